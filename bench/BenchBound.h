@@ -37,7 +37,8 @@ inline double BestMemsetSeconds(std::size_t bytes, int reps)
 
 // The mean time, in seconds, of one call of `work` over the benchmark's
 // loop (the clock stops before the memory barrier).
-template <typename F> double SecondsPerIteration(benchmark::State& state, F work)
+template <typename F>
+double SecondsPerIteration(benchmark::State& state, F work)
 {
     double total = 0.0;
     for (auto _ : state)
@@ -51,7 +52,8 @@ template <typename F> double SecondsPerIteration(benchmark::State& state, F work
 }
 
 // The best time, in seconds, of 200 tries of 100 calls of `pass`.
-template <class F> double BestSeconds(F pass)
+template <class F>
+double BestSeconds(F pass)
 {
     double best = 1e9;
     for (int t = 0; t < 200; t++)
@@ -69,7 +71,8 @@ template <class F> double BestSeconds(F pass)
 
 // The best time, in seconds, of 20 calls of `batch` (its result kept from
 // the optimiser).
-template <class F> double BestBatchSeconds(F batch)
+template <class F>
+double BestBatchSeconds(F batch)
 {
     double best = 1e9;
     for (int t = 0; t < 20; t++)

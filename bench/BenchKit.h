@@ -10,7 +10,9 @@
 
 namespace bench
 {
-inline void Quiet(RwDebugType, const RwChar*) {}
+inline void Quiet(RwDebugType, const RwChar*)
+{
+}
 
 // Starts the 3-D kit (once per program), its debug output silenced.
 inline void StartKit()

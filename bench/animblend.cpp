@@ -108,8 +108,8 @@ struct Rig
         xAnimTable* t = xAnimTableNew("bench", 0);
         xAnimTableNewState(t, "Base", AnimState_EndLoop, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr,
                            nullptr, nullptr);
-        xAnimState* top = xAnimTableNewState(t, "Top", AnimState_EndLoop | 1, 0, 1.0f, boneBlend.data(), nullptr,
-                                             0.0f, nullptr, nullptr, nullptr, nullptr, nullptr);
+        xAnimState* top = xAnimTableNewState(t, "Top", AnimState_EndLoop | 1, 0, 1.0f, boneBlend.data(), nullptr, 0.0f,
+                                             nullptr, nullptr, nullptr, nullptr, nullptr);
         xAnimTableAddFile(t, xAnimFileNew(skbA.data(), "a", 0, nullptr), "Base");
         xAnimTableAddFile(t, xAnimFileNew(skbB.data(), "b", 0, nullptr), "Top");
         inst.BoneCount = kBones;
@@ -137,7 +137,8 @@ Rig& TheRig()
     return rig;
 }
 
-template <typename F> void Run(benchmark::State& state, F work, bool eval)
+template <typename F>
+void Run(benchmark::State& state, F work, bool eval)
 {
     const double per = SecondsPerIteration(state, work);
     if (eval)

@@ -75,7 +75,7 @@ Room& R()
     xMemInit();
     bench::StartKit();
 
-    bench::Quad(r.verts, {10, 0, 0}, {-1, 0, 0}, {0, 0, 1}, 10);  // walls 10 from the middle
+    bench::Quad(r.verts, {10, 0, 0}, {-1, 0, 0}, {0, 0, 1}, 10); // walls 10 from the middle
     bench::Quad(r.verts, {-10, 0, 0}, {1, 0, 0}, {0, 1, 0}, 10);
     bench::Quad(r.verts, {0, 0, 10}, {0, 0, -1}, {0, 1, 0}, 10);
     bench::Quad(r.verts, {0, 0, -10}, {0, 0, 1}, {0, 1, 0}, 10);

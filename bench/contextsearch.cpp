@@ -120,8 +120,7 @@ __attribute__((noinline)) int PlainPass(const Plain& p)
     {
         const xVec3 d{p.b[i].x - p.a[i].x, p.b[i].y - p.a[i].y, p.b[i].z - p.a[i].z};
         const xVec3 r{p.at.x - p.a[i].x, p.at.y - p.a[i].y, p.at.z - p.a[i].z};
-        const f32 t = std::clamp((r.x * d.x + r.y * d.y + r.z * d.z) / (d.x * d.x + d.y * d.y + d.z * d.z), 0.0f,
-                                 1.0f);
+        const f32 t = std::clamp((r.x * d.x + r.y * d.y + r.z * d.z) / (d.x * d.x + d.y * d.y + d.z * d.z), 0.0f, 1.0f);
         const f32 ex = r.x - d.x * t, ey = r.y - d.y * t, ez = r.z - d.z * t;
         const f32 d2 = ex * ex + ey * ey + ez * ez;
         if (d2 < best && d2 < 2.25f)

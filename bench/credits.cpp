@@ -93,7 +93,8 @@ Roll& TheRoll()
     return r;
 }
 
-template <typename F> void Run(benchmark::State& state, F work, bool walk)
+template <typename F>
+void Run(benchmark::State& state, F work, bool walk)
 {
     const double per = SecondsPerIteration(state, work);
     if (walk)
@@ -132,8 +133,8 @@ void BM_CreditsWalk(benchmark::State& state)
     Run(
         state,
         [&] {
-            const u32 n = xCMvisible(40.0f, reinterpret_cast<const xCreditsData*>(r.asset.data()),
-                                     u32(r.asset.size()), out, 64);
+            const u32 n =
+                xCMvisible(40.0f, reinterpret_cast<const xCreditsData*>(r.asset.data()), u32(r.asset.size()), out, 64);
             benchmark::DoNotOptimize(n);
             benchmark::DoNotOptimize(out[0].y);
         },

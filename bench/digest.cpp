@@ -44,7 +44,8 @@ uint64_t PlainSum(const uint8_t* p, size_t n)
     return sum;
 }
 
-template <typename F> double SecondsPerCall(F f)
+template <typename F>
+double SecondsPerCall(F f)
 {
     double best = 1e9;
     for (int round = 0; round < 5; round++)

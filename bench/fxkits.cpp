@@ -74,8 +74,7 @@ int UpdateBatch(Dust& d)
 {
     ptank_pool__pos_color_size_rot_uv2 cursor{};
     cursor.reset();
-    return zFX::light_dust::update(reinterpret_cast<unsigned char*>(d.records.data()), kRecords, cursor, 0.0f,
-                                   nullptr);
+    return zFX::light_dust::update(reinterpret_cast<unsigned char*>(d.records.data()), kRecords, cursor, 0.0f, nullptr);
 }
 
 int FrustumBatch(Dust& d)

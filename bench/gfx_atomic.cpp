@@ -48,7 +48,9 @@ struct Kit
     bool ready = false;
 };
 
-void Quiet(RwDebugType, const RwChar*) {}
+void Quiet(RwDebugType, const RwChar*)
+{
+}
 
 RpAtomic* MakeAtomic(RpGeometry* g)
 {

@@ -42,7 +42,9 @@ struct Bench
     bool ready = false;
 };
 
-void Quiet(RwDebugType, const RwChar*) {}
+void Quiet(RwDebugType, const RwChar*)
+{
+}
 
 RpAtomic* Blade()
 {
@@ -124,8 +126,9 @@ Bench& B()
     b.asset.width_scale = b.asset.height_scale = 1.0f;
     b.asset.density_scale = 20.0f;
     b.asset.animate = 0.2f;
-    b.knoll = knoll_type{&b.asset, &b.mesh, b.blade, 0, b.verts.data(), int(b.verts.size()), b.faces.data(),
-                         int(b.faces.size()), 0.1f, 0.25f, 1, 1};
+    b.knoll = knoll_type{
+        &b.asset, &b.mesh, b.blade, 0, b.verts.data(), int(b.verts.size()), b.faces.data(), int(b.faces.size()),
+        0.1f,     0.25f,   1,       1};
     build(&b.knoll, 1, 30.0f, 35.0f);
     camera_override() = camera_source{true, {5, 6, -8}, b.camera};
     b.ready = true;

@@ -74,8 +74,8 @@ int UpdateBatch(Trail& t)
 {
     ptank_pool__pos_color_size_rot cursor{};
     cursor.reset();
-    return zNPCProjectileGrubTrail::Update(reinterpret_cast<unsigned char*>(t.records.data()), kRecords, cursor,
-                                           0.0f, nullptr);
+    return zNPCProjectileGrubTrail::Update(reinterpret_cast<unsigned char*>(t.records.data()), kRecords, cursor, 0.0f,
+                                           nullptr);
 }
 
 int FrustumBatch(Trail& t)

@@ -64,13 +64,13 @@ void Setup(const std::vector<u8>& tex, bool fog)
     GXSetNumTevStages(8);
     for (u32 k = 0; k < 8; k++)
     {
-        GXSetTevOrder(GXTevStageID(k), k < 5 ? GXTexCoordID(k) : GX_TEXCOORD_NULL,
-                      k < 5 ? GX_TEXMAP0 : GX_TEXMAP_NULL, GX_COLOR_NULL);
+        GXSetTevOrder(GXTevStageID(k), k < 5 ? GXTexCoordID(k) : GX_TEXCOORD_NULL, k < 5 ? GX_TEXMAP0 : GX_TEXMAP_NULL,
+                      GX_COLOR_NULL);
     }
     for (u32 k = 0; k < 5; k++)
     {
-        Stage(k, GX_CC_ZERO, GX_CC_TEXC, GX_CC_C0, k == 0 ? GX_CC_ZERO : GX_CC_CPREV, GX_CA_ZERO, GX_CA_TEXA,
-              GX_CA_A0, k == 0 ? GX_CA_ZERO : GX_CA_APREV, GX_CS_SCALE_1, GX_TEV_ADD);
+        Stage(k, GX_CC_ZERO, GX_CC_TEXC, GX_CC_C0, k == 0 ? GX_CC_ZERO : GX_CC_CPREV, GX_CA_ZERO, GX_CA_TEXA, GX_CA_A0,
+              k == 0 ? GX_CA_ZERO : GX_CA_APREV, GX_CS_SCALE_1, GX_TEV_ADD);
     }
     Stage(5, GX_CC_C1, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV,
           GX_CS_SCALE_2, GX_TEV_SUB);

@@ -53,8 +53,8 @@ struct BoundFrame
 // depth, depth less-equal with write, eight pixels a step in AVX2 lanes
 // (the plain loop where the processor has no AVX2).
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) void BoundRowAvx2(const u32* tex, u32* color, u32* depth, u32 n, f32 u0, f32 du,
-                                                  f32 v, f32 z0, f32 dz)
+__attribute__((target("avx2"))) void BoundRowAvx2(const u32* tex, u32* color, u32* depth, u32 n, f32 u0, f32 du, f32 v,
+                                                  f32 z0, f32 dz)
 {
     const __m256i ty = _mm256_set1_epi32(s32((u32(s32(v * 256.0f)) & 255u) * 256u));
     const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
@@ -76,8 +76,8 @@ __attribute__((target("avx2"))) void BoundRowAvx2(const u32* tex, u32* color, u3
         {
             const __m256i ch = _mm256_and_si256(_mm256_srli_epi32(t, 8 * k), low);
             const __m256i m = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(ch, mod[k]), round), 8);
-            const __m256i f = _mm256_add_epi32(
-                m, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(fogc[k], m), fog), 8));
+            const __m256i f =
+                _mm256_add_epi32(m, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(fogc[k], m), fog), 8));
             c = _mm256_or_si256(c, _mm256_slli_epi32(f, 16 - 8 * k));
         }
         __m256i* const dp = reinterpret_cast<__m256i*>(depth + j);
@@ -177,10 +177,10 @@ std::vector<u8> MakeTexture(GXTexFmt fmt)
 struct Class
 {
     const char* name;
-    bool persp;     // perspective quad (1/w varies across it)
+    bool persp; // perspective quad (1/w varies across it)
     bool textured;
     GXTexFmt fmt;
-    GXTevMode tev;  // one stage; GX_BLEND here stands for the five-stage programme
+    GXTevMode tev; // one stage; GX_BLEND here stands for the five-stage programme
     bool fog;
     GXBlendMode blend;
     GXBlendFactor src, dst;
@@ -319,24 +319,24 @@ void RunClass(benchmark::State& state, const Class* c)
 // RGB565, modulated, fogged, in perspective with depth), its additive and
 // multiplying full-screen blends, and its five-stage programmes.
 const Class kClasses[] = {
-    {"passclr/opaque/z-always", false, false, GX_TF_RGBA8, GX_PASSCLR, false, GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO,
-     true, GX_ALWAYS, true, true, true},
+    {"passclr/opaque/z-always", false, false, GX_TF_RGBA8, GX_PASSCLR, false, GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, true,
+     GX_ALWAYS, true, true, true},
     {"passclr/alpha-only", false, false, GX_TF_RGBA8, GX_PASSCLR, false, GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, false,
      GX_ALWAYS, false, false, true},
     {"rgb565/modulate/fog/persp/z-lequal", true, true, GX_TF_RGB565, GX_MODULATE, true, GX_BM_NONE, GX_BL_ONE,
      GX_BL_ZERO, true, GX_LEQUAL, true, true, true},
-    {"rgba8/modulate/fog/persp/z-lequal", true, true, GX_TF_RGBA8, GX_MODULATE, true, GX_BM_NONE, GX_BL_ONE,
-     GX_BL_ZERO, true, GX_LEQUAL, true, true, true},
+    {"rgba8/modulate/fog/persp/z-lequal", true, true, GX_TF_RGBA8, GX_MODULATE, true, GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO,
+     true, GX_LEQUAL, true, true, true},
     {"rgba8/replace/opaque", false, true, GX_TF_RGBA8, GX_REPLACE, false, GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, false,
      GX_ALWAYS, false, true, true},
-    {"rgba8/modulate/blend-1-1", false, true, GX_TF_RGBA8, GX_MODULATE, false, GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE,
-     false, GX_ALWAYS, false, true, true},
+    {"rgba8/modulate/blend-1-1", false, true, GX_TF_RGBA8, GX_MODULATE, false, GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, false,
+     GX_ALWAYS, false, true, true},
     {"rgba8/modulate/blend-dstclr-0", false, true, GX_TF_RGBA8, GX_MODULATE, false, GX_BM_BLEND, GX_BL_DSTCLR,
      GX_BL_ZERO, false, GX_ALWAYS, false, true, true},
-    {"rgba8/modulate/blend-srcalpha/fog/persp/z-lequal-read", true, true, GX_TF_RGBA8, GX_MODULATE, true,
-     GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_LEQUAL, false, true, true},
-    {"five-stage/fog", false, true, GX_TF_RGBA8, GX_BLEND, true, GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, false,
-     GX_ALWAYS, false, true, true},
+    {"rgba8/modulate/blend-srcalpha/fog/persp/z-lequal-read", true, true, GX_TF_RGBA8, GX_MODULATE, true, GX_BM_BLEND,
+     GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_LEQUAL, false, true, true},
+    {"five-stage/fog", false, true, GX_TF_RGBA8, GX_BLEND, true, GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, false, GX_ALWAYS,
+     false, true, true},
 };
 
 // ---- the whole program --------------------------------------------------------------

@@ -44,7 +44,8 @@ Hooks MakeHooks()
 }
 
 // Particles spread behind the camera, long lived.
-template <class P> std::vector<P> Spread(P proto)
+template <class P>
+std::vector<P> Spread(P proto)
 {
     std::vector<P> ps(kCount, proto);
     for (u32 i = 0; i < kCount; i++)
@@ -55,7 +56,8 @@ template <class P> std::vector<P> Spread(P proto)
     return ps;
 }
 
-template <class P> double FrustumOnlySeconds(const std::vector<P>& ps)
+template <class P>
+double FrustumOnlySeconds(const std::vector<P>& ps)
 {
     const RwCamera* cam = Camera();
     return BestBatchSeconds([&] {
@@ -69,7 +71,8 @@ template <class P> double FrustumOnlySeconds(const std::vector<P>& ps)
     });
 }
 
-template <class Sys, class Cursor, class P> void Run(benchmark::State& state, P proto, const char* name)
+template <class Sys, class Cursor, class P>
+void Run(benchmark::State& state, P proto, const char* name)
 {
     static const Hooks hooks = MakeHooks();
     SetHooks(&hooks);

@@ -37,10 +37,7 @@ struct Bridge
             zGlacivoIceBridgeMove(p, p, false);
         }
     }
-    s32 Fill()
-    {
-        return zGlacivoIceFill(xVec3{-5, 3, 0}, xVec3{1, 0, 0}, bodies.data(), caps.data(), refs.data());
-    }
+    s32 Fill() { return zGlacivoIceFill(xVec3{-5, 3, 0}, xVec3{1, 0, 0}, bodies.data(), caps.data(), refs.data()); }
     s32 Copy()
     {
         std::memcpy(copy.data(), bodies.data(), bodies.size() * sizeof(RxObjSpace3DVertex));

@@ -75,8 +75,7 @@ int UpdateBatch(Melt& m)
 {
     ptank_pool__pos_color_size cursor{};
     cursor.reset();
-    return zGlacivoIceMeltUpdate(reinterpret_cast<unsigned char*>(m.records.data()), kRecords, cursor, 0.0f,
-                                 nullptr);
+    return zGlacivoIceMeltUpdate(reinterpret_cast<unsigned char*>(m.records.data()), kRecords, cursor, 0.0f, nullptr);
 }
 
 int FrustumBatch(Melt& m)

@@ -111,9 +111,8 @@ __attribute__((noinline)) int PlainPass(const Plain& p)
             const f32 lx = dx * m.right.x + dy * m.right.y + dz * m.right.z;
             const f32 ly = dx * m.up.x + dy * m.up.y + dz * m.up.z;
             const f32 lz = dx * m.at.x + dy * m.at.y + dz * m.at.z;
-            inside += (std::fabs(lx) <= p.half[i].x && std::fabs(ly) <= p.half[i].y && std::fabs(lz) <= p.half[i].z)
-                          ? 1
-                          : 0;
+            inside +=
+                (std::fabs(lx) <= p.half[i].x && std::fabs(ly) <= p.half[i].y && std::fabs(lz) <= p.half[i].z) ? 1 : 0;
         }
     }
     return inside;

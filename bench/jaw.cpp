@@ -56,7 +56,8 @@ Voice& TheVoice()
     return v;
 }
 
-template <typename F> void Run(benchmark::State& state, F work, bool eval)
+template <typename F>
+void Run(benchmark::State& state, F work, bool eval)
 {
     const double per = SecondsPerIteration(state, work);
     if (eval)

@@ -24,12 +24,14 @@ namespace
 constexpr int kSide = 32;
 constexpr int kQueries = 256;
 
-void Quiet(RwDebugType, const RwChar*) {}
+void Quiet(RwDebugType, const RwChar*)
+{
+}
 
 bool Overlaps(const RwBBox& a, const RwBBox& b)
 {
-    return a.sup.x >= b.inf.x && a.sup.y >= b.inf.y && a.sup.z >= b.inf.z && a.inf.x <= b.sup.x &&
-           a.inf.y <= b.sup.y && a.inf.z <= b.sup.z;
+    return a.sup.x >= b.inf.x && a.sup.y >= b.inf.y && a.sup.z >= b.inf.z && a.inf.x <= b.sup.x && a.inf.y <= b.sup.y &&
+           a.inf.z <= b.sup.z;
 }
 
 s32 CountLeaf(xJSPHeader*, xJSPNodeTreeLeaf* leaf, RwBBox* box, void* data)
@@ -62,7 +64,7 @@ struct World
         for (int i = 0; i < kSide * kSide; i++)
         {
             const float x = float(i % kSide) * 2.0f, z = float(i / kSide) * 2.0f;
-            const std::vector<RwV3d> corners = {{x, 0, z}, {x + 1, 0, z}, {x + 1, 0.5f, z + 1},
+            const std::vector<RwV3d> corners = {{x, 0, z}, {x + 1, 0, z},        {x + 1, 0.5f, z + 1},
                                                 {x, 0, z}, {x + 1, 0.5f, z + 1}, {x, 0, z + 1}};
             cb.AddAtomic(0, cb.AddGeometry(RwClumpBuilder::TriangleSoup(corners, RwClumpBuilder::Material{})));
         }
@@ -113,7 +115,8 @@ struct World
     }
 };
 
-template <typename F> double SecondsPerCall(F f)
+template <typename F>
+double SecondsPerCall(F f)
 {
     double best = 1e9;
     for (int round = 0; round < 5; round++)

@@ -129,4 +129,3 @@ void BM_LightKitEnableSorted(benchmark::State& state)
 }
 BENCHMARK(BM_LightKitEnableSorted);
 } // namespace
-

@@ -82,7 +82,8 @@ struct World
         for (int i = 0; i < kEnts; i++)
         {
             const xVec3& p = mats[i].pos;
-            const f32 d2 = (p.x - cam.x) * (p.x - cam.x) + (p.y - cam.y) * (p.y - cam.y) + (p.z - cam.z) * (p.z - cam.z);
+            const f32 d2 =
+                (p.x - cam.x) * (p.x - cam.x) + (p.y - cam.y) * (p.y - cam.y) + (p.z - cam.z) * (p.z - cam.z);
             near[i] = d2 < 10000.0f;
             n += near[i];
         }

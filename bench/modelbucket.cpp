@@ -109,7 +109,8 @@ void CopyAndSort(std::vector<xModelInstance>& instances, std::vector<Record>& ou
     });
 }
 
-template <typename F> double SecondsPerCall(F f)
+template <typename F>
+double SecondsPerCall(F f)
 {
     double best = 1e9;
     for (int round = 0; round < 5; round++)

@@ -45,7 +45,8 @@ Data& TheData()
     return d;
 }
 
-template <typename F> void Run(benchmark::State& state, F work, bool blend)
+template <typename F>
+void Run(benchmark::State& state, F work, bool blend)
 {
     const double per = SecondsPerIteration(state, [&] {
         work();
@@ -65,13 +66,15 @@ template <typename F> void Run(benchmark::State& state, F work, bool blend)
 void BM_CopyPositions(benchmark::State& state)
 {
     Data& d = TheData();
-    Run(state, [&] { std::memcpy(d.out.data(), d.src.data(), kValues * sizeof(f32)); }, false);
+    Run(
+        state, [&] { std::memcpy(d.out.data(), d.src.data(), kValues * sizeof(f32)); }, false);
 }
 
 void BM_MorphOne(benchmark::State& state)
 {
     Data& d = TheData();
-    Run(state, [&] { FastS16unpack(d.out.data(), d.targets[0].data(), kValues, 1.0f / 1024.0f); }, true);
+    Run(
+        state, [&] { FastS16unpack(d.out.data(), d.targets[0].data(), kValues, 1.0f / 1024.0f); }, true);
 }
 
 void BM_MorphTwo(benchmark::State& state)
@@ -79,7 +82,8 @@ void BM_MorphTwo(benchmark::State& state)
     Data& d = TheData();
     const s16* data[2] = {d.targets[0].data(), d.targets[1].data()};
     const s16 w[2] = {700, 324};
-    Run(state, [&] { FastS16weight2(d.out.data(), data, w, kValues, 1.0f / 1024.0f); }, true);
+    Run(
+        state, [&] { FastS16weight2(d.out.data(), data, w, kValues, 1.0f / 1024.0f); }, true);
 }
 
 void BM_MorphFour(benchmark::State& state)
@@ -87,7 +91,8 @@ void BM_MorphFour(benchmark::State& state)
     Data& d = TheData();
     const s16* data[4] = {d.targets[0].data(), d.targets[1].data(), d.targets[2].data(), d.targets[3].data()};
     const s16 w[4] = {400, 300, 200, 124};
-    Run(state, [&] { FastS16weight4(d.out.data(), data, w, kValues, 1.0f / 1024.0f); }, true);
+    Run(
+        state, [&] { FastS16weight4(d.out.data(), data, w, kValues, 1.0f / 1024.0f); }, true);
 }
 } // namespace
 

@@ -31,7 +31,10 @@ std::vector<std::vector<u8>> gDyna;
 std::vector<u8> gInfo(sizeof(xModelAssetInfo), 0);
 const xVec3 kCamera = {-5000.0f, 0.0f, -5000.0f};
 
-s32 Count(u32 type) { return type == xFourCC("DYNA") ? s32(gDyna.size()) : 0; }
+s32 Count(u32 type)
+{
+    return type == xFourCC("DYNA") ? s32(gDyna.size()) : 0;
+}
 void* ByType(u32, s32 i, u32* size)
 {
     *size = u32(gDyna[size_t(i)].size());
@@ -50,9 +53,14 @@ bool Cam(xVec3* out)
     *out = kCamera;
     return true;
 }
-s32 Brain(u32, u32) { return eBrainType_NPC_Thief; }
+s32 Brain(u32, u32)
+{
+    return eBrainType_NPC_Thief;
+}
 const zNPCMgr_internal::Hooks kHooks = {Count, ByType, Find, Cam, Brain};
-void NoOneLiner(s32) {}
+void NoOneLiner(s32)
+{
+}
 
 zScene gScene = {};
 std::vector<xBase*> gObjects(kNPCs + 1, nullptr);

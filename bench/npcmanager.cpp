@@ -23,7 +23,10 @@ constexpr int kNPCs = 2000;
 std::vector<std::vector<u8>> gDyna;
 std::vector<u8> gModel(64, 0);
 
-s32 Count(u32 type) { return type == xFourCC("DYNA") ? s32(gDyna.size()) : 0; }
+s32 Count(u32 type)
+{
+    return type == xFourCC("DYNA") ? s32(gDyna.size()) : 0;
+}
 void* ByType(u32, s32 i, u32* size)
 {
     *size = u32(gDyna[size_t(i)].size());

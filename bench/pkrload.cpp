@@ -28,7 +28,7 @@
 
 namespace
 {
-constexpr u32 kAssets = 4000; // below the format's limit of 4096
+constexpr u32 kAssets = 4000;    // below the format's limit of 4096
 constexpr u32 kAssetSize = 9000; // about 36 MB of data
 constexpr u32 kPerLayer = 150;
 constexpr u32 T_DATA = xFourCC("DATA");
@@ -186,8 +186,12 @@ std::vector<u8> MakePackage()
     return file;
 }
 
-void Quiet(const char*) {}
-void NoHook() {}
+void Quiet(const char*)
+{
+}
+void NoHook()
+{
+}
 
 PKRAssetType g_types[] = {
     {T_DATA, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},

@@ -98,9 +98,9 @@ World& W()
     xMemInit();
     bench::StartKit();
 
-    bench::Quad(w.verts, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, 5);   // wall at x = 1
-    bench::Quad(w.verts, {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, 5);   // wall at x = -1
-    bench::Quad(w.verts, {0, 0, 1}, {0, 0, -1}, {0, 1, 0}, 5);   // wall at z = 1
+    bench::Quad(w.verts, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, 5);    // wall at x = 1
+    bench::Quad(w.verts, {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, 5);    // wall at x = -1
+    bench::Quad(w.verts, {0, 0, 1}, {0, 0, -1}, {0, 1, 0}, 5);    // wall at z = 1
     bench::Quad(w.verts, {0, -0.5f, 0}, {0, 1, 0}, {1, 0, 0}, 5); // floor
     const u32 tris = u32(w.verts.size() / 3);
     Put32(w.block, xCLUMPCOLL_MAGIC);

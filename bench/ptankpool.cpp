@@ -80,5 +80,3 @@ void BM_PTankPoolSprites(benchmark::State& state)
 }
 BENCHMARK(BM_PTankPoolSprites)->Unit(benchmark::kMillisecond);
 } // namespace
-
-

@@ -95,7 +95,8 @@ Props& TheProps()
     return p;
 }
 
-template <class F> double Best(F pass)
+template <class F>
+double Best(F pass)
 {
     double best = 1e9;
     for (int t = 0; t < 60; t++)

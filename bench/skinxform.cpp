@@ -58,7 +58,8 @@ Mesh& TheMesh()
     return mesh;
 }
 
-template <typename F> void Run(benchmark::State& state, F work, bool skinning)
+template <typename F>
+void Run(benchmark::State& state, F work, bool skinning)
 {
     const double per = SecondsPerIteration(state, [&] {
         work();

@@ -52,7 +52,8 @@ Voices& TheVoices()
     return v;
 }
 
-template <typename F> void Run(benchmark::State& state, F work, bool bounded)
+template <typename F>
+void Run(benchmark::State& state, F work, bool bounded)
 {
     const double per = SecondsPerIteration(state, work);
     if (bounded)

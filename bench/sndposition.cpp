@@ -45,7 +45,8 @@ void SetUpVoices()
     }
 }
 
-template <typename F> void Run(benchmark::State& state, F work, bool update)
+template <typename F>
+void Run(benchmark::State& state, F work, bool update)
 {
     const double per = SecondsPerIteration(state, work);
     if (update)

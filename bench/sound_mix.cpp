@@ -49,7 +49,8 @@ std::vector<u8> AdpcmFrames(u32 frames, AdpcmInfo* info)
     return d;
 }
 
-template <typename F> double SecondsPerCall(F f, int calls)
+template <typename F>
+double SecondsPerCall(F f, int calls)
 {
     double best = 1e9;
     for (int round = 0; round < 5; round++)

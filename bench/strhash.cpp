@@ -20,8 +20,8 @@ const std::vector<std::string>& Names()
 {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> v;
-        const char* stems[] = {"effect:Rumble", "NPC_ROBOT_GUARD", "hb_door_lock", "Camera|Follow|Height",
-                               "ENV_SKYDOME_NIGHT", "pickup_health_big"};
+        const char* stems[] = {"effect:Rumble",        "NPC_ROBOT_GUARD",   "hb_door_lock",
+                               "Camera|Follow|Height", "ENV_SKYDOME_NIGHT", "pickup_health_big"};
         unsigned seed = 12345;
         for (int i = 0; i < 256; i++)
         {

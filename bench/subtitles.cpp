@@ -48,7 +48,8 @@ Subtitles& TheSubtitles()
     return s;
 }
 
-template <typename F> void Run(benchmark::State& state, F work, bool search)
+template <typename F>
+void Run(benchmark::State& state, F work, bool search)
 {
     const double per = SecondsPerIteration(state, work);
     if (search)

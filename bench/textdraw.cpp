@@ -56,8 +56,8 @@ const std::string& Text()
 
 xfont Font()
 {
-    return xfont::create(1, kW, kH, 0.0f, xColor_tag{255, 255, 255, 255}, screen_bounds, xColor_tag{0, 0, 0, 255},
-                         1.0f, 1.0f);
+    return xfont::create(1, kW, kH, 0.0f, xColor_tag{255, 255, 255, 255}, screen_bounds, xColor_tag{0, 0, 0, 255}, 1.0f,
+                         1.0f);
 }
 
 void DrawGlyphs()

@@ -69,8 +69,8 @@ struct Fixture
             at.pos = {f32(i % 16), 0.0f, f32(i / 16)};
             emitters[i % zTransientModel_internal::k_EMITTERS_MAX].spawn(at, 0.0f, 0);
         }
-        ages.resize(size_t(zTransientModel_internal::records_used() > 0 ? zTransientModel_internal::records_used()
-                                                                        : 1));
+        ages.resize(
+            size_t(zTransientModel_internal::records_used() > 0 ? zTransientModel_internal::records_used() : 1));
     }
 
     void Frame() { zTransientModelUpdate(1.0f / 60.0f); }

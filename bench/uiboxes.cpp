@@ -72,8 +72,14 @@ RwCamera* Camera()
     return camera;
 }
 
-f32 X(int i) { return 2.0f + (f32)(i % kColumns) * (kW + 3.0f); }
-f32 Y(int i) { return 2.0f + (f32)(i / kColumns) * (kH + 3.0f); }
+f32 X(int i)
+{
+    return 2.0f + (f32)(i % kColumns) * (kW + 3.0f);
+}
+f32 Y(int i)
+{
+    return 2.0f + (f32)(i / kColumns) * (kH + 3.0f);
+}
 
 struct Screen
 {

@@ -25,7 +25,9 @@
 
 namespace
 {
-void Quiet(RwDebugType, const RwChar*) {}
+void Quiet(RwDebugType, const RwChar*)
+{
+}
 
 RwTexture* HeightTexture()
 {

@@ -32,9 +32,15 @@
 
 namespace fuzzdisc
 {
-inline void Quiet(const char*) {}
-inline void QuietKit(RwDebugType, const RwChar*) {}
-inline void NoHook() {}
+inline void Quiet(const char*)
+{
+}
+inline void QuietKit(RwDebugType, const RwChar*)
+{
+}
+inline void NoHook()
+{
+}
 
 // The frame's service of the file layer, as the game's loops give it.
 inline void Tick()

@@ -55,9 +55,15 @@ namespace fuzzscene
 {
 inline std::string g_disc;
 
-inline void Quiet(const char*) {}
-inline void QuietKit(RwDebugType, const RwChar*) {}
-inline void NoHook() {}
+inline void Quiet(const char*)
+{
+}
+inline void QuietKit(RwDebugType, const RwChar*)
+{
+}
+inline void NoHook()
+{
+}
 
 // Host memory for the kit: every block is its own allocation, so the
 // sanitizer sees any access outside one.
@@ -78,8 +84,8 @@ inline void* Calloc(RwUInt32 n, RwUInt32 size, RwUInt32)
     return std::calloc(n ? n : 1, size ? size : 1);
 }
 
-inline constexpr s32 kLayers[8] = {PKR_LTYPE_DEFAULT, PKR_LTYPE_TEXTURE, PKR_LTYPE_BSP,         PKR_LTYPE_MODEL,
-                        PKR_LTYPE_JSPINFO, PKR_LTYPE_ANIMATION, PKR_LTYPE_CUTSCENETOC, PKR_LTYPE_DEFAULT};
+inline constexpr s32 kLayers[8] = {PKR_LTYPE_DEFAULT, PKR_LTYPE_TEXTURE,   PKR_LTYPE_BSP,         PKR_LTYPE_MODEL,
+                                   PKR_LTYPE_JSPINFO, PKR_LTYPE_ANIMATION, PKR_LTYPE_CUTSCENETOC, PKR_LTYPE_DEFAULT};
 inline constexpr size_t kMaxAssets = 24;
 
 // The index of an asset type in the game's asset table (0 when absent), for
@@ -176,8 +182,8 @@ inline bool BuildPackage(const uint8_t* data, size_t size, std::vector<u8>& out,
         // so only types whose readers build in the kit's own memory go there
         // (as the level cooker places them).
         s32 l = flags & 7;
-        const bool handOff = kLayers[l] == PKR_LTYPE_TEXTURE || kLayers[l] == PKR_LTYPE_BSP ||
-                             kLayers[l] == PKR_LTYPE_MODEL;
+        const bool handOff =
+            kLayers[l] == PKR_LTYPE_TEXTURE || kLayers[l] == PKR_LTYPE_BSP || kLayers[l] == PKR_LTYPE_MODEL;
         if (handOff && a.type != xFourCC("BSP ") && a.type != xFourCC("MODL") && a.type != xFourCC("RWTX"))
         {
             l = 0;

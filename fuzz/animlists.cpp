@@ -22,7 +22,9 @@
 
 namespace
 {
-void Quiet(const char*) {}
+void Quiet(const char*)
+{
+}
 
 u8 sRaw[64] = {};
 const u8* sAsset = nullptr;
@@ -36,7 +38,10 @@ void* FindAny(u32 id, u32* size)
     }
     return id ? sRaw : nullptr;
 }
-s32 Count(u32 type) { return type == ZREACTIVE_TYPE ? 1 : 0; }
+s32 Count(u32 type)
+{
+    return type == ZREACTIVE_TYPE ? 1 : 0;
+}
 void* ByType(u32, s32, u32* size)
 {
     *size = sSize;
@@ -47,9 +52,18 @@ RpAtomic* NoModel(u32, u32* resolved)
     *resolved = 0;
     return nullptr;
 }
-u32 Group(u32 id) { return id; }
-u32 Play(u32, s32, const xVec3*) { return 1; }
-void Stop(u32& h) { h = 0xFFFFFFFF; }
+u32 Group(u32 id)
+{
+    return id;
+}
+u32 Play(u32, s32, const xVec3*)
+{
+    return 1;
+}
+void Stop(u32& h)
+{
+    h = 0xFFFFFFFF;
+}
 const zReactive_internal::Hooks kHooks = {Count, ByType, FindAny, NoModel, Group, Play, Stop};
 
 bool Setup()

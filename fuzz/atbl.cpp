@@ -23,8 +23,8 @@ xAnimTable* FourStates(u32, u32)
         xAnimTableNewState(t, n, AnimState_EndTransition, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr,
                            xAnimDefaultBeforeEnter, nullptr, nullptr);
     }
-    xAnimTableNewTransition(t, "S0 S1 S2", "S3", nullptr, nullptr, AnimTransition_Default, 0, 0.0f, 0.0f, 0, 0,
-                            0.0f, nullptr);
+    xAnimTableNewTransition(t, "S0 S1 S2", "S3", nullptr, nullptr, AnimTransition_Default, 0, 0.0f, 0.0f, 0, 0, 0.0f,
+                            nullptr);
     return t;
 }
 } // namespace

@@ -22,9 +22,9 @@ namespace
 {
 struct CamKind
 {
-    u32 fourcc;           // package type: 'DYNA' for dynamic kinds
-    const char* dynName;  // dynamic type name, or null
-    u8 baseType;          // base type of a static kind
+    u32 fourcc;          // package type: 'DYNA' for dynamic kinds
+    const char* dynName; // dynamic type name, or null
+    u8 baseType;         // base type of a static kind
 };
 
 const CamKind kKinds[] = {
@@ -38,9 +38,16 @@ const CamKind kKinds[] = {
 };
 constexpr u32 kKindCount = sizeof(kKinds) / sizeof(kKinds[0]);
 
-const u32 kEvents[] = {eEventEnable,          eEventRun,          eEventOn,      eEventSwitch,
-                       eEventStaticCameraStart, eEventStop,       eEventDisable, eEventStaticCameraEnd,
-                       eEventEndConversation,  eEventDebugReset};
+const u32 kEvents[] = {eEventEnable,
+                       eEventRun,
+                       eEventOn,
+                       eEventSwitch,
+                       eEventStaticCameraStart,
+                       eEventStop,
+                       eEventDisable,
+                       eEventStaticCameraEnd,
+                       eEventEndConversation,
+                       eEventDebugReset};
 
 std::vector<u8> Records(const uint8_t* data, size_t size, u32 max)
 {

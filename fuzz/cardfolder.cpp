@@ -20,7 +20,9 @@
 
 namespace
 {
-void Quiet(const char*) {}
+void Quiet(const char*)
+{
+}
 
 std::string Folder()
 {

@@ -34,7 +34,9 @@ std::string g_disc;
 std::string g_card;
 st_ISGSESSION* g_isg = nullptr;
 
-void NoHook() {}
+void NoHook()
+{
+}
 
 u32 BE32(const u8* p)
 {
@@ -69,8 +71,8 @@ void Start()
 
 // A game file's bytes and entry: `body` after a proper icon block, or as
 // the whole file.
-void Lay(card_folder::Directory& dir, std::vector<u8>& blocks, u32 slot, u32 first, const u8* head,
-         const u8* body, size_t bodyLen)
+void Lay(card_folder::Directory& dir, std::vector<u8>& blocks, u32 slot, u32 first, const u8* head, const u8* body,
+         size_t bodyLen)
 {
     const u32 icon = (u32)iSG_cubeicon_size(0, kSector);
     const bool raw = head[0] & 1;

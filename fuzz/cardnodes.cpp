@@ -28,7 +28,9 @@ namespace fs = std::filesystem;
 
 namespace
 {
-void Quiet(const char*) {}
+void Quiet(const char*)
+{
+}
 
 alignas(32) u8 g_work[CARD_WORKAREA_SIZE];
 alignas(32) u8 g_unit[CARD_UNIT_SIZE];

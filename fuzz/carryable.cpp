@@ -65,9 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzscene::Scene scene;
     if (scene.Start(pkg))
     {
-        static const u32 kEvents[] = {eEventReset,       eEventVisible,      eEventInvisible,
-                                      eEventCollisionOn, eEventCollisionOff, eEventPickup,
-                                      eEventCarried,     eEventPickupUseStartAction, eEventPickupUseStopAction};
+        static const u32 kEvents[] = {eEventReset,
+                                      eEventVisible,
+                                      eEventInvisible,
+                                      eEventCollisionOn,
+                                      eEventCollisionOff,
+                                      eEventPickup,
+                                      eEventCarried,
+                                      eEventPickupUseStartAction,
+                                      eEventPickupUseStopAction};
         for (int frame = 0; frame < 6; frame++)
         {
             for (u32 id : made)

@@ -16,7 +16,9 @@
 
 namespace
 {
-void Quiet(RwDebugType, const RwChar*) {}
+void Quiet(RwDebugType, const RwChar*)
+{
+}
 
 xClumpCollBSPTree* g_tree = nullptr;
 
@@ -91,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     u32 sink = 0;
     const RwBBox box{RwV3d{40, 40, 40}, RwV3d{-40, -40, -40}};
     xClumpColl_ForAllBoxLeafNodeIntersections(tree, &box, Leaf, &sink);
-    const RwLine lines[] = {{RwV3d{-50, -50, -50}, RwV3d{50, 50, 50}}, {RwV3d{0, 60, 0}, RwV3d{0, -60, 0}},
+    const RwLine lines[] = {{RwV3d{-50, -50, -50}, RwV3d{50, 50, 50}},
+                            {RwV3d{0, 60, 0}, RwV3d{0, -60, 0}},
                             {RwV3d{-40, 0.5f, 0.25f}, RwV3d{40, 0.5f, 0.25f}}};
     for (const RwLine& l : lines)
     {

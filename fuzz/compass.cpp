@@ -53,8 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzscene::Scene scene;
     if (scene.Start(pkg))
     {
-        static const u32 kEvents[] = {eEventOn,  eEventTimerSet, eEventRun,   eEventTimerAdd, eEventOff,
-                                      eEventOn,  eEventStop,     eEventReset, eEventExpired,  eEventSceneEnter,
+        static const u32 kEvents[] = {eEventOn,
+                                      eEventTimerSet,
+                                      eEventRun,
+                                      eEventTimerAdd,
+                                      eEventOff,
+                                      eEventOn,
+                                      eEventStop,
+                                      eEventReset,
+                                      eEventExpired,
+                                      eEventSceneEnter,
                                       eEventHUDCompassSwapTexture};
         constexpr u32 kEventCount = sizeof(kEvents) / sizeof(kEvents[0]);
         for (u32 frame = 0; frame < 8; frame++)

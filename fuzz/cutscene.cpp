@@ -31,8 +31,12 @@
 
 namespace
 {
-void Quiet(const char*) {}
-void QuietKit(RwDebugType, const RwChar*) {}
+void Quiet(const char*)
+{
+}
+void QuietKit(RwDebugType, const RwChar*)
+{
+}
 
 std::vector<u8> sQuad;
 
@@ -127,8 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     if (r->Type == XCSN_REC_ANIM && r->Size >= sizeof(xCutsceneAnimHdr))
                     {
                         static xMat4x3 mats[k_XCUTSCENE_POSE_MATS];
-                        xcsCalcAnimMatrices(mats, quad, reinterpret_cast<const xCutsceneAnimHdr*>(payload), r->Size,
-                                            t, 1);
+                        xcsCalcAnimMatrices(mats, quad, reinterpret_cast<const xCutsceneAnimHdr*>(payload), r->Size, t,
+                                            1);
                     }
                     else if (r->Type == XCSN_REC_MORPH)
                     {

@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzscene::Scene scene;
     if (scene.Start(pkg))
     {
-        const u32 events[] = {eEventOn, eEventLightningStart, eEventOff, eEventLightningStop, eEventOn,
-                              eEventReset, eEventLightningStart};
+        const u32 events[] = {eEventOn, eEventLightningStart, eEventOff,           eEventLightningStop,
+                              eEventOn, eEventReset,          eEventLightningStart};
         for (int frame = 0; frame < 10; frame++)
         {
             for (u32 id : ids)

@@ -298,8 +298,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzscene::Scene scene;
     if (scene.Start(pkg))
     {
-        const u32 events[] = {eEventOn, eEventOff, eEventVisible, eEventInvisible, eEventReset, eEventDebugReset,
-                              eEventFastVisible, eEventFastInvisible, eEventEnable, eEventDisable};
+        const u32 events[] = {eEventOn,         eEventOff,         eEventVisible,       eEventInvisible, eEventReset,
+                              eEventDebugReset, eEventFastVisible, eEventFastInvisible, eEventEnable,    eEventDisable};
         const u32 ventEvents[] = {eEventVentSetStateIdle, eEventVentSetStateWarn, eEventVentSetStateDamage,
                                   eEventVentSetStateOff, eEventReset};
         const u32 flameEvents[] = {eEventFlamethrowerStart, eEventFlamethrowerStop, eEventFlamethrowerSetLength,

@@ -77,9 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (scene.Start(pkg))
     {
         static const u32 kEvents[] = {
-            eEventActivate,      eEventAvailable,     eEventOpenPath,      eEventClosePath,     eEventBlockerOn,
-            eEventBlockerOff,    eEventGangMemberOn,  eEventGangMemberOff, eEventPause,         eEventUnpause,
-            eEventHeistExecute,  eEventDetected,      eEventDistracted,    eEventAlerted,       eEventPacified,
+            eEventActivate,        eEventAvailable,        eEventOpenPath,           eEventClosePath, eEventBlockerOn,
+            eEventBlockerOff,      eEventGangMemberOn,     eEventGangMemberOff,      eEventPause,     eEventUnpause,
+            eEventHeistExecute,    eEventDetected,         eEventDistracted,         eEventAlerted,   eEventPacified,
             eEventDetectionEnable, eEventDetectionDisable, eEventAlertedFromDetected};
         static const u32 kButtons[] = {k_XPAD_UP, k_XPAD_RIGHT, k_XPAD_A, k_XPAD_DOWN, k_XPAD_LEFT};
         zHeistLookoutPoint* lookout = nullptr;
@@ -114,8 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (b != nullptr)
                 {
                     const f32 params[4] = {f32(frame), 0.5f, 0.0f, 0.0f};
-                    zEntEvent(widget, 0, b, kEvents[(id + u32(frame)) % (sizeof(kEvents) / sizeof(kEvents[0]))],
-                              params, widget, 0, FE_NO);
+                    zEntEvent(widget, 0, b, kEvents[(id + u32(frame)) % (sizeof(kEvents) / sizeof(kEvents[0]))], params,
+                              widget, 0, FE_NO);
                 }
             }
         }

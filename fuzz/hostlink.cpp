@@ -123,7 +123,8 @@ void DriveQueues(std::vector<hio_wire::Message>& messages, const u8* ops, std::s
                 }
             }
             break;
-        case 1: { // the game takes one in and answers it
+        case 1:
+        { // the game takes one in and answers it
             hio_wire::Message m;
             if (q.take(m))
             {
@@ -139,7 +140,8 @@ void DriveQueues(std::vector<hio_wire::Message>& messages, const u8* ops, std::s
             }
             break;
         }
-        case 2: { // the tool takes some of what was sent
+        case 2:
+        { // the tool takes some of what was sent
             std::size_t size = 0;
             const u8* p = q.unsent(size);
             if (p != nullptr)

@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     land.landHint = hint;
     state.Data = &own;
     land.LandBeforeEnter(nullptr, &state);
-    if (land.landHint != 0 || (state.Data != &own && (state.Data < files.data() || state.Data >= files.data() + tableCount)))
+    if (land.landHint != 0 ||
+        (state.Data != &own && (state.Data < files.data() || state.Data >= files.data() + tableCount)))
     {
         __builtin_trap();
     }

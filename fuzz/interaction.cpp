@@ -39,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         len = len > size - at ? size - at : len;
         std::vector<u8> a;
         const u32 id = 0x100 + index++;
-        logicpkg::DynHead(a, id, lever ? zSwitchLeverAsset::type_name() : zLaunchAsset::type_name(), version,
-                          links);
+        logicpkg::DynHead(a, id, lever ? zSwitchLeverAsset::type_name() : zLaunchAsset::type_name(), version, links);
         a.insert(a.end(), data + at, data + at + len);
         at += len;
         fuzzscene::AppendAsset(in, dyna, a);
@@ -56,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzscene::Scene scene;
     if (scene.Start(pkg))
     {
-        static const u32 kEvents[] = {eEventActivate, eEventDeactivate,    eEventAvailable, eEventUnavailable,
-                                      eEventOn,       eEventOff,           eEventStop,      eEventCollisionOn,
-                                      eEventDebugReset, eEventCollision_Visible_Off, eEventVisible};
+        static const u32 kEvents[] = {
+            eEventActivate, eEventDeactivate,  eEventAvailable,  eEventUnavailable,           eEventOn,     eEventOff,
+            eEventStop,     eEventCollisionOn, eEventDebugReset, eEventCollision_Visible_Off, eEventVisible};
         for (int frame = 0; frame < 6; frame++)
         {
             zInteraction_Update(0.25f);

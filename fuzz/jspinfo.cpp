@@ -23,7 +23,9 @@
 
 namespace
 {
-void Quiet(RwDebugType, const RwChar*) {}
+void Quiet(RwDebugType, const RwChar*)
+{
+}
 
 std::vector<u8> sClump;
 

@@ -52,8 +52,9 @@ struct Input
 
 json Value(Input& in)
 {
-    static const char* const names[] = {"DE01 TIMER", "DE01 COUNTER", "DE01 SCRIPT", "Run", "Expired", "Counter Value",
-                                        "DE02", "",           "nope",         "UI TXT LOADING"};
+    static const char* const names[] = {"DE01 TIMER", "DE01 COUNTER",  "DE01 SCRIPT", "Run",
+                                        "Expired",    "Counter Value", "DE02",        "",
+                                        "nope",       "UI TXT LOADING"};
     switch (in.Byte() % 9)
     {
     case 0:

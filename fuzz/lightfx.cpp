@@ -22,9 +22,12 @@ const char* TypeName(u8 kind)
 {
     switch (kind % 3)
     {
-    case 0: return xLightEffectFlickerAsset::type_name();
-    case 1: return xLightEffectStrobeAsset::type_name();
-    default: return xLightAsset::type_name();
+    case 0:
+        return xLightEffectFlickerAsset::type_name();
+    case 1:
+        return xLightEffectStrobeAsset::type_name();
+    default:
+        return xLightAsset::type_name();
     }
 }
 } // namespace

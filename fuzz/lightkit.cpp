@@ -19,7 +19,9 @@
 
 namespace
 {
-void Quiet(RwDebugType, const RwChar*) {}
+void Quiet(RwDebugType, const RwChar*)
+{
+}
 
 bool Setup()
 {

@@ -61,15 +61,16 @@ u32 g_lastShown = 0;
 bool g_pullA = false;
 f32 g_now = 0.0f;
 
-void NoHook() {}
+void NoHook()
+{
+}
 
 void Answer()
 {
-    static const u32 events[] = {eEventDispatcher_SLBack,      eEventDispatcher_SLCancel,
-                                 eEventDispatcher_SLRetry,     eEventDispatcher_SLContinue,
-                                 eEventDispatcher_SLOkay,      eEventDispatcher_UserSelectYes,
-                                 eEventDispatcher_UserSelectNo, eEventDispatcher_SLSelectCard,
-                                 eEventDispatcher_SLSelectSlot};
+    static const u32 events[] = {
+        eEventDispatcher_SLBack,       eEventDispatcher_SLCancel,     eEventDispatcher_SLRetry,
+        eEventDispatcher_SLContinue,   eEventDispatcher_SLOkay,       eEventDispatcher_UserSelectYes,
+        eEventDispatcher_UserSelectNo, eEventDispatcher_SLSelectCard, eEventDispatcher_SLSelectSlot};
     u32 event = eEventDispatcher_SLBack;
     f32 param = 0.0f;
     if (g_next < g_answerCount)

@@ -31,14 +31,22 @@
 namespace
 {
 // Every mini-game and widget type the scene makes.
-const char* const kTypes[] = {zMiniGameAssetType1::type_name(), zMiniGameAssetCongaLine::type_name(),
-                              zButtonMasherWidgetAsset::type_name(), zAnalogInputDeflectionAsset::type_name(),
-                              zAnalogInputDirectionAsset::type_name(), zAnalogInputTwiddlerAsset::type_name(),
-                              zCMGPourWidgetAsset::type_name(), zPourStreamWidgetAsset::type_name(),
-                              zMiniGameAssetMibOnBall::type_name(), zMiniGameAssetMibOnBallStage::type_name(),
-                              zMiniGameAssetRizidarizi::type_name(), zMiniGameAssetRizidariziStage::type_name(),
-                              "pointer", zMiniGameAssetDefendTheBase::type_name(),
-                              zMiniGameAssetDefendTheBaseWave::type_name(), zMiniGameAssetGrapeStomper::type_name()};
+const char* const kTypes[] = {zMiniGameAssetType1::type_name(),
+                              zMiniGameAssetCongaLine::type_name(),
+                              zButtonMasherWidgetAsset::type_name(),
+                              zAnalogInputDeflectionAsset::type_name(),
+                              zAnalogInputDirectionAsset::type_name(),
+                              zAnalogInputTwiddlerAsset::type_name(),
+                              zCMGPourWidgetAsset::type_name(),
+                              zPourStreamWidgetAsset::type_name(),
+                              zMiniGameAssetMibOnBall::type_name(),
+                              zMiniGameAssetMibOnBallStage::type_name(),
+                              zMiniGameAssetRizidarizi::type_name(),
+                              zMiniGameAssetRizidariziStage::type_name(),
+                              "pointer",
+                              zMiniGameAssetDefendTheBase::type_name(),
+                              zMiniGameAssetDefendTheBaseWave::type_name(),
+                              zMiniGameAssetGrapeStomper::type_name()};
 constexpr u32 kTypeCount = sizeof(kTypes) / sizeof(kTypes[0]);
 } // namespace
 
@@ -81,9 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzscene::Scene scene;
     if (scene.Start(pkg))
     {
-        static const u32 kEvents[] = {eEventSceneEnter, eEventStart,         eEventStop,
-                                      eEventEnable,     eEventDisable,       eEventReset,
-                                      eEventAnalogValue, eEventAnalogDeflection, eEventAnalogDirection};
+        static const u32 kEvents[] = {eEventSceneEnter,     eEventStart, eEventStop,        eEventEnable,
+                                      eEventDisable,        eEventReset, eEventAnalogValue, eEventAnalogDeflection,
+                                      eEventAnalogDirection};
         zMiniGameManager* mgr = globals.mgManager;
         for (int frame = 0; frame < 8; frame++)
         {

@@ -30,8 +30,12 @@
 
 namespace
 {
-void Quiet(const char*) {}
-void QuietKit(RwDebugType, const RwChar*) {}
+void Quiet(const char*)
+{
+}
+void QuietKit(RwDebugType, const RwChar*)
+{
+}
 
 std::vector<u8> sQuad;
 RpAtomic* sModel = nullptr;

@@ -53,12 +53,25 @@
 
 namespace
 {
-const char* const kTypes[] = {"Enemy:MIBS:Swarm:Owl",   "Enemy:MIBS:Swarm:Bug",      "Enemy:MIBS:Thief",
-                              "Enemy:MIBS:Simpleton",   "Enemy:MIBS:Alarmer",        "Enemy:MIBS:Waiter",
-                              "Enemy:MIBS:StirringPlayer", "Enemy:MIBS:StirringNilo", "Enemy:MIBS:LeftArm",
-                              "Enemy:MIBS:RightArm",    "Enemy:MIBS:PourNSwirl",     "Enemy:MIBS:SpringBoard",
-                              "Enemy:MIBS:ConSensitive", "Enemy:MIBS:AnimViewer",    "Enemy:MIBS:InstaKill",
-                              "Enemy:NPC Walls", "logic:reference", "Enemy:NPC Perception", "Enemy:NPC Gate"};
+const char* const kTypes[] = {"Enemy:MIBS:Swarm:Owl",
+                              "Enemy:MIBS:Swarm:Bug",
+                              "Enemy:MIBS:Thief",
+                              "Enemy:MIBS:Simpleton",
+                              "Enemy:MIBS:Alarmer",
+                              "Enemy:MIBS:Waiter",
+                              "Enemy:MIBS:StirringPlayer",
+                              "Enemy:MIBS:StirringNilo",
+                              "Enemy:MIBS:LeftArm",
+                              "Enemy:MIBS:RightArm",
+                              "Enemy:MIBS:PourNSwirl",
+                              "Enemy:MIBS:SpringBoard",
+                              "Enemy:MIBS:ConSensitive",
+                              "Enemy:MIBS:AnimViewer",
+                              "Enemy:MIBS:InstaKill",
+                              "Enemy:NPC Walls",
+                              "logic:reference",
+                              "Enemy:NPC Perception",
+                              "Enemy:NPC Gate"};
 constexpr u32 kKinds = sizeof(kTypes) / sizeof(kTypes[0]);
 
 std::vector<std::vector<u8>> gDyna;
@@ -66,7 +79,10 @@ std::vector<std::vector<u8>> gDyna;
 // companion), so that loading takes every branch.
 std::vector<u8> gModel(64, 0);
 
-s32 Count(u32 type) { return type == xFourCC("DYNA") ? s32(gDyna.size()) : 0; }
+s32 Count(u32 type)
+{
+    return type == xFourCC("DYNA") ? s32(gDyna.size()) : 0;
+}
 void* ByType(u32 type, s32 i, u32* size)
 {
     if (type != xFourCC("DYNA") || i < 0 || i >= s32(gDyna.size()))
@@ -309,8 +325,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     // something that is none.
                     for (xBase* w : {static_cast<xBase*>(&crate), static_cast<xBase*>(&groups[0])})
                     {
-                        for (u32 e : {eEventSetAttractor, eEventSetRepeller, eEventDisableAttractor,
-                                      eEventDisableRepeller})
+                        for (u32 e :
+                             {eEventSetAttractor, eEventSetRepeller, eEventDisableAttractor, eEventDisableRepeller})
                         {
                             zNPCBase::EventWrapper(nullptr, npc, e, params, w, 0);
                         }

@@ -25,7 +25,9 @@
 
 namespace
 {
-void Quiet(const char*) {}
+void Quiet(const char*)
+{
+}
 
 bool Setup()
 {
@@ -73,8 +75,8 @@ void Pickup(u8* bytes, size_t size)
     globals.sceneCur = &scene;
     static Player player;
     player.bound.sph.center = p->Pos();
-    for (u32 ev : {u32(eEventVisible), u32(eEventPickup), u32(eEventInvisible), u32(eEventReset),
-                   u32(eEventContextFX), u32(eEventFastVisible)})
+    for (u32 ev : {u32(eEventVisible), u32(eEventPickup), u32(eEventInvisible), u32(eEventReset), u32(eEventContextFX),
+                   u32(eEventFastVisible)})
     {
         zPickupEventCB(nullptr, p, ev, nullptr, nullptr, 0);
     }

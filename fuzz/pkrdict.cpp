@@ -29,8 +29,12 @@ namespace
 {
 std::string g_disc;
 
-void Quiet(const char*) {}
-void NoHook() {}
+void Quiet(const char*)
+{
+}
+void NoHook()
+{
+}
 
 void* Keep(void*, u32, void* data, u32 size, u32* out)
 {
@@ -46,8 +50,7 @@ PKRAssetType g_types[] = {
 };
 
 const xPKRSchemaStep kPoint[] = {xPKRS_F32(3), xPKRS_End()};
-const xPKRSchemaStep kWord[] = {xPKRS_BaseHead(), xPKRS_U16(2), xPKRS_Tail(8, 2, kPoint), xPKRS_Links(),
-                                xPKRS_End()};
+const xPKRSchemaStep kWord[] = {xPKRS_BaseHead(), xPKRS_U16(2), xPKRS_Tail(8, 2, kPoint), xPKRS_Links(), xPKRS_End()};
 
 void SetUpOnce()
 {

@@ -34,7 +34,9 @@
 
 namespace
 {
-void Quiet(const char*) {}
+void Quiet(const char*)
+{
+}
 
 bool Setup()
 {
@@ -65,12 +67,27 @@ void Platform(u8* bytes, size_t size)
         zScene scene{};
         zPlatform_Reset(&plat, &scene);
         const f32 params[4] = {0.5f, 2.0f, 0.0f, 1.0f};
-        for (u32 ev : {u32(eEventRun), u32(eEventStop), u32(eEventRun), u32(eEventForward), u32(eEventReverse),
-                       u32(eEventSetSpeed), u32(eEventIncreaseSpeed), u32(eEventAccelerate), u32(eEventMount),
-                       u32(eEventSetOpacity), u32(eEventCollisionOn), u32(eEventToggle), u32(eEventHit),
-                       u32(eEventTranslLocalX), u32(eEventRotWorldY), u32(eEventTransToAbsoluteZ),
-                       u32(eEventRotToAbsoluteX), u32(eEventRotSetOrientation), u32(eEventRotGotoOrientation),
-                       u32(eEventScale), u32(eEventScaleY)})
+        for (u32 ev : {u32(eEventRun),
+                       u32(eEventStop),
+                       u32(eEventRun),
+                       u32(eEventForward),
+                       u32(eEventReverse),
+                       u32(eEventSetSpeed),
+                       u32(eEventIncreaseSpeed),
+                       u32(eEventAccelerate),
+                       u32(eEventMount),
+                       u32(eEventSetOpacity),
+                       u32(eEventCollisionOn),
+                       u32(eEventToggle),
+                       u32(eEventHit),
+                       u32(eEventTranslLocalX),
+                       u32(eEventRotWorldY),
+                       u32(eEventTransToAbsoluteZ),
+                       u32(eEventRotToAbsoluteX),
+                       u32(eEventRotSetOrientation),
+                       u32(eEventRotGotoOrientation),
+                       u32(eEventScale),
+                       u32(eEventScaleY)})
         {
             zPlatformEventCB(nullptr, &plat, ev, params, nullptr, 0);
         }

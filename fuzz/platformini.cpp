@@ -11,7 +11,9 @@
 
 namespace
 {
-void Quiet(const char*) {}
+void Quiet(const char*)
+{
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -26,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     HostSettings s;
     HostParseSettings(text.c_str(), "platform.ini", &s);
-    if (s.language > 5 || s.arenaMB < 24 || s.arenaMB > 2048 || s.fontEncoding > 1 || s.soundMode > 1 || s.hostlinkPort > 65535)
+    if (s.language > 5 || s.arenaMB < 24 || s.arenaMB > 2048 || s.fontEncoding > 1 || s.soundMode > 1 ||
+        s.hostlinkPort > 65535)
     {
         std::abort();
     }

@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool loaded = zmain_internal::LoadPlaybackFile(0);
     const bool fits = size <= k_PLAYBACK_BUF_SIZE && size % k_PLAYBACK_RECORD_SIZE == 0;
     // An empty file may be refused (there is nothing to play).
-    if ((loaded ? !fits : fits && size > 0) || (loaded && (slot0.PlaybackPtr != buf.get() || slot0.PlaybackEnd != buf.get() + size)) ||
+    if ((loaded ? !fits : fits && size > 0) ||
+        (loaded && (slot0.PlaybackPtr != buf.get() || slot0.PlaybackEnd != buf.get() + size)) ||
         (!loaded && (slot0.PlaybackPtr != nullptr || slot0.PlaybackEnd != nullptr)))
     {
         std::abort();

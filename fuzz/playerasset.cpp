@@ -81,8 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         player.parameters = first;
         player.parametersSize = u16(size);
         player.ParseIni();
-        if (!zCommonPlayerMoveTableValid(player.moveSpeedNormal) ||
-            !zCommonPlayerMoveTableValid(player.moveSpeedJump))
+        if (!zCommonPlayerMoveTableValid(player.moveSpeedNormal) || !zCommonPlayerMoveTableValid(player.moveSpeedJump))
         {
             __builtin_trap();
         }
@@ -100,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         vehicle.atomics_order = order;
         vehicle.atomics_count = 0;
         vehicle.ReadAtomicOrder(first, u16(size > 0xFFFF ? 0xFFFF : size));
-        if (vehicle.atomics_count > MAX_MULTIATOMICS_COUNT || order[MAX_MULTIATOMICS_COUNT] != 100 + MAX_MULTIATOMICS_COUNT)
+        if (vehicle.atomics_count > MAX_MULTIATOMICS_COUNT ||
+            order[MAX_MULTIATOMICS_COUNT] != 100 + MAX_MULTIATOMICS_COUNT)
         {
             __builtin_trap();
         }

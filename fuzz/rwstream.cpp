@@ -18,7 +18,9 @@
 
 namespace
 {
-void Quiet(RwDebugType, const RwChar*) {}
+void Quiet(RwDebugType, const RwChar*)
+{
+}
 
 bool Setup()
 {

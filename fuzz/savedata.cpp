@@ -24,7 +24,9 @@
 
 namespace
 {
-void Quiet(const char*) {}
+void Quiet(const char*)
+{
+}
 
 // Reads what the block says, then a little more than is left.
 s32 ReadAll(void*, st_XSAVEGAME_DATA* xsg, st_XSAVEGAME_READCONTEXT* r, u32, s32 used)
@@ -48,8 +50,8 @@ bool InRange(f32 v)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = (os_internal::SetReportSink(Quiet), xMemInit(), xSerialStartup(k_XSER_MAX_CLIENTS, g_xser_sizeinfo),
-                               true);
+    static const bool ready =
+        (os_internal::SetReportSink(Quiet), xMemInit(), xSerialStartup(k_XSER_MAX_CLIENTS, g_xser_sizeinfo), true);
     (void)ready;
     if (size < 1 || size > (1u << 18))
     {

@@ -25,7 +25,9 @@
 
 namespace
 {
-void Quiet(const char*) {}
+void Quiet(const char*)
+{
+}
 
 int sLive = 0;
 

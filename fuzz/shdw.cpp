@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const std::vector<u8> before = buf;
-    const u32 ids[] = {0, 1, 0xDEADBEEF, size >= 8 ? u32(buf[4]) | u32(buf[5]) << 8 | u32(buf[6]) << 16 | u32(buf[7]) << 24 : 0};
+    const u32 ids[] = {0, 1, 0xDEADBEEF,
+                       size >= 8 ? u32(buf[4]) | u32(buf[5]) << 8 | u32(buf[6]) << 16 | u32(buf[7]) << 24 : 0};
     for (u32 id : ids)
     {
         zSimpleShadow rec{};

@@ -19,7 +19,9 @@
 
 namespace
 {
-void Quiet(const char*) {}
+void Quiet(const char*)
+{
+}
 
 u32 BE32(const u8* p)
 {

@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int count = xStrTokCount(text.data(), delims, &longest);
     std::vector<char> buffer(sizeof(char*) + static_cast<size_t>(longest) + 1);
     int seen = 0;
-    for (char* t = xStrTokBuffer(text.data(), delims, buffer.data()); t; t = xStrTokBuffer(nullptr, delims, buffer.data()))
+    for (char* t = xStrTokBuffer(text.data(), delims, buffer.data()); t;
+         t = xStrTokBuffer(nullptr, delims, buffer.data()))
     {
         if (static_cast<int>(std::strlen(t)) > longest)
         {

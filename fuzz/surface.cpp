@@ -24,7 +24,9 @@
 
 namespace
 {
-void Quiet(const char*) {}
+void Quiet(const char*)
+{
+}
 
 zSurfaceProps sMappedProps{nullptr};
 

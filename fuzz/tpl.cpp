@@ -11,7 +11,9 @@
 
 namespace
 {
-void Quiet(const char*) {}
+void Quiet(const char*)
+{
+}
 
 void Check(const std::vector<u8>& file, u16 w, u16 h)
 {

@@ -58,7 +58,8 @@ void Behaviour(const uint8_t* data, size_t size)
             wire.Project();
             for (u32 i = 0; i < wire.wireframe.lineCount; i++)
             {
-                volatile f32 x = wire.vertices[wire.wireframe.lines[i].start].x + wire.vertices[wire.wireframe.lines[i].end].y;
+                volatile f32 x =
+                    wire.vertices[wire.wireframe.lines[i].start].x + wire.vertices[wire.wireframe.lines[i].end].y;
                 (void)x;
             }
         }

@@ -228,12 +228,12 @@ bool CaptureWriteBMP(const char* path, const CaptureFrame& frame)
     Put32(b, 54);              // offset of the pixels
     Put32(b, 40);              // info header size
     Put32(b, frame.width);
-    Put32(b, frame.height);    // positive: rows bottom-up
-    Put16(b, 1);               // planes
-    Put16(b, 24);              // bits per pixel
-    Put32(b, 0);               // no compression
+    Put32(b, frame.height); // positive: rows bottom-up
+    Put16(b, 1);            // planes
+    Put16(b, 24);           // bits per pixel
+    Put32(b, 0);            // no compression
     Put32(b, imageBytes);
-    Put32(b, 2835);            // 72 dpi
+    Put32(b, 2835); // 72 dpi
     Put32(b, 2835);
     Put32(b, 0);
     Put32(b, 0);

@@ -145,8 +145,8 @@ uint64_t ShownFrameDigest()
         viW = m->viWidth;
         viH = m->viHeight;
     }
-    const uint32_t fields[9] = {vi_internal::TvFormat(), black ? 1u : 0u, fbWidth, xfbHeight, viX, viY, viW, viH,
-                                0x46524D31u};
+    const uint32_t fields[9] = {
+        vi_internal::TvFormat(), black ? 1u : 0u, fbWidth, xfbHeight, viX, viY, viW, viH, 0x46524D31u};
     for (size_t i = 0; i < 9; i++)
     {
         Put32(head + i * 4, fields[i]);

@@ -20,7 +20,7 @@ struct Log
 {
     bool running = false;
     HostLogLevel level = HostLogLevel::All;
-    int file = -1;        // console.log
+    int file = -1;              // console.log
     int terminal[2] = {-1, -1}; // the original standard output and error
     int pipes[2] = {-1, -1};    // read ends of the two pipes
     std::thread reader;

@@ -28,7 +28,7 @@
 namespace
 {
 bool s_started = false;
-std::string s_settingsFile; // the platform.ini read; empty when none was found
+std::string s_settingsFile;   // the platform.ini read; empty when none was found
 std::string s_settingsLooked; // where it was looked for
 bool s_quitRequested = false;
 u32 s_frameLimit = 0;
@@ -92,8 +92,7 @@ void StartBackend(HostSettings* settings)
     }
     if (settings->windowFallback)
     {
-        OSReportError("platform: cannot open a window: %s; running headless (window.fallback=headless)\n",
-                      why.c_str());
+        OSReportError("platform: cannot open a window: %s; running headless (window.fallback=headless)\n", why.c_str());
         settings->backend = "headless";
         return;
     }
@@ -178,7 +177,8 @@ int HostCheckProgramStart()
                       "--preset dev --target demo-disc) and name its folder in platform.ini's disc.root.\n",
                       settings.discRoot.c_str(), relative ? " (from " : "",
                       relative ? (getcwd(cwd, sizeof(cwd)) ? cwd : "?") : "", relative ? ")" : "",
-                      s_settingsFile.empty() ? " (no platform.ini)" : (" (settings from " + s_settingsFile + ")").c_str());
+                      s_settingsFile.empty() ? " (no platform.ini)"
+                                             : (" (settings from " + s_settingsFile + ")").c_str());
         HostFlushAll();
         return HOST_STATUS_NO_DISC;
     }

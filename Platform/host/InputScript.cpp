@@ -696,8 +696,7 @@ int InputScriptSetText(const char* text, const char* source)
             s.lines.push_back(line);
         }
     }
-    std::stable_sort(s.lines.begin(), s.lines.end(),
-                     [](const Line& a, const Line& b) { return a.frame < b.frame; });
+    std::stable_sort(s.lines.begin(), s.lines.end(), [](const Line& a, const Line& b) { return a.frame < b.frame; });
     for (s32 i = 0; i < PAD_MAX_CONTROLLERS; i++)
     {
         s.padNamed[i] = false;

@@ -67,7 +67,7 @@ void InputScriptReset();
 // handler is set).
 struct InputScriptRemoteLine
 {
-    u32 given;          // bits of the fields the line gives (1 type, 2 hold, 4 acc, 8 stick, 16 wpad_err)
+    u32 given; // bits of the fields the line gives (1 type, 2 hold, 4 acc, 8 stick, 16 wpad_err)
     s32 type;
     u32 hold;
     f32 acc[3];

@@ -37,9 +37,9 @@ enum class WindowControl : u8
     CStickDown,
     CStickLeft,
     CStickRight,
-    Reset, // the console's reset button, held while the key is
-    Cover, // opens the disc cover, or closes it when open
-    Capture, // writes the frame shown as a capture
+    Reset,      // the console's reset button, held while the key is
+    Cover,      // opens the disc cover, or closes it when open
+    Capture,    // writes the frame shown as a capture
     Quit,       // ends the run, as closing the window does
     FullScreen, // switches full screen on and off (so does Alt+Enter)
     Count

@@ -31,19 +31,19 @@ struct DVDFileInfo;
 // Open flags.
 enum
 {
-    BINKSNDTRACK = 0x00004000,      // play the sound tracks chosen by BinkSetSoundTrack
-    BINKOPENSTREAMED = 0x00200000,  // read frames from the disc as they are needed (project; always so)
-    BINKFROMFILEINFO = 0x00800000   // the path argument is an open DVDFileInfo (project)
+    BINKSNDTRACK = 0x00004000,     // play the sound tracks chosen by BinkSetSoundTrack
+    BINKOPENSTREAMED = 0x00200000, // read frames from the disc as they are needed (project; always so)
+    BINKFROMFILEINFO = 0x00800000  // the path argument is an open DVDFileInfo (project)
 };
 
 // Copy flags: the destination surface in the low four bits, and extra bits.
 enum
 {
-    BINKSURFACE32 = 0x3,            // 32-bit pixels as R, G, B, A bytes (the raster layout)
-    BINKSURFACEYUY2 = 0xD,          // YUY2: Y0 U Y1 V per pixel pair
+    BINKSURFACE32 = 0x3,   // 32-bit pixels as R, G, B, A bytes (the raster layout)
+    BINKSURFACEYUY2 = 0xD, // YUY2: Y0 U Y1 V per pixel pair
     BINKSURFACEMASK = 0xF,
-    BINKCOPYNEXTHALF = 0x00080000,  // second half of a split copy (accepted, no effect here; project)
-    BINKCOPYALL = 0x80000000        // copy even a frame that was decoded late
+    BINKCOPYNEXTHALF = 0x00080000, // second half of a split copy (accepted, no effect here; project)
+    BINKCOPYALL = 0x80000000       // copy even a frame that was decoded late
 };
 
 // One open movie. The kit reads and writes the fields; callers read them.
@@ -51,16 +51,16 @@ struct BINK
 {
     u32 Width;
     u32 Height;
-    u32 Frames;        // number of frames
-    u32 FrameNum;      // the current frame, from 1
-    s32 LastFrameNum;  // the last decoded frame, -1 before the first decode
-    u32 FrameRate;     // frames per FrameRateDiv seconds
+    u32 Frames;       // number of frames
+    u32 FrameNum;     // the current frame, from 1
+    s32 LastFrameNum; // the last decoded frame, -1 before the first decode
+    u32 FrameRate;    // frames per FrameRateDiv seconds
     u32 FrameRateDiv;
     s32 Paused;
-    u32 NumTracks;     // sound tracks in the file
-    u32 SkippedFrames; // frames decoded later than one frame past their time (project)
-    u32 PlayingTrack;  // index of the track that plays, or NumTracks for none (project)
-    s32 Volume;        // 0..32768 of the playing track (project)
+    u32 NumTracks;           // sound tracks in the file
+    u32 SkippedFrames;       // frames decoded later than one frame past their time (project)
+    u32 PlayingTrack;        // index of the track that plays, or NumTracks for none (project)
+    s32 Volume;              // 0..32768 of the playing track (project)
     struct BinkMovie* movie; // the kit's own state (project)
 };
 typedef BINK* HBINK;

@@ -25,31 +25,31 @@ using namespace movie_format;
 struct BinkMovie
 {
     Header header;
-    DVDFileInfo ownFile;      // the file opened by path
-    DVDFileInfo* file;        // the file read from (own or the caller's)
+    DVDFileInfo ownFile; // the file opened by path
+    DVDFileInfo* file;   // the file read from (own or the caller's)
     bool ownsFile;
-    u32 base;                 // byte offset of the movie inside the file
-    u8* table;                // frame table, frames x 8 bytes
-    u8* pixels;               // the decoded picture, RGBA
-    u8* readBuf;              // one frame as read from the disc (32-byte aligned)
+    u32 base;    // byte offset of the movie inside the file
+    u8* table;   // frame table, frames x 8 bytes
+    u8* pixels;  // the decoded picture, RGBA
+    u8* readBuf; // one frame as read from the disc (32-byte aligned)
     u32 readBufBytes;
     void* rawTable;
     void* rawPixels;
     void* rawRead;
-    u32 decodedFrame;         // frame whose picture is in pixels, 0 for none
+    u32 decodedFrame; // frame whose picture is in pixels, 0 for none
     bool pictureValid;
-    bool late;                // the last decoded frame was decoded after the next one was due
-    OSTime timeBase;          // when frame timeBaseFrame was due
+    bool late;       // the last decoded frame was decoded after the next one was due
+    OSTime timeBase; // when frame timeBaseFrame was due
     u32 timeBaseFrame;
     OSTime pauseStart;
-    u64 wakeKey;              // timed wake-up posted for the frame being waited for
+    u64 wakeKey; // timed wake-up posted for the frame being waited for
     OSTime wakeDue;
-    u32 aramBuffer;           // sound ring buffer in ARAM, 0 for none
+    u32 aramBuffer; // sound ring buffer in ARAM, 0 for none
     u32 aramBytes;
     u32 aramWrite;
     void (*aramFree)(u32);
-    s32 voice;                // the mixer voice that plays the ring, -1 for none
-    u64 samplesWritten;       // samples put into the ring, and taken out by the voice
+    s32 voice;          // the mixer voice that plays the ring, -1 for none
+    u64 samplesWritten; // samples put into the ring, and taken out by the voice
     u64 samplesRead;
 };
 
@@ -140,8 +140,8 @@ bool ReadMovie(BinkMovie* m, u8* dst, u32 offset, u32 length)
     u32 padded = (length + 3) & ~3u;
     static s32 s_result;
     s_result = 0;
-    if (!DVDReadAsyncPrio(m->file, dst, (s32)padded, (s32)at,
-                          [](s32 result, DVDFileInfo*) { s_result = result; }, 2))
+    if (!DVDReadAsyncPrio(
+            m->file, dst, (s32)padded, (s32)at, [](s32 result, DVDFileInfo*) { s_result = result; }, 2))
     {
         SetError("disc read refused");
         return false;
@@ -790,8 +790,8 @@ s32 BinkPause(HBINK b, s32 pause)
     return b->Paused;
 }
 
-s32 BinkCopyToBufferRect(HBINK b, void* dest, s32 destPitch, u32 destHeight, u32 destX, u32 destY, u32 srcX,
-                         u32 srcY, u32 srcW, u32 srcH, u32 flags)
+s32 BinkCopyToBufferRect(HBINK b, void* dest, s32 destPitch, u32 destHeight, u32 destX, u32 destY, u32 srcX, u32 srcY,
+                         u32 srcW, u32 srcH, u32 flags)
 {
     os_sched::Point();
     if (!b || !dest || destPitch <= 0 || !b->movie->pictureValid)

@@ -64,8 +64,7 @@ struct FrameEntry
 };
 
 // Reads and checks one frame table entry (8 bytes) against the header.
-bool ParseFrameEntry(const Header& header, const void* data, std::size_t size, FrameEntry& out,
-                     const char** reason);
+bool ParseFrameEntry(const Header& header, const void* data, std::size_t size, FrameEntry& out, const char** reason);
 
 // One frame's parts: its kind, the picture coding and each track's samples.
 struct FrameParts

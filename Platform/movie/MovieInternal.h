@@ -9,12 +9,12 @@ namespace movie_internal
 {
 struct Stats
 {
-    u32 opens = 0;          // successful opens
-    u32 openHandles = 0;    // handles not yet closed
+    u32 opens = 0;       // successful opens
+    u32 openHandles = 0; // handles not yet closed
     u32 framesDecoded = 0;
-    u32 samplesOut = 0;     // samples handed to the sound output
-    s32 peakOut = 0;        // largest absolute sample after the volume
-    u32 aramBytes = 0;      // sound buffer bytes held in ARAM
+    u32 samplesOut = 0; // samples handed to the sound output
+    s32 peakOut = 0;    // largest absolute sample after the volume
+    u32 aramBytes = 0;  // sound buffer bytes held in ARAM
 };
 
 Stats& GetStats();

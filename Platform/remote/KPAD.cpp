@@ -21,10 +21,7 @@ struct Remotes
     bool motor[KPAD_MAX_CONTROLLERS] = {};
     std::vector<remote_internal::MotorCommand> log;
 
-    Remotes()
-    {
-        Clear();
-    }
+    Remotes() { Clear(); }
 
     void ClearStatus()
     {

@@ -15,10 +15,10 @@ constexpr s32 KPAD_MAX_CONTROLLERS = 4;
 // Device types of KPADStatus::dev_type and WPADProbe.
 enum
 {
-    KPAD_DEV_NONE = -1,   // nothing in the port
-    KPAD_DEV_REMOTE = 0,  // the remote alone
+    KPAD_DEV_NONE = -1,     // nothing in the port
+    KPAD_DEV_REMOTE = 0,    // the remote alone
     KPAD_DEV_FREESTYLE = 2, // the remote with the stick attachment
-    KPAD_DEV_CLASSIC = 3  // the remote with the classic attachment
+    KPAD_DEV_CLASSIC = 3    // the remote with the classic attachment
 };
 
 // Results of the WPAD calls and KPADStatus::wpad_err.
@@ -73,11 +73,11 @@ union KPADExStatus
 // One sample of a remote.
 struct KPADStatus
 {
-    u32 hold;          // buttons held (remote bit layout)
-    KPADVec3 acc;      // the remote's accelerometer
-    s32 dev_type;      // KPAD_DEV_*
+    u32 hold;     // buttons held (remote bit layout)
+    KPADVec3 acc; // the remote's accelerometer
+    s32 dev_type; // KPAD_DEV_*
     KPADExStatus ex_status;
-    s32 wpad_err;      // WPAD_ERR_*
+    s32 wpad_err; // WPAD_ERR_*
 };
 
 void KPADInit();

@@ -65,16 +65,16 @@ enum : u32
 {
     FSOUND_LOOP_OFF = 0x00000001,
     FSOUND_LOOP_NORMAL = 0x00000002,
-    FSOUND_GCADPCM = 0x00000020,      // † callback stream data is 4-bit ADPCM frames (else 16-bit big-endian PCM)
+    FSOUND_GCADPCM = 0x00000020, // † callback stream data is 4-bit ADPCM frames (else 16-bit big-endian PCM)
     FSOUND_HW3D = 0x00001000,
     FSOUND_2D = 0x00080000,
-    FSOUND_NONBLOCKING = 0x01000000,  // † open without blocking
-    FSOUND_STREAMED = 0x02000000      // † a streamed sound
+    FSOUND_NONBLOCKING = 0x01000000, // † open without blocking
+    FSOUND_STREAMED = 0x02000000     // † a streamed sound
 };
 
 // Channel numbers with a meaning of their own.
-constexpr s32 FSOUND_FREE = -1; // play: pick a free channel (or steal)
-constexpr s32 FSOUND_ALL = -3;  // every channel
+constexpr s32 FSOUND_FREE = -1;         // play: pick a free channel (or steal)
+constexpr s32 FSOUND_ALL = -3;          // every channel
 constexpr s32 FSOUND_MAX_CHANNELS = 48; // † raw channels
 
 // Open states of banks and streams.
@@ -100,8 +100,8 @@ u32 FSOUND_Sample_GetLength(FSOUND_SAMPLE* sample);
 // Channels: handles from FSOUND_PlaySoundEx; -1 for none.
 s32 FSOUND_PlaySoundEx(s32 channel, FSOUND_SAMPLE* sample, void* dsp, bool paused);
 s32 FSOUND_GetSubChannel(s32 channel, s32 subchannel); // raw 0..47, -1 gone
-s32 FSOUND_GetNumSubChannels(s32 channel);            // 1 mono, 2 stereo, 0 gone
-bool FSOUND_SetPriority(s32 channel, s32 priority);   // 0..255, 255 is never stolen from
+s32 FSOUND_GetNumSubChannels(s32 channel);             // 1 mono, 2 stereo, 0 gone
+bool FSOUND_SetPriority(s32 channel, s32 priority);    // 0..255, 255 is never stolen from
 s32 FSOUND_GetPriority(s32 channel);
 bool FSOUND_SetPaused(s32 channel, bool paused);
 bool FSOUND_GetPaused(s32 channel);
@@ -116,14 +116,12 @@ bool FSOUND_SetFrequency(s32 channel, s32 frequency);
 // 3-D: positions in the kit's left-handed space (x right, y up, z ahead).
 bool FSOUND_3D_SetMinMaxDistance(s32 channel, f32 mindistance, f32 maxdistance);
 bool FSOUND_3D_SetAttributes(s32 channel, const f32* pos, const f32* vel);
-void FSOUND_3D_Listener_SetAttributes(const f32* pos, const f32* vel, f32 fx, f32 fy, f32 fz, f32 tx, f32 ty,
-                                      f32 tz);
+void FSOUND_3D_Listener_SetAttributes(const f32* pos, const f32* vel, f32 fx, f32 fy, f32 fz, f32 tx, f32 ty, f32 tz);
 
 // Effects: the two send levels of a channel (or FSOUND_ALL) are kept; the
 // reverb unit's settings are kept.
 bool FSOUND_AUXFX_SetLevels(s32 channel, s32 level0, s32 level1);
-bool FSOUND_AUXFX_SetReverbHi(s32 unit, f32 time, f32 preDelay, f32 damping, f32 coloration, f32 crosstalk,
-                              f32 mix);
+bool FSOUND_AUXFX_SetReverbHi(s32 unit, f32 time, f32 preDelay, f32 damping, f32 coloration, f32 crosstalk, f32 mix);
 bool FSOUND_AUXFX_SetReverbHiDpl2(f32 time, f32 preDelay, f32 damping, f32 coloration, f32 mix);
 bool FSOUND_AUXFX_ShutdownEffect(s32 unit);
 

@@ -157,7 +157,8 @@ bool Choose(s32 wanted, u32 subs, s32 priority, s32* out)
             }
             const Channel& c = st->channels[r];
             const Channel& hd = st->channels[c.head >= 0 ? c.head : r];
-            if (!taken && hd.priority <= priority && (best < 0 || hd.priority < st->channels[st->channels[best].head].priority))
+            if (!taken && hd.priority <= priority &&
+                (best < 0 || hd.priority < st->channels[st->channels[best].head].priority))
             {
                 best = r;
             }
@@ -171,7 +172,8 @@ bool Choose(s32 wanted, u32 subs, s32 priority, s32* out)
     return true;
 }
 
-template <typename F> bool ForSubs(s32 handle, F f)
+template <typename F>
+bool ForSubs(s32 handle, F f)
 {
     Channel* head = Head(handle);
     if (!head)
@@ -489,8 +491,7 @@ bool FSOUND_3D_SetAttributes(s32 channel, const f32* pos, const f32* vel)
     return true;
 }
 
-void FSOUND_3D_Listener_SetAttributes(const f32* pos, const f32* vel, f32 fx, f32 fy, f32 fz, f32 tx, f32 ty,
-                                      f32 tz)
+void FSOUND_3D_Listener_SetAttributes(const f32* pos, const f32* vel, f32 fx, f32 fy, f32 fz, f32 tx, f32 ty, f32 tz)
 {
     (void)vel;
     State* st = K().st;

@@ -14,12 +14,12 @@ namespace fsound_internal
 constexpr s32 kStreamThreadPriority = 16;
 constexpr u32 kDefaultPoolBytes = 0xD2000;
 bool Inited();
-OSThread* StreamThread();            // null while the kit is closed
-void RaiseStreamError(s32 error);     // the stream thread's next disc read fails
-void RaiseUpdateError(s32 error);     // the next FSOUND_Update meets a disc failure
-s32 TakeStreamError();                // the stream thread: a raised failure, 0 for none
-void ReportStreamError(s32 error);    // the stream thread: calls the disc-status callback
-void WakeStreamThread();              // the stream thread refills at its next turn
+OSThread* StreamThread();          // null while the kit is closed
+void RaiseStreamError(s32 error);  // the stream thread's next disc read fails
+void RaiseUpdateError(s32 error);  // the next FSOUND_Update meets a disc failure
+s32 TakeStreamError();             // the stream thread: a raised failure, 0 for none
+void ReportStreamError(s32 error); // the stream thread: calls the disc-status callback
+void WakeStreamThread();           // the stream thread refills at its next turn
 u32 AramBase();
 u32 AramSize();
 f32 Rolloff();
@@ -38,12 +38,12 @@ void KitForgetHigh();
 // Test hooks.
 struct Hooks
 {
-    s32 failInit = 0;          // the next FSOUND_Init calls fail
-    bool failVersion = false;  // FSOUND_GetVersion answers an old version
-    u32 bankDelay = 0;         // polls a finished bank still answers -2
-    u32 streamDelay = 0;       // updates a file stream stays -2 past its header
-    s32 failOpens = 0;         // the next bank or stream opens fail (-3)
-    s32 forceRaw = -1;         // the next play goes onto this raw channel
+    s32 failInit = 0;         // the next FSOUND_Init calls fail
+    bool failVersion = false; // FSOUND_GetVersion answers an old version
+    u32 bankDelay = 0;        // polls a finished bank still answers -2
+    u32 streamDelay = 0;      // updates a file stream stays -2 past its header
+    s32 failOpens = 0;        // the next bank or stream opens fail (-3)
+    s32 forceRaw = -1;        // the next play goes onto this raw channel
 };
 Hooks& GetHooks();
 
@@ -72,9 +72,9 @@ struct ChannelView
     FSOUND_STREAM* stream = nullptr;
 };
 bool InspectChannel(s32 raw, ChannelView* out);
-bool StealChannel(s32 raw);     // another sound takes the channel
-bool EndChannel(s32 raw);       // the channel's sound ends now
-s32 ReverbUnits();              // reverb units set up
+bool StealChannel(s32 raw); // another sound takes the channel
+bool EndChannel(s32 raw);   // the channel's sound ends now
+s32 ReverbUnits();          // reverb units set up
 } // namespace fsound_internal
 
 #endif

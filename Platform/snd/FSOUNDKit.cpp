@@ -25,7 +25,8 @@ Block* BlockAt(u32 off)
     return reinterpret_cast<Block*>(K().pool.base + off);
 }
 
-template <typename T> T* PoolNew()
+template <typename T>
+T* PoolNew()
 {
     void* m = PoolAlloc(sizeof(T));
     return m ? new (m) T() : nullptr;
@@ -145,8 +146,8 @@ void AramFree(u32 addr)
 void ToAram(const u8* src, u32 aram, u32 bytes)
 {
     static ARQRequest s_request;
-    ARQPostRequest(&s_request, 0, ARQ_TYPE_MRAM_TO_ARAM, ARQ_PRIORITY_HIGH, reinterpret_cast<std::uintptr_t>(src),
-                   aram, bytes, nullptr);
+    ARQPostRequest(&s_request, 0, ARQ_TYPE_MRAM_TO_ARAM, ARQ_PRIORITY_HIGH, reinterpret_cast<std::uintptr_t>(src), aram,
+                   bytes, nullptr);
 }
 } // namespace fsound_kit
 

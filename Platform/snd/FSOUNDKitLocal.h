@@ -23,12 +23,12 @@ struct FMUSIC_MODULE
     s32 state;
     DVDFileInfo file;
     bool fileOpen;
-    u32 base;       // file offset of the bank
-    u32 bytes;      // bank bytes
-    u32 readAt;     // bank bytes read so far
-    u8* stage;      // read buffer (32-byte aligned)
+    u32 base;   // file offset of the bank
+    u32 bytes;  // bank bytes
+    u32 readAt; // bank bytes read so far
+    u8* stage;  // read buffer (32-byte aligned)
     u32 stageBytes;
-    u32 stageLead;  // bytes before the bank's byte in the buffer (the read starts 4-aligned)
+    u32 stageLead; // bytes before the bank's byte in the buffer (the read starts 4-aligned)
     u8* table;
     u32 tableBytes;
     u32 tableHave;

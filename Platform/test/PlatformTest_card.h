@@ -23,11 +23,11 @@ struct PlatformTest_CARDLayout
 {
     bool otherDevice = false; // not a memory card: probe and mount answer -2
     bool formatted = true;
-    u16 encoding = 0;         // 0 ANSI, 1 SJIS: the other one answers -13
+    u16 encoding = 0; // 0 ANSI, 1 SJIS: the other one answers -13
     u32 sectorSize = 8192;
     u32 sectors = 59;
-    bool worn = false;        // every access answers -5
-    bool broken = false;      // mount answers -6 until the check repairs it
+    bool worn = false;          // every access answers -5
+    bool broken = false;        // mount answers -6 until the check repairs it
     bool fullDirectory = false; // 127 one-block files (needs sectors >= 127)
     bool fullCard = false;      // one file over every free block
 };

@@ -6,7 +6,6 @@
 #include "RwEngine.h"
 #include "RwRenderState.h"
 
-
 void PlatformTest_RwReset()
 {
     if (RwEngineGetState() == rwENGINESTATESTARTED)

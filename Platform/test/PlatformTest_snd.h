@@ -43,7 +43,7 @@ struct PlatformTest_SndChannel
     bool used;
     bool playing;
     bool paused;
-    s32 handle;       // of the sound on it, -1 for none
+    s32 handle; // of the sound on it, -1 for none
     s32 subchannels;
     s32 volume;
     s32 pan;
@@ -56,7 +56,7 @@ struct PlatformTest_SndChannel
     f32 maxDistance;
     s32 level0;
     s32 level1;
-    f32 gainLeft;     // the mixer voice's gains
+    f32 gainLeft; // the mixer voice's gains
     f32 gainRight;
     const void* sample;
     const void* stream;

@@ -3,8 +3,7 @@
 #include <bit>
 #include <cstring>
 
-BeReader::BeReader(const void* data, std::size_t size)
-    : mData(static_cast<const u8*>(data)), mSize(data ? size : 0)
+BeReader::BeReader(const void* data, std::size_t size) : mData(static_cast<const u8*>(data)), mSize(data ? size : 0)
 {
 }
 

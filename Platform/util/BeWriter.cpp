@@ -4,8 +4,7 @@
 #include <bit>
 #include <cstring>
 
-BeWriter::BeWriter(void* buffer, std::size_t capacity)
-    : mData(static_cast<u8*>(buffer)), mCap(buffer ? capacity : 0)
+BeWriter::BeWriter(void* buffer, std::size_t capacity) : mData(static_cast<u8*>(buffer)), mCap(buffer ? capacity : 0)
 {
 }
 

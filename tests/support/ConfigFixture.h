@@ -89,10 +89,7 @@ protected:
         log = CapturePrinted([&] { zMainReadINI(name); });
     }
 
-    bool Logged(const std::string& text) const
-    {
-        return log.find(text) != std::string::npos;
-    }
+    bool Logged(const std::string& text) const { return log.find(text) != std::string::npos; }
 };
 
 #endif

@@ -63,10 +63,7 @@ protected:
         RwCameraEndUpdate(camera);
     }
 
-    std::vector<unsigned char> ReadBytes(const std::string& name)
-    {
-        return ReadFileBytes(host / name);
-    }
+    std::vector<unsigned char> ReadBytes(const std::string& name) { return ReadFileBytes(host / name); }
 
 public:
     static u32 LE32(const std::vector<unsigned char>& b, size_t at)

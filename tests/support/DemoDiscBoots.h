@@ -39,8 +39,8 @@ constexpr unsigned kShotAt = 300;
 // The lines of `out` holding any of the texts a clean boot never prints.
 inline std::string BadLines(const std::string& out)
 {
-    static const char* const kBad[] = {"not found", "invalid box", "failed to open", "inconsistent data",
-                                       "ERROR",     "cannot find"};
+    static const char* const kBad[] = {"not found",         "invalid box", "failed to open",
+                                       "inconsistent data", "ERROR",       "cannot find"};
     std::istringstream in(out);
     std::string line;
     std::string bad;
@@ -160,7 +160,8 @@ inline bool FloorTextured(const DemoCapture& shot, std::string& why)
         }
     }
     char text[160];
-    std::snprintf(text, sizeof(text), "most common colour %06X; %ld of %ld pixels differ from it; %ld of %ld row pairs are edges",
+    std::snprintf(text, sizeof(text),
+                  "most common colour %06X; %ld of %ld pixels differ from it; %ld of %ld row pairs are edges",
                   mode->first, off, pixels, edges, pairs);
     why = text;
     return off * 10 > pixels || edges * 100 >= pairs;

@@ -287,7 +287,8 @@ inline void DemoSceneStartChain()
 inline bool DemoSceneStill()
 {
     xBase* o = zSceneFindObject(xStrHash("DE01 FADE"));
-    const xScreenFade* fade = o != nullptr && o->baseType == eBaseTypeScreenFade ? static_cast<xScreenFade*>(o) : nullptr;
+    const xScreenFade* fade =
+        o != nullptr && o->baseType == eBaseTypeScreenFade ? static_cast<xScreenFade*>(o) : nullptr;
     return !xScrFxFadeData().active && xCameraFXShakeCount() == 0 &&
            (fade == nullptr || fade->state == eScreenFadeStateOff);
 }

@@ -247,8 +247,8 @@ struct DemoPrinted
 // In the parent: runs the child test `gtestFilter` on a disc of its own,
 // a fresh folder /tmp/PREFIX-MODE.XXXXXX (the child reads its mode from
 // the folder's name), and returns what it printed.
-inline std::string DemoRunModeChild(const char* envName, const char* prefix, const char* mode,
-                                    const char* gtestFilter, std::filesystem::path& disc)
+inline std::string DemoRunModeChild(const char* envName, const char* prefix, const char* mode, const char* gtestFilter,
+                                    std::filesystem::path& disc)
 {
     std::string buf = std::string("/tmp/") + prefix + "-" + mode + ".XXXXXX";
     disc = mkdtemp(buf.data());

@@ -15,11 +15,11 @@ constexpr bool kReports = false;
 
 // EXPECT_EQ(found, expected) where reports are printed; nothing elsewhere.
 // Take any captured output before it, so the capture ends in every build.
-#define EXPECT_REPORT(found, expected) \
-    if (!kReports)                     \
-    {                                  \
-    }                                  \
-    else                               \
+#define EXPECT_REPORT(found, expected)                                                                                 \
+    if (!kReports)                                                                                                     \
+    {                                                                                                                  \
+    }                                                                                                                  \
+    else                                                                                                               \
         EXPECT_EQ(found, expected)
 
 #endif

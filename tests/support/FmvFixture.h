@@ -49,7 +49,9 @@ inline PKRAssetType* Registry()
     return types;
 }
 
-inline void NoHook() {}
+inline void NoHook()
+{
+}
 
 [[noreturn]] inline void NoExit(int status)
 {

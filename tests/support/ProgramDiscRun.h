@@ -120,9 +120,8 @@ inline void ProgramDiscRunIni(const char* ini, void (*hook)(const char*))
 // and runs the program on it as the command line -ini=`ini` asks, for
 // `frames` retraces with `hook` as its step hook; `audioWav` (when set)
 // names the WAV file the mixed sound goes to, in the disc folder.
-inline void ProgramDiscPlayIni(const std::string& disc, const char* ini, unsigned frames,
-                               void (*hook)(const char*), const char* extra = nullptr,
-                               const char* audioWav = nullptr)
+inline void ProgramDiscPlayIni(const std::string& disc, const char* ini, unsigned frames, void (*hook)(const char*),
+                               const char* extra = nullptr, const char* audioWav = nullptr)
 {
     if (!ProgramDiscWriteIni(disc, ini, extra))
     {

@@ -68,8 +68,8 @@ bool WriteDemoDiscQuietScene(const std::string& disc, std::string& error)
     pkgtool::CookedLevel level;
     std::vector<std::string> errors;
     std::vector<u8> bytes;
-    if (!pkgtool::CookLevel(source, "DE01.json", {}, level, errors) || !pkgtool::PkgWrite(level.pkgDesc, bytes, error) ||
-        !pkgtool::CookWriteFile(disc + "/DE01.VEP", bytes))
+    if (!pkgtool::CookLevel(source, "DE01.json", {}, level, errors) ||
+        !pkgtool::PkgWrite(level.pkgDesc, bytes, error) || !pkgtool::CookWriteFile(disc + "/DE01.VEP", bytes))
     {
         error = errors.empty() ? "cannot write the quiet scene: " + error : errors[0];
         return false;
@@ -100,8 +100,8 @@ size_t CountSteps(const std::vector<std::string>& steps, const char* name)
     return n;
 }
 
-bool RunDemoDiscChild(const char* name, const char* extraIni, unsigned runFrames,
-                      void (*stepHook)(const char* step), std::string& error)
+bool RunDemoDiscChild(const char* name, const char* extraIni, unsigned runFrames, void (*stepHook)(const char* step),
+                      std::string& error)
 {
     std::string tmpl = std::string("/tmp/") + name + ".XXXXXX";
     if (!mkdtemp(tmpl.data()))

@@ -48,8 +48,8 @@ bool WriteDemoDiscQuietScene(const std::string& disc, std::string& error);
 // `runFrames` retraces, reporting each step to `stepHook`. Returns false
 // with `error` when the disc cannot be written; else only if the outer
 // loop returns.
-bool RunDemoDiscChild(const char* name, const char* extraIni, unsigned runFrames,
-                      void (*stepHook)(const char* step), std::string& error);
+bool RunDemoDiscChild(const char* name, const char* extraIni, unsigned runFrames, void (*stepHook)(const char* step),
+                      std::string& error);
 
 // The same in a disc folder the parent chose (it reads what the run left
 // there, screen dumps among them).

@@ -100,7 +100,10 @@ protected:
 
     // ---- the table
 
-    static substr S(const char* name) { return substr::create(name, (u32)strlen(name)); }
+    static substr S(const char* name)
+    {
+        return substr::create(name, (u32)strlen(name));
+    }
     static u16 Index(const char* name)
     {
         dt::flush_and_relink();
@@ -116,14 +119,20 @@ protected:
         u16 i = Index(name);
         return i == dt::INVALID_INDEX ? nullptr : &dt::values[i];
     }
-    static std::string Name(u16 i) { return std::string(dt::values[i].name.text, dt::values[i].name.size); }
+    static std::string Name(u16 i)
+    {
+        return std::string(dt::values[i].name.text, dt::values[i].name.size);
+    }
     static std::string Value(const char* name, int width = 0)
     {
         char buf[160];
         dt::write_value(buf, *Entry(name), width);
         return buf;
     }
-    static void Select(const char* name) { dt::select(S(name)); }
+    static void Select(const char* name)
+    {
+        dt::select(S(name));
+    }
     static std::string Selected()
     {
         dt::value_type* v = dt::get_selected();
@@ -148,8 +157,14 @@ protected:
 
     // ---- captured output (assertion texts)
 
-    void BeginCapture() { capture.Begin(); }
-    std::string EndCapture() { return capture.End(); }
+    void BeginCapture()
+    {
+        capture.Begin();
+    }
+    std::string EndCapture()
+    {
+        return capture.End();
+    }
     PrintCapture capture;
 };
 

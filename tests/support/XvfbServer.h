@@ -94,10 +94,7 @@ struct XvfbServer
     }
 
     // The file the server keeps its screen in.
-    std::string Screen() const
-    {
-        return folder + "/Xvfb_screen0";
-    }
+    std::string Screen() const { return folder + "/Xvfb_screen0"; }
 
     ~XvfbServer()
     {

@@ -27,16 +27,15 @@
 
 namespace
 {
-const char kUsage[] =
-    "usage: cardtool create <folder> [--sector-size N] [--sectors N] [--encoding ansi|sjis]\n"
-    "                       [--unformatted] [--other-device]\n"
-    "       cardtool format <folder>\n"
-    "       cardtool damage <folder> broken|worn|directory|blocks|ini\n"
-    "       cardtool dump <folder> [<out folder>]\n"
-    "  create makes a folder memory card (formatted, ANSI, 59 blocks of 8192 bytes\n"
-    "  unless given); format empties it; damage breaks it in one of five ways;\n"
-    "  dump lists its files (and the blocks of their save data) and writes their\n"
-    "  bytes, banners and icons as BMP.\n";
+const char kUsage[] = "usage: cardtool create <folder> [--sector-size N] [--sectors N] [--encoding ansi|sjis]\n"
+                      "                       [--unformatted] [--other-device]\n"
+                      "       cardtool format <folder>\n"
+                      "       cardtool damage <folder> broken|worn|directory|blocks|ini\n"
+                      "       cardtool dump <folder> [<out folder>]\n"
+                      "  create makes a folder memory card (formatted, ANSI, 59 blocks of 8192 bytes\n"
+                      "  unless given); format empties it; damage breaks it in one of five ways;\n"
+                      "  dump lists its files (and the blocks of their save data) and writes their\n"
+                      "  bytes, banners and icons as BMP.\n";
 
 bool ParseU32(const char* text, u32 min, u32 max, u32& out)
 {
@@ -157,7 +156,8 @@ int Damage(const std::string& folder, const std::string& how)
     card_folder::Config cfg;
     if (how == "ini")
     {
-        return WriteBytes(folder + "/card.ini", std::vector<u8>{'s', 'e', 'c', 't', 'o', 'r', 's', '=', 'x', '\n'}) ? 0 : 1;
+        return WriteBytes(folder + "/card.ini", std::vector<u8>{'s', 'e', 'c', 't', 'o', 'r', 's', '=', 'x', '\n'}) ? 0
+                                                                                                                    : 1;
     }
     if (!LoadConfig(folder, cfg))
     {
@@ -247,8 +247,7 @@ int Dump(const std::string& folder, const char* out)
             std::printf("  comment: '%s' / '%s'\n", line[0], line[1]);
         }
         const u32 dataAt = savedata::DataOffset(cfg.sectorSize);
-        if (e.iconAddr != 0xFFFFFFFFu && (u64)dataAt + 16 <= e.length &&
-            std::memcmp(file + dataAt, "GDAT", 4) == 0)
+        if (e.iconAddr != 0xFFFFFFFFu && (u64)dataAt + 16 <= e.length && std::memcmp(file + dataAt, "GDAT", 4) == 0)
         {
             for (const std::string& l : savedata::Describe(file + dataAt, e.length - dataAt))
             {
@@ -301,8 +300,11 @@ int Dump(const std::string& folder, const char* out)
 int main(int argc, char** argv)
 {
     const int checked = toolargs::Check(argc, argv, "cardtool", kUsage,
-                                        {{"--sector-size", true}, {"--sectors", true}, {"--encoding", true},
-                                         {"--unformatted", false}, {"--other-device", false}});
+                                        {{"--sector-size", true},
+                                         {"--sectors", true},
+                                         {"--encoding", true},
+                                         {"--unformatted", false},
+                                         {"--other-device", false}});
     if (checked >= 0)
     {
         return checked;

@@ -37,9 +37,7 @@ namespace
 std::vector<u8> CsnStreamSeed(const pkgtool::CookedCutscene& c)
 {
     const std::vector<u8>& s = c.stream;
-    auto rd = [&](size_t at) {
-        return u32(s[at]) << 24 | u32(s[at + 1]) << 16 | u32(s[at + 2]) << 8 | u32(s[at + 3]);
-    };
+    auto rd = [&](size_t at) { return u32(s[at]) << 24 | u32(s[at + 1]) << 16 | u32(s[at + 2]) << 8 | u32(s[at + 3]); };
     auto put16 = [](std::vector<u8>& out, u32 v) {
         out.push_back(u8(v >> 8));
         out.push_back(u8(v));
@@ -406,9 +404,16 @@ void AssetInputs()
             return more;
         };
         dyn(box, "game_object:text_box", 4, 136, 0,
-            {{20, std::bit_cast<u32>(0.1f)}, {24, std::bit_cast<u32>(0.1f)}, {28, std::bit_cast<u32>(0.5f)},
-             {32, std::bit_cast<u32>(0.2f)}, {44, std::bit_cast<u32>(0.02f)}, {48, std::bit_cast<u32>(0.03f)},
-             {88, 1}, {92, std::bit_cast<u32>(0.5f)}, {96, 3}, {104, 0x12345678}});
+            {{20, std::bit_cast<u32>(0.1f)},
+             {24, std::bit_cast<u32>(0.1f)},
+             {28, std::bit_cast<u32>(0.5f)},
+             {32, std::bit_cast<u32>(0.2f)},
+             {44, std::bit_cast<u32>(0.02f)},
+             {48, std::bit_cast<u32>(0.03f)},
+             {88, 1},
+             {92, std::bit_cast<u32>(0.5f)},
+             {96, 3},
+             {104, 0x12345678}});
         dyn(0xC0000001, "hud:image", 1, 44, 0, with({{40, 0x12345678}}));
         dyn(0xC0000002, "hud:model", 1, 44, 0, with({{40, 0x12345678}}));
         dyn(0xC0000003, "hud:meter:unit", 3, 148, 0,
@@ -427,8 +432,15 @@ void AssetInputs()
         const u32 f = std::bit_cast<u32>(0.1f), far = std::bit_cast<u32>(30.0f);
         dyn(0xC0000010, "Quorvalians:Icon", 1, 48, 0, {{28, std::bit_cast<u32>(90.0f)}, {40, far}, {44, 1}});
         dyn(compass, "HUD_Compass_System", 3, 52, 0,
-            {{16, f}, {20, std::bit_cast<u32>(0.8f)}, {24, std::bit_cast<u32>(0.85f)}, {28, 0x12345678}, {32, far},
-             {36, std::bit_cast<u32>(0.02f)}, {40, std::bit_cast<u32>(0.05f)}, {44, 255}, {48, 255}});
+            {{16, f},
+             {20, std::bit_cast<u32>(0.8f)},
+             {24, std::bit_cast<u32>(0.85f)},
+             {28, 0x12345678},
+             {32, far},
+             {36, std::bit_cast<u32>(0.02f)},
+             {40, std::bit_cast<u32>(0.05f)},
+             {44, 255},
+             {48, 255}});
         dyn(0xC0000012, "HUD_Compass_Object", 1, 40, 0, {{16, compass}, {32, 0x12345678}, {36, compass}});
         dyn(0xC0000013, "HUD_Compass_Object", 1, 72, 1, {{28, f}, {32, 0x12345678}, {36, compass}, {40, 20}});
         dyn(0xC0000014, "HUD_Compass_Object", 1, 36, 0, {{32, compass}});
@@ -436,8 +448,18 @@ void AssetInputs()
         // An image with one layer behind its (no) links: a pie at 0.375.
         const u32 one = std::bit_cast<u32>(1.0f);
         dyn(0xC0000016, "hud:image", 1, 44 + 76, 0,
-            with({{40, 0x12345678}, {44, 11}, {48, 1}, {60, one}, {64, one}, {68, std::bit_cast<u32>(0.375f)},
-                  {76, one}, {80, one}, {92, one}, {96, one}, {100, one}, {108, one}}));
+            with({{40, 0x12345678},
+                  {44, 11},
+                  {48, 1},
+                  {60, one},
+                  {64, one},
+                  {68, std::bit_cast<u32>(0.375f)},
+                  {76, one},
+                  {80, one},
+                  {92, one},
+                  {96, one},
+                  {100, one},
+                  {108, one}}));
         Write("assets", "hud_icon_and_compass", in);
     }
     // Every type once, with a leading id and a little data, so that each
@@ -898,7 +920,9 @@ void ParticleInputs()
     for (int t = 0; t < 35; t++)
     {
         const u32 room = (xParCmdAssetSize(u32(t)) - 8) / 4;
-        const char* f = room == 0 ? "}" : (room == 1 ? R"(, "f": [1]})" : (room == 2 ? R"(, "f": [1, 0.5]})" : R"(, "f": [1, 0.5, 2]})"));
+        const char* f =
+            room == 0 ? "}"
+                      : (room == 1 ? R"(, "f": [1]})" : (room == 2 ? R"(, "f": [1, 0.5]})" : R"(, "f": [1, 0.5, 2]})"));
         every += (t ? ", " : "") + std::string(R"({"type": )") + std::to_string(t) +
                  (t == 12 ? R"(, "f": [0, 0, 1, 1], "rows": 2, "cols": 2})" : f);
     }
@@ -913,8 +937,8 @@ void ParticleInputs()
              R"( "attachToID": "everyvol", "bone": {"bone": 64}})";
     for (int shape = 0; shape < 17; shape++)
     {
-        every += R"(, {"type": "PARE", "name": "shape)" + std::to_string(shape) +
-                 R"(", "emit_type": )" + std::to_string(shape) + R"(, "propID": "everyprops", "vel": [1, 2, 0],)" +
+        every += R"(, {"type": "PARE", "name": "shape)" + std::to_string(shape) + R"(", "emit_type": )" +
+                 std::to_string(shape) + R"(, "propID": "everyprops", "vel": [1, 2, 0],)" +
                  R"( "vel_angle_variation": 0.5)";
         if (shape == 6)
         {
@@ -922,8 +946,9 @@ void ParticleInputs()
         }
         else if (shape == 15)
         {
-            every += R"(, "attachToID": "everyent", "emit_flags": 9,)"
-                     R"( "bone": {"flags": 7, "type": 7, "bone": 1, "offset": [0, 1, 0], "radius": 2, "deflection": 1})";
+            every +=
+                R"(, "attachToID": "everyent", "emit_flags": 9,)"
+                R"( "bone": {"flags": 7, "type": 7, "bone": 1, "offset": [0, 1, 0], "radius": 2, "deflection": 1})";
         }
         else if (shape == 16)
         {
@@ -1032,8 +1057,9 @@ void UICustomInputs()
     std::string json = R"({"assets": [{"type": "TEXT", "name": "txt", "text": "{scenename:current} {tls}"})";
     for (u32 i = 0; i < 28; i++)
     {
-        json += R"(,{"type": "ui:text", "name": "e)" + std::to_string(i) + R"(", "textID": "txt", "flags": 3, "custom": )" +
-                std::to_string(k_ZUICUSTOM_TYPES[i]) + R"(, "customWidget": "txt"})";
+        json += R"(,{"type": "ui:text", "name": "e)" + std::to_string(i) +
+                R"(", "textID": "txt", "flags": 3, "custom": )" + std::to_string(k_ZUICUSTOM_TYPES[i]) +
+                R"(, "customWidget": "txt"})";
     }
     json += "]}";
     pkgtool::CookedLevel level;

@@ -34,13 +34,12 @@ void CookerInputs()
         some[i] = u8(i); // now and then a field replaced
     }
     Write("levelcook", "de01_some_fields", some);
-    const std::string source =
-        R"({"assets": [{"type": "TIMR", "name": "T", "seconds": 1.0, "links": [)"
-        R"({"srcEvent": "Scene Prepare", "dstEvent": "Run", "dstAssetID": "T"},)"
-        R"({"srcEvent": "Expired", "dstEvent": "Increment", "dstAssetID": "C"}]},)"
-        R"({"type": "CNTR", "name": "C", "count": 0},)"
-        R"({"type": "MRKR", "name": "K", "pos": [3.5, 0, 8]},)"
-        R"({"type": "Property:Scene", "name": "P", "extraIdleDelay": 5}]})";
+    const std::string source = R"({"assets": [{"type": "TIMR", "name": "T", "seconds": 1.0, "links": [)"
+                               R"({"srcEvent": "Scene Prepare", "dstEvent": "Run", "dstAssetID": "T"},)"
+                               R"({"srcEvent": "Expired", "dstEvent": "Increment", "dstAssetID": "C"}]},)"
+                               R"({"type": "CNTR", "name": "C", "count": 0},)"
+                               R"({"type": "MRKR", "name": "K", "pos": [3.5, 0, 8]},)"
+                               R"({"type": "Property:Scene", "name": "P", "extraIdleDelay": 5}]})";
     std::vector<u8> text(1, 1);
     text.insert(text.end(), source.begin(), source.end());
     Write("levelcook", "timer_counter_marker_scene", text);
@@ -190,7 +189,7 @@ namespace
 // The assets of the disc's packages of `type`, at most `most` of them, each
 // at most `limit` bytes, by name.
 std::vector<std::pair<std::string, std::vector<u8>>> DiscAssets(const fs::path& disc, u32 type, size_t most,
-                                                                 size_t limit)
+                                                                size_t limit)
 {
     std::vector<std::pair<std::string, std::vector<u8>>> found;
     std::vector<fs::path> files;
@@ -301,8 +300,8 @@ void CardInputs()
     {
         const char* name;
         u8 kinds[3];
-    } nodes[] = {{"plain", {0, 0, 0}},     {"ini_fifo", {1, 0, 0}},    {"ini_urandom", {2, 0, 0}},
-                 {"dir_fifo", {0, 1, 0}},  {"blocks_folder", {0, 0, 4}}, {"dir_missing", {0, 7, 0}}};
+    } nodes[] = {{"plain", {0, 0, 0}},    {"ini_fifo", {1, 0, 0}},      {"ini_urandom", {2, 0, 0}},
+                 {"dir_fifo", {0, 1, 0}}, {"blocks_folder", {0, 0, 4}}, {"dir_missing", {0, 7, 0}}};
     for (const auto& n : nodes)
     {
         std::vector<u8> in(n.kinds, n.kinds + 3);
@@ -352,12 +351,11 @@ void TweakInputs()
 {
     const std::string header = "# tweaks0.ini\r\n# In-game tweak variables.\r\n";
     WriteText("tweakini", "every_kind",
-              header +
-                  "\r\n# Group \"Fz\"\r\nFz|int     = 12\r\nFz|short   = -3\r\nFz|uchar   = 200\r\n"
-                  "Fz|float   = 45.5\r\nFz|bool    = TRUE\r\nFz|select  = Blue\r\nFz|map     = Green\r\n"
-                  "Fz|flag    = true\r\nFz|message = text\r\nFz|noload  = 7\r\nFz|vec    = 1 2 3\r\n"
-                  "\r\n# Group \"Fz|mode\"\r\nFz|mode|select = Fancy\r\nFz|mode|extra  = 42\r\n"
-                  "\r\n# Group \"Fz|lazy\"\r\nFz|lazy|value = -4\r\n");
+              header + "\r\n# Group \"Fz\"\r\nFz|int     = 12\r\nFz|short   = -3\r\nFz|uchar   = 200\r\n"
+                       "Fz|float   = 45.5\r\nFz|bool    = TRUE\r\nFz|select  = Blue\r\nFz|map     = Green\r\n"
+                       "Fz|flag    = true\r\nFz|message = text\r\nFz|noload  = 7\r\nFz|vec    = 1 2 3\r\n"
+                       "\r\n# Group \"Fz|mode\"\r\nFz|mode|select = Fancy\r\nFz|mode|extra  = 42\r\n"
+                       "\r\n# Group \"Fz|lazy\"\r\nFz|lazy|value = -4\r\n");
     WriteText("tweakini", "out_of_range_and_refused",
               header + "Fz|int = 99999999999\r\nFz|short = 40000\r\nFz|uchar = -1\r\nFz|float = nan\r\n"
                        "Fz|bool = yes\r\nFz|select = Purple\r\nFz|map = \r\nFz|flag = 1\r\n"

@@ -188,10 +188,10 @@ void PropsInputs()
     }
     U32(b, 0);
     U32(b, 0);
-    U32(b, 0);      // no pressed model
-    U32(b, 1);      // hold
+    U32(b, 0); // no pressed model
+    U32(b, 1); // hold
     U32(b, 0);
-    U32(b, 1);      // resets itself
+    U32(b, 1); // resets itself
     F32(b, 0.5f);
     U32(b, 0x403);
     U8(b, 4); // a mechanism
@@ -428,8 +428,7 @@ void HudWorldInputs()
 // big-endian. Ids run from 0x100 in order.
 void CompassInputs()
 {
-    auto record = [](std::vector<u8>& in, bool object, u8 version, u8 links, const std::vector<u8>& body,
-                     size_t cut) {
+    auto record = [](std::vector<u8>& in, bool object, u8 version, u8 links, const std::vector<u8>& body, size_t cut) {
         std::vector<u8> d = body;
         for (u8 i = 0; i < links; i++)
         {
@@ -480,7 +479,7 @@ void HudImageInputs()
         F32(d, 0.0f), F32(d, 0.0f), F32(d, 1.0f), F32(d, 1.0f); // the whole texture
         F32(d, percent), F32(d, 0.0f), F32(d, 1.0f), F32(d, 0.5f);
         F32(d, 4.0f), F32(d, -4.0f), F32(d, 1.0f), F32(d, 1.0f); // offsets, scales
-        F32(d, 1.0f), F32(d, 0.0f), F32(d, freq), F32(d, 16.0f);   // alpha, strobe
+        F32(d, 1.0f), F32(d, 0.0f), F32(d, freq), F32(d, 16.0f); // alpha, strobe
         U32(d, u32(count));
     };
     auto widget = [](std::vector<u8>& in, u8 links, const std::vector<u8>& layers, size_t cut) {
@@ -724,20 +723,20 @@ void NPCWidgetInputs()
         }
     };
     std::vector<u8> pointer(28, 0);
-    be32(pointer, 8, 0x40A00000); // z 5
+    be32(pointer, 8, 0x40A00000);  // z 5
     be32(pointer, 12, 0x42B40000); // yaw 90
     rec(0, 0, 1, pointer);
     std::vector<u8> cover(28, 0);
     be32(cover, 24, 0x100);
     rec(1, 0, 1, cover);
     std::vector<u8> move(44 + 32, 0);
-    be32(move, 0, 0x1234);       // animID
-    be32(move, 8, 0x5678);       // soundGroupID
-    move[16] = 1;                // waitOnSound
-    be32(move, 20, 0x3F800000);  // loopTime 1
-    be32(move, 24, 0x101);       // faceTargetID
-    be32(move, 32, 0x40000000);  // speedMin 2
-    be32(move, 36, 0x3F800000);  // speedMax 1
+    be32(move, 0, 0x1234);      // animID
+    be32(move, 8, 0x5678);      // soundGroupID
+    move[16] = 1;               // waitOnSound
+    be32(move, 20, 0x3F800000); // loopTime 1
+    be32(move, 24, 0x101);      // faceTargetID
+    be32(move, 32, 0x40000000); // speedMin 2
+    be32(move, 36, 0x3F800000); // speedMax 1
     rec(2, 1, 4, move);
     std::vector<u8> shortCover(26, 0);
     rec(1, 0, 1, shortCover);
@@ -766,8 +765,8 @@ void SurfaceInputs()
         U32(d, uvMode);
         F32(d, 0.0f);
         F32(d, 10.0f);
-        for (f32 v : {0.1f, 0.0f, 0.0f, -0.25f, 0.5f, 0.0f, 1.0f, 1.0f, 1.0f, 3.0f, 0.0f, 0.0f, 0.2f, 0.0f, 0.0f,
-                      0.6f, 1.0f, 0.0f, 1.0f, 0.5f, 0.0f})
+        for (f32 v : {0.1f, 0.0f, 0.0f, -0.25f, 0.5f, 0.0f, 1.0f, 1.0f, 1.0f, 3.0f, 0.0f,
+                      0.0f, 0.2f, 0.0f, 0.0f,   0.6f, 1.0f, 0.0f, 1.0f, 0.5f, 0.0f})
         {
             F32(d, v);
         }
@@ -849,8 +848,7 @@ void LightKitInputs()
             {
                 F32(b, c);
             }
-            const f32 m[16] = {1,       0,       0,       0, 0,        1,        0,        0,
-                               l.at[0], l.at[1], l.at[2], 0, l.pos[0], l.pos[1], l.pos[2], 1};
+            const f32 m[16] = {1, 0, 0, 0, 0, 1, 0, 0, l.at[0], l.at[1], l.at[2], 0, l.pos[0], l.pos[1], l.pos[2], 1};
             for (f32 v : m)
             {
                 F32(b, v);
@@ -861,12 +859,13 @@ void LightKitInputs()
         }
         return b;
     };
-    Write("lightkit", "ambient_directional",
-          kit({{1, {0.3f, 0.3f, 0.3f, 1}, {0, 0, 1}, {0, 0, 0}, 0},
-               {2, {0.8f, 0.8f, 0.7f, 1}, {0, -1, 1}, {0, 0, 0}, 0}},
-              2));
+    Write(
+        "lightkit", "ambient_directional",
+        kit({{1, {0.3f, 0.3f, 0.3f, 1}, {0, 0, 1}, {0, 0, 0}, 0}, {2, {0.8f, 0.8f, 0.7f, 1}, {0, -1, 1}, {0, 0, 0}, 0}},
+            2));
     Write("lightkit", "point_spot_bogus",
-          kit({{3, {2, 1, 0.5f, 1}, {0, 0, 1}, {1, 2, 3}, 5}, {4, {1, 1, 1, 1}, {0, 0, 1}, {0, 0, 0}, 4},
+          kit({{3, {2, 1, 0.5f, 1}, {0, 0, 1}, {1, 2, 3}, 5},
+               {4, {1, 1, 1, 1}, {0, 0, 1}, {0, 0, 0}, 4},
                {9, {1, 1, 1, 1}, {0, 0, 1}, {0, 0, 0}, 1}},
               3));
     Write("lightkit", "count_past_end", kit({{1, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 1}, {0, 0, 0}, 0}}, 1000));

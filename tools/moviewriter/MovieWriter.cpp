@@ -227,8 +227,7 @@ void ColourBarsPixel(u32 width, u32 height, u32 frame, u32 x, u32 y, u8 rgba[4])
     ColourBarsColour((col + 8 - shift) % 8, rgba);
 }
 
-std::vector<u8> MakeColourBarsMovie(u32 width, u32 height, u32 frames, const std::vector<u32>& trackIds,
-                                    double toneHz)
+std::vector<u8> MakeColourBarsMovie(u32 width, u32 height, u32 frames, const std::vector<u32>& trackIds, double toneHz)
 {
     const u32 rate = 30;
     const u32 audioRate = 32000;

@@ -32,10 +32,9 @@ bool ParseU32(const char* text, u32 min, u32 max, u32& out)
 
 int main(int argc, char** argv)
 {
-    static const char kUsage[] =
-        "usage: moviewriter <out> [width height frames] [track-id ...]\n"
-        "  writes the colour-bar movie to <out>: 160 x 120, 16 frames and no sound\n"
-        "  unless given; each track id adds a sound track with a tone of its own.\n";
+    static const char kUsage[] = "usage: moviewriter <out> [width height frames] [track-id ...]\n"
+                                 "  writes the colour-bar movie to <out>: 160 x 120, 16 frames and no sound\n"
+                                 "  unless given; each track id adds a sound track with a tone of its own.\n";
     const int checked = toolargs::Check(argc, argv, "moviewriter", kUsage, {});
     if (checked >= 0)
     {

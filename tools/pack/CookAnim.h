@@ -96,8 +96,8 @@ std::vector<u8> CookSkbAnimation(const nlohmann::json& fields, const std::vector
                                  std::string& error);
 std::vector<u8> CookMorphTargets(const nlohmann::json& fields, const std::vector<u8>& written, std::string& field,
                                  std::string& error);
-std::vector<u8> CookMorphSequence(const nlohmann::json& fields, const std::vector<u8>& written,
-                                  std::string& field, std::string& error);
+std::vector<u8> CookMorphSequence(const nlohmann::json& fields, const std::vector<u8>& written, std::string& field,
+                                  std::string& error);
 } // namespace pkgtool
 
 #endif

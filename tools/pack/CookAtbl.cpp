@@ -12,8 +12,7 @@ using namespace logicpkg;
 std::vector<u8> AtblBuild(const AtblDesc& desc)
 {
     constexpr u32 kHeader = 20, kFile = 32, kState = 28, kEffect = 20;
-    u32 at = kHeader + 4 * u32(desc.raws.size()) + kFile * u32(desc.files.size()) +
-             kState * u32(desc.states.size());
+    u32 at = kHeader + 4 * u32(desc.raws.size()) + kFile * u32(desc.files.size()) + kState * u32(desc.states.size());
     std::vector<u32> rawOffsets;
     for (const AtblFile& f : desc.files)
     {
@@ -156,8 +155,8 @@ std::vector<u8> AtblFromSource(const nlohmann::json& fields, const std::function
         st.fileIndex = s.value("file", 0u);
         if (st.fileIndex >= desc.files.size())
         {
-            fail("states[" + std::to_string(i) + "].file", "names file " + std::to_string(st.fileIndex) + " of " +
-                                                               std::to_string(desc.files.size()));
+            fail("states[" + std::to_string(i) + "].file",
+                 "names file " + std::to_string(st.fileIndex) + " of " + std::to_string(desc.files.size()));
         }
         st.speed = s.value("speed", 1.0f);
         st.subStateID = hashOf(s, "subState");

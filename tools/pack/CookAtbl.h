@@ -51,7 +51,7 @@ struct AtblFile
 };
 struct AtblDesc
 {
-    u32 construct = 0; // name hash of the constructor or brain
+    u32 construct = 0;     // name hash of the constructor or brain
     std::vector<u32> raws; // asset ids
     std::vector<AtblFile> files;
     std::vector<AtblState> states;

@@ -96,8 +96,7 @@ void Text(std::vector<u8>& out, const std::string& s)
 }
 } // namespace
 
-std::vector<u8> CookCredits(const json& fields, const std::vector<u8>& written, std::string& field,
-                            std::string& error)
+std::vector<u8> CookCredits(const json& fields, const std::vector<u8>& written, std::string& field, std::string& error)
 {
     const json none = json::array();
     const json& textures = fields.contains("textures") ? fields["textures"] : none;

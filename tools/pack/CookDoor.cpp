@@ -183,10 +183,10 @@ std::vector<u8> DoorModel(f32 halfWidth, f32 height, f32 depth, const std::strin
     const f32 y1 = y0 + outer;
     const f32 zf = -depth - 0.01f;
     const f32 zb = depth + 0.01f;
-    quad(RwV3d{outer, y1, zf}, RwV3d{-outer, y1, zf}, RwV3d{-outer, y0, zf}, RwV3d{outer, y0, zf},
-         RwTexCoords{0, 0}, RwTexCoords{1, 0}, RwTexCoords{1, 1}, RwTexCoords{0, 1});
-    quad(RwV3d{-outer, y1, zb}, RwV3d{outer, y1, zb}, RwV3d{outer, y0, zb}, RwV3d{-outer, y0, zb},
-         RwTexCoords{0, 0}, RwTexCoords{1, 0}, RwTexCoords{1, 1}, RwTexCoords{0, 1});
+    quad(RwV3d{outer, y1, zf}, RwV3d{-outer, y1, zf}, RwV3d{-outer, y0, zf}, RwV3d{outer, y0, zf}, RwTexCoords{0, 0},
+         RwTexCoords{1, 0}, RwTexCoords{1, 1}, RwTexCoords{0, 1});
+    quad(RwV3d{-outer, y1, zb}, RwV3d{outer, y1, zb}, RwV3d{outer, y0, zb}, RwV3d{-outer, y0, zb}, RwTexCoords{0, 0},
+         RwTexCoords{1, 0}, RwTexCoords{1, 1}, RwTexCoords{0, 1});
     box(-outer, y0, -depth, outer, y1, depth);
 
     RwClumpBuilder cb;

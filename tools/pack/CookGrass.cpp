@@ -121,8 +121,8 @@ std::vector<u8> CookGrassMesh(const json& fields, const std::vector<u8>& written
         u8 rgba[4];
         if (!grid->is_object() || !Floats(*grid, "pos", pos, 3, false, error) ||
             !Floats(*grid, "size", size, 2, true, error) || !Floats(*grid, "cells", cells, 2, false, error) ||
-            !Floats(*grid, "height", &height, 1, false, error) || !Floats(*grid, "density", &density, 1, false, error) ||
-            !Colour(*grid, rgba, error))
+            !Floats(*grid, "height", &height, 1, false, error) ||
+            !Floats(*grid, "density", &density, 1, false, error) || !Colour(*grid, rgba, error))
         {
             if (error.empty())
             {

@@ -356,11 +356,11 @@ std::vector<JspNode> JspRoom(const RwV3d& c, const RwV3d& h, const std::string& 
         }
         nodes.push_back(n);
     }
-    face(2, 6, 7, 3, 2.0f, false, RwRGBA{150, 150, 170, 255}, 2);    // ceiling, normal -y
-    face(4, 5, 7, 6, 2.0f, false, RwRGBA{200, 200, 200, 255}, 3);    // far wall (z high), normal -z
-    face(1, 0, 2, 3, 2.0f, false, RwRGBA{200, 200, 200, 255}, 3);    // near wall (z low), normal +z
-    face(0, 4, 6, 2, 2.0f, false, RwRGBA{180, 180, 200, 255}, 4);    // x low wall, normal +x
-    face(5, 1, 3, 7, 2.0f, false, RwRGBA{180, 180, 200, 255}, 4);    // x high wall, normal -x
+    face(2, 6, 7, 3, 2.0f, false, RwRGBA{150, 150, 170, 255}, 2); // ceiling, normal -y
+    face(4, 5, 7, 6, 2.0f, false, RwRGBA{200, 200, 200, 255}, 3); // far wall (z high), normal -z
+    face(1, 0, 2, 3, 2.0f, false, RwRGBA{200, 200, 200, 255}, 3); // near wall (z low), normal +z
+    face(0, 4, 6, 2, 2.0f, false, RwRGBA{180, 180, 200, 255}, 4); // x low wall, normal +x
+    face(5, 1, 3, 7, 2.0f, false, RwRGBA{180, 180, 200, 255}, 4); // x high wall, normal -x
     return nodes;
 }
 

@@ -173,22 +173,29 @@ Field EntityPart(std::vector<Field> extra)
 
 std::vector<Field> ScriptEventFields()
 {
-    return {Req(Num("time", K::F32, 0.0, 0.0)), Req(Of("widget", K::Ref)), Req(Of("paramEvent", K::Event32)),
-            Of("param", K::Param4),          Of("paramWidget", K::Ref), Num("enabled", K::Bool, 1),
+    return {Req(Num("time", K::F32, 0.0, 0.0)),
+            Req(Of("widget", K::Ref)),
+            Req(Of("paramEvent", K::Event32)),
+            Of("param", K::Param4),
+            Of("paramWidget", K::Ref),
+            Num("enabled", K::Bool, 1),
             Pad(3)};
 }
 
 std::vector<Field> ProgressEventFields()
 {
-    return {Req(Num("percent", K::F32, 0.0, 0.0, 100.0)), Num("flags", K::S32, 0), Req(Of("widget", K::Ref)),
-            Req(Of("paramEvent", K::Event32)), Of("param", K::Param4), Of("paramWidget", K::Ref)};
+    return {Req(Num("percent", K::F32, 0.0, 0.0, 100.0)),
+            Num("flags", K::S32, 0),
+            Req(Of("widget", K::Ref)),
+            Req(Of("paramEvent", K::Event32)),
+            Of("param", K::Param4),
+            Of("paramWidget", K::Ref)};
 }
 
 std::vector<Field> ModelInstFields()
 {
-    return {Req(Of("ModelID", K::Ref)),   Num("Flags", K::U16, 0),      Num("Parent", K::U8, 0),
-            Num("Bone", K::U8, 0),        V3("MatRight", 1, 0, 0),      V3("MatUp", 0, 1, 0),
-            V3("MatAt", 0, 0, 1),         V3("MatPos")};
+    return {Req(Of("ModelID", K::Ref)), Num("Flags", K::U16, 0), Num("Parent", K::U8, 0), Num("Bone", K::U8, 0),
+            V3("MatRight", 1, 0, 0),    V3("MatUp", 0, 1, 0),    V3("MatAt", 0, 0, 1),    V3("MatPos")};
 }
 
 Kind Plain(const char* type, Head head, u8 baseType, bool links, std::vector<Field> fields)
@@ -227,9 +234,9 @@ const std::vector<Kind>& Kinds()
 {
     static const std::vector<Kind> kinds = [] {
         std::vector<Kind> v;
-        v.push_back(Plain("TIMR", Head::Base, eBaseTypeTimer, true,
-                          {Req(Num("seconds", K::F32, 0.0, 0.0, 86400.0)),
-                           Num("randomRange", K::F32, 0.0, 0.0, 86400.0)}));
+        v.push_back(
+            Plain("TIMR", Head::Base, eBaseTypeTimer, true,
+                  {Req(Num("seconds", K::F32, 0.0, 0.0, 86400.0)), Num("randomRange", K::F32, 0.0, 0.0, 86400.0)}));
         v.push_back(Plain("CNTR", Head::Base, eBaseTypeCounter, true, {Num("count", K::S16, 0), Pad(2)}));
         // A camera marker: position, the camera's axes and field of view
         // (degrees); the rest of the record keeps its defaults.
@@ -241,8 +248,8 @@ const std::vector<Kind>& Kinds()
                            Num("fade_down", K::F32, 0.0), Pad(24), Num("valid_flags", K::U32, 0), Pad(8),
                            Num("cam_type", K::U8, 0), Pad(3)}));
         v.push_back(Plain("COND", Head::Base, eBaseTypeCond, true,
-                          {Num("constNum", K::U32, 0), Req(Of("expr1", K::Var)),
-                           Num("op", K::U32, 0, 0, 5), Of("value_asset", K::Ref)}));
+                          {Num("constNum", K::U32, 0), Req(Of("expr1", K::Var)), Num("op", K::U32, 0, 0, 5),
+                           Of("value_asset", K::Ref)}));
         v.push_back(Plain("SCRP", Head::Base, eBaseTypeScript, true,
                           {Num("scaleFactor", K::F32, 1.0, 0.001, 1000.0), CountOf(K::Count32, "", "events"),
                            Num("loop", K::Bool, 0), Pad(3), RecordsOf("events", ScriptEventFields())}));
@@ -261,25 +268,14 @@ const std::vector<Kind>& Kinds()
                            Num("delay", K::F32, 0.0, 0.0), Num("zoneRadius", K::F32, 0.0, -1.0),
                            Num("arenaRadius", K::F32, 0.0, 0.0), ListOf(K::RefList, "points", 0xFFFF)}));
         v.push_back(Plain("BOUL", Head::Base, eBaseTypeBoulder, true,
-                          {EntityPart(),
-                           Num("gravity", K::F32, 30.0),
-                           Num("mass", K::F32, 1.0),
-                           Num("bounce", K::F32, 0.5, 0.0, 1.0),
-                           Num("friction", K::F32, 0.5, 0.0, 1.0),
-                           Num("maxVel", K::F32, 50.0, 0.0),
-                           Num("maxAngVel", K::F32, 10.0, 0.0),
-                           Num("stickiness", K::F32, 0.0, 0.0),
-                           Num("bounceDamp", K::F32, 0.0, 0.0, 1.0),
-                           Num("flags", K::U32, 0),
-                           Num("killtimer", K::F32, 0.0, 0.0),
-                           Num("hitpoints", K::U32, 0),
-                           Of("soundID", K::Hash),
-                           Num("minSoundVel", K::F32, 0.0, 0.0),
-                           Num("maxSoundVel", K::F32, 0.0, 0.0),
-                           Num("fSphereRadius", K::F32, 0.5, 0.0),
-                           Pad(3),
-                           Num("uBoneIndex", K::U8, 0),
-                           Num("fInitNonCollideTime", K::F32, 0.0, 0.0)}));
+                          {EntityPart(), Num("gravity", K::F32, 30.0), Num("mass", K::F32, 1.0),
+                           Num("bounce", K::F32, 0.5, 0.0, 1.0), Num("friction", K::F32, 0.5, 0.0, 1.0),
+                           Num("maxVel", K::F32, 50.0, 0.0), Num("maxAngVel", K::F32, 10.0, 0.0),
+                           Num("stickiness", K::F32, 0.0, 0.0), Num("bounceDamp", K::F32, 0.0, 0.0, 1.0),
+                           Num("flags", K::U32, 0), Num("killtimer", K::F32, 0.0, 0.0), Num("hitpoints", K::U32, 0),
+                           Of("soundID", K::Hash), Num("minSoundVel", K::F32, 0.0, 0.0),
+                           Num("maxSoundVel", K::F32, 0.0, 0.0), Num("fSphereRadius", K::F32, 0.5, 0.0), Pad(3),
+                           Num("uBoneIndex", K::U8, 0), Num("fInitNonCollideTime", K::F32, 0.0, 0.0)}));
         // A volume: its bound's type (1 sphere, 2 box, 3 cylinder), centre
         // and shape (sphere: radius; box: upper and lower corners;
         // cylinder: radius and half height). The quick-cull data is made
@@ -295,11 +291,11 @@ const std::vector<Kind>& Kinds()
         }
         // Collision geometry: visible models paired with their collision
         // and camera-collision models.
-        v.push_back(Plain("COLL", Head::None, 0, false,
-                          {CountOf(K::Count32, "", "entries"),
-                           RecordsOf("entries",
-                                     {Req(Of("baseModel", K::Ref)), Of("colModel", K::Ref), Of("camcolModel", K::Ref)},
-                                     4096)}));
+        v.push_back(Plain(
+            "COLL", Head::None, 0, false,
+            {CountOf(K::Count32, "", "entries"),
+             RecordsOf("entries", {Req(Of("baseModel", K::Ref)), Of("colModel", K::Ref), Of("camcolModel", K::Ref)},
+                       4096)}));
         // Level-of-detail tables: per full-detail model, the distance past
         // which it is not drawn, bit 0 of the flags to ignore the entity's
         // scale, and up to three simpler models with the distances from
@@ -310,13 +306,13 @@ const std::vector<Kind>& Kinds()
         {
             Field dist = Of("lodDist", K::FloatSlots);
             dist.n = 3;
-            v.push_back(Plain("LODT", Head::None, 0, false,
-                              {CountOf(K::Count32, "", "tables"),
-                               RecordsOf("tables",
-                                         {Req(Of("baseBucket", K::Ref)),
-                                          Num("noRenderDist", K::F32, kLodDrawAlways, 0.0),
-                                          Num("flags", K::U32, 0, 0, 1), Slots("lodBucket", 3), dist},
-                                         4096)}));
+            v.push_back(
+                Plain("LODT", Head::None, 0, false,
+                      {CountOf(K::Count32, "", "tables"),
+                       RecordsOf("tables",
+                                 {Req(Of("baseBucket", K::Ref)), Num("noRenderDist", K::F32, kLodDrawAlways, 0.0),
+                                  Num("flags", K::U32, 0, 0, 1), Slots("lodBucket", 3), dist},
+                                 4096)}));
         }
         {
             // A cutscene manager: the cutscene stream it plays, its
@@ -326,10 +322,10 @@ const std::vector<Kind>& Kinds()
             start.n = 15;
             Field end = Of("endTime", K::FloatSlots);
             end.n = 15;
-            v.push_back(Plain("CSNM", Head::Base, eBaseTypeCutsceneMgr, true,
-                              {Req(Of("cutsceneAssetID", K::Ref)), Num("flags", K::U32, 0),
-                               Num("interpSpeed", K::F32, 1.0), Of("uSubtitlesID", K::Ref), start, end,
-                               Slots("emitID", 15)}));
+            v.push_back(
+                Plain("CSNM", Head::Base, eBaseTypeCutsceneMgr, true,
+                      {Req(Of("cutsceneAssetID", K::Ref)), Num("flags", K::U32, 0), Num("interpSpeed", K::F32, 1.0),
+                       Of("uSubtitlesID", K::Ref), start, end, Slots("emitID", 15)}));
         }
         {
             // Level particles. A particle system: its carried type word
@@ -339,18 +335,19 @@ const std::vector<Kind>& Kinds()
             // SRCALPHASAT), flags (0x1 visible, 0x2 no aging, 0x8..0x40
             // pivots, 0x80 ordered tanks, 0x100 bright) and its commands
             // (CookParticles.h).
-            Field cmd = RecordsOf("commands",
-                                  {Req(Num("type", K::U32, 0, 0, 34)), Num("enabled", K::Bool, 1),
-                                   Num("mode", K::U8, 0), Pad(2), Of("f", K::FloatSlots),
-                                   Num("birthMode", K::U8, 0, 0, 6), Num("rows", K::U8, 1, 1, 16),
-                                   Num("cols", K::U8, 1, 1, 16), Pad(1)},
-                                  255);
+            Field cmd =
+                RecordsOf("commands",
+                          {Req(Num("type", K::U32, 0, 0, 34)), Num("enabled", K::Bool, 1), Num("mode", K::U8, 0),
+                           Pad(2), Of("f", K::FloatSlots), Num("birthMode", K::U8, 0, 0, 6),
+                           Num("rows", K::U8, 1, 1, 16), Num("cols", K::U8, 1, 1, 16), Pad(1)},
+                          255);
             cmd.sub[4].n = 10;
-            Kind pars = Plain("PARS", Head::Base, eBaseTypeParticleSystem, true,
-                              {Num("parsType", K::U32, 0), Of("parentParSysID", K::Ref), Of("textureID", K::Ref), Pad(1),
-                               Num("priority", K::U8, 0), Num("maxPar", K::U16, 0), Num("renderFunc", K::U8, 0, 0, 6),
-                               Num("renderSrcBlendMode", K::U8, 4, 0, 10), Num("renderDstBlendMode", K::U8, 5, 0, 10),
-                               Pad(5), Num("parFlags", K::U32, 1, 0, 0x1FF), cmd});
+            Kind pars =
+                Plain("PARS", Head::Base, eBaseTypeParticleSystem, true,
+                      {Num("parsType", K::U32, 0), Of("parentParSysID", K::Ref), Of("textureID", K::Ref), Pad(1),
+                       Num("priority", K::U8, 0), Num("maxPar", K::U16, 0), Num("renderFunc", K::U8, 0, 0, 6),
+                       Num("renderSrcBlendMode", K::U8, 4, 0, 10), Num("renderDstBlendMode", K::U8, 5, 0, 10), Pad(5),
+                       Num("parFlags", K::U32, 1, 0, 0x1FF), cmd});
             pars.generate = pkgtool::CookParticleSystem;
             pars.transform = true; // the reader swaps the records by type
             v.push_back(pars);
@@ -371,17 +368,23 @@ const std::vector<Kind>& Kinds()
             Field volume = Of("volume", K::Struct);
             volume.sub = {Req(Of("emit_volumeID", K::Ref)), Pad(24)};
             Field bone = Of("bone", K::Struct);
-            bone.sub = {Num("flags", K::U8, 0, 0, 7), Num("type", K::U8, 1, 0, 10), Num("bone", K::U8, 0, 0, 64),
-                        Pad(1), V3("offset"), Num("radius", K::F32, 1.0), Num("deflection", K::F32, 0.0), Pad(4)};
+            bone.sub = {Num("flags", K::U8, 0, 0, 7),
+                        Num("type", K::U8, 1, 0, 10),
+                        Num("bone", K::U8, 0, 0, 64),
+                        Pad(1),
+                        V3("offset"),
+                        Num("radius", K::F32, 1.0),
+                        Num("deflection", K::F32, 0.0),
+                        Pad(4)};
             Field bound = Of("bound", K::Struct);
-            bound.sub = {Num("flags", K::U8, 0, 0, 1), Num("type", K::U8, 0, 0, 1), Pad(2), Num("expand", K::F32, 0.0),
-                         Num("deflection", K::F32, 0.0), Pad(16)};
-            Kind pare = Plain("PARE", Head::Base, eBaseTypeParticleEmitter, true,
-                              {Num("emit_flags", K::U8, 1, 0, 0x3B), Num("emit_type", K::U8, 0, 0, 16), Pad(2),
-                               Req(Of("propID", K::Ref)), UnionOf({region, volume, bone, bound}),
-                               Of("attachToID", K::Ref), V3("pos"), V3("vel"),
-                               Num("vel_angle_variation", K::F32, 0.0, 0.0, 6.2832), Num("cull_mode", K::U32, 0),
-                               Num("cull_dist_sqr", K::F32, 0.0, 0.0)});
+            bound.sub = {Num("flags", K::U8, 0, 0, 1), Num("type", K::U8, 0, 0, 1),    Pad(2),
+                         Num("expand", K::F32, 0.0),   Num("deflection", K::F32, 0.0), Pad(16)};
+            Kind pare =
+                Plain("PARE", Head::Base, eBaseTypeParticleEmitter, true,
+                      {Num("emit_flags", K::U8, 1, 0, 0x3B), Num("emit_type", K::U8, 0, 0, 16), Pad(2),
+                       Req(Of("propID", K::Ref)), UnionOf({region, volume, bone, bound}), Of("attachToID", K::Ref),
+                       V3("pos"), V3("vel"), Num("vel_angle_variation", K::F32, 0.0, 0.0, 6.2832),
+                       Num("cull_mode", K::U32, 0), Num("cull_dist_sqr", K::F32, 0.0, 0.0)});
             pare.generate = pkgtool::CookParticleEmitter;
             v.push_back(pare);
             // Emitter properties: the system fed and the interpolated
@@ -457,30 +460,31 @@ const std::vector<Kind>& Kinds()
                           Num("breakflags", K::U32, 0), Num("collisionOffTime", K::F32, 0.0, 0.0), Pad(40)}),
                  S("sb", {jmph, Num("jmpbounce", K::F32, 0.0), Slots("animID", 3), V3("jmpdir", 0, 1, 0),
                           Num("springflags", K::U32, 0), Pad(12)}),
-                 S("teet", {Num("itilt", K::F32, 0.0), Num("maxtilt", K::F32, 0.5, 0.0, 3.1416),
-                            Num("invmass", K::F32, 10.0), Of("soundGroupCreak", K::Hash), Of("soundGroupEnd", K::Hash),
-                            Pad(36)}),
+                 S("teet",
+                   {Num("itilt", K::F32, 0.0), Num("maxtilt", K::F32, 0.5, 0.0, 3.1416), Num("invmass", K::F32, 10.0),
+                    Of("soundGroupCreak", K::Hash), Of("soundGroupEnd", K::Hash), Pad(36)}),
                  S("paddle", {Num("startOrient", K::S32, 0, 0, 5), Num("countOrient", K::S32, 1, 1, 6),
                               Num("orientLoop", K::F32, 0.0), orient, Num("paddleFlags", K::U32, 0),
                               Num("rotateSpeed", K::F32, 90.0), Num("accelTime", K::F32, 0.0, 0.0),
                               Num("decelTime", K::F32, 0.0, 0.0), Num("hubRadius", K::F32, 0.0, 0.0)})});
             Field motionData = UnionOf(
                 {Pad(56),
-                 S("er", {V3("ret_pos"), V3("ext_dpos"), Num("ext_tm", K::F32, 1.0, 0.0), Num("ext_wait_tm", K::F32, 0.0, 0.0),
-                          Num("ret_tm", K::F32, 1.0, 0.0), Num("ret_wait_tm", K::F32, 0.0, 0.0), Pad(16)}),
+                 S("er", {V3("ret_pos"), V3("ext_dpos"), Num("ext_tm", K::F32, 1.0, 0.0),
+                          Num("ext_wait_tm", K::F32, 0.0, 0.0), Num("ret_tm", K::F32, 1.0, 0.0),
+                          Num("ret_wait_tm", K::F32, 0.0, 0.0), Pad(16)}),
                  S("orbit", {V3("center"), Num("w", K::F32, 1.0), Num("h", K::F32, 1.0),
                              Num("period", K::F32, 1.0, 0.001), Pad(32)}),
-                 S("spline", {Req(Of("spline_id", K::Ref)), Num("speed", K::F32, 1.0), Num("lean_modifier", K::F32, 0.0),
-                              Pad(44)}),
+                 S("spline", {Req(Of("spline_id", K::Ref)), Num("speed", K::F32, 1.0),
+                              Num("lean_modifier", K::F32, 0.0), Pad(44)}),
                  S("mp", {Num("flags", K::U32, 0, 0, 1), Req(Of("mp_id", K::Ref)), Num("speed", K::F32, 1.0), Pad(44)}),
-                 S("mech", {Num("type", K::U8, 0, 0, 6), Num("flags", K::U8, 0, 0, 3), Num("sld_axis", K::U8, 1, 0, 2),
-                            Num("rot_axis", K::U8, 1, 0, 2), Num("scale_axis", K::U8, 0, 0, 6), Pad(3),
-                            Num("sld_dist", K::F32, 0.0), Num("sld_tm", K::F32, 1.0, 0.0),
-                            Num("sld_acc_tm", K::F32, 0.0, 0.0), Num("sld_dec_tm", K::F32, 0.0, 0.0),
-                            Num("rot_dist", K::F32, 0.0), Num("rot_tm", K::F32, 1.0, 0.0),
-                            Num("rot_acc_tm", K::F32, 0.0, 0.0), Num("rot_dec_tm", K::F32, 0.0, 0.0),
-                            Num("ret_delay", K::F32, 0.0, 0.0), Num("post_ret_delay", K::F32, 0.0, 0.0),
-                            Num("scale_amount", K::F32, 0.0), Num("scale_duration", K::F32, 0.0, 0.0)}),
+                 S("mech",
+                   {Num("type", K::U8, 0, 0, 6), Num("flags", K::U8, 0, 0, 3), Num("sld_axis", K::U8, 1, 0, 2),
+                    Num("rot_axis", K::U8, 1, 0, 2), Num("scale_axis", K::U8, 0, 0, 6), Pad(3),
+                    Num("sld_dist", K::F32, 0.0), Num("sld_tm", K::F32, 1.0, 0.0), Num("sld_acc_tm", K::F32, 0.0, 0.0),
+                    Num("sld_dec_tm", K::F32, 0.0, 0.0), Num("rot_dist", K::F32, 0.0), Num("rot_tm", K::F32, 1.0, 0.0),
+                    Num("rot_acc_tm", K::F32, 0.0, 0.0), Num("rot_dec_tm", K::F32, 0.0, 0.0),
+                    Num("ret_delay", K::F32, 0.0, 0.0), Num("post_ret_delay", K::F32, 0.0, 0.0),
+                    Num("scale_amount", K::F32, 0.0), Num("scale_duration", K::F32, 0.0, 0.0)}),
                  S("pen", {Num("flags", K::U8, 0), Num("plane", K::U8, 0, 0, 2), Pad(2), Num("len", K::F32, 1.0),
                            Num("range", K::F32, 0.5), Num("period", K::F32, 2.0, 0.001), Num("phase", K::F32, 0.0),
                            Pad(36)})});
@@ -512,8 +516,12 @@ const std::vector<Kind>& Kinds()
             // 0x4 faces the player, 0x10 upright while facing, 0x20 special
             // collision). A track-physics object holds 60 bytes of its own
             // before its links. Checked by CookSimple.h.
-            std::vector<Field> simp = {EntityPart(), Num("animSpeed", K::F32, 1.0), Num("initAnimState", K::U32, 0),
-                                       Num("collType", K::U8, 2), Num("simpleFlags", K::U8, 0, 0, 0x3F), Pad(2)};
+            std::vector<Field> simp = {EntityPart(),
+                                       Num("animSpeed", K::F32, 1.0),
+                                       Num("initAnimState", K::U32, 0),
+                                       Num("collType", K::U8, 2),
+                                       Num("simpleFlags", K::U8, 0, 0, 0x3F),
+                                       Pad(2)};
             Kind simpKind = Plain("SIMP", Head::Base, eBaseTypeStatic, true, simp);
             simpKind.generate = pkgtool::CookSimple;
             v.push_back(simpKind);
@@ -542,13 +550,15 @@ const std::vector<Kind>& Kinds()
                  Num("behaviour", K::U32, 0, 0, 15), Num("flags", K::U32, 0), Of("soundgroupidleID", K::Hash),
                  Num("respawn", K::F32, 0.0, 0.0), Num("target_priority", K::U8, 0), Pad(3),
                  Req(AtLeast(RecordsOf("states",
-                           {Req(Num("percent", K::U32, 100, 0, 100)), Req(Of("modelID", K::Ref)), Of("shrapnelID", K::Ref),
-                            Of("shrapnelhitID", K::Ref), Of("soundgroupidleID", K::Hash), Of("soundgroupfxID", K::Ref),
-                            Of("soundgrouphitID", K::Hash), Of("soundgroupfxIDswitch", K::Ref),
-                            Of("soundgrouphitIDswitch", K::Hash), Of("rumbleIDhit", K::Ref), Of("rumbleIDswitch", K::Ref),
-                            Num("fx_flags", K::U32, 0, 0, 15), CountOf(K::Count32, "", "animations"),
-                            ListOf(K::RefList, "animations", 64)},
-                           64), 1))});
+                                       {Req(Num("percent", K::U32, 100, 0, 100)), Req(Of("modelID", K::Ref)),
+                                        Of("shrapnelID", K::Ref), Of("shrapnelhitID", K::Ref),
+                                        Of("soundgroupidleID", K::Hash), Of("soundgroupfxID", K::Ref),
+                                        Of("soundgrouphitID", K::Hash), Of("soundgroupfxIDswitch", K::Ref),
+                                        Of("soundgrouphitIDswitch", K::Hash), Of("rumbleIDhit", K::Ref),
+                                        Of("rumbleIDswitch", K::Ref), Num("fx_flags", K::U32, 0, 0, 15),
+                                        CountOf(K::Count32, "", "animations"), ListOf(K::RefList, "animations", 64)},
+                                       64),
+                             1))});
             dstr.align = 4;
             dstr.transform = true;
             dstr.generate = pkgtool::CookDestructible;
@@ -558,9 +568,9 @@ const std::vector<Kind>& Kinds()
         // spline it slides along, the entity it is bound to (none: 0), its
         // speed and flags.
         v.push_back(Plain("ZLIN", Head::Base, eBaseTypeZipLine, true,
-                          {Num("dismount_type", K::U8, 0), Pad(3), V3("position"),
-                           Num("hang_length", K::F32, 1.0, 0.0), Req(Of("startSplineID", K::Ref)),
-                           Of("boundEntityID", K::Ref), Num("speed", K::F32, 10.0, 0.0), Num("flags", K::U32, 0)}));
+                          {Num("dismount_type", K::U8, 0), Pad(3), V3("position"), Num("hang_length", K::F32, 1.0, 0.0),
+                           Req(Of("startSplineID", K::Ref)), Of("boundEntityID", K::Ref),
+                           Num("speed", K::F32, 10.0, 0.0), Num("flags", K::U32, 0)}));
         // A player-location platform connector: the platform that takes the
         // matrix of the player or NPC each frame.
         v.push_back(Dynamic("logic:Player Location Platform Connector", 1,
@@ -583,21 +593,42 @@ const std::vector<Kind>& Kinds()
                 return f;
             };
             Field light = Of("light", K::Struct);
-            light.sub = {Num("r", K::F32, 1.0), Num("g", K::F32, 1.0), Num("b", K::F32, 1.0), Num("a", K::F32, 1.0),
-                         Num("radius", K::F32, 0.0, 0.0), Num("fadeUpTime", K::F32, 0.0, 0.0),
-                         Num("fadeDownTime", K::F32, 0.0, 0.0), Num("duration", K::F32, 0.0, 0.0)};
-            Kind shrp = Plain(
-                "SHRP", Head::None, 0, false,
-                {CountOf(K::Count32, "", "frags"), Of("shrapnelID", K::Hash), Pad(4),
-                 RecordsOf("frags",
-                           {Fixed(4), Req(Num("id", K::U32, 0, 1)), Num("parent0", K::U32, 0),
-                            Num("parent1", K::U32, 0), Num("lifetime", K::F32, 1.0, 0.0), Num("delay", K::F32, 0.0, 0.0),
-                            Req(Of("modelInfoID", K::Ref)), Pad(4), loc("launch"), loc("vel"), loc("velPlusMinus"),
-                            loc("rot"), loc("rotPlusMinus"), loc("initRot"), Num("bounce", K::F32, 0.5, 0.0),
-                            Num("maxBounces", K::S32, -1), Num("flags", K::U32, 0), Of("childID", K::Ref), Pad(4),
-                            Num("minScale", K::F32, 1.0), Num("maxScale", K::F32, 1.0), Pad(8),
-                            Num("gravity", K::F32, 10.0), light},
-                           256)});
+            light.sub = {Num("r", K::F32, 1.0),
+                         Num("g", K::F32, 1.0),
+                         Num("b", K::F32, 1.0),
+                         Num("a", K::F32, 1.0),
+                         Num("radius", K::F32, 0.0, 0.0),
+                         Num("fadeUpTime", K::F32, 0.0, 0.0),
+                         Num("fadeDownTime", K::F32, 0.0, 0.0),
+                         Num("duration", K::F32, 0.0, 0.0)};
+            Kind shrp = Plain("SHRP", Head::None, 0, false,
+                              {CountOf(K::Count32, "", "frags"), Of("shrapnelID", K::Hash), Pad(4),
+                               RecordsOf("frags",
+                                         {Fixed(4),
+                                          Req(Num("id", K::U32, 0, 1)),
+                                          Num("parent0", K::U32, 0),
+                                          Num("parent1", K::U32, 0),
+                                          Num("lifetime", K::F32, 1.0, 0.0),
+                                          Num("delay", K::F32, 0.0, 0.0),
+                                          Req(Of("modelInfoID", K::Ref)),
+                                          Pad(4),
+                                          loc("launch"),
+                                          loc("vel"),
+                                          loc("velPlusMinus"),
+                                          loc("rot"),
+                                          loc("rotPlusMinus"),
+                                          loc("initRot"),
+                                          Num("bounce", K::F32, 0.5, 0.0),
+                                          Num("maxBounces", K::S32, -1),
+                                          Num("flags", K::U32, 0),
+                                          Of("childID", K::Ref),
+                                          Pad(4),
+                                          Num("minScale", K::F32, 1.0),
+                                          Num("maxScale", K::F32, 1.0),
+                                          Pad(8),
+                                          Num("gravity", K::F32, 10.0),
+                                          light},
+                                         256)});
             shrp.align = 4;
             shrp.transform = true;
             v.push_back(shrp);
@@ -615,27 +646,53 @@ const std::vector<Kind>& Kinds()
                 return f;
             };
             Field light = Of("light", K::Struct);
-            light.sub = {Num("r", K::F32, 1.0), Num("g", K::F32, 1.0), Num("b", K::F32, 1.0), Num("a", K::F32, 1.0),
-                         Num("radius", K::F32, 0.0, 0.0), Num("fadeUpTime", K::F32, 0.0, 0.0),
-                         Num("fadeDownTime", K::F32, 0.0, 0.0), Num("duration", K::F32, 0.0, 0.0)};
-            Kind frags = Plain(
-                "SHRP:frags", Head::None, 0, false,
-                {CountOf(K::Count32, "", "frags"), Of("shrapnelID", K::Hash), Pad(4),
-                 RecordsOf("frags",
-                           {Req(Num("kind", K::U32, 0, 2, 13)), Req(Num("id", K::U32, 0, 1)), Num("parent0", K::U32, 0),
-                            Num("parent1", K::U32, 0), Num("lifetime", K::F32, 1.0, 0.0), Num("delay", K::F32, 0.0, 0.0),
-                            Of("burstID", K::Ref), Of("emitterID", K::Ref), Of("soundID", K::Ref),
-                            Of("dropModelID", K::Ref), Of("splatModelID", K::Ref), Of("splatBurstID", K::Ref),
-                            Of("type", K::Hash), loc("loc"), loc("end"), loc("vel"), Num("flags", K::U32, 0),
-                            Num("radius", K::F32, 0.0, 0.0), Num("duration", K::F32, 0.0, 0.0),
-                            Num("intensity", K::F32, 1.0), Num("freq", K::F32, 1.0),
-                            Num("repeat_delay", K::F32, 0.0, 0.0), Num("rate", K::F32, 0.0, 0.0),
-                            Num("scale", K::F32, 1.0, 0.0), Num("fuel", K::F32, 0.0, 0.0), Num("heat", K::F32, 0.0, 0.0),
-                            Num("minScale", K::F32, 1.0, 0.0), Num("maxScale", K::F32, 1.0, 0.0), light,
-                            Num("damage", K::F32, 0.0, 0.0), Num("knockback", K::F32, 0.0, 0.0),
-                            Num("height", K::F32, 0.0, 0.0), V3("boundCenter"), Num("boundRadius", K::F32, 0.0, 0.0),
-                            Num("custom_flags", K::U32, 0)},
-                           256)});
+            light.sub = {Num("r", K::F32, 1.0),
+                         Num("g", K::F32, 1.0),
+                         Num("b", K::F32, 1.0),
+                         Num("a", K::F32, 1.0),
+                         Num("radius", K::F32, 0.0, 0.0),
+                         Num("fadeUpTime", K::F32, 0.0, 0.0),
+                         Num("fadeDownTime", K::F32, 0.0, 0.0),
+                         Num("duration", K::F32, 0.0, 0.0)};
+            Kind frags = Plain("SHRP:frags", Head::None, 0, false,
+                               {CountOf(K::Count32, "", "frags"), Of("shrapnelID", K::Hash), Pad(4),
+                                RecordsOf("frags",
+                                          {Req(Num("kind", K::U32, 0, 2, 13)),
+                                           Req(Num("id", K::U32, 0, 1)),
+                                           Num("parent0", K::U32, 0),
+                                           Num("parent1", K::U32, 0),
+                                           Num("lifetime", K::F32, 1.0, 0.0),
+                                           Num("delay", K::F32, 0.0, 0.0),
+                                           Of("burstID", K::Ref),
+                                           Of("emitterID", K::Ref),
+                                           Of("soundID", K::Ref),
+                                           Of("dropModelID", K::Ref),
+                                           Of("splatModelID", K::Ref),
+                                           Of("splatBurstID", K::Ref),
+                                           Of("type", K::Hash),
+                                           loc("loc"),
+                                           loc("end"),
+                                           loc("vel"),
+                                           Num("flags", K::U32, 0),
+                                           Num("radius", K::F32, 0.0, 0.0),
+                                           Num("duration", K::F32, 0.0, 0.0),
+                                           Num("intensity", K::F32, 1.0),
+                                           Num("freq", K::F32, 1.0),
+                                           Num("repeat_delay", K::F32, 0.0, 0.0),
+                                           Num("rate", K::F32, 0.0, 0.0),
+                                           Num("scale", K::F32, 1.0, 0.0),
+                                           Num("fuel", K::F32, 0.0, 0.0),
+                                           Num("heat", K::F32, 0.0, 0.0),
+                                           Num("minScale", K::F32, 1.0, 0.0),
+                                           Num("maxScale", K::F32, 1.0, 0.0),
+                                           light,
+                                           Num("damage", K::F32, 0.0, 0.0),
+                                           Num("knockback", K::F32, 0.0, 0.0),
+                                           Num("height", K::F32, 0.0, 0.0),
+                                           V3("boundCenter"),
+                                           Num("boundRadius", K::F32, 0.0, 0.0),
+                                           Num("custom_flags", K::U32, 0)},
+                                          256)});
             frags.align = 4;
             frags.transform = true;
             frags.generate = pkgtool::CookShrapnelFrags;
@@ -652,19 +709,18 @@ const std::vector<Kind>& Kinds()
         // of interest, 1 rail), the player and camera curves, and the beads
         // tying a parameter on one to a parameter on the other with the
         // camera settings of the stretch they start (0: the default).
-        v.push_back(Plain("CCRV", Head::Base, eBaseTypeCameraCurve, true,
-                          {Num("version", K::U8, 4, 4, 4), Pad(3), Num("cameraType", K::S32, 1, 0, 1),
-                           Num("flags", K::U32, 0), Num("transitionType", K::S32, 0),
-                           Num("transitionTime", K::F32, 0.0, 0.0), Req(Of("playerCurve", K::Ref)),
-                           Req(Of("cameraCurve", K::Ref)), CountOf(K::Count32, "", "beads"),
-                           RecordsOf("beads",
-                                     {Req(Num("playerU", K::F32, 0.0, 0.0, 1.0)),
-                                      Req(Num("cameraU", K::F32, 0.0, 0.0, 1.0)), Num("distanceAdjust", K::F32, 0.0),
-                                      Num("pitchOffset", K::F32, 0.0), Num("targetRadius", K::F32, 0.0),
-                                      Num("targetMarginAngle", K::F32, 0.0), Num("leadOffset", K::F32, 0.0),
-                                      Num("yOffset", K::F32, 0.0), Num("nearWallAdjust", K::F32, 0.0),
-                                      Num("farWallAdjust", K::F32, 0.0)},
-                                     4096)}));
+        v.push_back(
+            Plain("CCRV", Head::Base, eBaseTypeCameraCurve, true,
+                  {Num("version", K::U8, 4, 4, 4), Pad(3), Num("cameraType", K::S32, 1, 0, 1), Num("flags", K::U32, 0),
+                   Num("transitionType", K::S32, 0), Num("transitionTime", K::F32, 0.0, 0.0),
+                   Req(Of("playerCurve", K::Ref)), Req(Of("cameraCurve", K::Ref)), CountOf(K::Count32, "", "beads"),
+                   RecordsOf("beads",
+                             {Req(Num("playerU", K::F32, 0.0, 0.0, 1.0)), Req(Num("cameraU", K::F32, 0.0, 0.0, 1.0)),
+                              Num("distanceAdjust", K::F32, 0.0), Num("pitchOffset", K::F32, 0.0),
+                              Num("targetRadius", K::F32, 0.0), Num("targetMarginAngle", K::F32, 0.0),
+                              Num("leadOffset", K::F32, 0.0), Num("yOffset", K::F32, 0.0),
+                              Num("nearWallAdjust", K::F32, 0.0), Num("farWallAdjust", K::F32, 0.0)},
+                             4096)}));
         v.push_back(Plain("SPLP", Head::Base, eBaseTypeSplinePath, false,
                           {Num("exclusive", K::Bool, 0), Pad(1), Num("has_hover", K::Bool, 0), Pad(1),
                            CountOf(K::Count16, "", "forward"), CountOf(K::Count16, "", "backward"),
@@ -673,20 +729,19 @@ const std::vector<Kind>& Kinds()
                            ListOf(K::RefList, "backward", 0xFFFF)}));
         {
             Kind k = Plain("MINF", Head::None, 0, false,
-                           {Fixed(XMODELINFO_MAGIC), CountOf(K::Count32, "", "instances"), Of("AnimTableID", K::Ref), Of("CombatID", K::Ref),
-                            Of("BrainID", K::Hash), RecordsOf("instances", ModelInstFields(), 255),
-                            Of("params", K::Params)});
+                           {Fixed(XMODELINFO_MAGIC), CountOf(K::Count32, "", "instances"), Of("AnimTableID", K::Ref),
+                            Of("CombatID", K::Ref), Of("BrainID", K::Hash),
+                            RecordsOf("instances", ModelInstFields(), 255), Of("params", K::Params)});
             v.push_back(k);
         }
         {
             Field pipe = Of("Pipe", K::Struct);
             pipe.sub = {Num("Flags", K::U32, 0), Num("Layer", K::U8, 0), Num("AlphaDiscard", K::U8, 0), Pad(2)};
-            v.push_back(Plain("PIPT", Head::None, 0, false,
-                              {CountOf(K::Count32, "", "entries"),
-                               RecordsOf("entries",
-                                         {Req(Of("ModelHashID", K::Ref)), Num("SubObjectBits", K::U32, 0xFFFFFFFF),
-                                          pipe},
-                                         4096)}));
+            v.push_back(Plain(
+                "PIPT", Head::None, 0, false,
+                {CountOf(K::Count32, "", "entries"),
+                 RecordsOf("entries", {Req(Of("ModelHashID", K::Ref)), Num("SubObjectBits", K::U32, 0xFFFFFFFF), pipe},
+                           4096)}));
         }
         {
             Kind k = Plain("TEXT", Head::None, 0, false, {Req(Of("text", K::Text))});
@@ -729,9 +784,9 @@ const std::vector<Kind>& Kinds()
             Kind k = Plain(
                 "ATBL", Head::None, 0, false,
                 {Of("construct", K::Hash), ListOf(K::RefList, "raws", 1024),
-                 RecordsOf("files", {Num("flags", K::U32, 0), Num("duration", K::F32, -1), Num("timeOffset", K::F32, -1),
-                                     Num("width", K::U16, 1, 1, 255), Num("height", K::U16, 1, 1, 255),
-                                     ListOf(K::RefList, "raws", 1024)}),
+                 RecordsOf("files", {Num("flags", K::U32, 0), Num("duration", K::F32, -1),
+                                     Num("timeOffset", K::F32, -1), Num("width", K::U16, 1, 1, 255),
+                                     Num("height", K::U16, 1, 1, 255), ListOf(K::RefList, "raws", 1024)}),
                  RecordsOf("states",
                            {Req(Of("state", K::Hash)), Num("file", K::U32, 0), Num("speed", K::F32, 1.0),
                             Of("subState", K::Hash), Of("subStateCode", K::Text), Num("subStateNumber", K::U32, 0),
@@ -771,8 +826,8 @@ const std::vector<Kind>& Kinds()
             Kind k = Plain("ANIM", Head::None, 0, false,
                            {Num("bones", K::U32, 2, 2, 100), Num("frames", K::U32, 31, 2, 32767),
                             Num("bone", K::U32, 1, 0, 99), V3("offset"), V3("axis", 0, 0, 1),
-                            Num("angle", K::F32, 0.0, -360.0, 360.0), V3("move"), Num("swing", K::Bool, 0),
-                            V3("pivot"), Num("hold", K::Bool, 0),
+                            Num("angle", K::F32, 0.0, -360.0, 360.0), V3("move"), Num("swing", K::Bool, 0), V3("pivot"),
+                            Num("hold", K::Bool, 0),
                             RecordsOf("moves", {Num("bone", K::U32, 1, 0, 99), V3("offset"), V3("axis", 0, 0, 1),
                                                 Num("angle", K::F32, 0.0, -360.0, 360.0), V3("move"),
                                                 Num("swing", K::Bool, 0), V3("pivot"), Num("hold", K::Bool, 0)})});
@@ -785,10 +840,10 @@ const std::vector<Kind>& Kinds()
             k.align = 4;
             k.generate = CookMorphTargets;
             v.push_back(k);
-            k = Plain("MPSQ", Head::None, 0, false,
-                      {Req(Of("model", K::Ref)), Req(Of("targets", K::Ref)),
-                       Req(RecordsOf("keys", {Req(Num("time", K::F32, 0.0, 0.0, 3600.0)), Of("weights", K::Param4)},
-                                     256))});
+            k = Plain(
+                "MPSQ", Head::None, 0, false,
+                {Req(Of("model", K::Ref)), Req(Of("targets", K::Ref)),
+                 Req(RecordsOf("keys", {Req(Num("time", K::F32, 0.0, 0.0, 3600.0)), Of("weights", K::Param4)}, 256))});
             k.fourcc = xFourCC("ANIM");
             k.transform = true;
             k.align = 4;
@@ -806,34 +861,50 @@ const std::vector<Kind>& Kinds()
             // stream, then its info stream under the section's name.
             Kind k = Plain("JSP ", Head::None, 0, false,
                            {Req(Of("shape", K::Text)), V3("pos"),
-                            Within(V3("size", 1.0f, 1.0f, 1.0f), 0.0, kMaxSectionHalfSize, true), Of("texture", K::Text),
-                            Of("lightmap", K::Text), V3("pit")});
+                            Within(V3("size", 1.0f, 1.0f, 1.0f), 0.0, kMaxSectionHalfSize, true),
+                            Of("texture", K::Text), Of("lightmap", K::Text), V3("pit")});
             k.jsp = true;
             k.layer = PKR_LTYPE_BSP;
             k.align = 4;
             v.push_back(k);
         }
-        v.push_back(Plain("ENV ", Head::Base, eBaseTypeEnv, true,
-                          {Of("bspAssetID", K::Ref), Of("startCameraAssetID", K::Ref), Num("climateFlags", K::U32, 0),
-                           Num("climateStrengthMin", K::F32, 0.0), Num("climateStrengthMax", K::F32, 0.0),
-                           Of("bspLightKit", K::Ref), Of("objectLightKit", K::Ref), Num("flags", K::U32, 0),
-                           Of("bspCollisionAssetID", K::Ref), Of("bspFXAssetID", K::Ref), Of("bspCameraAssetID", K::Ref),
-                           Of("bspMapperID", K::Ref), Of("bspMapperCollisionID", K::Ref), Of("bspMapperFXID", K::Ref),
-                           Num("loldHeight", K::F32, 0.0), V3("minBounds"), V3("maxBounds")}));
+        v.push_back(
+            Plain("ENV ", Head::Base, eBaseTypeEnv, true,
+                  {Of("bspAssetID", K::Ref), Of("startCameraAssetID", K::Ref), Num("climateFlags", K::U32, 0),
+                   Num("climateStrengthMin", K::F32, 0.0), Num("climateStrengthMax", K::F32, 0.0),
+                   Of("bspLightKit", K::Ref), Of("objectLightKit", K::Ref), Num("flags", K::U32, 0),
+                   Of("bspCollisionAssetID", K::Ref), Of("bspFXAssetID", K::Ref), Of("bspCameraAssetID", K::Ref),
+                   Of("bspMapperID", K::Ref), Of("bspMapperCollisionID", K::Ref), Of("bspMapperFXID", K::Ref),
+                   Num("loldHeight", K::F32, 0.0), V3("minBounds"), V3("maxBounds")}));
         v.push_back(Dynamic("JSP Extra Data", 1, {Req(Of("jspID", K::Ref)), Req(Of("groupID", K::Ref))}));
         // The level's parameters. Its extra idles for the third idle follow
         // the fixed record (88 bytes past the head); the fourth idle takes
         // none here.
         v.push_back(Dynamic("Property:Scene", 1,
-                            {CountOf(K::Count32, "idle03ExtraCount", "idle03Extras"), Fixed(88), Fixed(0), Fixed(0),
-                             Num("bombCount", K::U8, 20), Num("extraIdleDelay", K::U8, 5), Num("hdrGlow", K::U8, 10),
-                             Num("hdrDarken", K::U8, 80), Of("defaultMusic", K::Hash), Num("flags", K::U32, 0),
-                             Num("waterTileWidth", K::F32, 0.0), Num("lodFadeDistance", K::F32, 4.0),
-                             Num("waterTileOffsetX", K::F32, 0.0), Num("waterTileOffsetZ", K::F32, 0.0),
-                             Num("numCheckpoints", K::U8, 0), Pad(3), Num("grassDistFade", K::F32, 0.0),
-                             Num("grassDistCull", K::F32, 0.0), Num("piggybank", K::U32, 0),
-                             Num("maxAnimationMem", K::U32, 0), Num("maxArtMem", K::U32, 0),
-                             Num("maxDesignMem", K::U32, 0), Num("maxProgrammingMem", K::U32, 0), Pad(12),
+                            {CountOf(K::Count32, "idle03ExtraCount", "idle03Extras"),
+                             Fixed(88),
+                             Fixed(0),
+                             Fixed(0),
+                             Num("bombCount", K::U8, 20),
+                             Num("extraIdleDelay", K::U8, 5),
+                             Num("hdrGlow", K::U8, 10),
+                             Num("hdrDarken", K::U8, 80),
+                             Of("defaultMusic", K::Hash),
+                             Num("flags", K::U32, 0),
+                             Num("waterTileWidth", K::F32, 0.0),
+                             Num("lodFadeDistance", K::F32, 4.0),
+                             Num("waterTileOffsetX", K::F32, 0.0),
+                             Num("waterTileOffsetZ", K::F32, 0.0),
+                             Num("numCheckpoints", K::U8, 0),
+                             Pad(3),
+                             Num("grassDistFade", K::F32, 0.0),
+                             Num("grassDistCull", K::F32, 0.0),
+                             Num("piggybank", K::U32, 0),
+                             Num("maxAnimationMem", K::U32, 0),
+                             Num("maxArtMem", K::U32, 0),
+                             Num("maxDesignMem", K::U32, 0),
+                             Num("maxProgrammingMem", K::U32, 0),
+                             Pad(12),
                              ListOf(K::RefList, "idle03Extras", 36)}));
         v.push_back(Dynamic("Checkpoint", 1,
                             {Req(Num("number", K::U32, 1, 1, 255)), Of("triggerID", K::Ref), Of("scriptID", K::Ref),
@@ -859,21 +930,20 @@ const std::vector<Kind>& Kinds()
                              Num("middleEnabled", K::Bool, 0), Num("endEnabled", K::Bool, 0), Pad(2)}));
         v.push_back(Dynamic("game_object:BoulderGenerator", 1,
                             {Req(Of("object", K::Ref)), V3("offset"), Num("offsetRand", K::F32, 0.0, 0.0),
-                             V3("initvel"), Num("velAngleRand", K::F32, 0.0, 0.0),
-                             Num("velMagRand", K::F32, 0.0, 0.0), V3("rotation"), Num("flags", K::U32, 0, 0, 1)}));
+                             V3("initvel"), Num("velAngleRand", K::F32, 0.0, 0.0), Num("velMagRand", K::F32, 0.0, 0.0),
+                             V3("rotation"), Num("flags", K::U32, 0, 0, 1)}));
         v.push_back(Dynamic("logic:reference", 1, {Of("initial", K::Ref)}));
         v.push_back(Dynamic("effect:Rumble", 3,
                             {Num("time", K::F32, 0.0, 0.0, 3600.0), Num("intensity", K::F32, 1.0, 0.0, 1.0),
                              Of("id", K::Hash), Num("priority", K::U8, 0),
                              // The record's `type`; the source's own "type" names the asset type.
-                             Num("record.type", K::U8, 0, 0, 4),
-                             Num("rumbleInPause", K::Bool, 0), Pad(1), Num("param1", K::F32, 0.0),
-                             Num("param2", K::F32, 0.0), Num("shakeMagnitude", K::F32, 0.0, 0.0),
-                             Num("shakeCycleMax", K::F32, 0.0, 0.0), Num("shakeRotationalMagnitude", K::F32, 0.0, 0.0),
-                             Num("shakeY", K::Bool, 0), Pad(3)}));
-        v.push_back(Dynamic("effect:Rumble Box Emitter", 1,
-                            {Req(Of("effectID", K::Ref)), V3("minCorner"), V3("maxCorner"),
-                             Num("onlyOnFloor", K::Bool, 0), Pad(3)}));
+                             Num("record.type", K::U8, 0, 0, 4), Num("rumbleInPause", K::Bool, 0), Pad(1),
+                             Num("param1", K::F32, 0.0), Num("param2", K::F32, 0.0),
+                             Num("shakeMagnitude", K::F32, 0.0, 0.0), Num("shakeCycleMax", K::F32, 0.0, 0.0),
+                             Num("shakeRotationalMagnitude", K::F32, 0.0, 0.0), Num("shakeY", K::Bool, 0), Pad(3)}));
+        v.push_back(Dynamic(
+            "effect:Rumble Box Emitter", 1,
+            {Req(Of("effectID", K::Ref)), V3("minCorner"), V3("maxCorner"), Num("onlyOnFloor", K::Bool, 0), Pad(3)}));
         // Flame emitters: a row of flames in a box (flags 1 ground, 2
         // visible, 4 ground cards, 8 short cards), riding driverID.
         v.push_back(Dynamic("game_object:flame_emitter", 5,
@@ -882,9 +952,9 @@ const std::vector<Kind>& Kinds()
                              Num("damageBoxHeightRatio", K::F32, 0.5, 0.0, 1.0), Num("knockback", K::F32, 0.0, 0.0),
                              Of("soundID", K::Ref), Of("driverID", K::Ref)}));
         // The super laser: a beam from one marker to another on each On.
-        v.push_back(Dynamic("effect:uber_laser", 1,
-                            {Req(Of("marker_start_id", K::Ref)), Req(Of("marker_end_id", K::Ref)),
-                             Num("time", K::F32, 0.0)}));
+        v.push_back(
+            Dynamic("effect:uber_laser", 1,
+                    {Req(Of("marker_start_id", K::Ref)), Req(Of("marker_end_id", K::Ref)), Num("time", K::F32, 0.0)}));
         // Vent types name the idle, warning and damage emitters and sound
         // groups; vents (flags 1 break boulders, 2 the timer runs the cycle,
         // 4 the designers' mark) blast the box between the two corners.
@@ -907,17 +977,16 @@ const std::vector<Kind>& Kinds()
         // bounce ratio is hopping over flying distance; land effect 1 is
         // dust; repeatType is the model choice rule (0-4). The model list
         // lies right after the record, the links after it.
-        v.push_back(Dynamic("game_object:RubbleGenerator", 8,
-                            {Num("flags", K::U32, 2, 0, 63), Req(Of("spawnFrom", K::Ref)), Req(Of("spawnTo", K::Ref)),
-                             CountOf(K::Count32, "", "models"), Fixed(68), Num("spawnRate", K::F32, 1.0, 0.0),
-                             Num("spawnLimit", K::U32, 0, 0, 64), Num("minLaunchAngle", K::F32, 45.0, 0.0, 89.0),
-                             Num("maxLaunchAngle", K::F32, 45.0, 0.0, 89.0),
-                             Num("minBouncesDistRatio", K::F32, 0.0, 0.0, 10.0),
-                             Num("maxBouncesDistRatio", K::F32, 0.0, 0.0, 10.0),
-                             Num("minRotations", K::F32, 0.0, -100.0, 100.0),
-                             Num("maxRotations", K::F32, 0.0, -100.0, 100.0), Num("landEffectType", K::U32, 1, 0, 1),
-                             Num("repeatType", K::U32, 1, 0, 4), Of("launchSoundGroupId", K::Ref),
-                             Of("landSoundGroupId", K::Ref), ListOf(K::RefList, "models", 16)}));
+        v.push_back(Dynamic(
+            "game_object:RubbleGenerator", 8,
+            {Num("flags", K::U32, 2, 0, 63), Req(Of("spawnFrom", K::Ref)), Req(Of("spawnTo", K::Ref)),
+             CountOf(K::Count32, "", "models"), Fixed(68), Num("spawnRate", K::F32, 1.0, 0.0),
+             Num("spawnLimit", K::U32, 0, 0, 64), Num("minLaunchAngle", K::F32, 45.0, 0.0, 89.0),
+             Num("maxLaunchAngle", K::F32, 45.0, 0.0, 89.0), Num("minBouncesDistRatio", K::F32, 0.0, 0.0, 10.0),
+             Num("maxBouncesDistRatio", K::F32, 0.0, 0.0, 10.0), Num("minRotations", K::F32, 0.0, -100.0, 100.0),
+             Num("maxRotations", K::F32, 0.0, -100.0, 100.0), Num("landEffectType", K::U32, 1, 0, 1),
+             Num("repeatType", K::U32, 1, 0, 4), Of("launchSoundGroupId", K::Ref), Of("landSoundGroupId", K::Ref),
+             ListOf(K::RefList, "models", 16)}));
         // Flame throwers: a nozzle at `position` aimed by `rotation`
         // (Euler angles in degrees), burning from the start when `visible`,
         // its jet `on_length` long when started and `off_length` after a
@@ -941,10 +1010,9 @@ const std::vector<Kind>& Kinds()
         v.push_back(Dynamic("Effect:Lightning", 2,
                             {V3("start"), V3("end", 0.0f, 0.0f, 1.0f), Of("color", K::Rgba),
                              Num("thickness", K::F32, 0.25, 0.0, 100.0), Num("branchSpeed", K::F32, 0.0),
-                             Req(Of("mainTexture", K::Ref)), Req(Of("branchTexture", K::Ref)),
-                             Num("damage", K::S32, 0), Num("knockBackSpeed", K::F32, 0.0),
-                             Of("sound", K::Ref), Of("soundHit1", K::Ref), Of("soundHit2", K::Ref),
-                             Of("followStart", K::Ref), Of("followEnd", K::Ref),
+                             Req(Of("mainTexture", K::Ref)), Req(Of("branchTexture", K::Ref)), Num("damage", K::S32, 0),
+                             Num("knockBackSpeed", K::F32, 0.0), Of("sound", K::Ref), Of("soundHit1", K::Ref),
+                             Of("soundHit2", K::Ref), Of("followStart", K::Ref), Of("followEnd", K::Ref),
                              Num("collisionEnabled", K::U32, 0, 0, 2)}));
         // Smoke emitters: particles at `rate` a second from a box (centre
         // loc, Euler angles dir, size scale) while on (flags 1 on from the
@@ -953,15 +1021,27 @@ const std::vector<Kind>& Kinds()
         // vel_dir_vary, pushed by the wind, growing by `growth` times their
         // size and fading from color_birth to color_death.
         v.push_back(Dynamic("Effect:smoke_emitter", 1,
-                            {Num("flags", K::U32, 1, 0, 3), Of("attach_to", K::Ref), V3("loc"), V3("dir"),
-                             V3("scale", 1.0f, 1.0f, 1.0f), Of("texture", K::Ref),
-                             Num("texture_rows", K::U16, 1, 0, 100), Num("texture_columns", K::U16, 1, 0, 100),
-                             Num("rate", K::F32, 2.0, 0.0, 1000.0), Num("life_min", K::F32, 2.0, 0.01, 1000.0),
-                             Num("life_max", K::F32, 3.0, 0.01, 1000.0), Num("size_min", K::F32, 0.5, 0.0, 1000.0),
-                             Num("size_max", K::F32, 1.0, 0.0, 1000.0), Num("vel_min", K::F32, 0.5, 0.0, 1000.0),
-                             Num("vel_max", K::F32, 1.0, 0.0, 1000.0), Num("growth", K::F32, 1.0),
-                             V3("vel_dir", 0.0f, -1.5708f, 0.0f), Num("vel_dir_vary", K::F32, 0.2, 0.0, 6.2832),
-                             Num("wind", K::F32, 1.0), Of("color_birth", K::Rgba), Of("color_death", K::Rgba)}));
+                            {Num("flags", K::U32, 1, 0, 3),
+                             Of("attach_to", K::Ref),
+                             V3("loc"),
+                             V3("dir"),
+                             V3("scale", 1.0f, 1.0f, 1.0f),
+                             Of("texture", K::Ref),
+                             Num("texture_rows", K::U16, 1, 0, 100),
+                             Num("texture_columns", K::U16, 1, 0, 100),
+                             Num("rate", K::F32, 2.0, 0.0, 1000.0),
+                             Num("life_min", K::F32, 2.0, 0.01, 1000.0),
+                             Num("life_max", K::F32, 3.0, 0.01, 1000.0),
+                             Num("size_min", K::F32, 0.5, 0.0, 1000.0),
+                             Num("size_max", K::F32, 1.0, 0.0, 1000.0),
+                             Num("vel_min", K::F32, 0.5, 0.0, 1000.0),
+                             Num("vel_max", K::F32, 1.0, 0.0, 1000.0),
+                             Num("growth", K::F32, 1.0),
+                             V3("vel_dir", 0.0f, -1.5708f, 0.0f),
+                             Num("vel_dir_vary", K::F32, 0.2, 0.0, 6.2832),
+                             Num("wind", K::F32, 1.0),
+                             Of("color_birth", K::Rgba),
+                             Of("color_death", K::Rgba)}));
         // Spark emitters: bursts of num_sparks sparks with glint streaks
         // every period (+ up to period_rand) seconds while on (flags 1 on
         // from the start, 2 with a light flash), at `position` (in the
@@ -978,17 +1058,27 @@ const std::vector<Kind>& Kinds()
                          Num("up", K::F32, 0.1, 0.0, 100.0), Num("max", K::F32, 0.2, 0.0, 100.0),
                          Num("down", K::F32, 0.5, 0.0, 100.0)};
             v.push_back(Dynamic("Effect:spark_emitter", 6,
-                                {Num("update_distance", K::F32, 0.0, 0.0, 100000.0), Of("texture", K::Ref),
-                                 Num("flags", K::U32, 1, 0, 3), Of("attach_obj_id", K::Ref), V3("position"),
-                                 Num("num_sparks", K::S32, 20, 0, 10000), Num("period", K::F32, 0.5, 0.0, 1000.0),
+                                {Num("update_distance", K::F32, 0.0, 0.0, 100000.0),
+                                 Of("texture", K::Ref),
+                                 Num("flags", K::U32, 1, 0, 3),
+                                 Of("attach_obj_id", K::Ref),
+                                 V3("position"),
+                                 Num("num_sparks", K::S32, 20, 0, 10000),
+                                 Num("period", K::F32, 0.5, 0.0, 1000.0),
                                  Num("period_rand", K::F32, 0.5, 0.0, 1000.0),
                                  Num("lifetime_min", K::F32, 0.5, 0.0, 1000.0),
-                                 Num("lifetime_rand", K::F32, 0.5, 0.0, 1000.0), Num("yaw", K::F32, 0.0, -360.0, 360.0),
-                                 Num("pitch", K::F32, 0.0, -360.0, 360.0), Num("dir_vary", K::F32, 90.0, 0.0, 360.0),
+                                 Num("lifetime_rand", K::F32, 0.5, 0.0, 1000.0),
+                                 Num("yaw", K::F32, 0.0, -360.0, 360.0),
+                                 Num("pitch", K::F32, 0.0, -360.0, 360.0),
+                                 Num("dir_vary", K::F32, 90.0, 0.0, 360.0),
                                  Num("velocity_min", K::F32, 5.0, 0.0, 10000.0),
-                                 Num("velocity_rand", K::F32, 2.0, 0.0, 10000.0), Num("gravity", K::F32, 20.0),
-                                 Num("size_min", K::F32, 0.1, 0.0, 100.0), Num("size_rand", K::F32, 0.05, 0.0, 100.0),
-                                 glint, light, Of("soundAsset", K::Ref)}));
+                                 Num("velocity_rand", K::F32, 2.0, 0.0, 10000.0),
+                                 Num("gravity", K::F32, 20.0),
+                                 Num("size_min", K::F32, 0.1, 0.0, 100.0),
+                                 Num("size_rand", K::F32, 0.05, 0.0, 100.0),
+                                 glint,
+                                 light,
+                                 Of("soundAsset", K::Ref)}));
         }
         // Laser beams: from a start (origin, on attach_to or its bone) to
         // a target (a move-point chain swept at speed, an entity tracked,
@@ -1017,15 +1107,29 @@ const std::vector<Kind>& Kinds()
             Field anim = Of("color_anim", K::FloatSlots);
             anim.n = 5;
             v.push_back(Dynamic("game_object:laser_beam", 4,
-                                {Num("flags", K::U32, 1, 0, 0x3FFF), Of("attach_to", K::Ref), Of("target", K::Ref),
-                                 Of("origin_emitter", K::Ref), Of("strike_emitter", K::Ref), V3("origin"),
-                                 V3("target_offset"), Num("speed", K::F32, 0.0, 0.0),
-                                 Num("segment_dist", K::F32, 1.0, 0.0), Num("knockback", K::F32, 0.0, 0.0),
-                                 Num("movement", K::U8, 0, 0, 2), Num("attach_bone", K::U8, 0, 0, 63),
-                                 Num("target_bone", K::U8, 0, 0, 63), Num("color_anim_type", K::U8, 0, 0, 2),
-                                 Num("fade_in_type", K::U8, 0, 0, 2), Num("fade_out_type", K::U8, 0, 0, 2), Pad(2),
+                                {Num("flags", K::U32, 1, 0, 0x3FFF),
+                                 Of("attach_to", K::Ref),
+                                 Of("target", K::Ref),
+                                 Of("origin_emitter", K::Ref),
+                                 Of("strike_emitter", K::Ref),
+                                 V3("origin"),
+                                 V3("target_offset"),
+                                 Num("speed", K::F32, 0.0, 0.0),
+                                 Num("segment_dist", K::F32, 1.0, 0.0),
+                                 Num("knockback", K::F32, 0.0, 0.0),
+                                 Num("movement", K::U8, 0, 0, 2),
+                                 Num("attach_bone", K::U8, 0, 0, 63),
+                                 Num("target_bone", K::U8, 0, 0, 63),
+                                 Num("color_anim_type", K::U8, 0, 0, 2),
+                                 Num("fade_in_type", K::U8, 0, 0, 2),
+                                 Num("fade_out_type", K::U8, 0, 0, 2),
+                                 Pad(2),
                                  Num("fade_in_time", K::F32, 0.0, 0.0, 100.0),
-                                 Num("fade_out_time", K::F32, 0.0, 0.0, 100.0), damage, beam, ribbon, anim}));
+                                 Num("fade_out_time", K::F32, 0.0, 0.0, 100.0),
+                                 damage,
+                                 beam,
+                                 ribbon,
+                                 anim}));
         }
         // Spotlights: a cone from a mount entity (or its bone) towards a
         // target entity (or along the mount's at axis) that watches for
@@ -1062,10 +1166,11 @@ const std::vector<Kind>& Kinds()
             Field attach = UnionOf(
                 {Pad(16), S("attach_entity", {Req(Of("entity", K::Ref)), Num("bone", K::U8, 0, 0, 64), Pad(11)}),
                  S("attach_entity_tag", {Req(Of("entity", K::Ref)), V3("tag")})});
-            Field motion = UnionOf(
-                {Pad(20), S("motion_spiral", {Num("flags", K::U8, 0, 0, 1), Num("points", K::U8, 1), Pad(2),
-                                              Num("radius_inner", K::F32, 0.0, 0.0), Num("radius_outer", K::F32, 1.0, 0.0),
-                                              Num("duration", K::F32, 1.0, 0.01), Num("frequency", K::F32, 1.0, 0.0)})});
+            Field motion =
+                UnionOf({Pad(20), S("motion_spiral",
+                                    {Num("flags", K::U8, 0, 0, 1), Num("points", K::U8, 1), Pad(2),
+                                     Num("radius_inner", K::F32, 0.0, 0.0), Num("radius_outer", K::F32, 1.0, 0.0),
+                                     Num("duration", K::F32, 1.0, 0.01), Num("frequency", K::F32, 1.0, 0.0)})});
             Field volume = UnionOf(
                 {Pad(12), S("volume_sphere", {Num("radius", K::F32, 1.0, 0.0), Pad(8)}),
                  S("volume_circle", {Num("radius", K::F32, 1.0, 0.0), Num("arc_length", K::F32, 0.0, 0.0, 6.2832),
@@ -1077,15 +1182,15 @@ const std::vector<Kind>& Kinds()
                  S("volume_box", {V3("dimensions", 1.0f, 1.0f, 1.0f)})});
             Field system = UnionOf(
                 {Pad(76),
-                 S("waterfall", {Num("flags", K::U32, 0, 0, 1), Num("width_min", K::F32, 0.1, 0.0),
-                                 Num("width_max", K::F32, 0.2, 0.0), Num("vel_min", K::F32, 1.0, 0.0),
-                                 Num("vel_max", K::F32, 2.0, 0.0), V3("vel_dir"),
-                                 Num("vel_dir_vary", K::F32, 0.0, 0.0, 3.1416),
-                                 Num("height_start_min", K::F32, 0.1, 0.0), Num("height_start_max", K::F32, 0.2, 0.0),
-                                 Num("height_vel", K::F32, 0.0), Num("height_accel", K::F32, 0.0),
-                                 Num("height_max", K::F32, 1.0, 0.0), Num("intensity_min", K::F32, 1.0, 0.0, 1.0),
-                                 Num("intensity_max", K::F32, 1.0, 0.0, 1.0), Of("color", K::Rgba),
-                                 Num("gravity", K::F32, 9.8, 0.01), Num("kill_yoffset", K::F32, 1.0, -10000.0, 10000.0)}),
+                 S("waterfall",
+                   {Num("flags", K::U32, 0, 0, 1), Num("width_min", K::F32, 0.1, 0.0),
+                    Num("width_max", K::F32, 0.2, 0.0), Num("vel_min", K::F32, 1.0, 0.0),
+                    Num("vel_max", K::F32, 2.0, 0.0), V3("vel_dir"), Num("vel_dir_vary", K::F32, 0.0, 0.0, 3.1416),
+                    Num("height_start_min", K::F32, 0.1, 0.0), Num("height_start_max", K::F32, 0.2, 0.0),
+                    Num("height_vel", K::F32, 0.0), Num("height_accel", K::F32, 0.0),
+                    Num("height_max", K::F32, 1.0, 0.0), Num("intensity_min", K::F32, 1.0, 0.0, 1.0),
+                    Num("intensity_max", K::F32, 1.0, 0.0, 1.0), Of("color", K::Rgba),
+                    Num("gravity", K::F32, 9.8, 0.01), Num("kill_yoffset", K::F32, 1.0, -10000.0, 10000.0)}),
                  // Systems 2 to 5: the waterfall's mist and splash, snow and rain.
                  S("mist", {Num("life_min", K::F32, 1.0, 0.01), Num("life_max", K::F32, 2.0, 0.01),
                             Num("size_birth", K::F32, 0.5, 0.0, 100.0), Num("size_death", K::F32, 1.0, 0.0, 100.0),
@@ -1094,14 +1199,14 @@ const std::vector<Kind>& Kinds()
                             Num("rot_vel_min", K::F32, 0.0, 0.0), Num("rot_vel_max", K::F32, 1.0, 0.0),
                             Num("intensity_min", K::F32, 1.0, 0.0, 1.0), Num("intensity_max", K::F32, 1.0, 0.0, 1.0),
                             Of("color", K::Rgba), Pad(24)}),
-                 S("splash", {Num("life_min", K::F32, 0.5, 0.01), Num("life_max", K::F32, 1.0, 0.01),
-                              Num("size_birth", K::F32, 0.1, 0.0, 100.0), Num("size_death", K::F32, 0.1, 0.0, 100.0),
-                              Num("size_vary", K::F32, 0.0, 0.0, 10.0), Num("vel_min", K::F32, 1.0, 0.0),
-                              Num("vel_max", K::F32, 2.0, 0.0), Num("vel_pitch_min", K::F32, 0.5, 0.0, 1.5708),
-                              Num("vel_pitch_max", K::F32, 1.0, 0.0, 1.5708),
-                              Num("intensity_min", K::F32, 1.0, 0.0, 1.0), Num("intensity_max", K::F32, 1.0, 0.0, 1.0),
-                              Of("color", K::Rgba), Num("gravity", K::F32, 9.8, 0.01),
-                              Num("kill_yoffset", K::F32, 0.5, -10000.0, 10000.0), Pad(20)}),
+                 S("splash",
+                   {Num("life_min", K::F32, 0.5, 0.01), Num("life_max", K::F32, 1.0, 0.01),
+                    Num("size_birth", K::F32, 0.1, 0.0, 100.0), Num("size_death", K::F32, 0.1, 0.0, 100.0),
+                    Num("size_vary", K::F32, 0.0, 0.0, 10.0), Num("vel_min", K::F32, 1.0, 0.0),
+                    Num("vel_max", K::F32, 2.0, 0.0), Num("vel_pitch_min", K::F32, 0.5, 0.0, 1.5708),
+                    Num("vel_pitch_max", K::F32, 1.0, 0.0, 1.5708), Num("intensity_min", K::F32, 1.0, 0.0, 1.0),
+                    Num("intensity_max", K::F32, 1.0, 0.0, 1.0), Of("color", K::Rgba),
+                    Num("gravity", K::F32, 9.8, 0.01), Num("kill_yoffset", K::F32, 0.5, -10000.0, 10000.0), Pad(20)}),
                  S("snow", {Num("gravity", K::F32, 2.0, 0.001), Num("driftForce", K::F32, 1.0, 0.0),
                             Num("maxDriftSpeed", K::F32, 1.0, 0.0), Num("maxDriftDist", K::F32, 1.0, 0.0),
                             Num("minScale", K::F32, 0.05, 0.001), Num("maxScale", K::F32, 0.1, 0.001),
@@ -1110,43 +1215,42 @@ const std::vector<Kind>& Kinds()
                             Num("dropLength", K::F32, 0.5, 0.001), Pad(64)}),
                  // Systems 6 to 9: earth dust, pop, burrow kick-up, puffer
                  // (a shrapnel asset by name, or none).
-                 S("earth_dust", {Num("gravity", K::F32, 1.0, 0.0), Num("drift", K::F32, 0.2, 0.0),
-                                  Num("size", K::F32, 0.1, 0.001), Num("rotSpeed", K::F32, 1.0, 0.0),
-                                  Num("lifetime", K::F32, 2.0, 0.0), Num("birthAlpha", K::F32, 255.0, 0.0, 255.0),
-                                  Num("deathAlpha", K::F32, 0.0, 0.0, 255.0), Of("shrapID", K::Ref),
-                                  Num("shrapEmitRate", K::F32, 0.0, 0.0), Num("initDownVel", K::F32, 0.0, 0.0),
-                                  Num("randVel", K::F32, 0.0, 0.0), Pad(32)}),
-                 S("pop", {Num("gravity", K::F32, 1.0, 0.0001), Num("drift", K::F32, 0.5, 0.0),
-                           Num("outVel", K::F32, 1.0, 0.0), Num("size", K::F32, 0.1, 0.001),
-                           Num("rotSpeed", K::F32, 2.0, 0.0), Num("lifetime", K::F32, 1.0, 0.0),
-                           Num("maxAlpha", K::F32, 255.0, 0.0, 255.0), Pad(48)}),
-                 S("burrow_kickup", {Num("gravity", K::F32, 5.0), Num("size", K::F32, 0.1, 0.001),
-                                     Num("rotSpeed", K::F32, 1.0, 0.0), Num("lifetime", K::F32, 1.0, 0.0),
-                                     Num("maxAlpha", K::F32, 255.0, 0.0, 255.0), Num("initUpVel", K::F32, 2.0, 0.0),
-                                     Num("randOutVel", K::F32, 1.0, 0.0), Of("shrapID", K::Ref),
-                                     Num("shrapEmitRate", K::F32, 0.0, 0.0), Num("shrapInitUpVel", K::F32, 0.0, 0.0),
-                                     Num("shrapInitOutVel", K::F32, 0.0, 0.0), Pad(32)}),
-                 S("puffer", {Num("minTimeOn", K::F32, 1.0, 0.0), Num("maxTimeOn", K::F32, 1.0, 0.0),
-                              Num("minTimeOff", K::F32, 1.0, 0.0), Num("maxTimeOff", K::F32, 1.0, 0.0),
-                              Num("gravity", K::F32, 1.0), Num("drift", K::F32, 0.2, 0.0),
-                              Num("size", K::F32, 0.1, 0.001), Num("rotSpeed", K::F32, 1.0, 0.0),
-                              Num("lifetime", K::F32, 1.0, 0.0), Num("birthAlpha", K::F32, 255.0, 0.0, 255.0),
-                              Num("deathAlpha", K::F32, 0.0, 0.0, 255.0), Of("shrapID", K::Ref),
-                              Num("numShrap", K::S32, 0, 0, 1000), Num("initDownVel", K::F32, 0.0, 0.0),
-                              Num("randVel", K::F32, 0.0, 0.0), Pad(16)})});
-            v.push_back(Dynamic("Effect:particle_generator", 1,
-                                {Num("flags", K::U8, 1, 0, 1), Num("attach_flags", K::U8, 0, 0, 7),
-                                 Num("motion_flags", K::U8, 0, 0, 1), Num("volume_flags", K::U8, 0, 0, 7),
-                                 Num("rate", K::F32, 10.0, 0.0), Of("texture", K::Ref),
-                                 Num("emitDistance", K::F32, 100.0, 0.0), Num("attach_type", K::U8, 0, 0, 2),
-                                 Num("motion_type", K::U8, 0, 0, 1), Num("volume_type", K::U8, 0, 0, 5),
-                                 Req(Num("system_type", K::U8, 1, 0, 9)), V3("location"), V3("axis"), attach, motion,
-                                 volume, system}));
+                 S("earth_dust",
+                   {Num("gravity", K::F32, 1.0, 0.0), Num("drift", K::F32, 0.2, 0.0), Num("size", K::F32, 0.1, 0.001),
+                    Num("rotSpeed", K::F32, 1.0, 0.0), Num("lifetime", K::F32, 2.0, 0.0),
+                    Num("birthAlpha", K::F32, 255.0, 0.0, 255.0), Num("deathAlpha", K::F32, 0.0, 0.0, 255.0),
+                    Of("shrapID", K::Ref), Num("shrapEmitRate", K::F32, 0.0, 0.0), Num("initDownVel", K::F32, 0.0, 0.0),
+                    Num("randVel", K::F32, 0.0, 0.0), Pad(32)}),
+                 S("pop",
+                   {Num("gravity", K::F32, 1.0, 0.0001), Num("drift", K::F32, 0.5, 0.0),
+                    Num("outVel", K::F32, 1.0, 0.0), Num("size", K::F32, 0.1, 0.001), Num("rotSpeed", K::F32, 2.0, 0.0),
+                    Num("lifetime", K::F32, 1.0, 0.0), Num("maxAlpha", K::F32, 255.0, 0.0, 255.0), Pad(48)}),
+                 S("burrow_kickup",
+                   {Num("gravity", K::F32, 5.0), Num("size", K::F32, 0.1, 0.001), Num("rotSpeed", K::F32, 1.0, 0.0),
+                    Num("lifetime", K::F32, 1.0, 0.0), Num("maxAlpha", K::F32, 255.0, 0.0, 255.0),
+                    Num("initUpVel", K::F32, 2.0, 0.0), Num("randOutVel", K::F32, 1.0, 0.0), Of("shrapID", K::Ref),
+                    Num("shrapEmitRate", K::F32, 0.0, 0.0), Num("shrapInitUpVel", K::F32, 0.0, 0.0),
+                    Num("shrapInitOutVel", K::F32, 0.0, 0.0), Pad(32)}),
+                 S("puffer",
+                   {Num("minTimeOn", K::F32, 1.0, 0.0), Num("maxTimeOn", K::F32, 1.0, 0.0),
+                    Num("minTimeOff", K::F32, 1.0, 0.0), Num("maxTimeOff", K::F32, 1.0, 0.0),
+                    Num("gravity", K::F32, 1.0), Num("drift", K::F32, 0.2, 0.0), Num("size", K::F32, 0.1, 0.001),
+                    Num("rotSpeed", K::F32, 1.0, 0.0), Num("lifetime", K::F32, 1.0, 0.0),
+                    Num("birthAlpha", K::F32, 255.0, 0.0, 255.0), Num("deathAlpha", K::F32, 0.0, 0.0, 255.0),
+                    Of("shrapID", K::Ref), Num("numShrap", K::S32, 0, 0, 1000), Num("initDownVel", K::F32, 0.0, 0.0),
+                    Num("randVel", K::F32, 0.0, 0.0), Pad(16)})});
+            v.push_back(Dynamic(
+                "Effect:particle_generator", 1,
+                {Num("flags", K::U8, 1, 0, 1), Num("attach_flags", K::U8, 0, 0, 7), Num("motion_flags", K::U8, 0, 0, 1),
+                 Num("volume_flags", K::U8, 0, 0, 7), Num("rate", K::F32, 10.0, 0.0), Of("texture", K::Ref),
+                 Num("emitDistance", K::F32, 100.0, 0.0), Num("attach_type", K::U8, 0, 0, 2),
+                 Num("motion_type", K::U8, 0, 0, 1), Num("volume_type", K::U8, 0, 0, 5),
+                 Req(Num("system_type", K::U8, 1, 0, 9)), V3("location"), V3("axis"), attach, motion, volume, system}));
         }
         v.push_back(Dynamic("effect:Rumble Spherical Emitter", 1,
                             {Req(Of("effectID", K::Ref)), Num("radius", K::F32, 1.0, 0.0), V3("position"),
-                             Num("onlyRumbleOnY", K::Bool, 0), Num("fallOff", K::Bool, 0), Num("onlyOnFloor", K::Bool, 0),
-                             Pad(1)}));
+                             Num("onlyRumbleOnY", K::Bool, 0), Num("fallOff", K::Bool, 0),
+                             Num("onlyOnFloor", K::Bool, 0), Pad(1)}));
         AddScreenFxKinds(v);
         CameraKinds(v);
         AddAnimListKinds(v);
@@ -1179,15 +1283,15 @@ const std::vector<Kind>& Kinds()
         {
             // A generated navigation mesh (CookNgms.cpp): per sub-mesh its
             // vertices, its triangles as corner triples and its exits.
-            Kind k = Plain("NGMS", Head::Base, eBaseTypeNavigationMesh, false,
-                           {Req(RecordsOf("subMeshes",
-                                          {Req(ListOf(K::Vec3s, "vertices", 255)), Req(ListOf(K::Floats, "triangles", 759)),
-                                           RecordsOf("exits",
-                                                     {Req(Num("triangle", K::S32, 0, 0, 252)),
-                                                      Req(Num("dest", K::S32, 0, 0, 252)),
-                                                      Req(Num("subMesh", K::S32, 0, 0, 63))},
-                                                     64)},
-                                          64))});
+            Kind k = Plain(
+                "NGMS", Head::Base, eBaseTypeNavigationMesh, false,
+                {Req(RecordsOf("subMeshes",
+                               {Req(ListOf(K::Vec3s, "vertices", 255)), Req(ListOf(K::Floats, "triangles", 759)),
+                                RecordsOf("exits",
+                                          {Req(Num("triangle", K::S32, 0, 0, 252)), Req(Num("dest", K::S32, 0, 0, 252)),
+                                           Req(Num("subMesh", K::S32, 0, 0, 63))},
+                                          64)},
+                               64))});
             k.transform = true;
             k.align = 4;
             k.generate = CookNavigationMesh;
@@ -1215,10 +1319,10 @@ const std::vector<Kind>& Kinds()
             k.generate = CookFlyKeys;
             v.push_back(k);
         }
-        v.push_back(Dynamic("game_object:rband_camera_asset", 1,
-                            {Num("spring_len", K::F32, 2.5, 0.001, 10.0), Num("spring_const", K::F32, 3.5, 0.001, 10.0),
-                             Num("damp_const", K::F32, 3.2, 0.001, 10.0),
-                             Num("vertical_offset", K::F32, 2.0, -10.0, 10.0)}));
+        v.push_back(
+            Dynamic("game_object:rband_camera_asset", 1,
+                    {Num("spring_len", K::F32, 2.5, 0.001, 10.0), Num("spring_const", K::F32, 3.5, 0.001, 10.0),
+                     Num("damp_const", K::F32, 3.2, 0.001, 10.0), Num("vertical_offset", K::F32, 2.0, -10.0, 10.0)}));
         // Camera transitions (the asset's own version word, its kind, its
         // destination camera and blend time; the last two words are unused)
         // and camera presets (apply flags, the checkpoint they belong to and
@@ -1233,19 +1337,20 @@ const std::vector<Kind>& Kinds()
         {
             Field dir = Of("dir", K::Struct);
             dir.sub = {Num("yaw", K::F32, 0.0), Num("pitch", K::F32, 0.0), Num("roll", K::F32, 0.0)};
-            v.push_back(Dynamic("camera:preset", 1,
-                                {Num("flags", K::U32, 0, 0, 7), Of("checkpoint", K::Ref), V3("loc"), dir}));
+            v.push_back(
+                Dynamic("camera:preset", 1, {Num("flags", K::U32, 0, 0, 7), Of("checkpoint", K::Ref), V3("loc"), dir}));
         }
         // A grass knoll: the blade orientation (0 up, 1 along the mesh
         // normal, 2 upright on the slope), flags (bit 0: visible at the
         // start), its painted mesh ('GRSM') and prelit blade model, the
         // clone scales, the smallest clones made and the sway amplitude.
-        v.push_back(Dynamic("effect:grass", 2,
-                            {Num("orient", K::U8, 0, 0, 2), Pad(1), Num("flags", K::U16, 1, 0, 1),
-                             Req(Of("mesh", K::Ref)), Req(Of("model", K::Ref)),
-                             Num("width_scale", K::F32, 1.0, 0.01, 100.0), Num("height_scale", K::F32, 1.0, 0.01, 100.0),
-                             Num("density_scale", K::F32, 1.0, 0.0, 100000.0), Num("width_min", K::F32, 0.1, 0.0),
-                             Num("height_min", K::F32, 0.25, 0.0), Num("animate", K::F32, 0.0, 0.0, 100000.0)}));
+        v.push_back(
+            Dynamic("effect:grass", 2,
+                    {Num("orient", K::U8, 0, 0, 2), Pad(1), Num("flags", K::U16, 1, 0, 1), Req(Of("mesh", K::Ref)),
+                     Req(Of("model", K::Ref)), Num("width_scale", K::F32, 1.0, 0.01, 100.0),
+                     Num("height_scale", K::F32, 1.0, 0.01, 100.0), Num("density_scale", K::F32, 1.0, 0.0, 100000.0),
+                     Num("width_min", K::F32, 0.1, 0.0), Num("height_min", K::F32, 0.25, 0.0),
+                     Num("animate", K::F32, 0.0, 0.0, 100000.0)}));
         {
             // A painted grass mesh (CookGrass.cpp): vertices and faces (a
             // flat list of vertex index triples), or a flat grid; the
@@ -1255,22 +1360,25 @@ const std::vector<Kind>& Kinds()
             size.n = 2;
             Field cells = Of("cells", K::FloatSlots);
             cells.n = 2;
-            grid.sub = {V3("pos"), size, cells, Num("height", K::F32, 1.0, 0.0), Of("color", K::Rgba),
+            grid.sub = {V3("pos"),
+                        size,
+                        cells,
+                        Num("height", K::F32, 1.0, 0.0),
+                        Of("color", K::Rgba),
                         Num("density", K::F32, 255, 0, 255)};
-            Kind k = Plain("GRSM", Head::Base, 0, false,
-                           {RecordsOf("vertices",
-                                      {V3("pos"), Num("height", K::F32, 1.0, 0.0), V3("normal"),
-                                       Of("color", K::Rgba)},
-                                      65535),
-                            ListOf(K::Floats, "faces", 196605), grid});
+            Kind k = Plain(
+                "GRSM", Head::Base, 0, false,
+                {RecordsOf("vertices", {V3("pos"), Num("height", K::F32, 1.0, 0.0), V3("normal"), Of("color", K::Rgba)},
+                           65535),
+                 ListOf(K::Floats, "faces", 196605), grid});
             k.transform = true;
             k.align = 4;
             k.generate = pkgtool::CookGrassMesh;
             v.push_back(k);
         }
         v.push_back(Dynamic("pointer", 1,
-                            {V3("loc"), Num("yaw", K::F32, 0.0, -360.0, 360.0), Num("pitch", K::F32, 0.0, -360.0, 360.0),
-                             Num("roll", K::F32, 0.0, -360.0, 360.0)}));
+                            {V3("loc"), Num("yaw", K::F32, 0.0, -360.0, 360.0),
+                             Num("pitch", K::F32, 0.0, -360.0, 360.0), Num("roll", K::F32, 0.0, -360.0, 360.0)}));
         return v;
     }();
     return kinds;

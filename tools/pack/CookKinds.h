@@ -31,31 +31,31 @@ enum class K
     U32,
     S32,
     F32,
-    Bool,     // u8 0 or 1
-    Vec3,     // three floats
-    Param4,   // up to four floats, the rest 0
-    FloatSlots, // up to n floats, the rest 0
-    Ref,      // u32 id of an asset named in the package or the resident packages
-    Hash,     // u32 name hash of any text
-    Var,      // u32 name hash of a variable the conditionals know
-    Scene,    // u32 scene id from four letters or digits
-    Event32,  // u32 event number from its name
-    Pad,      // n zero bytes, not in the source
-    Fixed,    // u32 n, not in the source
-    Count16,  // u16 number of entries of the array field `ref`
-    Count32,  // u32 number of entries of the array field `ref`
-    MaxIndex, // s32 number of entries of the array field `ref`, minus one
-    RefList,  // u32 ids, as many as given
-    RefSlots, // n u32 ids, unused slots 0
-    Records,  // records of the `sub` layout, as many as given
-    Struct,   // one record of the `sub` layout, as a nested object
-    Floats,   // f32 values, as many as given
-    Vec3s,    // three floats each, as many as given
-    Text,     // u32 length, the text, its NUL, zeros up to 4 bytes
-    Params,   // model parameters: name hash, length in words, text
-    Rgba,     // four bytes from up to four numbers 0-255 (alpha 255 when not given)
-    Colour4,  // four floats 0-1 from up to four numbers (alpha 1 when not given)
-    Union,    // one of the `sub` forms (all of one size), the one the source names
+    Bool,        // u8 0 or 1
+    Vec3,        // three floats
+    Param4,      // up to four floats, the rest 0
+    FloatSlots,  // up to n floats, the rest 0
+    Ref,         // u32 id of an asset named in the package or the resident packages
+    Hash,        // u32 name hash of any text
+    Var,         // u32 name hash of a variable the conditionals know
+    Scene,       // u32 scene id from four letters or digits
+    Event32,     // u32 event number from its name
+    Pad,         // n zero bytes, not in the source
+    Fixed,       // u32 n, not in the source
+    Count16,     // u16 number of entries of the array field `ref`
+    Count32,     // u32 number of entries of the array field `ref`
+    MaxIndex,    // s32 number of entries of the array field `ref`, minus one
+    RefList,     // u32 ids, as many as given
+    RefSlots,    // n u32 ids, unused slots 0
+    Records,     // records of the `sub` layout, as many as given
+    Struct,      // one record of the `sub` layout, as a nested object
+    Floats,      // f32 values, as many as given
+    Vec3s,       // three floats each, as many as given
+    Text,        // u32 length, the text, its NUL, zeros up to 4 bytes
+    Params,      // model parameters: name hash, length in words, text
+    Rgba,        // four bytes from up to four numbers 0-255 (alpha 255 when not given)
+    Colour4,     // four floats 0-1 from up to four numbers (alpha 1 when not given)
+    Union,       // one of the `sub` forms (all of one size), the one the source names
     PlayerOrRef, // u32 1 for "player", else as Ref
 };
 
@@ -99,13 +99,13 @@ struct Kind
     s32 align = 16;
     std::vector<Field> fields;
     std::vector<Field> afterLinks; // written after the links
-    bool movie = false;     // the data is a generated movie
-    bool model = false;     // the data is a generated model
-    bool texture = false;   // the data is a generated texture dictionary
-    bool jsp = false;       // a generated world section: a clump stream and an info stream
-    bool transform = false; // the reader has a read step for the type
-    bool animTable = false; // the data is an animation table (CookAtbl.h)
-    bool cutscene = false;  // a generated cutscene stream and its table of contents (CookCutscene.h)
+    bool movie = false;            // the data is a generated movie
+    bool model = false;            // the data is a generated model
+    bool texture = false;          // the data is a generated texture dictionary
+    bool jsp = false;              // a generated world section: a clump stream and an info stream
+    bool transform = false;        // the reader has a read step for the type
+    bool animTable = false;        // the data is an animation table (CookAtbl.h)
+    bool cutscene = false;         // a generated cutscene stream and its table of contents (CookCutscene.h)
     // Generated data (CookAnim.h): the asset's bytes from its fields.
     std::vector<u8> (*generate)(const nlohmann::json& fields, const std::vector<u8>& written, std::string& field,
                                 std::string& error) = nullptr;

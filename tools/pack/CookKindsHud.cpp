@@ -17,14 +17,22 @@ namespace
 // (CookUIMotion.h).
 std::vector<Field> UIElementFields()
 {
-    return {Num("x", K::F32, 0.0, -2048.0, 2048.0),      Num("y", K::F32, 0.0, -2048.0, 2048.0),
-            Num("z", K::F32, 0.0, -100000.0, 100000.0),  Num("width", K::F32, 100.0, 0.0, 4096.0),
-            Num("height", K::F32, 20.0, 0.0, 4096.0),    Num("flags", K::S32, 1, 0, 0x7FFF),
-            Of("color", K::Rgba),                        Of("selectedMotion", K::Ref),
-            Of("unselectedMotion", K::Ref),              Num("brightness", K::U8, 0),
-            Pad(3),                                      Of("autoMenuUp", K::Ref),
-            Of("autoMenuDown", K::Ref),                  Of("autoMenuLeft", K::Ref),
-            Of("autoMenuRight", K::Ref),                 Num("custom", K::U32, 0),
+    return {Num("x", K::F32, 0.0, -2048.0, 2048.0),
+            Num("y", K::F32, 0.0, -2048.0, 2048.0),
+            Num("z", K::F32, 0.0, -100000.0, 100000.0),
+            Num("width", K::F32, 100.0, 0.0, 4096.0),
+            Num("height", K::F32, 20.0, 0.0, 4096.0),
+            Num("flags", K::S32, 1, 0, 0x7FFF),
+            Of("color", K::Rgba),
+            Of("selectedMotion", K::Ref),
+            Of("unselectedMotion", K::Ref),
+            Num("brightness", K::U8, 0),
+            Pad(3),
+            Of("autoMenuUp", K::Ref),
+            Of("autoMenuDown", K::Ref),
+            Of("autoMenuLeft", K::Ref),
+            Of("autoMenuRight", K::Ref),
+            Num("custom", K::U32, 0),
             Of("customWidget", K::Ref)};
 }
 
@@ -32,15 +40,12 @@ std::vector<Field> UITextFields()
 {
     std::vector<Field> f = UIElementFields();
     const std::vector<Field> text = {
-        Req(Of("textID", K::Ref)),          Num("font", K::U8, 0, 0, 3),
-        Num("fontSizeW", K::U8, 16),        Num("fontSizeH", K::U8, 16),
-        Num("fontSpacingX", K::U8, 16),     Num("fontSpacingY", K::U8, 16),
-        Num("textBoxInsetTop", K::U8, 0),   Num("textBoxInsetLeft", K::U8, 0),
-        Num("textBoxInsetRight", K::U8, 0), Num("textBoxInsetBottom", K::U8, 0),
-        Num("justifyX", K::U8, 1, 0, 2),    Num("justifyY", K::U8, 1, 0, 2),
-        Num("textFlags", K::U8, 0, 0, 3),   Of("shadowColor", K::Rgba),
-        Num("shadowOffsetX", K::F32, 0.0),  Num("shadowOffsetY", K::F32, 0.0),
-        Num("textScaleX", K::F32, 1.0),     Num("textScaleY", K::F32, 1.0)};
+        Req(Of("textID", K::Ref)),           Num("font", K::U8, 0, 0, 3),       Num("fontSizeW", K::U8, 16),
+        Num("fontSizeH", K::U8, 16),         Num("fontSpacingX", K::U8, 16),    Num("fontSpacingY", K::U8, 16),
+        Num("textBoxInsetTop", K::U8, 0),    Num("textBoxInsetLeft", K::U8, 0), Num("textBoxInsetRight", K::U8, 0),
+        Num("textBoxInsetBottom", K::U8, 0), Num("justifyX", K::U8, 1, 0, 2),   Num("justifyY", K::U8, 1, 0, 2),
+        Num("textFlags", K::U8, 0, 0, 3),    Of("shadowColor", K::Rgba),        Num("shadowOffsetX", K::F32, 0.0),
+        Num("shadowOffsetY", K::F32, 0.0),   Num("textScaleX", K::F32, 1.0),    Num("textScaleY", K::F32, 1.0)};
     f.insert(f.end(), text.begin(), text.end());
     return f;
 }
@@ -57,38 +62,60 @@ void UIKinds(std::vector<Kind>& v)
 
     // Image, box, model and controller elements.
     std::vector<Field> image = UIElementFields();
-    const std::vector<Field> imageFields = {
-        Of("image", K::Ref),
-        Num("u1", K::F32, 0.0), Num("v1", K::F32, 0.0), Num("u2", K::F32, 1.0), Num("v2", K::F32, 0.0),
-        Num("u3", K::F32, 0.0), Num("v3", K::F32, 1.0), Num("u4", K::F32, 1.0), Num("v4", K::F32, 1.0),
-        Num("rotation", K::F32, 0.0, -36000.0, 36000.0), Num("iflags", K::U16, 2, 0, 3),
-        Num("addressModeU", K::U8, 0, 0, 2), Num("addressModeV", K::U8, 0, 0, 2),
-        Of("color1", K::Rgba), Of("color2", K::Rgba), Of("color3", K::Rgba), Of("color4", K::Rgba),
-        Num("forceAlphaWrite", K::U8, 0, 0, 1), Pad(3)};
+    const std::vector<Field> imageFields = {Of("image", K::Ref),
+                                            Num("u1", K::F32, 0.0),
+                                            Num("v1", K::F32, 0.0),
+                                            Num("u2", K::F32, 1.0),
+                                            Num("v2", K::F32, 0.0),
+                                            Num("u3", K::F32, 0.0),
+                                            Num("v3", K::F32, 1.0),
+                                            Num("u4", K::F32, 1.0),
+                                            Num("v4", K::F32, 1.0),
+                                            Num("rotation", K::F32, 0.0, -36000.0, 36000.0),
+                                            Num("iflags", K::U16, 2, 0, 3),
+                                            Num("addressModeU", K::U8, 0, 0, 2),
+                                            Num("addressModeV", K::U8, 0, 0, 2),
+                                            Of("color1", K::Rgba),
+                                            Of("color2", K::Rgba),
+                                            Of("color3", K::Rgba),
+                                            Of("color4", K::Rgba),
+                                            Num("forceAlphaWrite", K::U8, 0, 0, 1),
+                                            Pad(3)};
     image.insert(image.end(), imageFields.begin(), imageFields.end());
     v.push_back(Dynamic("ui:image", 1, image));
 
     std::vector<Field> box = UIElementFields();
-    for (const char* name : {"upperLeft", "upperRight", "lowerLeft", "lowerRight", "leftSide", "rightSide",
-                             "topSide", "bottomSide", "center"})
+    for (const char* name : {"upperLeft", "upperRight", "lowerLeft", "lowerRight", "leftSide", "rightSide", "topSide",
+                             "bottomSide", "center"})
     {
         Field part = Of(name, K::Struct);
-        part.sub = {Of("image", K::Ref),        Of("color", K::Rgba),
-                    Num("u1", K::F32, 0.0),     Num("v1", K::F32, 0.0),
-                    Num("u2", K::F32, 1.0),     Num("v2", K::F32, 0.0),
-                    Num("u3", K::F32, 0.0),     Num("v3", K::F32, 1.0),
-                    Num("u4", K::F32, 1.0),     Num("v4", K::F32, 1.0),
-                    Num("rotation", K::S32, 0, 0, 270), Num("enabled", K::U8, 1, 0, 1),
+        part.sub = {Of("image", K::Ref),
+                    Of("color", K::Rgba),
+                    Num("u1", K::F32, 0.0),
+                    Num("v1", K::F32, 0.0),
+                    Num("u2", K::F32, 1.0),
+                    Num("v2", K::F32, 0.0),
+                    Num("u3", K::F32, 0.0),
+                    Num("v3", K::F32, 1.0),
+                    Num("u4", K::F32, 1.0),
+                    Num("v4", K::F32, 1.0),
+                    Num("rotation", K::S32, 0, 0, 270),
+                    Num("enabled", K::U8, 1, 0, 1),
                     Pad(3)};
         box.push_back(part);
     }
-    const std::vector<Field> boxFields = {
-        Num("borderWidth", K::F32, 8.0, 0.0, 2048.0),   Num("borderHeight", K::F32, 8.0, 0.0, 2048.0),
-        Num("widthPerUV", K::F32, 32.0, 0.001),         Num("heightPerUV", K::F32, 32.0, 0.001),
-        Num("centerWidthPerUV", K::F32, 32.0, 0.001),   Num("centerHeightPerUV", K::F32, 32.0, 0.001),
-        Num("scaleHSide", K::U8, 0, 0, 1),              Num("scaleVSide", K::U8, 0, 0, 1),
-        Num("scaleCenter", K::U8, 0, 0, 1),             Num("stretchUVsOnMotionScale", K::U8, 0, 0, 1),
-        Num("forceAlphaWrite", K::U8, 0, 0, 1),         Pad(3)};
+    const std::vector<Field> boxFields = {Num("borderWidth", K::F32, 8.0, 0.0, 2048.0),
+                                          Num("borderHeight", K::F32, 8.0, 0.0, 2048.0),
+                                          Num("widthPerUV", K::F32, 32.0, 0.001),
+                                          Num("heightPerUV", K::F32, 32.0, 0.001),
+                                          Num("centerWidthPerUV", K::F32, 32.0, 0.001),
+                                          Num("centerHeightPerUV", K::F32, 32.0, 0.001),
+                                          Num("scaleHSide", K::U8, 0, 0, 1),
+                                          Num("scaleVSide", K::U8, 0, 0, 1),
+                                          Num("scaleCenter", K::U8, 0, 0, 1),
+                                          Num("stretchUVsOnMotionScale", K::U8, 0, 0, 1),
+                                          Num("forceAlphaWrite", K::U8, 0, 0, 1),
+                                          Pad(3)};
     box.insert(box.end(), boxFields.begin(), boxFields.end());
     v.push_back(Dynamic("ui:box", 1, box));
 
@@ -114,19 +141,22 @@ void UIKinds(std::vector<Kind>& v)
         const std::vector<Field> box = {Num("font", K::U32, 0, 0, 3), Of("color", K::Rgba),
                                         ListOf(K::Floats, "charSize", 2), ListOf(K::Floats, "charSpacing", 2),
                                         ListOf(K::Floats, "box", 2)};
-        const std::vector<Field> preset = {
-            Num("num", K::U16, 0),          Num("align", K::U16, 0, 0, 4),   Num("delay", K::F32, 0.0),
-            Num("innerspace", K::F32, 0.0, -1.0, 1.0), Of("texture", K::Hash), Num("x", K::F32, 0.4),
-            Num("y", K::F32, 0.0),          Num("w", K::F32, 0.2),           Num("h", K::F32, 0.15),
-            RecordsOf("boxes", box, 2)};
-        const std::vector<Field> hunk = {Num("preset", K::U32, 0), Num("t0", K::F32, 0.0, 0.0, 36000.0),
-                                         Num("t1", K::F32, 1.0, 0.0, 36000.0), Of("text1", K::Text),
-                                         Of("text2", K::Text), Of("caption", K::Text)};
-        const std::vector<Field> section = {
-            ListOf(K::Floats, "in", 2),    ListOf(K::Floats, "out", 2),  ListOf(K::Floats, "fin", 2),
-            ListOf(K::Floats, "fout", 2),  Num("len", K::F32, 0.0),      Num("flags", K::U32, 0),
-            Num("scrollRate", K::F32, 0.0), Num("lifetime", K::F32, 0.0), RecordsOf("presets", preset, 256),
-            RecordsOf("hunks", hunk, 4096)};
+        const std::vector<Field> preset = {Num("num", K::U16, 0),     Num("align", K::U16, 0, 0, 4),
+                                           Num("delay", K::F32, 0.0), Num("innerspace", K::F32, 0.0, -1.0, 1.0),
+                                           Of("texture", K::Hash),    Num("x", K::F32, 0.4),
+                                           Num("y", K::F32, 0.0),     Num("w", K::F32, 0.2),
+                                           Num("h", K::F32, 0.15),    RecordsOf("boxes", box, 2)};
+        const std::vector<Field> hunk = {Num("preset", K::U32, 0),
+                                         Num("t0", K::F32, 0.0, 0.0, 36000.0),
+                                         Num("t1", K::F32, 1.0, 0.0, 36000.0),
+                                         Of("text1", K::Text),
+                                         Of("text2", K::Text),
+                                         Of("caption", K::Text)};
+        const std::vector<Field> section = {ListOf(K::Floats, "in", 2),        ListOf(K::Floats, "out", 2),
+                                            ListOf(K::Floats, "fin", 2),       ListOf(K::Floats, "fout", 2),
+                                            Num("len", K::F32, 0.0),           Num("flags", K::U32, 0),
+                                            Num("scrollRate", K::F32, 0.0),    Num("lifetime", K::F32, 0.0),
+                                            RecordsOf("presets", preset, 256), RecordsOf("hunks", hunk, 4096)};
         Kind crdt = Plain("CRDT", Head::None, 0, false,
                           {ListOf(K::RefList, "textures", 64), Num("version", K::U32, 1), Num("crdID", K::U32, 0),
                            Num("totalTime", K::F32, 10.0, 0.001, 36000.0), Num("scrambled", K::Bool, 0),
@@ -140,19 +170,37 @@ void UIKinds(std::vector<Kind>& v)
                      {Pad(1), Num("in", K::U8, 1, 0, 1), Pad(2), Pad(4), Num("totalTime", K::F32, 1.0, 0.0, 3600.0),
                       Num("loopTime", K::F32, 0.0, 0.0, 3600.0),
                       RecordsOf("commands",
-                                {Req(Of("type", K::Hash)), Num("startTime", K::F32, 0.0, 0.0, 3600.0),
-                                 Num("endTime", K::F32, 0.0, 0.0, 3600.0), Num("accelTime", K::F32, 0.0, 0.0, 3600.0),
-                                 Num("decelTime", K::F32, 0.0, 0.0, 3600.0), Num("enabled", K::U8, 1, 0, 1),
-                                 Num("distX", K::F32, 0.0), Num("distY", K::F32, 0.0), Num("amountX", K::F32, 1.0),
-                                 Num("amountY", K::F32, 1.0), Num("centerPivot", K::U8, 0, 0, 1),
-                                 Num("centerOffsetX", K::F32, 0.0), Num("centerOffsetY", K::F32, 0.0),
-                                 Num("rotation", K::F32, 0.0), Num("startOpacity", K::U8, 255),
-                                 Num("endOpacity", K::U8, 255), Num("startX", K::F32, 1.0), Num("startY", K::F32, 1.0),
-                                 Num("endX", K::F32, 1.0), Num("endY", K::F32, 1.0), Num("textScale", K::U8, 0, 0, 1),
-                                 Num("startBrightness", K::U8, 0), Num("endBrightness", K::U8, 0),
-                                 Num("startRed", K::U8, 255), Num("startGreen", K::U8, 255),
-                                 Num("startBlue", K::U8, 255), Num("endRed", K::U8, 255), Num("endGreen", K::U8, 255),
-                                 Num("endBlue", K::U8, 255), Num("amountU", K::F32, 0.0), Num("amountV", K::F32, 0.0)},
+                                {Req(Of("type", K::Hash)),
+                                 Num("startTime", K::F32, 0.0, 0.0, 3600.0),
+                                 Num("endTime", K::F32, 0.0, 0.0, 3600.0),
+                                 Num("accelTime", K::F32, 0.0, 0.0, 3600.0),
+                                 Num("decelTime", K::F32, 0.0, 0.0, 3600.0),
+                                 Num("enabled", K::U8, 1, 0, 1),
+                                 Num("distX", K::F32, 0.0),
+                                 Num("distY", K::F32, 0.0),
+                                 Num("amountX", K::F32, 1.0),
+                                 Num("amountY", K::F32, 1.0),
+                                 Num("centerPivot", K::U8, 0, 0, 1),
+                                 Num("centerOffsetX", K::F32, 0.0),
+                                 Num("centerOffsetY", K::F32, 0.0),
+                                 Num("rotation", K::F32, 0.0),
+                                 Num("startOpacity", K::U8, 255),
+                                 Num("endOpacity", K::U8, 255),
+                                 Num("startX", K::F32, 1.0),
+                                 Num("startY", K::F32, 1.0),
+                                 Num("endX", K::F32, 1.0),
+                                 Num("endY", K::F32, 1.0),
+                                 Num("textScale", K::U8, 0, 0, 1),
+                                 Num("startBrightness", K::U8, 0),
+                                 Num("endBrightness", K::U8, 0),
+                                 Num("startRed", K::U8, 255),
+                                 Num("startGreen", K::U8, 255),
+                                 Num("startBlue", K::U8, 255),
+                                 Num("endRed", K::U8, 255),
+                                 Num("endGreen", K::U8, 255),
+                                 Num("endBlue", K::U8, 255),
+                                 Num("amountU", K::F32, 0.0),
+                                 Num("amountV", K::F32, 0.0)},
                                 255)});
     uim.align = 4;
     uim.transform = true; // the reader builds a native record
@@ -185,9 +233,9 @@ void CompassKinds(std::vector<Kind>& v)
                          Num("maxDistance", K::F32, 30.0, 0.0, 100000.0), Num("minBeadSize", K::F32, 0.02, 0.0, 1.0),
                          Num("maxBeadSize", K::F32, 0.05, 0.0, 1.0), Num("systemOpacity", K::U32, 255, 0, 255),
                          Num("beadOpacity", K::U32, 255, 0, 255)}));
-    v.push_back(Dynamic("HUD_Compass_Object", 1,
-                        {Of("objectID", K::Ref), V3("location"), Req(Of("textureID", K::Ref)),
-                         Req(Of("compassSystemID", K::Ref))}));
+    v.push_back(Dynamic(
+        "HUD_Compass_Object", 1,
+        {Of("objectID", K::Ref), V3("location"), Req(Of("textureID", K::Ref)), Req(Of("compassSystemID", K::Ref))}));
 }
 
 // HUD widgets: every one starts with its top-left corner and size in
@@ -231,10 +279,14 @@ void HudKinds(std::vector<Kind>& v)
         v.push_back(image);
     }
     v.push_back(Dynamic("hud:model", 1, with({Req(Of("model", K::Ref))})));
-    const std::vector<Field> meter = {Num("start_value", K::F32, 0.0),     Num("min_value", K::F32, 0.0),
-                                      Num("max_value", K::F32, 1.0),       Num("increment_time", K::F32, 0.0, 0.0),
-                                      Num("decrement_time", K::F32, 0.0, 0.0), Of("sound_start_increment", K::Ref),
-                                      Of("sound_increment", K::Ref),       Of("sound_start_decrement", K::Ref),
+    const std::vector<Field> meter = {Num("start_value", K::F32, 0.0),
+                                      Num("min_value", K::F32, 0.0),
+                                      Num("max_value", K::F32, 1.0),
+                                      Num("increment_time", K::F32, 0.0, 0.0),
+                                      Num("decrement_time", K::F32, 0.0, 0.0),
+                                      Of("sound_start_increment", K::Ref),
+                                      Of("sound_increment", K::Ref),
+                                      Of("sound_start_decrement", K::Ref),
                                       Of("sound_decrement", K::Ref)};
     auto meterWith = [&](std::vector<Field> rest) {
         std::vector<Field> all = with(meter);
@@ -242,18 +294,18 @@ void HudKinds(std::vector<Kind>& v)
         return all;
     };
     Field font = Of("font", K::Struct);
-    font.sub = {Num("id", K::U32, 0, 0, 3),         Num("justify", K::S32, 0),       Num("w", K::F32, 0.0),
-                Num("h", K::F32, 0.0),              Num("space", K::F32, 0.0),       Num("drop_x", K::F32, 0.0),
-                Num("drop_y", K::F32, 0.0),         Of("c", K::Rgba),                Of("drop_c", K::Rgba)};
+    font.sub = {Num("id", K::U32, 0, 0, 3), Num("justify", K::S32, 0), Num("w", K::F32, 0.0),
+                Num("h", K::F32, 0.0),      Num("space", K::F32, 0.0), Num("drop_x", K::F32, 0.0),
+                Num("drop_y", K::F32, 0.0), Of("c", K::Rgba),          Of("drop_c", K::Rgba)};
     v.push_back(Dynamic("hud:meter:font", 2, meterWith({font})));
     auto modelInfo = [](const char* name) {
         Field m = Of(name, K::Struct);
         m.sub = {Of("id", K::Ref), V3("loc"), V3("size", 1.0f, 1.0f, 1.0f)};
         return m;
     };
-    v.push_back(Dynamic("hud:meter:unit", 3,
-                        meterWith({modelInfo("empty"), modelInfo("full"), V3("offset"),
-                                   Num("fill_forward", K::U32, 1, 0, 1)})));
+    v.push_back(Dynamic(
+        "hud:meter:unit", 3,
+        meterWith({modelInfo("empty"), modelInfo("full"), V3("offset"), Num("fill_forward", K::U32, 1, 0, 1)})));
     v.push_back(Dynamic("hud:text", 1, with({Req(Of("text_box", K::Ref)), Of("text", K::Ref)})));
     Field bounds = Of("bounds", K::Struct);
     bounds.sub = {Num("x", K::F32, 0.0), Num("y", K::F32, 0.0), Num("w", K::F32, 0.5), Num("h", K::F32, 0.1)};
@@ -261,18 +313,34 @@ void HudKinds(std::vector<Kind>& v)
     inset.sub = {Num("left", K::F32, 0.0), Num("top", K::F32, 0.0), Num("right", K::F32, 0.0),
                  Num("bottom", K::F32, 0.0)};
     Field backdrop = Of("backdrop", K::Struct);
-    backdrop.sub = {Num("type", K::U32, 0, 0, 255),         Of("color", K::Rgba),
-                    Of("texture", K::Ref),                  Num("borderU", K::F32, 0.0, 0.0, 0.5),
-                    Num("borderV", K::F32, 0.0, 0.0, 0.5),  Num("borderWidth", K::F32, 0.0, 0.0, 1.0),
+    backdrop.sub = {Num("type", K::U32, 0, 0, 255),
+                    Of("color", K::Rgba),
+                    Of("texture", K::Ref),
+                    Num("borderU", K::F32, 0.0, 0.0, 0.5),
+                    Num("borderV", K::F32, 0.0, 0.0, 0.5),
+                    Num("borderWidth", K::F32, 0.0, 0.0, 1.0),
                     Num("borderHeight", K::F32, 0.0, 0.0, 1.0)};
     v.push_back(Dynamic("game_object:text_box", 4,
-                        {Of("text", K::Ref), bounds, Num("yAsBottom", K::Bool, 0), Num("autoCenterOnScreen", K::Bool, 0),
-                         Pad(2), Num("font", K::U32, 0, 0, 3), Num("width", K::F32, 0.02, 0.0),
-                         Num("height", K::F32, 0.03, 0.0), Num("space_x", K::F32, 0.0), Num("space_y", K::F32, 0.0),
-                         Of("color", K::Rgba), inset, Num("xjustify", K::U32, 0, 0, 2),
-                         Num("yjustify", K::U32, 0, 0, 2), Num("expand", K::U32, 3, 0, 3),
-                         Num("max_height", K::F32, 0.0, 0.0), backdrop, Of("shadowColor", K::Rgba),
-                         Num("shadowOffsetX", K::F32, 0.0), Num("shadowOffsetY", K::F32, 0.0)}));
+                        {Of("text", K::Ref),
+                         bounds,
+                         Num("yAsBottom", K::Bool, 0),
+                         Num("autoCenterOnScreen", K::Bool, 0),
+                         Pad(2),
+                         Num("font", K::U32, 0, 0, 3),
+                         Num("width", K::F32, 0.02, 0.0),
+                         Num("height", K::F32, 0.03, 0.0),
+                         Num("space_x", K::F32, 0.0),
+                         Num("space_y", K::F32, 0.0),
+                         Of("color", K::Rgba),
+                         inset,
+                         Num("xjustify", K::U32, 0, 0, 2),
+                         Num("yjustify", K::U32, 0, 0, 2),
+                         Num("expand", K::U32, 3, 0, 3),
+                         Num("max_height", K::F32, 0.0, 0.0),
+                         backdrop,
+                         Of("shadowColor", K::Rgba),
+                         Num("shadowOffsetX", K::F32, 0.0),
+                         Num("shadowOffsetY", K::F32, 0.0)}));
     // Talk boxes ("game_object:talk_box"): the dialog, prompt and skip-hint
     // text boxes, the automatic page-end wait (time in seconds, the
     // continue button, the end of the voice sound, a stop-wait number 1..31
@@ -280,8 +348,11 @@ void HudKinds(std::vector<Kind>& v)
     // task_box"): the talk box that speaks, the next task of the chain and
     // one text (or group of texts) per stage.
     Field autoWait = Of("auto_wait", K::Struct);
-    autoWait.sub = {Num("time", K::Bool, 0),         Num("prompt", K::Bool, 0), Num("sound", K::Bool, 0),
-                    Num("event", K::Bool, 0),        Num("delay", K::F32, 0.0, 0.0, 3600.0),
+    autoWait.sub = {Num("time", K::Bool, 0),
+                    Num("prompt", K::Bool, 0),
+                    Num("sound", K::Bool, 0),
+                    Num("event", K::Bool, 0),
+                    Num("delay", K::F32, 0.0, 0.0, 3600.0),
                     Num("which_event", K::S32, 0, 0, 31)};
     Field prompts = Of("prompt", K::Struct);
     prompts.sub = {Of("skip", K::Ref), Of("noskip", K::Ref), Of("quit", K::Ref), Of("noquit", K::Ref),
@@ -290,13 +361,13 @@ void HudKinds(std::vector<Kind>& v)
                         {Req(Of("dialog_box", K::Ref)), Of("prompt_box", K::Ref), Of("quit_box", K::Ref),
                          Num("trap", K::Bool, 0), Num("pause", K::U8, 0), Num("allow_quit", K::Bool, 0),
                          Num("trigger_pads", K::U8, 0, 0, 3), Num("page", K::U8, 0), Num("show", K::U8, 0),
-                         Num("hide", K::U8, 0), Num("audio_effect", K::U8, 0, 0, 1), Of("teleport", K::Ref),
-                         autoWait, prompts}));
+                         Num("hide", K::U8, 0), Num("audio_effect", K::U8, 0, 0, 1), Of("teleport", K::Ref), autoWait,
+                         prompts}));
     v.push_back(Dynamic("game_object:task_box", 2,
                         {Num("persistent", K::Bool, 0), Num("loop", K::Bool, 0), Num("enable", K::Bool, 1),
                          Num("retry", K::Bool, 0), Req(Of("talk_box", K::Ref)), Of("next_task", K::Ref),
-                         Of("begin", K::Ref), Of("description", K::Ref), Of("reminder", K::Ref),
-                         Of("success", K::Ref), Of("failure", K::Ref), Of("end", K::Ref)}));
+                         Of("begin", K::Ref), Of("description", K::Ref), Of("reminder", K::Ref), Of("success", K::Ref),
+                         Of("failure", K::Ref), Of("end", K::Ref)}));
 }
 
 } // namespace pkgtool

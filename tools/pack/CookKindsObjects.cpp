@@ -25,9 +25,9 @@ void HeistKinds(std::vector<Kind>& v)
                         {Req(Of("startingPointId", K::Ref)), Req(Of("endingPointId", K::Ref)),
                          Slots("connectStartPathIds", 3), Slots("connectEndPathIds", 3),
                          Req(Of("gangMemberDetectionPointId", K::Ref)), Req(Of("enemyDetectionPointId", K::Ref))}));
-    v.push_back(Dynamic("Gang_Member_Interface", 1,
-                        {Req(Of("gangMemberId", K::Ref)), Of("startingPathId", K::Ref),
-                         Num("speed", K::F32, 2.0, 0.0, 1000.0)}));
+    v.push_back(Dynamic(
+        "Gang_Member_Interface", 1,
+        {Req(Of("gangMemberId", K::Ref)), Of("startingPathId", K::Ref), Num("speed", K::F32, 2.0, 0.0, 1000.0)}));
     v.push_back(Dynamic("NPC_Detector_Interface", 6,
                         {Req(Of("objId", K::Ref)), Of("startingMovePointId", K::Ref),
                          Num("detectionRadius", K::F32, 5.0, 0.0), Num("detectionFOV", K::F32, 45.0, 0.0, 360.0),
@@ -50,13 +50,13 @@ void HeistKinds(std::vector<Kind>& v)
 // the markers themselves.
 void InteractionKinds(std::vector<Kind>& v)
 {
-    v.push_back(Dynamic("interaction:SwitchLever", 3,
-                        {Num("initiallyActive", K::Bool, 1), Num("initiallyAvailable", K::Bool, 1), Pad(2),
-                         Req(Of("triggerID", K::Ref)), V3("location"), Num("yaw", K::F32, 0.0, -7.0, 7.0),
-                         Req(Of("modelID", K::Ref)), Req(Of("offIdleAnimID", K::Hash)),
-                         Req(Of("onIdleAnimID", K::Hash)), Req(Of("switchOffAnimID", K::Hash)),
-                         Req(Of("switchOnAnimID", K::Hash)), Of("lightID", K::Ref), Of("sparkOffID", K::Ref),
-                         Of("sparkOnID", K::Ref), Num("initiallyOn", K::Bool, 0), Pad(3)}));
+    v.push_back(
+        Dynamic("interaction:SwitchLever", 3,
+                {Num("initiallyActive", K::Bool, 1), Num("initiallyAvailable", K::Bool, 1), Pad(2),
+                 Req(Of("triggerID", K::Ref)), V3("location"), Num("yaw", K::F32, 0.0, -7.0, 7.0),
+                 Req(Of("modelID", K::Ref)), Req(Of("offIdleAnimID", K::Hash)), Req(Of("onIdleAnimID", K::Hash)),
+                 Req(Of("switchOffAnimID", K::Hash)), Req(Of("switchOnAnimID", K::Hash)), Of("lightID", K::Ref),
+                 Of("sparkOffID", K::Ref), Of("sparkOnID", K::Ref), Num("initiallyOn", K::Bool, 0), Pad(3)}));
     v.push_back(Dynamic("interaction:Launch", 3,
                         {Num("initiallyActive", K::Bool, 1), Num("initiallyAvailable", K::Bool, 1), Pad(2),
                          Of("launchType", K::Hash), Req(Of("launchObject", K::Ref)), Req(Of("targetAsset", K::Ref)),
@@ -96,8 +96,8 @@ void CarryKinds(std::vector<Kind>& v)
     for (s32 kind = 0; kind < eCarryUseCount; kind++)
     {
         const zCarryablePropertyKind k = zCarryablePropertyKind(kind);
-        std::vector<Field> f = {Of("shrapnelID", K::Ref), Req(Of("animCode", K::Hash)),
-                                Num("destroyDrop", K::Bool, 0), Pad(3)};
+        std::vector<Field> f = {Of("shrapnelID", K::Ref), Req(Of("animCode", K::Hash)), Num("destroyDrop", K::Bool, 0),
+                                Pad(3)};
         if (k == eCarryUseGeneric || k == eCarryUseSwipe || k == eCarryUseHide)
         {
             f.push_back(Of("useAnimCode", K::Hash));
@@ -129,8 +129,8 @@ void ContextObjectKinds(std::vector<Kind>& v)
     v.push_back(Dynamic("Context Object:Tightrope", 3,
                         {Req(Of("curveID", K::Ref)), Of("objectID", K::Ref), Num("fallBelow", K::U8, 0),
                          Num("flags", K::U8, 0, 0, 1), Pad(2)}));
-    v.push_back(Dynamic("Context Object:Pole Swing", 1,
-                        {Req(Of("poleID", K::Ref)), Num("length", K::F32, 0.0, 0.0, 1000.0)}));
+    v.push_back(
+        Dynamic("Context Object:Pole Swing", 1, {Req(Of("poleID", K::Ref)), Num("length", K::F32, 0.0, 0.0, 1000.0)}));
     v.push_back(Dynamic("Context Object:Climbable Rope", 1,
                         {Req(Of("mountObjectID", K::Ref)), Num("length", K::F32, 3.0, 0.01, 1000.0),
                          Num("yaw", K::F32, 0.0, -360.0, 360.0), Of("textureID", K::Ref),
@@ -154,11 +154,11 @@ void PushableKinds(std::vector<Kind>& v)
     // kept for a mode the game does not enter), the largest rate of swing
     // in degrees a second, the smallest arc the push keeps (0 none) and the
     // flags (1 on, 2 swing along the rest's right axis, 4 along its at axis).
-    v.push_back(Dynamic("game_object:Hangable", 1,
-                        {Req(Of("object", K::Ref)), V3("pivot", 0.0f, 1.0f, 0.0f), V3("handle"),
-                         Num("onGravity", K::F32, 0.0), Num("offGravity", K::F32, 20.0, 0.0, 1000.0),
-                         Num("maxAngVel", K::F32, 360.0, 0.0, 100000.0),
-                         Num("minArcDegrees", K::F32, 0.0, 0.0, 180.0), Num("hangFlags", K::U32, 7, 0, 15)}));
+    v.push_back(
+        Dynamic("game_object:Hangable", 1,
+                {Req(Of("object", K::Ref)), V3("pivot", 0.0f, 1.0f, 0.0f), V3("handle"), Num("onGravity", K::F32, 0.0),
+                 Num("offGravity", K::F32, 20.0, 0.0, 1000.0), Num("maxAngVel", K::F32, 360.0, 0.0, 100000.0),
+                 Num("minArcDegrees", K::F32, 0.0, 0.0, 180.0), Num("hangFlags", K::U32, 7, 0, 15)}));
     v.push_back(Dynamic("game_object:Grapple", 1,
                         {Req(Of("object", K::Ref)), V3("offset"), Num("grapFlags", K::U32, 1, 0, 1)}));
     v.push_back(Dynamic("Context Object:Pushable Object", 1,
@@ -186,10 +186,14 @@ void NPCKinds(std::vector<Kind>& v)
         f.insert(f.end(), kind.begin(), kind.end());
         return f;
     };
-    const std::vector<Field> swarm = {Num("numMembers", K::U32, 0, 0, 100),   Num("spawnRadius", K::F32, 1.0, 0.0),
-                                      Of("attractorID", K::Ref),              Of("repellerID", K::Ref),
-                                      Num("swarmFlags", K::U32, 0, 0, 3),     Of("loopSoundGroup", K::Hash),
-                                      Of("oneShotSoundGroup", K::Hash),       Num("oneShotMinTime", K::F32, 0.0, 0.0),
+    const std::vector<Field> swarm = {Num("numMembers", K::U32, 0, 0, 100),
+                                      Num("spawnRadius", K::F32, 1.0, 0.0),
+                                      Of("attractorID", K::Ref),
+                                      Of("repellerID", K::Ref),
+                                      Num("swarmFlags", K::U32, 0, 0, 3),
+                                      Of("loopSoundGroup", K::Hash),
+                                      Of("oneShotSoundGroup", K::Hash),
+                                      Num("oneShotMinTime", K::F32, 0.0, 0.0),
                                       Num("oneShotMaxTime", K::F32, 0.0, 0.0)};
     v.push_back(Dynamic("Enemy:MIBS:Swarm:Owl", 1, head(swarm)));
     v.push_back(Dynamic("Enemy:MIBS:Swarm:Bug", 1, head(swarm)));
@@ -222,19 +226,32 @@ void NPCKinds(std::vector<Kind>& v)
     // links: the asset is read where it lies and must be 120 bytes.
     {
         Kind k = Dynamic("Enemy:NPC Perception", 1,
-                         {Of("perceivedEntity", K::Ref), Num("setToTemplate", K::U32, 0),
-                          Num("detectedUpdateFrequency", K::F32, 0.5, 0.0), Num("lostUpdateFrequency", K::F32, 0.5, 0.0),
-                          Num("perceptionMemoryTime", K::F32, 5.0, 0.0), Num("flags", K::U32, 0, 0, 31),
-                          Num("sphereR", K::F32, 1.0, 0.0), Num("sphereRatio", K::F32, 1.25, 0.0),
-                          Num("soundSphereR", K::F32, 1.0, 0.0), Num("soundSphereRatio", K::F32, 1.25, 0.0),
-                          Num("soundSphereMinNoise", K::F32, 0.5), Num("cylinderR", K::F32, 1.0, 0.0),
-                          Num("cylinderHUp", K::F32, 1.0, 0.0), Num("cylinderHDown", K::F32, 1.0, 0.0),
-                          Num("cylinderRatio", K::F32, 1.25, 0.0), Num("coneTheta", K::F32, 30.0, 0.0, 89.0),
-                          Num("coneD", K::F32, 1.0, 0.0), Num("coneRatio", K::F32, 1.25, 0.0),
-                          Num("triTheta", K::F32, 30.0, 0.0, 89.0), Num("triD", K::F32, 1.0, 0.0),
-                          Num("triHUp", K::F32, 1.0, 0.0), Num("triHDown", K::F32, 1.0, 0.0),
-                          Num("triRatio", K::F32, 1.25, 0.0), Num("losConeTheta", K::F32, 30.0, 0.0, 89.0),
-                          Num("detectionAction", K::U32, 0), Num("lostAction", K::U32, 0)});
+                         {Of("perceivedEntity", K::Ref),
+                          Num("setToTemplate", K::U32, 0),
+                          Num("detectedUpdateFrequency", K::F32, 0.5, 0.0),
+                          Num("lostUpdateFrequency", K::F32, 0.5, 0.0),
+                          Num("perceptionMemoryTime", K::F32, 5.0, 0.0),
+                          Num("flags", K::U32, 0, 0, 31),
+                          Num("sphereR", K::F32, 1.0, 0.0),
+                          Num("sphereRatio", K::F32, 1.25, 0.0),
+                          Num("soundSphereR", K::F32, 1.0, 0.0),
+                          Num("soundSphereRatio", K::F32, 1.25, 0.0),
+                          Num("soundSphereMinNoise", K::F32, 0.5),
+                          Num("cylinderR", K::F32, 1.0, 0.0),
+                          Num("cylinderHUp", K::F32, 1.0, 0.0),
+                          Num("cylinderHDown", K::F32, 1.0, 0.0),
+                          Num("cylinderRatio", K::F32, 1.25, 0.0),
+                          Num("coneTheta", K::F32, 30.0, 0.0, 89.0),
+                          Num("coneD", K::F32, 1.0, 0.0),
+                          Num("coneRatio", K::F32, 1.25, 0.0),
+                          Num("triTheta", K::F32, 30.0, 0.0, 89.0),
+                          Num("triD", K::F32, 1.0, 0.0),
+                          Num("triHUp", K::F32, 1.0, 0.0),
+                          Num("triHDown", K::F32, 1.0, 0.0),
+                          Num("triRatio", K::F32, 1.25, 0.0),
+                          Num("losConeTheta", K::F32, 30.0, 0.0, 89.0),
+                          Num("detectionAction", K::U32, 0),
+                          Num("lostAction", K::U32, 0)});
         k.links = false;
         v.push_back(k);
     }
@@ -267,10 +284,10 @@ void NPCKinds(std::vector<Kind>& v)
     v.push_back(Dynamic("npc:group", 1, {Num("max_attackers", K::S32, 0, -1, 1000)}));
     // Interest pointers: a place the idle NPCs visit, the facing there in
     // degrees and the kind of interest the NPC types read.
-    v.push_back(Dynamic("Interest_Pointer", 1,
-                        {V3("location"), Num("yaw", K::F32, 0.0, -360.0, 360.0),
-                         Num("pitch", K::F32, 0.0, -360.0, 360.0), Num("roll", K::F32, 0.0, -360.0, 360.0),
-                         Num("interestType", K::U32, 0)}));
+    v.push_back(
+        Dynamic("Interest_Pointer", 1,
+                {V3("location"), Num("yaw", K::F32, 0.0, -360.0, 360.0), Num("pitch", K::F32, 0.0, -360.0, 360.0),
+                 Num("roll", K::F32, 0.0, -360.0, 360.0), Num("interestType", K::U32, 0)}));
     // Cover points: where the NPC stands, the cover's facing in degrees (a
     // player behind that plane makes the point unusable) and the entity
     // that gives the cover, if any.
@@ -283,12 +300,11 @@ void NPCKinds(std::vector<Kind>& v)
     // time after the first end, what to face ("player", or a move point;
     // none faces nothing), the blend time and the speed range.
     v.push_back(Dynamic("npc:NPC_Custom_AV", 4,
-                        {Of("animID", K::Hash), Num("animDelay", K::F32, 0.0, 0.0, 3600.0),
-                         Of("soundGroupID", K::Ref), Num("soundDelay", K::F32, 0.0, 0.0, 3600.0),
-                         Num("waitOnSound", K::U8, 0, 0, 1), Pad(3), Num("loopTime", K::F32, 0.0, 0.0, 3600.0),
-                         Of("faceTargetID", K::PlayerOrRef), Num("animBlendTime", K::F32, 0.2, 0.0, 10.0),
-                         Num("speedMin", K::F32, 1.0, 0.01, 10.0), Num("speedMax", K::F32, 1.0, 0.01, 10.0),
-                         Num("randomStartTime", K::U8, 0, 0, 1), Pad(3)}));
+                        {Of("animID", K::Hash), Num("animDelay", K::F32, 0.0, 0.0, 3600.0), Of("soundGroupID", K::Ref),
+                         Num("soundDelay", K::F32, 0.0, 0.0, 3600.0), Num("waitOnSound", K::U8, 0, 0, 1), Pad(3),
+                         Num("loopTime", K::F32, 0.0, 0.0, 3600.0), Of("faceTargetID", K::PlayerOrRef),
+                         Num("animBlendTime", K::F32, 0.2, 0.0, 10.0), Num("speedMin", K::F32, 1.0, 0.01, 10.0),
+                         Num("speedMax", K::F32, 1.0, 0.01, 10.0), Num("randomStartTime", K::U8, 0, 0, 1), Pad(3)}));
     // Settings of behaviour NPCs: a word, then parameters as a model
     // information's.
     v.push_back(Plain("NPCS", Head::None, 0, false, {Fixed(0), Of("params", K::Params)}));
@@ -307,20 +323,20 @@ void MiniGameKinds(std::vector<Kind>& v)
     // The ball arena: its respawn markers and first stage; a stage names
     // its pickup places, the stage after a win (none: replayed) and its
     // kind (0 still, 1 tilting, 2 dropping rings, 3 both).
-    v.push_back(Dynamic("MiniGame:MibOnBallConfig", 1,
-                        {Of("dispatcherID", K::Ref), Req(Of("playerSpawnGroupID", K::Ref)),
-                         Req(Of("firstStageID", K::Ref))}));
-    v.push_back(Dynamic("MiniGame:MibOnBallStage", 1,
-                        {Of("dispatcherID", K::Ref), Num("timeLimit", K::F32, 0.0, 0.0, 36000.0),
-                         Req(Of("pickupSpawnGroupID", K::Ref)), Of("nextStageID", K::Ref),
-                         Num("stageType", K::S32, 0, 0, 3)}));
+    v.push_back(
+        Dynamic("MiniGame:MibOnBallConfig", 1,
+                {Of("dispatcherID", K::Ref), Req(Of("playerSpawnGroupID", K::Ref)), Req(Of("firstStageID", K::Ref))}));
+    v.push_back(
+        Dynamic("MiniGame:MibOnBallStage", 1,
+                {Of("dispatcherID", K::Ref), Num("timeLimit", K::F32, 0.0, 0.0, 36000.0),
+                 Req(Of("pickupSpawnGroupID", K::Ref)), Of("nextStageID", K::Ref), Num("stageType", K::S32, 0, 0, 3)}));
     // Rizidarizi: the lives each player starts with and the first stage; a
     // stage's puff counts (all, at the start, and the range that follows a
     // dying puff), their speed, the puff and pickup places and the next
     // stage (none: the last).
-    v.push_back(Dynamic("MiniGame:RizidariziConfig", 1,
-                        {Of("dispatcherID", K::Ref), Num("playerLives", K::U32, 3, 1, 99),
-                         Req(Of("firstStageID", K::Ref))}));
+    v.push_back(
+        Dynamic("MiniGame:RizidariziConfig", 1,
+                {Of("dispatcherID", K::Ref), Num("playerLives", K::U32, 3, 1, 99), Req(Of("firstStageID", K::Ref))}));
     v.push_back(Dynamic("MiniGame:RizidariziStage", 1,
                         {Of("dispatcherID", K::Ref), Num("totalPuffs", K::U32, 5, 0, 1000),
                          Num("initialPuffs", K::U32, 2, 0, 50), Num("spawnMin", K::U32, 1, 0, 50),
@@ -331,10 +347,10 @@ void MiniGameKinds(std::vector<Kind>& v)
     // groups and the first wave; a wave's enemies per player, their speed,
     // the batch sizes and delays, the spawn markers of each player and the
     // next wave (none: the last).
-    v.push_back(Dynamic("MiniGame:DefendBaseConfig", 1,
-                        {Of("dispatcherID", K::Ref), Of("playerModelGroupID", K::Ref),
-                         Num("coolDown", K::F32, 0.5, 0.0, 60.0), Req(Of("p1BaseGroupID", K::Ref)),
-                         Of("p2BaseGroupID", K::Ref), Req(Of("firstWaveID", K::Ref))}));
+    v.push_back(
+        Dynamic("MiniGame:DefendBaseConfig", 1,
+                {Of("dispatcherID", K::Ref), Of("playerModelGroupID", K::Ref), Num("coolDown", K::F32, 0.5, 0.0, 60.0),
+                 Req(Of("p1BaseGroupID", K::Ref)), Of("p2BaseGroupID", K::Ref), Req(Of("firstWaveID", K::Ref))}));
     v.push_back(Dynamic("MiniGame:DefendBaseWave", 1,
                         {Of("dispatcherID", K::Ref), Num("enemyCount", K::S32, 5, 0, 1000),
                          Num("enemySpeed", K::F32, 2.0, 0.0, 100.0), Num("initialMin", K::S32, 1, 0, 50),
@@ -365,20 +381,20 @@ void CookingKinds(std::vector<Kind>& v)
     v.push_back(Dynamic("Analog Deflection", 1,
                         {Num("stick", K::U32, 0, 0, 1), Num("axis", K::U32, 0, 0, 1), Of("outputID0", K::Ref),
                          Of("outputID1", K::Ref)}));
-    v.push_back(
-        Dynamic("Analog Direction", 1, {Num("stick", K::U32, 0, 0, 1), Of("outputID0", K::Ref), Of("outputID1", K::Ref)}));
+    v.push_back(Dynamic("Analog Direction", 1,
+                        {Num("stick", K::U32, 0, 0, 1), Of("outputID0", K::Ref), Of("outputID1", K::Ref)}));
     v.push_back(Dynamic("Twiddler", 2,
                         {Req(Of("twiddleeID", K::Ref)), Num("type", K::U32, 0, 0, 1), Num("axis", K::U32, 0, 0, 2),
                          Num("inputMin", K::F32, 0.0), Num("inputMax", K::F32, 1.0), Num("outputMin", K::F32, 0.0),
                          Num("outputMax", K::F32, 1.0), Num("defaultValue", K::F32, 0.0)}));
-    v.push_back(Dynamic("Pour Widget", 2,
-                        {Num("volume", K::F32, 1.0, 1e-6), Req(Of("fillInputID", K::Ref)),
-                         Num("fillInputType", K::U32, 1), Num("fillInputMin", K::F32, 0.5),
-                         Num("fillInputMax", K::F32, 1.0), Num("fillFlowRate", K::F32, 1.0), Of("tiltInputID", K::Ref),
-                         Num("tiltInputType", K::U32, 0), Num("tiltInputMin", K::F32, 0.0),
-                         Num("tiltInputMax", K::F32, 1.0), Num("fillWeight", K::F32, 10.0),
-                         Num("spillWeight", K::F32, -10.0), Num("foamWeight", K::F32, 0.0),
-                         Of("scoreCounterID", K::Ref), Of("flowOutputID", K::Ref), Of("fillOutputID", K::Ref)}));
+    v.push_back(
+        Dynamic("Pour Widget", 2,
+                {Num("volume", K::F32, 1.0, 1e-6), Req(Of("fillInputID", K::Ref)), Num("fillInputType", K::U32, 1),
+                 Num("fillInputMin", K::F32, 0.5), Num("fillInputMax", K::F32, 1.0), Num("fillFlowRate", K::F32, 1.0),
+                 Of("tiltInputID", K::Ref), Num("tiltInputType", K::U32, 0), Num("tiltInputMin", K::F32, 0.0),
+                 Num("tiltInputMax", K::F32, 1.0), Num("fillWeight", K::F32, 10.0), Num("spillWeight", K::F32, -10.0),
+                 Num("foamWeight", K::F32, 0.0), Of("scoreCounterID", K::Ref), Of("flowOutputID", K::Ref),
+                 Of("fillOutputID", K::Ref)}));
     v.push_back(Dynamic("Pour_Stream", 1, {Of("textureId", K::Ref), Req(Of("pointerId", K::Ref))}));
 }
 
@@ -395,19 +411,18 @@ void CookingKinds(std::vector<Kind>& v)
 void PickupKinds(std::vector<Kind>& v)
 {
     {
-        Kind k = Plain("TPIK", Head::Base, 0, true,
-                       {Fixed(3), CountOf(K::Count32, "", "rows"),
-                        RecordsOf("rows",
-                                  {Req(Num("typeHash", K::U32)), Req(Of("modelID", K::Ref)), Of("pulseModelID", K::Ref),
-                                   Num("pulseTime", K::F32, 1.0, 0.0, 1000.0),
-                                   Num("pulseAddScale", K::F32, 0.0, -100.0, 100.0),
-                                   Num("pulseMoveDown", K::F32, 0.0, -100.0, 100.0), Num("red", K::F32, 1.0, 0.0, 10.0),
-                                   Num("green", K::F32, 1.0, 0.0, 10.0), Num("blue", K::F32, 1.0, 0.0, 10.0),
-                                   Of("color", K::Rgba), Of("flyingSoundGroupID", K::Ref),
-                                   Of("usedSoundGroupID", K::Ref), Of("cantUseSoundGroupID", K::Ref),
-                                   Num("healthGain", K::U8, 0), Num("powerGain", K::U8, 0), Num("saveFlag", K::U8, 0),
-                                   Pad(1)},
-                                  1024)});
+        Kind k = Plain(
+            "TPIK", Head::Base, 0, true,
+            {Fixed(3), CountOf(K::Count32, "", "rows"),
+             RecordsOf("rows",
+                       {Req(Num("typeHash", K::U32)), Req(Of("modelID", K::Ref)), Of("pulseModelID", K::Ref),
+                        Num("pulseTime", K::F32, 1.0, 0.0, 1000.0), Num("pulseAddScale", K::F32, 0.0, -100.0, 100.0),
+                        Num("pulseMoveDown", K::F32, 0.0, -100.0, 100.0), Num("red", K::F32, 1.0, 0.0, 10.0),
+                        Num("green", K::F32, 1.0, 0.0, 10.0), Num("blue", K::F32, 1.0, 0.0, 10.0), Of("color", K::Rgba),
+                        Of("flyingSoundGroupID", K::Ref), Of("usedSoundGroupID", K::Ref),
+                        Of("cantUseSoundGroupID", K::Ref), Num("healthGain", K::U8, 0), Num("powerGain", K::U8, 0),
+                        Num("saveFlag", K::U8, 0), Pad(1)},
+                       1024)});
         k.align = 4;
         k.generate = pkgtool::CookPickupTable;
         v.push_back(k);

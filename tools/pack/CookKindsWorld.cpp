@@ -21,7 +21,7 @@ namespace pkgtool
 void AddSurfaceKinds(std::vector<Kind>& v)
 {
     Field matfx = Of("matfx", K::Struct);
-    matfx.sub = {Num("flags", K::U32, 0), Of("bumpmapID", K::Ref),       Of("envmapID", K::Ref),
+    matfx.sub = {Num("flags", K::U32, 0),       Of("bumpmapID", K::Ref),       Of("envmapID", K::Ref),
                  Num("shininess", K::F32, 0.0), Num("bumpiness", K::F32, 0.0), Of("dualmapID", K::Ref)};
     Field colorfx = Of("colorfx", K::Struct);
     colorfx.sub = {Num("flags", K::U16, 0), Num("mode", K::U16, 0), Num("speed", K::F32, 0.0)};
@@ -32,9 +32,16 @@ void AddSurfaceKinds(std::vector<Kind>& v)
     };
     auto uvfx = [](const char* name) {
         Field f = Of(name, K::Struct);
-        f.sub = {Num("mode", K::S32, 0, 0, 2), Num("rot", K::F32, 0.0, 0.0, 360.0), Num("rot_spd", K::F32, 0.0),
-                 V3("trans"),  V3("trans_spd"), V3("scale", 1.0f, 1.0f, 1.0f), V3("scale_spd"),
-                 V3("min"),    V3("max"),       V3("minmax_spd")};
+        f.sub = {Num("mode", K::S32, 0, 0, 2),
+                 Num("rot", K::F32, 0.0, 0.0, 360.0),
+                 Num("rot_spd", K::F32, 0.0),
+                 V3("trans"),
+                 V3("trans_spd"),
+                 V3("scale", 1.0f, 1.0f, 1.0f),
+                 V3("scale_spd"),
+                 V3("min"),
+                 V3("max"),
+                 V3("minmax_spd")};
         return f;
     };
     auto footsteps = [](const char* name) {
@@ -51,29 +58,61 @@ void AddSurfaceKinds(std::vector<Kind>& v)
         decal.sub.push_back(one);
     }
     v.push_back(Plain("SURF", Head::Base, eBaseTypeSurface, true,
-                      {Num("game_damage_type", K::U8, 0), Num("game_sticky", K::U8, 0),
-                       Num("game_damage_flags", K::U8, 0), Num("surf_type", K::U8, 0), Pad(1),
-                       Num("sld_start", K::U8, 20), Num("sld_stop", K::U8, 10), Num("phys_flags", K::U8, 0),
-                       Num("friction", K::F32, 1.0), matfx, colorfx, Num("texture_anim_flags", K::U32, 0, 0, 3),
-                       texAnim("texture_anim0"), texAnim("texture_anim1"), Num("uvfx_flags", K::U32, 0, 0, 3),
-                       uvfx("uvfx0"), uvfx("uvfx1"), Num("on", K::Bool, 1), Pad(3), Num("oob_delay", K::F32, -1.0),
-                       Num("walljump_scale_xz", K::F32, 0.0), Num("walljump_scale_y", K::F32, 0.0),
-                       Num("damage_timer", K::F32, 0.0), Num("damage_bounce", K::F32, 0.0),
-                       Of("impact_sound", K::Ref), Num("dash_impact_type", K::U8, 0), Pad(3),
-                       Num("dash_impact_throw_back", K::F32, 0.0), Num("dash_spray_magnitude", K::F32, 0.0),
-                       Num("dash_cool_rate", K::F32, 0.0), Num("dash_cool_amount", K::F32, 0.0),
-                       Num("dash_pass", K::F32, 0.0), Num("dash_ramp_max_distance", K::F32, 0.0),
-                       Num("dash_ramp_min_distance", K::F32, 0.0), Num("dash_ramp_key_speed", K::F32, 0.0),
-                       Num("dash_ramp_height", K::F32, 0.0), Of("dash_ramp_target_movepoint_id", K::Ref),
-                       Num("damage_amount", K::S32, 0), Num("damage_type", K::S32, 0), footsteps("off_surface"),
-                       footsteps("on_surface"), decal, Num("off_surface_time", K::F32, 0.0),
-                       Num("swimmable_surface", K::Bool, 0), Num("dash_fall", K::U8, 0),
-                       Num("need_button_press", K::U8, 0), Num("dash_attach", K::U8, 0),
-                       Num("footstep_decals", K::U8, 0), Pad(4), Num("driving_surface_type", K::U8, 0), Pad(2)}));
-    Kind mapr = Plain("MAPR", Head::None, 0, false,
-                      {Fixed(0), CountOf(K::Count32, "", "entries"),
-                       RecordsOf("entries", {Req(Of("surfaceAssetID", K::Ref)), Req(Of("materialIndex", K::Hash))},
-                                 4096)});
+                      {Num("game_damage_type", K::U8, 0),
+                       Num("game_sticky", K::U8, 0),
+                       Num("game_damage_flags", K::U8, 0),
+                       Num("surf_type", K::U8, 0),
+                       Pad(1),
+                       Num("sld_start", K::U8, 20),
+                       Num("sld_stop", K::U8, 10),
+                       Num("phys_flags", K::U8, 0),
+                       Num("friction", K::F32, 1.0),
+                       matfx,
+                       colorfx,
+                       Num("texture_anim_flags", K::U32, 0, 0, 3),
+                       texAnim("texture_anim0"),
+                       texAnim("texture_anim1"),
+                       Num("uvfx_flags", K::U32, 0, 0, 3),
+                       uvfx("uvfx0"),
+                       uvfx("uvfx1"),
+                       Num("on", K::Bool, 1),
+                       Pad(3),
+                       Num("oob_delay", K::F32, -1.0),
+                       Num("walljump_scale_xz", K::F32, 0.0),
+                       Num("walljump_scale_y", K::F32, 0.0),
+                       Num("damage_timer", K::F32, 0.0),
+                       Num("damage_bounce", K::F32, 0.0),
+                       Of("impact_sound", K::Ref),
+                       Num("dash_impact_type", K::U8, 0),
+                       Pad(3),
+                       Num("dash_impact_throw_back", K::F32, 0.0),
+                       Num("dash_spray_magnitude", K::F32, 0.0),
+                       Num("dash_cool_rate", K::F32, 0.0),
+                       Num("dash_cool_amount", K::F32, 0.0),
+                       Num("dash_pass", K::F32, 0.0),
+                       Num("dash_ramp_max_distance", K::F32, 0.0),
+                       Num("dash_ramp_min_distance", K::F32, 0.0),
+                       Num("dash_ramp_key_speed", K::F32, 0.0),
+                       Num("dash_ramp_height", K::F32, 0.0),
+                       Of("dash_ramp_target_movepoint_id", K::Ref),
+                       Num("damage_amount", K::S32, 0),
+                       Num("damage_type", K::S32, 0),
+                       footsteps("off_surface"),
+                       footsteps("on_surface"),
+                       decal,
+                       Num("off_surface_time", K::F32, 0.0),
+                       Num("swimmable_surface", K::Bool, 0),
+                       Num("dash_fall", K::U8, 0),
+                       Num("need_button_press", K::U8, 0),
+                       Num("dash_attach", K::U8, 0),
+                       Num("footstep_decals", K::U8, 0),
+                       Pad(4),
+                       Num("driving_surface_type", K::U8, 0),
+                       Pad(2)}));
+    Kind mapr =
+        Plain("MAPR", Head::None, 0, false,
+              {Fixed(0), CountOf(K::Count32, "", "entries"),
+               RecordsOf("entries", {Req(Of("surfaceAssetID", K::Ref)), Req(Of("materialIndex", K::Hash))}, 4096)});
     mapr.align = 4;
     v.push_back(mapr);
 }
@@ -91,18 +130,17 @@ void AddAnimListKinds(std::vector<Kind>& v)
                        Num("stateHash8", K::U32, 0), Num("stateHash9", K::U32, 0), Pad(12)});
     alst.align = 4;
     v.push_back(alst);
-    Kind ranm = Plain("RANM", Head::Base, 0, false,
-                      {Fixed(5), CountOf(K::Count32, "", "rows"),
-                       RecordsOf("rows",
-                                 {Req(Of("model_static", K::Ref)), Req(Of("model_bound", K::Ref)),
-                                  Num("lod_dist", K::F32, 10.0, 0.0), Of("anim_idle", K::Hash),
-                                  Of("anim_move_through", K::Hash), Of("anim_hit", K::Hash),
-                                  Of("sound_idle", K::Hash), Of("sound_move_through", K::Hash),
-                                  Of("sound_hit", K::Hash), Of("model_burnt", K::Ref), Of("anim_burn", K::Hash),
-                                  Num("burn_fuel", K::F32, 1.0, 0.001), Num("burn_flame_size", K::F32, 0.0, 0.0),
-                                  Num("burn_emit_scale", K::F32, 0.0, 0.0),
-                                  Num("move_through_radius", K::F32, 1.0, 0.0)},
-                                 1024)});
+    Kind ranm = Plain(
+        "RANM", Head::Base, 0, false,
+        {Fixed(5), CountOf(K::Count32, "", "rows"),
+         RecordsOf("rows",
+                   {Req(Of("model_static", K::Ref)), Req(Of("model_bound", K::Ref)), Num("lod_dist", K::F32, 10.0, 0.0),
+                    Of("anim_idle", K::Hash), Of("anim_move_through", K::Hash), Of("anim_hit", K::Hash),
+                    Of("sound_idle", K::Hash), Of("sound_move_through", K::Hash), Of("sound_hit", K::Hash),
+                    Of("model_burnt", K::Ref), Of("anim_burn", K::Hash), Num("burn_fuel", K::F32, 1.0, 0.001),
+                    Num("burn_flame_size", K::F32, 0.0, 0.0), Num("burn_emit_scale", K::F32, 0.0, 0.0),
+                    Num("move_through_radius", K::F32, 1.0, 0.0)},
+                   1024)});
     ranm.align = 4;
     v.push_back(ranm);
     Kind jaw = Plain("JAW ", Head::None, 0, false,
@@ -115,23 +153,23 @@ void AddAnimListKinds(std::vector<Kind>& v)
 // Sound groups and sound-info tables (CookSound.h).
 void SoundKinds(std::vector<Kind>& v)
 {
-    Kind sgrp = Plain("SGRP", Head::Base, eBaseTypeSoundGroup, false,
-                      {Pad(4), Pad(2), Num("maxPlays", K::U8, 0, 0, 127), Num("priority", K::U8, 128),
-                       Num("flags", K::U8, 0, 0, 3), Num("category", K::U8, 0, 0, 6), Num("playRule", K::U8, 0, 0, 4),
-                       Pad(1), Num("innerRadius", K::F32, 25.0, 0.0), Num("outerRadius", K::F32, 100.0, 0.0),
-                       Pad(4),
-                       Req(RecordsOf("sounds",
-                                     {Req(Of("sound", K::Hash)), Num("volume", K::F32, 1.0, 0.0, 1.0),
-                                      Num("minPitch", K::F32, 0.0, -48.0, 48.0),
-                                      Num("maxPitch", K::F32, 0.0, -48.0, 48.0)},
-                                     255))});
+    Kind sgrp =
+        Plain("SGRP", Head::Base, eBaseTypeSoundGroup, false,
+              {Pad(4), Pad(2), Num("maxPlays", K::U8, 0, 0, 127), Num("priority", K::U8, 128),
+               Num("flags", K::U8, 0, 0, 3), Num("category", K::U8, 0, 0, 6), Num("playRule", K::U8, 0, 0, 4), Pad(1),
+               Num("innerRadius", K::F32, 25.0, 0.0), Num("outerRadius", K::F32, 100.0, 0.0), Pad(4),
+               Req(RecordsOf("sounds",
+                             {Req(Of("sound", K::Hash)), Num("volume", K::F32, 1.0, 0.0, 1.0),
+                              Num("minPitch", K::F32, 0.0, -48.0, 48.0), Num("maxPitch", K::F32, 0.0, -48.0, 48.0)},
+                             255))});
     sgrp.align = 4;
     sgrp.transform = true;
     sgrp.generate = pkgtool::CookSoundGroup;
     v.push_back(sgrp);
-    Kind sndi = Plain("SNDI", Head::None, 0, false,
-                      {Req(RecordsOf("sounds", {Req(Of("name", K::Text)), Req(Of("sound", K::Text)), Num("streamed", K::Bool, 0)},
-                                     255))});
+    Kind sndi =
+        Plain("SNDI", Head::None, 0, false,
+              {Req(RecordsOf(
+                  "sounds", {Req(Of("name", K::Text)), Req(Of("sound", K::Text)), Num("streamed", K::Bool, 0)}, 255))});
     sndi.align = 32; // read from the package file at scene start
     sndi.transform = true;
     sndi.generate = pkgtool::CookSoundInfo;
@@ -139,14 +177,13 @@ void SoundKinds(std::vector<Kind>& v)
     // A sound-effect object: plays its group on events, at `pos` or, with
     // flags 4, following the entity `attach`.
     v.push_back(Plain("SDFX", Head::Base, eBaseTypeSoundFX, true,
-                      {Req(Of("soundGroup", K::Ref)), Of("attach", K::Ref), V3("pos"),
-                       Num("flags", K::U32, 0, 0, 4)}));
+                      {Req(Of("soundGroup", K::Ref)), Of("attach", K::Ref), V3("pos"), Num("flags", K::U32, 0, 0, 4)}));
     // Subtitles of a cutscene or a movie (CookSubtitles.h).
-    Kind subt = Plain("SUBT", Head::Base, 0, false,
-                      {RecordsOf("lines",
-                                 {Req(Num("start", K::F32, 0.0, 0.0)), Req(Num("stop", K::F32, 0.0, 0.0)),
-                                  Req(Of("text", K::Text))},
-                                 65535)});
+    Kind subt = Plain(
+        "SUBT", Head::Base, 0, false,
+        {RecordsOf("lines",
+                   {Req(Num("start", K::F32, 0.0, 0.0)), Req(Num("stop", K::F32, 0.0, 0.0)), Req(Of("text", K::Text))},
+                   65535)});
     subt.align = 4;
     subt.transform = true; // the reader checks it and copies it into the scene's heap
     subt.generate = pkgtool::CookSubtitles;
@@ -177,9 +214,8 @@ void AddScreenFxKinds(std::vector<Kind>& v)
                         {dest, Num("fadeDownTime", K::F32, 1.0, -1.0, 3600.0),
                          Num("waitTime", K::F32, 0.0, -1.0, 3600.0), Num("fadeUpTime", K::F32, 1.0, -1.0, 3600.0)}));
     v.push_back(Dynamic("effect:Lens Flare Source", 3,
-                        {Req(Of("object", K::Ref)), Req(Of("elementID", K::Ref)), Pad(8),
-                         Num("size", K::F32, 1.0, 0.0), Num("intensity", K::F32, 1.0, 0.0, 1.0),
-                         Num("coneAngle", K::F32, 20.0, 0.0, 180.0),
+                        {Req(Of("object", K::Ref)), Req(Of("elementID", K::Ref)), Pad(8), Num("size", K::F32, 1.0, 0.0),
+                         Num("intensity", K::F32, 1.0, 0.0, 1.0), Num("coneAngle", K::F32, 20.0, 0.0, 180.0),
                          Num("distanceAttenuationMode", K::U32, 0, 0, 1)}));
     v.push_back(Dynamic("effect:Lens Flare Element", 1,
                         {Req(Of("textureID", K::Ref)), Pad(4), Num("position", K::F32, 1.0, -10.0, 10.0),
@@ -206,8 +242,8 @@ void AddScreenFxKinds(std::vector<Kind>& v)
                          Of("rect", K::Param4), Num("alpha", K::U8, 255, 0, 255), Pad(3)}));
     v.push_back(Dynamic("location", 1, {V3("loc")}));
     // A water body names the entity whose model is the water.
-    v.push_back(Dynamic("Effect:water_body", 1,
-                        {Num("flags", K::U32, 1, 0, 3), Pad(4), Req(Of("body_id", K::Ref)), Pad(12)}));
+    v.push_back(
+        Dynamic("Effect:water_body", 1, {Num("flags", K::U32, 1, 0, 3), Pad(4), Req(Of("body_id", K::Ref)), Pad(12)}));
 }
 
 // Level cameras: tweak widgets (pitch and field of view in degrees),
@@ -223,13 +259,13 @@ void CameraKinds(std::vector<Kind>& v)
                         {Num("x", K::F32, 0.0), Num("y", K::F32, 0.0), Num("z", K::F32, 0.0),
                          Num("blend_time", K::F32, 1.0, 0.0, 3600.0), Num("fovfilter_period", K::F32, 0.0),
                          Num("start_fov", K::F32, 1.0, 0.0, 2.0), Num("end_fov", K::F32, 1.0, 0.01, 2.0)}));
-    v.push_back(Dynamic("camera:binary_poi", 1,
-                        {Num("mVersion", K::U16, 0, 0, 0), Num("mFlags", K::U16, 0), Req(Of("mTargetID", K::Ref)),
-                         Num("mTargetMarginAngle", K::F32, 5.0, -45.0, 45.0),
-                         Num("mTargetRadiusScale", K::F32, 1.0, 0.0, 200.0),
-                         Num("mDistanceScale", K::F32, 1.0, 0.0, 5.0), Num("mPhiOffset", K::F32, 0.0, -15.0, 15.0),
-                         Num("mYawOffset", K::F32, 0.0, -50.0, 50.0), Num("mNearWallScale", K::F32, 1.0, 0.0, 5.0),
-                         Num("mFarWallScale", K::F32, 1.0, 0.0, 5.0)}));
+    v.push_back(
+        Dynamic("camera:binary_poi", 1,
+                {Num("mVersion", K::U16, 0, 0, 0), Num("mFlags", K::U16, 0), Req(Of("mTargetID", K::Ref)),
+                 Num("mTargetMarginAngle", K::F32, 5.0, -45.0, 45.0),
+                 Num("mTargetRadiusScale", K::F32, 1.0, 0.0, 200.0), Num("mDistanceScale", K::F32, 1.0, 0.0, 5.0),
+                 Num("mPhiOffset", K::F32, 0.0, -15.0, 15.0), Num("mYawOffset", K::F32, 0.0, -50.0, 50.0),
+                 Num("mNearWallScale", K::F32, 1.0, 0.0, 5.0), Num("mFarWallScale", K::F32, 1.0, 0.0, 5.0)}));
 }
 
 // Level lights, light kits and fog. A kit light's rows are those of the
@@ -254,13 +290,12 @@ void LightKinds(std::vector<Kind>& v)
                          Num("randomTimeMin", K::F32, 0.0, 0.0, 3600.0)}));
     {
         Kind k = Plain("LKIT", Head::None, 0, false,
-                       {Num("tagID", K::U32, 0), Of("groupID", K::Ref), CountOf(K::Count32, "", "lights"),
-                        Fixed(0), Fixed(0),
+                       {Num("tagID", K::U32, 0), Of("groupID", K::Ref), CountOf(K::Count32, "", "lights"), Fixed(0),
+                        Fixed(0),
                         RecordsOf("lights",
                                   {Req(Num("type", K::U32, 1, 1, 4)), Of("color", K::Colour4), V3("right", 1, 0, 0),
-                                   Pad(4), V3("up", 0, 1, 0), Pad(4), V3("at", 0, 0, 1), Pad(4), V3("pos"),
-                                   Pad(4), Num("radius", K::F32, 0.0, 0.0), Num("angle", K::F32, 0.0, 0.0),
-                                   Fixed(0)},
+                                   Pad(4), V3("up", 0, 1, 0), Pad(4), V3("at", 0, 0, 1), Pad(4), V3("pos"), Pad(4),
+                                   Num("radius", K::F32, 0.0, 0.0), Num("angle", K::F32, 0.0, 0.0), Fixed(0)},
                                   256)});
         k.align = 4;
         v.push_back(k);

@@ -55,8 +55,8 @@ std::vector<u8> CookParticleSystem(const nlohmann::json& fields, const std::vect
         if (given > room)
         {
             field = "commands[" + std::to_string(i) + "].f";
-            error = "gives " + std::to_string(given) + " numbers; a type " + std::to_string(type) + " record has room for " +
-                    std::to_string(room);
+            error = "gives " + std::to_string(given) + " numbers; a type " + std::to_string(type) +
+                    " record has room for " + std::to_string(room);
             return written;
         }
         if (type != 12 && (c.contains("rows") || c.contains("cols") || c.contains("birthMode")))

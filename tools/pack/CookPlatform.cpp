@@ -107,8 +107,8 @@ std::vector<u8> CookDestructible(const nlohmann::json& fields, const std::vector
     for (size_t i = 0; i < states->size(); i++)
     {
         const nlohmann::json& s = (*states)[i];
-        const double pct = s.is_object() && s.contains("percent") && s["percent"].is_number() ? s["percent"].get<double>()
-                                                                                            : 0.0;
+        const double pct =
+            s.is_object() && s.contains("percent") && s["percent"].is_number() ? s["percent"].get<double>() : 0.0;
         if (pct <= last)
         {
             field = "states[" + std::to_string(i) + "].percent";

@@ -32,9 +32,10 @@ json FieldSchema(const Field& f)
         return j;
     };
     const json number = {{"type", "number"}};
-    const json name = {{"anyOf", json::array({{{"type", "string"}, {"description", "the name of an asset"}},
-                                               {{"type", "integer"}, {"minimum", 0}, {"maximum", 4294967295.0},
-                                                {"description", "a raw id"}}})}};
+    const json name = {
+        {"anyOf",
+         json::array({{{"type", "string"}, {"description", "the name of an asset"}},
+                      {{"type", "integer"}, {"minimum", 0}, {"maximum", 4294967295.0}, {"description", "a raw id"}}})}};
     switch (f.kind)
     {
     case K::U8:
@@ -163,19 +164,18 @@ json KindSchema(const Kind& k)
     if (k.links)
     {
         const json name = {{"type", "string"}};
-        props["links"] = {
-            {"type", "array"},
-            {"maxItems", 255},
-            {"items",
-             {{"type", "object"},
-              {"properties",
-               {{"srcEvent", FieldSchema(Of("", K::Event32))},
-                {"dstEvent", FieldSchema(Of("", K::Event32))},
-                {"dstAssetID", name},
-                {"param", FieldSchema(Of("", K::Param4))},
-                {"paramWidgetAssetID", name},
-                {"chkAssetID", name}}},
-              {"additionalProperties", false}}}};
+        props["links"] = {{"type", "array"},
+                          {"maxItems", 255},
+                          {"items",
+                           {{"type", "object"},
+                            {"properties",
+                             {{"srcEvent", FieldSchema(Of("", K::Event32))},
+                              {"dstEvent", FieldSchema(Of("", K::Event32))},
+                              {"dstAssetID", name},
+                              {"param", FieldSchema(Of("", K::Param4))},
+                              {"paramWidgetAssetID", name},
+                              {"chkAssetID", name}}},
+                            {"additionalProperties", false}}}};
     }
     Field all = Of("", K::Records);
     all.sub = k.fields;
@@ -206,24 +206,24 @@ std::string CookSchema()
         types.push_back(k.type);
         kinds.push_back(KindSchema(k));
     }
-    const json schema = {
-        {"$schema", "https://json-schema.org/draft/2020-12/schema"},
-        {"$id", "level-source.schema.json"},
-        {"title", "level source"},
-        {"description", "A level source of the level cooker (tools/pack): the package's assets by type, name and "
-                        "fields. Written by \"pack schema\" from the cooker's own table of kinds."},
-        {"type", "object"},
-        {"properties",
-         {{"version", {{"type", "integer"}, {"minimum", 1}, {"maximum", 2147483647}}},
-          {"assets",
-           {{"type", "array"},
-            {"items",
-             {{"type", "object"},
-              {"required", {"type", "name"}},
-              {"properties", {{"type", {{"enum", types}}}, {"name", {{"type", "string"}}}}},
-              {"allOf", kinds}}}}}}},
-        {"required", {"assets"}},
-        {"additionalProperties", false}};
+    const json schema = {{"$schema", "https://json-schema.org/draft/2020-12/schema"},
+                         {"$id", "level-source.schema.json"},
+                         {"title", "level source"},
+                         {"description",
+                          "A level source of the level cooker (tools/pack): the package's assets by type, name and "
+                          "fields. Written by \"pack schema\" from the cooker's own table of kinds."},
+                         {"type", "object"},
+                         {"properties",
+                          {{"version", {{"type", "integer"}, {"minimum", 1}, {"maximum", 2147483647}}},
+                           {"assets",
+                            {{"type", "array"},
+                             {"items",
+                              {{"type", "object"},
+                               {"required", {"type", "name"}},
+                               {"properties", {{"type", {{"enum", types}}}, {"name", {{"type", "string"}}}}},
+                               {"allOf", kinds}}}}}}},
+                         {"required", {"assets"}},
+                         {"additionalProperties", false}};
     return schema.dump(1, '\t') + "\n";
 }
 

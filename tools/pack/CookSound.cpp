@@ -47,9 +47,8 @@ std::vector<u8> CookSoundInfo(const nlohmann::json& fields, const std::vector<u8
         error = "must be a list of 1 to 255 sounds";
         return {};
     }
-    const u32 tableId = fields.contains("name") && fields["name"].is_string()
-                            ? xStrHash(fields["name"].get<std::string>().c_str())
-                            : 0;
+    const u32 tableId =
+        fields.contains("name") && fields["name"].is_string() ? xStrHash(fields["name"].get<std::string>().c_str()) : 0;
     SoundBankWriter bank;
     std::vector<std::vector<u8>> streams; // one bank per streamed sound
     std::vector<SoundInfoEntry> entries;

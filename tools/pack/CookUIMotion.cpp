@@ -25,8 +25,7 @@ void PutF(std::vector<u8>& b, f32 v)
     Put32(b, std::bit_cast<u32>(v));
 }
 
-const char* const kTypes[] = {"move", "scale", "rotate", "opacity", "absoluteScale", "brightness", "color",
-                              "uvScroll"};
+const char* const kTypes[] = {"move", "scale", "rotate", "opacity", "absoluteScale", "brightness", "color", "uvScroll"};
 } // namespace
 
 s32 UIMotionCommandType(const std::string& name)
@@ -57,9 +56,8 @@ std::vector<u8> CookUIMotion(const nlohmann::json& fields, const std::vector<u8>
         for (const auto& c : *it)
         {
             const std::string at = "commands[" + std::to_string(count) + "]";
-            const s32 type = c.contains("type") && c["type"].is_string()
-                                 ? UIMotionCommandType(c["type"].get<std::string>())
-                                 : -1;
+            const s32 type =
+                c.contains("type") && c["type"].is_string() ? UIMotionCommandType(c["type"].get<std::string>()) : -1;
             if (type < 0)
             {
                 field = at + ".type";

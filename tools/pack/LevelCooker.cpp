@@ -112,8 +112,8 @@ std::vector<u8> BoxModel(f32 x, f32 y, f32 z, const std::string& texture, RwUInt
 std::vector<u8> CheckerTexture(const std::string& name, u32 size)
 {
     RwTexDictBuilder t;
-    RwTexDictTexture checker = RwTexDictBuilder::Checker(name, (RwUInt16)size, (RwUInt16)size, RwRGBA{240, 240, 240, 255},
-                                                         RwRGBA{40, 40, 200, 255}, 4);
+    RwTexDictTexture checker = RwTexDictBuilder::Checker(name, (RwUInt16)size, (RwUInt16)size,
+                                                         RwRGBA{240, 240, 240, 255}, RwRGBA{40, 40, 200, 255}, 4);
     RwTexDictBuilder::AddMipLevels(checker);
     t.Add(checker);
     return t.Build();
@@ -301,8 +301,8 @@ private:
 
     std::string m_file;
     std::vector<std::string>& m_errors;
-    std::string m_asset;             // the asset being written
-    std::map<std::string, u32> m_ids; // names of the package and the resident packages
+    std::string m_asset;                        // the asset being written
+    std::map<std::string, u32> m_ids;           // names of the package and the resident packages
     std::map<std::string, std::string> m_types; // the package's names and their types
     std::set<std::string> m_textures;           // the textures of the package's dictionaries
     std::set<std::string> m_sounds;             // the sounds of the package's sound-info tables
@@ -545,8 +545,8 @@ void Cooker::WriteColour(const Field& f, const json* v, const std::string& path,
         }
         else if (bytes && v->size() < 3)
         {
-            Fail(m_asset, path, "must be three or four numbers (red, green, blue and alpha 0-255), not " +
-                                    std::to_string(v->size()));
+            Fail(m_asset, path,
+                 "must be three or four numbers (red, green, blue and alpha 0-255), not " + std::to_string(v->size()));
         }
         else
         {
@@ -625,9 +625,8 @@ void Cooker::WriteHash(const json* v, const std::string& path, std::vector<u8>& 
     {
         Fail(m_asset, path, "must be a name");
     }
-    U32(out, v != nullptr && v->is_string() && !v->get<std::string>().empty()
-                 ? xStrHash(v->get<std::string>().c_str())
-                 : 0);
+    U32(out,
+        v != nullptr && v->is_string() && !v->get<std::string>().empty() ? xStrHash(v->get<std::string>().c_str()) : 0);
 }
 
 void Cooker::WriteVar(const json* v, const std::string& path, std::vector<u8>& out)
@@ -639,8 +638,9 @@ void Cooker::WriteVar(const json* v, const std::string& path, std::vector<u8>& o
     }
     else if (!v->is_string() || !IsVariable(v->get<std::string>()))
     {
-        Fail(m_asset, path, (v->is_string() ? "\"" + v->get<std::string>() + "\"" : std::string("the value")) +
-                                " is not a variable of the conditionals");
+        Fail(m_asset, path,
+             (v->is_string() ? "\"" + v->get<std::string>() + "\"" : std::string("the value")) +
+                 " is not a variable of the conditionals");
     }
     else
     {
@@ -1150,10 +1150,9 @@ std::vector<std::string> Cooker::NameAssets(const json& assets, const std::vecto
         {
             const std::string text = r->is_string() ? r->get<std::string>() : std::string();
             char* end = nullptr;
-            const unsigned long long v =
-                text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')
-                    ? std::strtoull(text.c_str() + 2, &end, 16)
-                    : 0;
+            const unsigned long long v = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')
+                                             ? std::strtoull(text.c_str() + 2, &end, 16)
+                                             : 0;
             if (end == nullptr || *end != '\0' || v == 0 || v > 0xFFFFFFFFull)
             {
                 Fail(name, "rawId", "must be a hexadecimal id \"0x1\" to \"0xFFFFFFFF\"");
@@ -1168,8 +1167,8 @@ std::vector<std::string> Cooker::NameAssets(const json& assets, const std::vecto
         }
         if (id == 0 || byId.count(id) != 0)
         {
-            Fail(name, "name", "hashes to the id of \"" + (id == 0 ? std::string("nothing") : byId[id]) +
-                                   "\"; choose another name");
+            Fail(name, "name",
+                 "hashes to the id of \"" + (id == 0 ? std::string("nothing") : byId[id]) + "\"; choose another name");
             continue;
         }
         m_ids[name] = id;
@@ -1289,8 +1288,7 @@ void Cooker::CookAsset(const json& a, const std::string& name, CookedLevel& out,
     }
     // A movie with "stream" stays on disc for the texture manager,
     // which plays it as a texture.
-    const s32 layerType =
-        kind->movie && fields.value("stream", 0) != 0 ? (s32)PKR_LTYPE_TEXTURE_STRM : kind->layer;
+    const s32 layerType = kind->movie && fields.value("stream", 0) != 0 ? (s32)PKR_LTYPE_TEXTURE_STRM : kind->layer;
     AddToLayer(out.pkgDesc, layerOf, layerType, std::move(asset));
     out.names.push_back(m_asset);
 }
@@ -1421,8 +1419,9 @@ void Cooker::CheckSoundGroup(json& fields)
         if (m_sounds.count(name) == 0 && m_resident.count(name) == 0)
         {
             Fail(m_asset, "sounds[" + std::to_string(i) + "].sound",
-                 "\"" + name + "\" is no sound of this package's sound-info tables (no \"SNDI\" asset lists it) "
-                 "or of the resident packages'");
+                 "\"" + name +
+                     "\" is no sound of this package's sound-info tables (no \"SNDI\" asset lists it) "
+                     "or of the resident packages'");
         }
     }
 }
@@ -1490,13 +1489,12 @@ void Cooker::GenerateModel(json& fields, std::vector<u8>& data)
             offset = RwV3d{(*off)[0].get<f32>(), (*off)[1].get<f32>(), (*off)[2].get<f32>()};
         }
         data = BoxModel(given ? (*sz)[0].get<f32>() : 0.5f, given ? (*sz)[1].get<f32>() : 0.5f,
-                              given ? (*sz)[2].get<f32>() : 0.5f, fields.value("texture", std::string()), alpha,
-                              color, LitField(fields), offset);
+                        given ? (*sz)[2].get<f32>() : 0.5f, fields.value("texture", std::string()), alpha, color,
+                        LitField(fields), offset);
     }
     else if (shape == "skinned bar")
     {
-        RwClumpBuilder bar =
-            RwClumpBuilder::TwoBoneBar(2.0f, 0.15f, 4, fields.value("texture", std::string()).c_str());
+        RwClumpBuilder bar = RwClumpBuilder::TwoBoneBar(2.0f, 0.15f, 4, fields.value("texture", std::string()).c_str());
         // Drawn in its material's colours: scenes have no lights yet.
         bar.geometries[0].flags &= ~RwUInt32(rpGEOMETRYLIGHT);
         for (RwClumpBuilder::Material& m : bar.geometries[0].materials)
@@ -1523,7 +1521,7 @@ void Cooker::GenerateModel(json& fields, std::vector<u8>& data)
         const auto sz = fields.find("size");
         const bool given = sz != fields.end();
         data = PlaneModel(given ? (*sz)[0].get<f32>() : 0.5f, given ? (*sz)[2].get<f32>() : 0.5f, 4,
-                                fields.value("uvSpan", 1.0f), fields.value("texture", std::string()), alpha);
+                          fields.value("uvSpan", 1.0f), fields.value("texture", std::string()), alpha);
     }
     else if (shape == "dome")
     {
@@ -1656,20 +1654,20 @@ void Cooker::GenerateTexture(json& fields, std::vector<u8>& data)
                 rgb[i] = u8(v >= 0.0f && v <= 255.0f ? v : 0.0f);
             }
             data = pattern == "solid" ? SolidTexture(texName, size, rgb[0], rgb[1], rgb[2])
-                                            : TileTexture(texName, size, rgb);
+                                      : TileTexture(texName, size, rgb);
         }
         else
         {
-            data = pattern == "gradient" ? GradientTexture(texName, size)
-                         : pattern == "round"  ? RoundBlobTexture(texName, size)
-                         : pattern == "round_sheet" ? RoundBlobSheetTexture(texName, size)
-                         : pattern == "flame_sheet" ? FlameSheetTexture(texName, size)
-                         : pattern == "laser_beam" ? LaserBeamTexture(texName, size)
-                         : pattern == "flare" ? FlareTexture(texName, size)
-                         : pattern == "streak" ? StreakTexture(texName, size)
-                         : pattern == "star_sheet" ? StarSheetTexture(texName, size)
-                         : pattern == "smoke" ? SmokePuffTexture(texName, size)
-                                               : CheckerTexture(texName, size);
+            data = pattern == "gradient"      ? GradientTexture(texName, size)
+                   : pattern == "round"       ? RoundBlobTexture(texName, size)
+                   : pattern == "round_sheet" ? RoundBlobSheetTexture(texName, size)
+                   : pattern == "flame_sheet" ? FlameSheetTexture(texName, size)
+                   : pattern == "laser_beam"  ? LaserBeamTexture(texName, size)
+                   : pattern == "flare"       ? FlareTexture(texName, size)
+                   : pattern == "streak"      ? StreakTexture(texName, size)
+                   : pattern == "star_sheet"  ? StarSheetTexture(texName, size)
+                   : pattern == "smoke"       ? SmokePuffTexture(texName, size)
+                                              : CheckerTexture(texName, size);
         }
     }
 }
@@ -1701,8 +1699,8 @@ void Cooker::GenerateCutscene(const Kind& kind, json& fields, PkgAsset& asset, P
     track.hz[0] = fields.value("trackLeftHz", 0.0f);
     track.hz[1] = fields.value("trackRightHz", 0.0f);
     track.rate = u32(fields.value("trackRate", 28672.0f));
-    if (!CookCutsceneSource(m_asset, fields.value("seconds", 2.0f), size, pos, rgb, cam,
-                            fields.value("fov", 60.0f), cooked, error, track))
+    if (!CookCutsceneSource(m_asset, fields.value("seconds", 2.0f), size, pos, rgb, cam, fields.value("fov", 60.0f),
+                            cooked, error, track))
     {
         Fail(m_asset, "seconds", error);
     }
@@ -1726,8 +1724,7 @@ void Cooker::GenerateWorldSection(const Kind& kind, json& fields, PkgAsset& asse
     // The section's clump stream goes first, as its own asset.
     auto vec = [&](const char* key, RwV3d def) {
         const auto it = fields.find(key);
-        return it == fields.end() ? def
-                                  : RwV3d{(*it)[0].get<f32>(), (*it)[1].get<f32>(), (*it)[2].get<f32>()};
+        return it == fields.end() ? def : RwV3d{(*it)[0].get<f32>(), (*it)[1].get<f32>(), (*it)[2].get<f32>()};
     };
     JspStreams streams;
     const RwV3d pit = vec("pit", {0, 0, 0});
@@ -1740,8 +1737,8 @@ void Cooker::GenerateWorldSection(const Kind& kind, json& fields, PkgAsset& asse
         Fail(m_asset, "size", "must be three half sizes above 0 and at most 256");
     }
     else if (!CookJspSection(fields.value("shape", std::string()), vec("pos", {0, 0, 0}), half,
-                        fields.value("texture", std::string()), fields.value("lightmap", std::string()),
-                        streams, fields.contains("pit") ? &pit : nullptr))
+                             fields.value("texture", std::string()), fields.value("lightmap", std::string()), streams,
+                             fields.contains("pit") ? &pit : nullptr))
     {
         Fail(m_asset, "shape", "must be \"room\", \"box\" or \"ramp\"");
     }

@@ -32,7 +32,7 @@ namespace pkgtool
 struct CookedLevel
 {
     PkgDesc pkgDesc;
-    std::vector<std::string> names; // the asset names of the package, in source order
+    std::vector<std::string> names;    // the asset names of the package, in source order
     std::vector<std::string> warnings; // what is sound but likely not meant (a light nothing receives)
 };
 

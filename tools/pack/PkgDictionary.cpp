@@ -71,8 +71,8 @@ Next NextChunk(BeReader& parent, Chunk& out, std::string& error)
     }
     if (length < 0 || size_t(length) > parent.remaining())
     {
-        error = Format("chunk '%s' of length %d does not fit in the %zu bytes that hold it", FourCC(id).c_str(),
-                       length, parent.remaining());
+        error = Format("chunk '%s' of length %d does not fit in the %zu bytes that hold it", FourCC(id).c_str(), length,
+                       parent.remaining());
         return Next::Bad;
     }
     out.id = id;
@@ -335,8 +335,7 @@ bool ReadDict(BeReader& body, PkgDict& d, std::string& error)
                 }
                 else if (k.id != (atoc ? VEP_ID_AINF : VEP_ID_LINF))
                 {
-                    d.warnings.push_back(
-                        Format("PKR: Unknown SubChunk ID 0x%08X in %s", k.id, atoc ? "ATOC" : "LTOC"));
+                    d.warnings.push_back(Format("PKR: Unknown SubChunk ID 0x%08X in %s", k.id, atoc ? "ATOC" : "LTOC"));
                 }
             }
             if (m == Next::Bad)
@@ -526,8 +525,7 @@ std::string PkgListing(const PkgDict& d)
     std::string s;
     s += Format("sub-version %d, client version %d, compatible version %d, flags 0x%08X\n", d.subver, d.cltver,
                 d.compatver, d.flags);
-    s += Format("targets: %s %s %s %s\n", d.platform.c_str(), d.video.c_str(), d.language.c_str(),
-                d.title.c_str());
+    s += Format("targets: %s %s %s %s\n", d.platform.c_str(), d.video.c_str(), d.language.c_str(), d.title.c_str());
     s += Format("created %d%s%s, modified %d\n", d.time_made, d.created.empty() ? "" : " ", d.created.c_str(),
                 d.time_mod);
     s += Format("%d assets, %d layers\n", d.asscnt, d.laycnt);
@@ -535,8 +533,7 @@ std::string PkgListing(const PkgDict& d)
     {
         const PkgDictLayer& layer = d.layers[l];
         const char* name = layer.type >= 0 && layer.type < PKR_LTYPE_NOMORE ? g_strz_layername[layer.type] : "?";
-        s += Format("layer %zu: %s, %zu assets, load size %d\n", l, name, layer.ids.size(),
-                    PkgLayerLoadSize(d, layer));
+        s += Format("layer %zu: %s, %zu assets, load size %d\n", l, name, layer.ids.size(), PkgLayerLoadSize(d, layer));
         for (u32 id : layer.ids)
         {
             for (const PkgDictAsset& a : d.assets)
@@ -544,8 +541,8 @@ std::string PkgListing(const PkgDict& d)
                 if (a.id == id)
                 {
                     s += Format("  0x%08X %s offset %d size %d plus %d align %d flags 0x%X '%s' (%s)\n", a.id,
-                                FourCC(a.type).c_str(), a.offset, a.size, a.plus, a.align, a.infoflags,
-                                a.name.c_str(), a.source.c_str());
+                                FourCC(a.type).c_str(), a.offset, a.size, a.plus, a.align, a.infoflags, a.name.c_str(),
+                                a.source.c_str());
                     break;
                 }
             }

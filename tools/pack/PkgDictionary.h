@@ -31,7 +31,7 @@ struct PkgDictLayer
 {
     s32 type = 0;
     std::vector<u32> ids;
-    u32 checksum = 0;   // sub-version 2 on
+    u32 checksum = 0; // sub-version 2 on
 };
 
 struct PkgDict

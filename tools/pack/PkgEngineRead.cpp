@@ -29,10 +29,7 @@ struct Walker
     PkgDict& d;
     std::string& error;
 
-    bool Long(s32& v)
-    {
-        return f->readLongs(ld, &v, 1) == 1;
-    }
+    bool Long(s32& v) { return f->readLongs(ld, &v, 1) == 1; }
     bool ULong(u32& v)
     {
         s32 s = 0;
@@ -123,8 +120,7 @@ struct Walker
     bool Ahdr()
     {
         PkgDictAsset a;
-        if (!ULong(a.id) || !ULong(a.type) || !Long(a.offset) || !Long(a.size) || !Long(a.plus) ||
-            !ULong(a.infoflags))
+        if (!ULong(a.id) || !ULong(a.type) || !Long(a.offset) || !Long(a.size) || !Long(a.plus) || !ULong(a.infoflags))
         {
             return Fail("AHDR too short");
         }

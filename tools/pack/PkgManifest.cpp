@@ -160,8 +160,8 @@ bool PkgParseManifest(const std::string& text, const std::string& folder, PkgDes
             {
                 return fail(key + " takes one word");
             }
-            (key == "platform" ? pkgDesc.platform
-             : key == "video"  ? pkgDesc.video
+            (key == "platform"   ? pkgDesc.platform
+             : key == "video"    ? pkgDesc.video
              : key == "language" ? pkgDesc.language
                                  : pkgDesc.title) = w[1];
         }

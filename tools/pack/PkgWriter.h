@@ -20,12 +20,12 @@ namespace pkgtool
 struct PkgAsset
 {
     u32 id = 0;
-    u32 type = 0;             // 4CC
+    u32 type = 0; // 4CC
     std::vector<u8> data;
-    std::string name;         // ADBG asset name
-    std::string source;       // ADBG source file name
-    u32 infoflags = 0;        // SOURCE_FILE, SOURCE_VIRTUAL, READ_TRANSFORM, WRITE_TRANSFORM
-    s32 align = 16;           // byte alignment the data needs inside its layer
+    std::string name;   // ADBG asset name
+    std::string source; // ADBG source file name
+    u32 infoflags = 0;  // SOURCE_FILE, SOURCE_VIRTUAL, READ_TRANSFORM, WRITE_TRANSFORM
+    s32 align = 16;     // byte alignment the data needs inside its layer
 };
 
 struct PkgLayer
@@ -37,12 +37,12 @@ struct PkgLayer
 struct PkgDesc
 {
     s32 subver = PKR_SUBVER_LAYERED;
-    s32 cltver = 0x000A0000;  // the game's package version: it asks for at least this
-    s32 compatver = 1;        // written from sub-version 2 on
-    u32 flags = 0;            // PFLG
+    s32 cltver = 0x000A0000; // the game's package version: it asks for at least this
+    s32 compatver = 1;       // written from sub-version 2 on
+    u32 flags = 0;           // PFLG
     s32 time_made = 0;
     s32 time_mod = 0;
-    std::string created;      // PCRT text, from sub-version 2 on
+    std::string created; // PCRT text, from sub-version 2 on
     std::string platform = "GC";
     std::string video = "NTSC";
     std::string language = "US";

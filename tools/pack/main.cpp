@@ -226,8 +226,7 @@ int Schema(const std::string& outPath)
 
 int main(int argc, char** argv)
 {
-    const int checked =
-        toolargs::Check(argc, argv, "pack", kUsage, {{"--check", false}, {"--resident", true}});
+    const int checked = toolargs::Check(argc, argv, "pack", kUsage, {{"--check", false}, {"--resident", true}});
     if (checked >= 0)
     {
         return checked;

@@ -32,8 +32,12 @@
 namespace
 {
 #ifdef X_DEBUG
-void Quiet(const char*) {}
-void NoHook() {}
+void Quiet(const char*)
+{
+}
+void NoHook()
+{
+}
 #endif
 
 struct Report
@@ -43,8 +47,8 @@ struct Report
 };
 
 const Report kReports[] = {
-    {"stats", PKR_r_rpt_stats},   {"types", PKR_r_rpt_typeInfo}, {"tally", PKR_r_rpt_typeTally},
-    {"layers", PKR_r_rpt_layers}, {"assets", PKR_r_rpt_assets},  {"kosher", PKR_r_rpt_kosher},
+    {"stats", PKR_r_rpt_stats},    {"types", PKR_r_rpt_typeInfo}, {"tally", PKR_r_rpt_typeTally},
+    {"layers", PKR_r_rpt_layers},  {"assets", PKR_r_rpt_assets},  {"kosher", PKR_r_rpt_kosher},
     {"times", PKR_r_rpt_timetrak},
 };
 

@@ -13,11 +13,11 @@
 
 struct SoundInfoEntry
 {
-    u32 id = 0;        // the sound id: the name hash
+    u32 id = 0; // the sound id: the name hash
     bool loops = false;
     bool streamed = false;
-    u8 sample = 0;     // sample in the first bank
-    u8 bank = 0;       // bank of a streamed sound
+    u8 sample = 0; // sample in the first bank
+    u8 bank = 0;   // bank of a streamed sound
 };
 
 // The ADPCM header of a cutscene sound (its data comes in the cutscene's

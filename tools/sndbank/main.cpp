@@ -17,14 +17,12 @@
 #include <string>
 #include <vector>
 
-
 int main(int argc, char** argv)
 {
-    static const char kUsage[] =
-        "usage: sndbank <out> <sound> ...\n"
-        "  writes a sound bank of generated sounds to <out>; each sound is\n"
-        "  tone:HZ:MS, loop:HZ:MS (looping), noise:MS, stereo:HZ:HZ:MS or tune\n"
-        "  (a four-note tune as 4-bit ADPCM).\n";
+    static const char kUsage[] = "usage: sndbank <out> <sound> ...\n"
+                                 "  writes a sound bank of generated sounds to <out>; each sound is\n"
+                                 "  tone:HZ:MS, loop:HZ:MS (looping), noise:MS, stereo:HZ:HZ:MS or tune\n"
+                                 "  (a four-note tune as 4-bit ADPCM).\n";
     const int checked = toolargs::Check(argc, argv, "sndbank", kUsage, {});
     if (checked >= 0)
     {
@@ -39,8 +37,9 @@ int main(int argc, char** argv)
     {
         if (!AddSoundRecipe(w, argv[i]))
         {
-            std::fprintf(stderr, "sndbank: \"%s\" is no sound (tone:HZ:MS, loop:HZ:MS, noise:MS, stereo:HZ:HZ:MS, "
-                                 "tune)\n",
+            std::fprintf(stderr,
+                         "sndbank: \"%s\" is no sound (tone:HZ:MS, loop:HZ:MS, noise:MS, stereo:HZ:HZ:MS, "
+                         "tune)\n",
                          argv[i]);
             return 2;
         }

@@ -65,7 +65,7 @@ void fillInCache(zAnimCacheEntry& entry, RpAtomic* atomic, f32 start, f32 end)
     {
         sFullReported = true;
         xOutWarn("ANIM", "The animation cache size needs to be increased to at least %i\n",
-                int(currentCacheIndex + (needed - n)));
+                 int(currentCacheIndex + (needed - n)));
     }
 }
 } // namespace
@@ -139,6 +139,12 @@ void zAnimCacheCreateData(zCombatAttack* attacks, s32 count, xAnimPlay* play)
 
 namespace zAnimCache_internal
 {
-u32 EntriesUsed() { return cachedAnimations; }
-u32 SamplesUsed() { return currentCacheIndex; }
+u32 EntriesUsed()
+{
+    return cachedAnimations;
+}
+u32 SamplesUsed()
+{
+    return currentCacheIndex;
+}
 } // namespace zAnimCache_internal

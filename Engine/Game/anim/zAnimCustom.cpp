@@ -117,7 +117,10 @@ zAnimCustomFile* FindFile(u32 id)
     return nullptr;
 }
 
-f32 Recip(f32 t) { return t != 0.0f ? 1.0f / t : 0.0f; }
+f32 Recip(f32 t)
+{
+    return t != 0.0f ? 1.0f / t : 0.0f;
+}
 } // namespace
 
 void zAnimCustomInit(s32 count)
@@ -160,7 +163,10 @@ void zAnimCustomClear()
     sFreeNodeCount = 0;
 }
 
-void zAnimCustomReset() { ReleaseAll(); }
+void zAnimCustomReset()
+{
+    ReleaseAll();
+}
 
 void zAnimCustomUpdate()
 {
@@ -302,6 +308,12 @@ void zAnimCustomPlay(u32 id, xModelInstance* instance, u32 returnStateID, bool l
 
 namespace zAnimCustom_internal
 {
-s32 ActiveCount() { return sLastIndex + 1; }
-s32 FileCount() { return sAnimCustomCount; }
+s32 ActiveCount()
+{
+    return sLastIndex + 1;
+}
+s32 FileCount()
+{
+    return sAnimCustomCount;
+}
 } // namespace zAnimCustom_internal

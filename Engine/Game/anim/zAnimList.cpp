@@ -14,8 +14,8 @@ namespace
 {
 // The state names: "stop0" to "stop9", then "loop0" to "loop9".
 const char* const astnames[2 * ZANIMLIST_COUNT] = {"stop0", "stop1", "stop2", "stop3", "stop4", "stop5", "stop6",
-                                                  "stop7", "stop8", "stop9", "loop0", "loop1", "loop2", "loop3",
-                                                  "loop4", "loop5", "loop6", "loop7", "loop8", "loop9"};
+                                                   "stop7", "stop8", "stop9", "loop0", "loop1", "loop2", "loop3",
+                                                   "loop4", "loop5", "loop6", "loop7", "loop8", "loop9"};
 
 // Ten ids, ten state hashes, then the physics bytes.
 const xPKRSchemaStep s_alst[] = {xPKRS_U32(2 * ZANIMLIST_COUNT), xPKRS_U8(ZANIMLIST_COUNT + 2), xPKRS_End()};
@@ -92,8 +92,8 @@ xAnimTable* BuildTable(u32 aid, const zAnimListAsset& a, s32& count)
         if (idleRaw)
         {
             NewState(table, stop, AnimState_EndTransition);
-            xAnimTableNewTransition(table, stop, "idle", AlwaysConditional, nullptr, AnimTransition_Default, 0,
-                                    0.0f, 0.0f, 0, 0, 0.0f, nullptr);
+            xAnimTableNewTransition(table, stop, "idle", AlwaysConditional, nullptr, AnimTransition_Default, 0, 0.0f,
+                                    0.0f, 0, 0, 0.0f, nullptr);
         }
         else
         {
@@ -122,7 +122,10 @@ s32 Find(u32 id)
 
 namespace zAnimList_internal
 {
-void SetFindAsset(FindAssetFunc find) { sFindAsset = find; }
+void SetFindAsset(FindAssetFunc find)
+{
+    sFindAsset = find;
+}
 
 void* FindAsset(u32 id)
 {
@@ -134,9 +137,15 @@ void* FindAsset(u32 id)
 }
 } // namespace zAnimList_internal
 
-u32 AlwaysConditional(xAnimTransition*, xAnimSingle*, void*) { return 1; }
+u32 AlwaysConditional(xAnimTransition*, xAnimSingle*, void*)
+{
+    return 1;
+}
 
-void zAnimListRegisterSchemas() { xPKRSchemaRegister(ZANIMLIST_TYPE, s_alst); }
+void zAnimListRegisterSchemas()
+{
+    xPKRSchemaRegister(ZANIMLIST_TYPE, s_alst);
+}
 
 namespace zAnimList_internal
 {

@@ -39,15 +39,33 @@ const xPKRSchemaStep s_ranm[] = {xPKRS_BaseHead(), xPKRS_U32(2), xPKRS_LinksAtEn
 
 // ---- hooks -------------------------------------------------------------------
 
-u32 SoundGroupOf(u32 id) { return id != 0 ? xSndMgrGetSoundGroup(id) : NO_SOUND; }
-u32 PlaySound(u32 group, s32 flags, const xVec3* pos) { return xSndMgrPlay(group, flags, pos); }
-void StopSound(u32& handle) { xSndMgrStop(handle); }
-s32 AssetCount(u32 type) { return xSTAssetCountByType(type); }
-void* AssetByType(u32 type, s32 index, u32* size) { return xSTFindAssetByType(type, index, size); }
-void* FindAsset(u32 id, u32* size) { return xSTFindAsset(id, size); }
+u32 SoundGroupOf(u32 id)
+{
+    return id != 0 ? xSndMgrGetSoundGroup(id) : NO_SOUND;
+}
+u32 PlaySound(u32 group, s32 flags, const xVec3* pos)
+{
+    return xSndMgrPlay(group, flags, pos);
+}
+void StopSound(u32& handle)
+{
+    xSndMgrStop(handle);
+}
+s32 AssetCount(u32 type)
+{
+    return xSTAssetCountByType(type);
+}
+void* AssetByType(u32 type, s32 index, u32* size)
+{
+    return xSTFindAssetByType(type, index, size);
+}
+void* FindAsset(u32 id, u32* size)
+{
+    return xSTFindAsset(id, size);
+}
 
-const zReactive_internal::Hooks kEngineHooks = {AssetCount, AssetByType, FindAsset, xModelFindAtomic,
-                                                SoundGroupOf, PlaySound, StopSound};
+const zReactive_internal::Hooks kEngineHooks = {AssetCount,   AssetByType, FindAsset, xModelFindAtomic,
+                                                SoundGroupOf, PlaySound,   StopSound};
 const zReactive_internal::Hooks* hooks = &kEngineHooks;
 
 // ---- module state -------------------------------------------------------------
@@ -78,7 +96,10 @@ void* Alloc(u32 size)
     return xMemAlloc(gActiveHeap, size, 0, eMemMgrTag_ReactiveAnim, 0, __FILE_NAME__, __FUNCTION__, __LINE__);
 }
 
-u32 BE32(const u8* p) { return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | u32(p[3]); }
+u32 BE32(const u8* p)
+{
+    return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | u32(p[3]);
+}
 
 f32 BEF32(const u8* p)
 {
@@ -139,7 +160,10 @@ u32 NumRows(const u8* data, u32 size)
     return n < held ? n : held;
 }
 
-xAnimPlay* PlayerOf(const zEntSimpleObj* ent) { return ent && ent->model ? ent->model->Anim : nullptr; }
+xAnimPlay* PlayerOf(const zEntSimpleObj* ent)
+{
+    return ent && ent->model ? ent->model->Anim : nullptr;
+}
 
 xAnimSingle* Layer0(const zEntSimpleObj* ent)
 {
@@ -153,13 +177,22 @@ xAnimState* CurrentState(const zEntSimpleObj* ent)
     return s ? s->State : nullptr;
 }
 
-bool IsFlammable(const zReactiveGenre& g) { return g.model_burnt != nullptr; }
+bool IsFlammable(const zReactiveGenre& g)
+{
+    return g.model_burnt != nullptr;
+}
 
-zReactiveGenre* get_genre(const zEntSimpleObj* ent) { return ent ? ent->anim.reactGenre : nullptr; }
+zReactiveGenre* get_genre(const zEntSimpleObj* ent)
+{
+    return ent ? ent->anim.reactGenre : nullptr;
+}
 
 // ---- loading -------------------------------------------------------------------
 
-u32 AlwaysConditional(xAnimTransition*, xAnimSingle*, void*) { return 1; }
+u32 AlwaysConditional(xAnimTransition*, xAnimSingle*, void*)
+{
+    return 1;
+}
 
 xAnimState* add_anim_state(xAnimTable* table, u32 id, const char* name, xAnimState* returnState, bool loop)
 {
@@ -191,8 +224,8 @@ xAnimState* add_anim_state(xAnimTable* table, u32 id, const char* name, xAnimSta
     xAnimTableAddFile(table, afile, name);
     if (returnState)
     {
-        xAnimTableNewTransition(table, name, returnState->Name, AlwaysConditional, nullptr, AnimTransition_Default,
-                                0, 0.0f, 0.0f, 0, 0, 0.0f, nullptr);
+        xAnimTableNewTransition(table, name, returnState->Name, AlwaysConditional, nullptr, AnimTransition_Default, 0,
+                                0.0f, 0.0f, 0, 0, 0.0f, nullptr);
     }
     return state;
 }
@@ -232,10 +265,13 @@ void on_change_burn_fuel(const tweak_info& ti)
     }
 }
 
-void on_respawn_all(const tweak_info&) { zReactiveReset(); }
+void on_respawn_all(const tweak_info&)
+{
+    zReactiveReset();
+}
 
-const tweak_callback s_burnFuelCB = {on_change_burn_fuel, nullptr, nullptr, nullptr, nullptr,
-                                     nullptr,             nullptr, nullptr, nullptr, nullptr};
+const tweak_callback s_burnFuelCB = {
+    on_change_burn_fuel, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 const tweak_callback s_respawnCB = {on_respawn_all, nullptr, nullptr, nullptr, nullptr,
                                     nullptr,        nullptr, nullptr, nullptr, nullptr};
 
@@ -265,8 +301,7 @@ void add_global_tweaks()
     xDebugAddTweak(GlobalPath("fire::heat"), &fire_heat, 0.0f, 100.0f, nullptr, nullptr, k_TWEAK_FLAGS);
     xDebugAddTweak(GlobalPath("fire::damage"), &fire_damage, 0.0f, 100.0f, nullptr, nullptr, k_TWEAK_FLAGS);
     xDebugAddTweak(GlobalPath("fire::knockback"), &fire_knockback, 0.0f, 100.0f, nullptr, nullptr, k_TWEAK_FLAGS);
-    xDebugAddTweak(GlobalPath("fire::burnt_color"), &fire_burnt_color, 0.0f, 1.0f, nullptr, nullptr,
-                   k_TWEAK_FLAGS);
+    xDebugAddTweak(GlobalPath("fire::burnt_color"), &fire_burnt_color, 0.0f, 1.0f, nullptr, nullptr, k_TWEAK_FLAGS);
     xDebugAddTweak(GlobalPath("Respawn All"), "Go!", &s_respawnCB, nullptr, k_TWEAK_FLAGS);
 }
 #else
@@ -347,11 +382,11 @@ void load_genres()
         std::memcpy(&numRows, data + 12, 4);
         if (version != ZREACTIVE_VERSION)
         {
-            xOutWarn("ANIM", "%s %s - Wrong version: %d (expected %d).  Get latest and repack.\n",
-                     "Reactive Animation", AssetLabel(data), int(version), int(ZREACTIVE_VERSION));
+            xOutWarn("ANIM", "%s %s - Wrong version: %d (expected %d).  Get latest and repack.\n", "Reactive Animation",
+                     AssetLabel(data), int(version), int(ZREACTIVE_VERSION));
         }
-        const u64 expected = ZREACTIVE_HEADER_SIZE + u64(ZREACTIVE_ROW_SIZE) * numRows +
-                             u64(ZREACTIVE_LINK_SIZE) * data[5];
+        const u64 expected =
+            ZREACTIVE_HEADER_SIZE + u64(ZREACTIVE_ROW_SIZE) * numRows + u64(ZREACTIVE_LINK_SIZE) * data[5];
         if (expected != size)
         {
             xOutWarn("ANIM", "%s %s - Wrong asset size: %d (expected %d).  Get latest and repack.\n",
@@ -550,8 +585,7 @@ void set_burnt_model(zEntSimpleObj& ent)
     SetColor(ent.model, fire_burnt_color);
     ent.model->Flags |= ZREACTIVE_COLOR_FLAG;
     SwapManagers(ent);
-    xASSERTMSG(ent.smgr && ent.smgr->lodAtomic[0] == genre->model_burnt,
-               "ent.smgr->lodAtomic[0] == genre.model_burnt");
+    xASSERTMSG(ent.smgr && ent.smgr->lodAtomic[0] == genre->model_burnt, "ent.smgr->lodAtomic[0] == genre.model_burnt");
 }
 
 void set_static_model(zEntSimpleObj& ent, zReactiveGenre& genre)
@@ -778,7 +812,10 @@ bool update_activity(zReactiveAnimationData& act, f32 dt)
 
 // ---- scene hooks ------------------------------------------------------------------------
 
-void zReactiveRegisterSchemas() { xPKRSchemaRegister(ZREACTIVE_TYPE, s_ranm); }
+void zReactiveRegisterSchemas()
+{
+    xPKRSchemaRegister(ZREACTIVE_TYPE, s_ranm);
+}
 
 void zReactiveSceneEnter()
 {
@@ -853,7 +890,10 @@ void zReactiveRender()
     }
 }
 
-bool zReactiveIsReactive(const zEntSimpleObj& ent) { return (ent.sflags & ZREACTIVE_SFLAG) != 0; }
+bool zReactiveIsReactive(const zEntSimpleObj& ent)
+{
+    return (ent.sflags & ZREACTIVE_SFLAG) != 0;
+}
 
 bool zReactiveIsReactive(const xEnt* ent)
 {
@@ -867,8 +907,7 @@ bool zReactiveIsReactive(const xEnt* ent)
     const zEntSimpleObj* objs = SceneObjects(count);
     const uintptr_t at = reinterpret_cast<uintptr_t>(ent);
     const uintptr_t first = reinterpret_cast<uintptr_t>(objs);
-    if (!objs || at < first || at >= first + count * sizeof(zEntSimpleObj) ||
-        (at - first) % sizeof(zEntSimpleObj) != 0)
+    if (!objs || at < first || at >= first + count * sizeof(zEntSimpleObj) || (at - first) % sizeof(zEntSimpleObj) != 0)
     {
         return false;
     }
@@ -1095,11 +1134,32 @@ void zReactiveDamage(xEnt* e, zHitSource source, f32 amount)
 
 namespace zReactive_internal
 {
-void SetHooks(const Hooks* h) { hooks = h ? h : &kEngineHooks; }
-s32 GenreCount() { return genres_size; }
-zReactiveGenre* Genre(s32 index) { return index >= 0 && index < genres_size ? &genres[index] : nullptr; }
-u32 ActiveCount() { return activities_used; }
-u32 ActiveCapacity() { return activities_size; }
-u32 TotalReactives() { return total_reactives; }
-u32 RowsRead(const void* asset, u32 size) { return NumRows(static_cast<const u8*>(asset), size); }
+void SetHooks(const Hooks* h)
+{
+    hooks = h ? h : &kEngineHooks;
+}
+s32 GenreCount()
+{
+    return genres_size;
+}
+zReactiveGenre* Genre(s32 index)
+{
+    return index >= 0 && index < genres_size ? &genres[index] : nullptr;
+}
+u32 ActiveCount()
+{
+    return activities_used;
+}
+u32 ActiveCapacity()
+{
+    return activities_size;
+}
+u32 TotalReactives()
+{
+    return total_reactives;
+}
+u32 RowsRead(const void* asset, u32 size)
+{
+    return NumRows(static_cast<const u8*>(asset), size);
+}
 } // namespace zReactive_internal

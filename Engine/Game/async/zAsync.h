@@ -16,7 +16,6 @@ struct RpLight;
 struct RwFrame;
 struct RpWorld;
 
-
 class zAsync
 {
 public:

@@ -130,10 +130,7 @@ public:
         }
     }
 
-    const char* ConversationName() const
-    {
-        return currentConversation ? AssetName(currentConversation->id) : "";
-    }
+    const char* ConversationName() const { return currentConversation ? AssetName(currentConversation->id) : ""; }
 
     void Attach(xVec3* pos)
     {
@@ -422,4 +419,3 @@ void zConversationSetJawLookupForTests(const xJawData* (*lookup)(u32 soundID))
 {
     sJawLookup = lookup;
 }
-

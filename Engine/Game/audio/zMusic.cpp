@@ -69,8 +69,7 @@ void _zMusicStart(u32 slot, u32 assetID)
     }
     spMusicGroup->Info()[0].uSoundNameHash = assetID;
     const f32 volume = t.volume < 0.0f ? 0.0f : (t.volume > 1.0f ? 1.0f : t.volume);
-    t.sndHandle = xSndMgrPlay(xSndMgr_GetHandle(spMusicGroup), 0x300000, nullptr, nullptr, nullptr, &volume,
-                              nullptr);
+    t.sndHandle = xSndMgrPlay(xSndMgr_GetHandle(spMusicGroup), 0x300000, nullptr, nullptr, nullptr, &volume, nullptr);
 }
 
 void _zMusicPause(u32 slot, bool pause)

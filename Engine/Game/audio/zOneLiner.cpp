@@ -40,8 +40,8 @@ void zOneLinerSystemAddAsset(const void* asset, u32 size, const char* name)
     const u32 room = (size - 4) / k_ZONELINER_RECORD_SIZE;
     if (count > room)
     {
-        DBprintf(DBML_WARN, "ONEL %s: %u records do not fit in its %u bytes; %u read\n", name ? name : "", count,
-                 size, room);
+        DBprintf(DBML_WARN, "ONEL %s: %u records do not fit in its %u bytes; %u read\n", name ? name : "", count, size,
+                 room);
         count = room;
     }
     for (u32 i = 0; i < count; i++)

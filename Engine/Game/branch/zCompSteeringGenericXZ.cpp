@@ -248,8 +248,7 @@ bool zCompSteeringGeneric::CalculatePosConstraints(xVec3& dPos, f32& ratio, zSte
     return GetSweptCircleCollDPos(dPos, ratio, dyn, dt);
 }
 
-bool zCompSteeringGeneric::GetSweptCircleCollDPos(xVec3& dPos, f32& ratio, const zSteeringGenericDynamics& dyn,
-                                                  f32 dt)
+bool zCompSteeringGeneric::GetSweptCircleCollDPos(xVec3& dPos, f32& ratio, const zSteeringGenericDynamics& dyn, f32 dt)
 {
     const zCompSteeringGenericParams& p = ParamsOrDefault(steeringParameters);
     dPos = {0.0f, 0.0f, 0.0f};

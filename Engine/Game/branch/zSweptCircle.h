@@ -14,14 +14,14 @@
 // xVec2 here holds (x, z).
 struct zSweptCircle
 {
-    xVec2 start;   // centre at the start of the sweep
+    xVec2 start; // centre at the start of the sweep
     f32 radius;
-    f32 dist;      // length of the sweep
-    xVec2 dir;     // unit direction of the sweep
-    xVec2 end;     // centre at the end of the sweep
-    xVec2 left;    // (-dir.z, dir.x)
-    f32 curDist;   // distance to the nearest contact so far
-    xVec2 curEnd;  // centre at curDist
+    f32 dist;     // length of the sweep
+    xVec2 dir;    // unit direction of the sweep
+    xVec2 end;    // centre at the end of the sweep
+    xVec2 left;   // (-dir.z, dir.x)
+    f32 curDist;  // distance to the nearest contact so far
+    xVec2 curEnd; // centre at curDist
     bool hitSomething;
     xVec2 contactPoint;
 

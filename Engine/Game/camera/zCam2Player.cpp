@@ -123,11 +123,10 @@ void zCam2Player::create()
         xDebugAddTweak("Camera|LOSBar|spring|thetaRestore", &t.spring_thetaRestore, 1.0f, 50.0f, nullptr, nullptr, 0);
         xDebugAddTweak("Camera|LOSBar|spring|phiRestore", &t.spring_phiRestore, 1.0f, 50.0f, nullptr, nullptr, 0);
         xDebugAddTweak("Camera|LOSBar|spring|mountY", &t.spring_mountY, 1.0f, 50.0f, nullptr, nullptr, 0);
-        xDebugAddTweak("Camera|LOSBar|spring|maxspeed_theta", &t.spring_maxspeed_theta, 1.0f, 50.0f, nullptr,
-                       nullptr, 0);
-        xDebugAddTweak("Camera|LOSBar|spring|maxspeed_yaw", &t.spring_maxspeed_yaw, 1.0f, 50.0f, nullptr, nullptr, 0);
-        xDebugAddTweak("Camera|LOSBar|spring|maxspeed_dist", &t.spring_maxspeed_dist, 1.0f, 50.0f, nullptr, nullptr,
+        xDebugAddTweak("Camera|LOSBar|spring|maxspeed_theta", &t.spring_maxspeed_theta, 1.0f, 50.0f, nullptr, nullptr,
                        0);
+        xDebugAddTweak("Camera|LOSBar|spring|maxspeed_yaw", &t.spring_maxspeed_yaw, 1.0f, 50.0f, nullptr, nullptr, 0);
+        xDebugAddTweak("Camera|LOSBar|spring|maxspeed_dist", &t.spring_maxspeed_dist, 1.0f, 50.0f, nullptr, nullptr, 0);
         xDebugAddTweak("Camera|Debug|Render", &t.debug_render, nullptr, nullptr, 0);
         xDebugAddTweak("Camera|Debug|Enable Locking", &t.enable_locking, nullptr, nullptr, 0);
     }
@@ -519,8 +518,8 @@ void zCam2Player::update_camera_goals(f32)
     mBasis.dist.SetGoal(mBasis.distRestore.mCurrent);
     clamp_secondary();
     const s32 n = globals.players.size();
-    const bool focus = (n > 0 && globals.players[0]->GetCameraFocus()) ||
-                       (n > 1 && globals.players[1]->GetCameraFocus());
+    const bool focus =
+        (n > 0 && globals.players[0]->GetCameraFocus()) || (n > 1 && globals.players[1]->GetCameraFocus());
     if (focus && !zCamIsChangingFocus())
     {
         clamp_players_nearwall();
@@ -568,7 +567,7 @@ void zCam2Player::update(xScene&, f32 dt)
             {
 #ifdef X_DEBUG
                 OSReport("DESIGNER WARNING: Players out of view of newly activated camera.\nStarting new camera at "
-                        "position of current camera to attempt to mitigate the problem.");
+                         "position of current camera to attempt to mitigate the problem.");
 #endif
                 const zCam2Player* from = blender->src != nullptr ? blender->src->get_zCam2Player() : nullptr;
                 if (from != nullptr && from != this)
@@ -587,7 +586,7 @@ void zCam2Player::update(xScene&, f32 dt)
             {
 #ifdef X_DEBUG
                 OSReport("DESIGNER WARNING: Players out of view of newly activated camera. This is a SERIOUS problem "
-                        "with the setup");
+                         "with the setup");
 #endif
             }
         }
@@ -624,8 +623,8 @@ void zCam2Player::update(xScene&, f32 dt)
             {
                 const f32 t = 0.5f * (lo + hi);
                 mBasis = mLastBasis;
-                mBasis.origin.mGoal = xVec3{O0.x + t * (O1.x - O0.x), O0.y + t * (O1.y - O0.y),
-                                            O0.z + t * (O1.z - O0.z)};
+                mBasis.origin.mGoal =
+                    xVec3{O0.x + t * (O1.x - O0.x), O0.y + t * (O1.y - O0.y), O0.z + t * (O1.z - O0.z)};
                 update_camera_goals(dt);
                 if (yaw_past_limit(out, lockMargin) == 2)
                 {

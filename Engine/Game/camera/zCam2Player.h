@@ -28,12 +28,12 @@ struct zCam2Player : public xCam
 
     struct basis_traits
     {
-        xVec3 location;        // cartesian camera position
-        xSpringyVec3 origin;   // the pivot
-        xSpringyAngle theta;   // angle of the position round the pivot
-        xSpringyAngle phi;     // elevation, also the pitch
+        xVec3 location;      // cartesian camera position
+        xSpringyVec3 origin; // the pivot
+        xSpringyAngle theta; // angle of the position round the pivot
+        xSpringyAngle phi;   // elevation, also the pitch
         xSpringyF32 dist;
-        xSpringyAngle yaw;     // heading
+        xSpringyAngle yaw; // heading
         xSpringyAngle thetaRestore;
         xSpringyF32 phiRestore;
         xSpringyF32 distRestore;
@@ -41,7 +41,7 @@ struct zCam2Player : public xCam
 
     struct secondary_target
     {
-        const xEnt* ent;  // its centre replaces `position` every frame
+        const xEnt* ent; // its centre replaces `position` every frame
         xVec3 position;
         f32 radius;
         f32 marginAngle;

@@ -99,7 +99,9 @@ void MarkActive(const xCamAsset* a)
     std::snprintf(active_camera_name, sizeof(active_camera_name), "%s", xSTAssetNameOrID(a->base.id));
 }
 #else
-inline void MarkActive(const xCamAsset*) {}
+inline void MarkActive(const xCamAsset*)
+{
+}
 #endif
 
 void ActivateCamera(const xCamAsset& asset, const xEnt* ent)
@@ -217,19 +219,23 @@ void OnMarkerExpand(const tweak_info& ti)
         std::snprintf(n, sizeof(n), "%.*s|%s", (int)branch.size(), branch.data(), leaf);
         return n;
     };
-    xDebugAddFlagTweak(name("\x01" "Active"), &a.valid_flags, 1u, &active_cb, m, DTF_BUFFER);
+    xDebugAddFlagTweak(name("\x01"
+                            "Active"),
+                       &a.valid_flags, 1u, &active_cb, m, DTF_BUFFER);
     xDebugAddTweak(name("blend time"), &a.trans_time, 0.0f, 100.0f, &edit_cb, m, DTF_BUFFER);
     xDebugAddTweak(name("fov"), &a.fov, 10.0f, 170.0f, &edit_cb, m, DTF_BUFFER);
     xDebugAddTweak(name("location "), &a.pos, &edit_cb, m, DTF_BUFFER);
-    xDebugAddTweak(name("direction \x01" "yaw"), &d[0], -1e9f, 1e9f, &dir_cb, m, DTF_BUFFER);
+    xDebugAddTweak(name("direction \x01"
+                        "yaw"),
+                   &d[0], -1e9f, 1e9f, &dir_cb, m, DTF_BUFFER);
     xDebugAddTweak(name("direction pitch"), &d[1], -89.9f, 89.9f, &dir_cb, m, DTF_BUFFER);
     xDebugAddTweak(name("direction roll"), &d[2], -1e9f, 1e9f, &dir_cb, m, DTF_BUFFER);
 }
 
 void AddMarkerMenu(zCamMarker& m)
 {
-    static const tweak_callback expand_cb = tweak_callback::create(nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                                   OnMarkerExpand);
+    static const tweak_callback expand_cb =
+        tweak_callback::create(nullptr, nullptr, nullptr, nullptr, nullptr, OnMarkerExpand);
     char n[160];
     std::snprintf(n, sizeof(n), "Camera|Widgets|%s", xSTAssetNameOrID(m.id));
     xDebugAddBranchTweak(n, &expand_cb, &m, DTF_BUFFER);
@@ -239,8 +245,14 @@ void AddWidgetGlobals()
 {
     static const tweak_callback deactivate_cb =
         tweak_callback::create_change([](const tweak_info&) { zCamMarkerDeactivateCamera(true, true); });
-    xDebugAddTweak("Camera|Widgets|\x01" "Globals|\x01" "Currently Active", active_camera_name, nullptr, nullptr, 0);
-    xDebugAddTweak("Camera|Widgets|\x01" "Globals|\x01" "Deactivate", "Deactivate", &deactivate_cb, nullptr, 0);
+    xDebugAddTweak("Camera|Widgets|\x01"
+                   "Globals|\x01"
+                   "Currently Active",
+                   active_camera_name, nullptr, nullptr, 0);
+    xDebugAddTweak("Camera|Widgets|\x01"
+                   "Globals|\x01"
+                   "Deactivate",
+                   "Deactivate", &deactivate_cb, nullptr, 0);
 }
 #endif
 
@@ -332,8 +344,7 @@ void zCamMarkerInit(void* b, void* asset)
     const u32 need = XCAMASSET_SIZE + 32u * head->linkCount;
     if (size != 0 && size < need)
     {
-        OSReport("Camera marker 0x%x: asset of %u bytes, expected %u.  Get latest and repack.\n", head->id, size,
-                need);
+        OSReport("Camera marker 0x%x: asset of %u bytes, expected %u.  Get latest and repack.\n", head->id, size, need);
         m->asset = nullptr;
         m->linkCount = 0;
         m->link = nullptr;
@@ -417,8 +428,7 @@ void zCamMarkerDeactivateCamera(bool instant, bool restore)
     {
         return;
     }
-    widget_cam->cfg_common.blend_time =
-        instant || widget_cam->asset == nullptr ? 0.0f : widget_cam->asset->trans_time;
+    widget_cam->cfg_common.blend_time = instant || widget_cam->asset == nullptr ? 0.0f : widget_cam->asset->trans_time;
     widget_cam->restore_original = restore;
     zCamRemove(*widget_cam, instant);
     MarkActive(nullptr);
@@ -649,8 +659,7 @@ void zCamPlayerPOI::add_tweaks(const char*)
     xDebugAddTweak("Camera|BinaryPOI.mPhiOffset", &a.mPhiOffset, -15.0f, 15.0f, nullptr, nullptr, 0);
     xDebugAddTweak("Camera|BinaryPOI.mYawOffset", &a.mYawOffset, -50.0f, 50.0f, nullptr, nullptr, 0);
     xDebugAddTweak("Camera|BinaryPOI.mTargetRadiusScale", &a.mTargetRadiusScale, 0.0f, 200.0f, nullptr, nullptr, 0);
-    xDebugAddTweak("Camera|BinaryPOI.mTargetMarginAngle", &a.mTargetMarginAngle, -45.0f, 45.0f, nullptr, nullptr,
-                   0);
+    xDebugAddTweak("Camera|BinaryPOI.mTargetMarginAngle", &a.mTargetMarginAngle, -45.0f, 45.0f, nullptr, nullptr, 0);
     // Opening the branch hands the copy to the running camera each frame.
     static const tweak_callback branch_cb = tweak_callback::create(
         nullptr, nullptr, nullptr, nullptr, nullptr, [](const tweak_info&) { sTweakedAssetActive = true; },
@@ -685,7 +694,7 @@ void zCamPlayerPOI::ApplyAssetSettings(const xCamBinaryAsset& a)
         {
             sReportedUnsupportedTarget = true;
             OSReport("Binary POI: Widget type '%s' unsupported as target(%x).\n", zBaseTypeName(d.base.baseType),
-                    a.mTargetID);
+                     a.mTargetID);
         }
     }
     else if (const xEnt* ent = AsEntity(mTarget))
@@ -705,7 +714,7 @@ void zCamPlayerPOI::ApplyAssetSettings(const xCamBinaryAsset& a)
     {
         sReportedUnsupportedTarget = true;
         OSReport("Binary POI: Widget type '%s' unsupported as target(%x).\n", zBaseTypeName(mTarget->baseType),
-                a.mTargetID);
+                 a.mTargetID);
     }
 
     rest_config r;

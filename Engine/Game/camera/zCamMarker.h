@@ -70,7 +70,7 @@ struct xCamAsset
 {
     xBaseAsset base;
     xVec3 pos;
-    xVec3 at;    // forward axis
+    xVec3 at; // forward axis
     xVec3 up;
     xVec3 right;
     xVec3 view_offset;
@@ -157,8 +157,8 @@ struct xCamBinaryAsset
     f32 mTargetMarginAngle; // degrees
     f32 mTargetRadiusScale;
     f32 mDistanceScale;
-    f32 mPhiOffset;  // degrees
-    f32 mYawOffset;  // degrees
+    f32 mPhiOffset; // degrees
+    f32 mYawOffset; // degrees
     f32 mNearWallScale;
     f32 mFarWallScale;
 };
@@ -203,7 +203,7 @@ private:
 struct zCamPlayerPOI : public zCam2Player
 {
     const xCamBinaryAsset* mAsset = nullptr;
-    const xBase* mTarget = nullptr;      // the target object, or
+    const xBase* mTarget = nullptr;          // the target object, or
     const xDynAsset* mTargetAsset = nullptr; // a pointer or location asset
     u32 mTargetAssetSize = 0;
 

@@ -26,43 +26,42 @@ namespace
 constexpr f32 DEG = 0.017453292f;
 
 const zCamPlayerTunables kDefaultTune = {
-    1.0f,           // rest_dist_accel
-    2.0f,           // rest_dist_max_vel
-    100.0f * DEG,   // rest_phi_accel
-    100.0f * DEG,   // rest_phi_max_vel
-    -2.0f,          // look_offset_min
-    0.9f,           // look_offset_max
-    -50.0f * DEG,   // pitch_clamp_min
-    10.0f * DEG,    // pitch_clamp_max
-    0.0f,           // escape_dist
-    6.0f,           // escape_accel
-    2.0f,           // escape_max_vel
-    24.0f,          // target_max_vel_y
-    8.0f,           // target_max_vel_xz
-    -3.2f,          // mount_min_offset
-    0.0f,           // mount_max_offset
-    60.0f * DEG,    -15.0f * DEG, // zone_above
-    -30.0f * DEG,   15.0f * DEG,  // zone_below
-    15.0f * DEG,    0.0f,         // zone_rest
-    4.5f,           // zone_rest_dist
-    42.0f * xPI,    // input_x_accel
-    11.0f * xPI,    // input_x_vel
-    1.5f,           // aggression_dist_start
-    2.5f,           // aggression_dist_stop
-    0.0f,           // aggression_delay_start
-    xPI,            // aggression_theta_vel
-    5.0f,           // blend_speed_rest_phi
-    10.0f,          // blend_speed_input_phi
-    3.0f,           // blend_speed_input_pitch_offset
-    1000.0f,        // blend_speed_target_y
-    1000.0f,        // blend_speed_target_xz
-    15.0f,          // blend_speed_pitch_rest
-    5.0f,           // blend_speed_pitch_clamp
-    10.0f,          // blend_speed_mount
-    5.0f,           // blend_speed_lazy_yaw_offset
-    5.0f,           // blend_speed_lazy_pitch_offset
-    false, false, false, false,
-    false, nullptr, -1.0f, 0.0f,
+    1.0f,                       // rest_dist_accel
+    2.0f,                       // rest_dist_max_vel
+    100.0f * DEG,               // rest_phi_accel
+    100.0f * DEG,               // rest_phi_max_vel
+    -2.0f,                      // look_offset_min
+    0.9f,                       // look_offset_max
+    -50.0f * DEG,               // pitch_clamp_min
+    10.0f * DEG,                // pitch_clamp_max
+    0.0f,                       // escape_dist
+    6.0f,                       // escape_accel
+    2.0f,                       // escape_max_vel
+    24.0f,                      // target_max_vel_y
+    8.0f,                       // target_max_vel_xz
+    -3.2f,                      // mount_min_offset
+    0.0f,                       // mount_max_offset
+    60.0f * DEG,  -15.0f * DEG, // zone_above
+    -30.0f * DEG, 15.0f * DEG,  // zone_below
+    15.0f * DEG,  0.0f,         // zone_rest
+    4.5f,                       // zone_rest_dist
+    42.0f * xPI,                // input_x_accel
+    11.0f * xPI,                // input_x_vel
+    1.5f,                       // aggression_dist_start
+    2.5f,                       // aggression_dist_stop
+    0.0f,                       // aggression_delay_start
+    xPI,                        // aggression_theta_vel
+    5.0f,                       // blend_speed_rest_phi
+    10.0f,                      // blend_speed_input_phi
+    3.0f,                       // blend_speed_input_pitch_offset
+    1000.0f,                    // blend_speed_target_y
+    1000.0f,                    // blend_speed_target_xz
+    15.0f,                      // blend_speed_pitch_rest
+    5.0f,                       // blend_speed_pitch_clamp
+    10.0f,                      // blend_speed_mount
+    5.0f,                       // blend_speed_lazy_yaw_offset
+    5.0f,                       // blend_speed_lazy_pitch_offset
+    false,        false,        false, false, false, nullptr, -1.0f, 0.0f,
 };
 
 // Per-instance defaults copied into every camera at reset.
@@ -422,27 +421,72 @@ void zCamPlayer::get_rest_default(rest_config& r) const
     r.pitch_offset = 0.0f;
 }
 
-f32 zCamPlayer::get_rest_dist_default() const { return zCamPlayerTune.zone_rest_dist; }
-void zCamPlayer::set_speed_input_theta(f32 speed) { speed_input_theta = speed; }
-f32 zCamPlayer::get_speed_input_theta_default() const { return kDefaultSpeedInputTheta; }
-void zCamPlayer::set_current_height(f32 h) { pivot_height = h; }
-f32 zCamPlayer::get_current_default_height() const { return pivot_height + zCameraTweakGlobal_GetPivotHeight(); }
-void zCamPlayer::set_current_pitch_offset(f32 p) { pitch_offset = p; }
-f32 zCamPlayer::get_current_default_pitch_offset() const { return kDefaultPitchOffset; }
+f32 zCamPlayer::get_rest_dist_default() const
+{
+    return zCamPlayerTune.zone_rest_dist;
+}
+void zCamPlayer::set_speed_input_theta(f32 speed)
+{
+    speed_input_theta = speed;
+}
+f32 zCamPlayer::get_speed_input_theta_default() const
+{
+    return kDefaultSpeedInputTheta;
+}
+void zCamPlayer::set_current_height(f32 h)
+{
+    pivot_height = h;
+}
+f32 zCamPlayer::get_current_default_height() const
+{
+    return pivot_height + zCameraTweakGlobal_GetPivotHeight();
+}
+void zCamPlayer::set_current_pitch_offset(f32 p)
+{
+    pitch_offset = p;
+}
+f32 zCamPlayer::get_current_default_pitch_offset() const
+{
+    return kDefaultPitchOffset;
+}
 
 f32 zCamPlayer::get_current_default_pitch() const
 {
     return pitch_offset + zCameraTweakGlobal_GetPitch() + input.pitch_offset - basis.phi;
 }
 
-void zCamPlayer::set_current_look_xz(f32 speed) { look_xz = speed; }
-f32 zCamPlayer::get_current_default_look_xz() const { return kDefaultLookXZ; }
-void zCamPlayer::set_current_fov(f32 f) { defaultFOV = f; }
-f32 zCamPlayer::get_current_default_fov() const { return defaultFOV + zCameraTweakGlobal_GetFOV(); }
-void zCamPlayer::set_blend_speed_rest_dist(f32 speed) { blend_speed.rest_dist = speed; }
-void zCamPlayer::set_blend_speed_collide_dist(f32 speed) { blend_speed.collide_dist = speed; }
-f32 zCamPlayer::get_default_blend_speed_rest_dist() const { return kDefaultBlendSpeedRestDist; }
-f32 zCamPlayer::get_default_blend_speed_collide_dist() const { return kDefaultBlendSpeedCollideDist; }
+void zCamPlayer::set_current_look_xz(f32 speed)
+{
+    look_xz = speed;
+}
+f32 zCamPlayer::get_current_default_look_xz() const
+{
+    return kDefaultLookXZ;
+}
+void zCamPlayer::set_current_fov(f32 f)
+{
+    defaultFOV = f;
+}
+f32 zCamPlayer::get_current_default_fov() const
+{
+    return defaultFOV + zCameraTweakGlobal_GetFOV();
+}
+void zCamPlayer::set_blend_speed_rest_dist(f32 speed)
+{
+    blend_speed.rest_dist = speed;
+}
+void zCamPlayer::set_blend_speed_collide_dist(f32 speed)
+{
+    blend_speed.collide_dist = speed;
+}
+f32 zCamPlayer::get_default_blend_speed_rest_dist() const
+{
+    return kDefaultBlendSpeedRestDist;
+}
+f32 zCamPlayer::get_default_blend_speed_collide_dist() const
+{
+    return kDefaultBlendSpeedCollideDist;
+}
 
 void zCamPlayer::set_pitch_offset(f32 goal, f32 speed)
 {
@@ -459,10 +503,22 @@ void zCamPlayer::set_secondary_target(const xVec3& center, f32 radius, f32 margi
     secondary.margin_angle = margin_angle;
 }
 
-void zCamPlayer::reset_secondary_target() { flags &= ~ZCAMPLAYER_FLAG_SECONDARY; }
-void zCamPlayer::track_target() { flags |= ZCAMPLAYER_FLAG_TRACK_TARGET; }
-void zCamPlayer::track_ground() { flags &= ~ZCAMPLAYER_FLAG_TRACK_TARGET; }
-void zCamPlayer::set_mount_min_offset_tweak(f32 offset) { sCamPlayerTweakMountMinOffset = offset; }
+void zCamPlayer::reset_secondary_target()
+{
+    flags &= ~ZCAMPLAYER_FLAG_SECONDARY;
+}
+void zCamPlayer::track_target()
+{
+    flags |= ZCAMPLAYER_FLAG_TRACK_TARGET;
+}
+void zCamPlayer::track_ground()
+{
+    flags &= ~ZCAMPLAYER_FLAG_TRACK_TARGET;
+}
+void zCamPlayer::set_mount_min_offset_tweak(f32 offset)
+{
+    sCamPlayerTweakMountMinOffset = offset;
+}
 
 f32 zCamPlayer::get_currDef_mount_min_offset() const
 {
@@ -729,8 +785,7 @@ void zCamPlayer::update_input(f32 dt)
     spring_interp(input.phi, input.vel_phi, input.phi, goal_phi, dt, t.blend_speed_input_phi);
     input.dphi = input.phi - old;
 
-    const f32 goal_pitch =
-        blend3f(t.zone_above_pitch_offset, t.zone_rest_pitch_offset, t.zone_below_pitch_offset, y);
+    const f32 goal_pitch = blend3f(t.zone_above_pitch_offset, t.zone_rest_pitch_offset, t.zone_below_pitch_offset, y);
     spring_interp(input.pitch_offset, blend_vel.input_pitch_offset, input.pitch_offset, goal_pitch, dt,
                   t.blend_speed_input_pitch_offset);
     refresh_basis_loc();
@@ -1287,8 +1342,7 @@ void zCamPlayer::add_tweaks(const char* prefix)
     zCamPlayerTunables& t = zCamPlayerTune;
     char n[192];
     const tweak_callback* deg = &cb_tweak_convert_degrees;
-    auto add = [&](const char* name, f32* v, f32 lo, f32 hi, const tweak_callback* cb = nullptr,
-                   void* ctx = nullptr) {
+    auto add = [&](const char* name, f32* v, f32 lo, f32 hi, const tweak_callback* cb = nullptr, void* ctx = nullptr) {
         xDebugAddTweak(Join(n, sizeof(n), prefix, name), v, lo, hi, cb, ctx, DTF_BUFFER);
     };
     auto flag = [&](const char* name, bool* v) {
@@ -1318,29 +1372,69 @@ void zCamPlayer::add_tweaks(const char* prefix)
     add("\x01zone_rest|dist", &t.zone_rest_dist, 1.0f, 100.0f);
     add("\x01input|x_accel", &t.input_x_accel, 0.0f, 100000.0f, deg);
     add("\x01input|x_vel", &t.input_x_vel, 0.0f, 100000.0f, deg);
-    add("\x01" "aggression|dist_start", &t.aggression_dist_start, 0.0f, 100.0f, &cb_tweak_force_lt,
-        &t.aggression_dist_stop);
-    add("\x01" "aggression|dist_stop", &t.aggression_dist_stop, 0.0f, 100.0f, &cb_tweak_force_gt,
-        &t.aggression_dist_start);
-    add("\x01" "aggression|delay_start", &t.aggression_delay_start, 0.0f, 1e9f);
-    add("\x01" "aggression|theta_vel", &t.aggression_theta_vel, 0.0f, 100000.0f, deg);
-    add("\x01" "blend_speed|rest_phi", &t.blend_speed_rest_phi, 0.0f, 1e9f);
-    add("\x01" "blend_speed|input_phi", &t.blend_speed_input_phi, 0.0f, 1e9f);
-    add("\x01" "blend_speed|input_pitch_offset", &t.blend_speed_input_pitch_offset, 0.0f, 1e9f);
-    add("\x01" "blend_speed|target_y", &t.blend_speed_target_y, 0.0f, 1e9f);
-    add("\x01" "blend_speed|target_xz", &t.blend_speed_target_xz, 0.0f, 1e9f);
-    add("\x01" "blend_speed|pitch_rest", &t.blend_speed_pitch_rest, 0.0f, 1e9f);
-    add("\x01" "blend_speed|pitch_clamp", &t.blend_speed_pitch_clamp, 0.0f, 1e9f);
-    add("\x01" "blend_speed|mount", &t.blend_speed_mount, 0.0f, 1e9f);
-    add("\x01" "blend_speed|lazy_yaw_offset", &t.blend_speed_lazy_yaw_offset, 0.0f, 1e9f);
-    add("\x01" "blend_speed|lazy_pitch_offset", &t.blend_speed_lazy_pitch_offset, 0.0f, 1e9f);
-    flag("\x01" "debug|track_in_y", &t.debug_track_in_y);
-    flag("\x01" "debug|strafe", &t.debug_strafe);
-    flag("\x01" "debug|render_secondary", &t.debug_render_secondary);
-    flag("\x01" "debug|disable_secondary", &t.debug_disable_secondary);
-    flag("\x01" "debug|test_secondary|force", &t.test_secondary_force);
-    add("\x01" "debug|test_secondary|radius", &t.test_secondary_radius, -1.0f, 100000.0f);
-    add("\x01" "debug|test_secondary|margin_angle", &t.test_secondary_margin_angle, -180.0f, 180.0f, deg);
+    add("\x01"
+        "aggression|dist_start",
+        &t.aggression_dist_start, 0.0f, 100.0f, &cb_tweak_force_lt, &t.aggression_dist_stop);
+    add("\x01"
+        "aggression|dist_stop",
+        &t.aggression_dist_stop, 0.0f, 100.0f, &cb_tweak_force_gt, &t.aggression_dist_start);
+    add("\x01"
+        "aggression|delay_start",
+        &t.aggression_delay_start, 0.0f, 1e9f);
+    add("\x01"
+        "aggression|theta_vel",
+        &t.aggression_theta_vel, 0.0f, 100000.0f, deg);
+    add("\x01"
+        "blend_speed|rest_phi",
+        &t.blend_speed_rest_phi, 0.0f, 1e9f);
+    add("\x01"
+        "blend_speed|input_phi",
+        &t.blend_speed_input_phi, 0.0f, 1e9f);
+    add("\x01"
+        "blend_speed|input_pitch_offset",
+        &t.blend_speed_input_pitch_offset, 0.0f, 1e9f);
+    add("\x01"
+        "blend_speed|target_y",
+        &t.blend_speed_target_y, 0.0f, 1e9f);
+    add("\x01"
+        "blend_speed|target_xz",
+        &t.blend_speed_target_xz, 0.0f, 1e9f);
+    add("\x01"
+        "blend_speed|pitch_rest",
+        &t.blend_speed_pitch_rest, 0.0f, 1e9f);
+    add("\x01"
+        "blend_speed|pitch_clamp",
+        &t.blend_speed_pitch_clamp, 0.0f, 1e9f);
+    add("\x01"
+        "blend_speed|mount",
+        &t.blend_speed_mount, 0.0f, 1e9f);
+    add("\x01"
+        "blend_speed|lazy_yaw_offset",
+        &t.blend_speed_lazy_yaw_offset, 0.0f, 1e9f);
+    add("\x01"
+        "blend_speed|lazy_pitch_offset",
+        &t.blend_speed_lazy_pitch_offset, 0.0f, 1e9f);
+    flag("\x01"
+         "debug|track_in_y",
+         &t.debug_track_in_y);
+    flag("\x01"
+         "debug|strafe",
+         &t.debug_strafe);
+    flag("\x01"
+         "debug|render_secondary",
+         &t.debug_render_secondary);
+    flag("\x01"
+         "debug|disable_secondary",
+         &t.debug_disable_secondary);
+    flag("\x01"
+         "debug|test_secondary|force",
+         &t.test_secondary_force);
+    add("\x01"
+        "debug|test_secondary|radius",
+        &t.test_secondary_radius, -1.0f, 100000.0f);
+    add("\x01"
+        "debug|test_secondary|margin_angle",
+        &t.test_secondary_margin_angle, -180.0f, 180.0f, deg);
 
     // Per instance.
     add("speed_input_theta", &speed_input_theta, 0.0f, 1e9f);
@@ -1368,32 +1462,59 @@ void zCamPlayer::add_tweaks(const char* prefix)
     static const tweak_callback reset_pitch = tweak_callback::create_change([](const tweak_info& ti) {
         static_cast<zCamPlayer*>(ti.context)->set_pitch_offset(0.0f, sTestTweak.pitch_blend_speed);
     });
-    add("\x01" "debug|test_dist_change|move_to", &sTestTweak.dist_move_to, 1.0f, 10.0f);
-    add("\x01" "debug|test_dist_change|blend_time", &sTestTweak.dist_blend_time, 0.0f, 10.0f);
-    flag("\x01" "debug|test_dist_change|lazy", &sTestTweak.dist_lazy);
-    xDebugAddTweak(Join(n, sizeof(n), prefix, "\x01" "debug|test_dist_change|set"), "set", &set_dist, this, DTF_BUFFER);
-    xDebugAddTweak(Join(n, sizeof(n), prefix, "\x01" "debug|test_dist_change|reset"), "reset", &reset_dist, this,
-                   DTF_BUFFER);
-    add("\x01" "debug|test_pitch_offset|move_to", &sTestTweak.pitch_move_to, -90.0f, 90.0f, deg);
-    add("\x01" "debug|test_pitch_offset|blend_speed", &sTestTweak.pitch_blend_speed, 0.0f, 10.0f);
-    xDebugAddTweak(Join(n, sizeof(n), prefix, "\x01" "debug|test_pitch_offset|set"), "set", &set_pitch, this,
-                   DTF_BUFFER);
-    xDebugAddTweak(Join(n, sizeof(n), prefix, "\x01" "debug|test_pitch_offset|reset"), "reset", &reset_pitch, this,
-                   DTF_BUFFER);
+    add("\x01"
+        "debug|test_dist_change|move_to",
+        &sTestTweak.dist_move_to, 1.0f, 10.0f);
+    add("\x01"
+        "debug|test_dist_change|blend_time",
+        &sTestTweak.dist_blend_time, 0.0f, 10.0f);
+    flag("\x01"
+         "debug|test_dist_change|lazy",
+         &sTestTweak.dist_lazy);
+    xDebugAddTweak(Join(n, sizeof(n), prefix,
+                        "\x01"
+                        "debug|test_dist_change|set"),
+                   "set", &set_dist, this, DTF_BUFFER);
+    xDebugAddTweak(Join(n, sizeof(n), prefix,
+                        "\x01"
+                        "debug|test_dist_change|reset"),
+                   "reset", &reset_dist, this, DTF_BUFFER);
+    add("\x01"
+        "debug|test_pitch_offset|move_to",
+        &sTestTweak.pitch_move_to, -90.0f, 90.0f, deg);
+    add("\x01"
+        "debug|test_pitch_offset|blend_speed",
+        &sTestTweak.pitch_blend_speed, 0.0f, 10.0f);
+    xDebugAddTweak(Join(n, sizeof(n), prefix,
+                        "\x01"
+                        "debug|test_pitch_offset|set"),
+                   "set", &set_pitch, this, DTF_BUFFER);
+    xDebugAddTweak(Join(n, sizeof(n), prefix,
+                        "\x01"
+                        "debug|test_pitch_offset|reset"),
+                   "reset", &reset_pitch, this, DTF_BUFFER);
 
     char debug_prefix[192];
-    Join(debug_prefix, sizeof(debug_prefix), prefix, "\x01" "debug|");
+    Join(debug_prefix, sizeof(debug_prefix), prefix,
+         "\x01"
+         "debug|");
     char sub[192];
-    path.add_tweaks(Join(sub, sizeof(sub), prefix, "\x01" "path|"), debug_prefix);
-    losbar.add_tweaks(Join(sub, sizeof(sub), prefix, "\x01" "collide|"), debug_prefix);
+    path.add_tweaks(Join(sub, sizeof(sub), prefix,
+                         "\x01"
+                         "path|"),
+                    debug_prefix);
+    losbar.add_tweaks(Join(sub, sizeof(sub), prefix,
+                           "\x01"
+                           "collide|"),
+                      debug_prefix);
 
     const struct
     {
         const char* name;
         const f32* value;
-    } graphs[] = {{"\x01graph_pitch", &result_pitch},          {"\x01graph_ydelta", &graph_ydelta},
-                  {"\x01graph_height", &graph_height},         {"\x01graph_path_dist", &graph_path_dist},
-                  {"\x01graph_polar_dist", &basis.dist},       {"\x01graph_mount_offset", &mount_offset}};
+    } graphs[] = {{"\x01graph_pitch", &result_pitch},    {"\x01graph_ydelta", &graph_ydelta},
+                  {"\x01graph_height", &graph_height},   {"\x01graph_path_dist", &graph_path_dist},
+                  {"\x01graph_polar_dist", &basis.dist}, {"\x01graph_mount_offset", &mount_offset}};
     for (const auto& g : graphs)
     {
         xDebugGraphBind(Join(sub, sizeof(sub), debug_prefix, g.name), g.value, 0.0f);

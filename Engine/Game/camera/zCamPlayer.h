@@ -23,11 +23,11 @@ struct xEnt;
 enum : s32
 {
     ZCAMPLAYER_FLAG_CREATED = 0x2,
-    ZCAMPLAYER_FLAG_NO_COLLISION = 0x40,     // no line-of-sight bar, no aggression
-    ZCAMPLAYER_FLAG_TRACK_TARGET = 0x10000,  // the mount follows the target, not the floor
-    ZCAMPLAYER_FLAG_SECONDARY = 0x20000,     // a secondary target is framed
-    ZCAMPLAYER_FLAG_SNAP_START = 0x40000,    // start from snap_mat
-    ZCAMPLAYER_FLAG_NO_DRIFT_XZ = 0x80000    // no horizontal drift: the camera turns with the player
+    ZCAMPLAYER_FLAG_NO_COLLISION = 0x40,    // no line-of-sight bar, no aggression
+    ZCAMPLAYER_FLAG_TRACK_TARGET = 0x10000, // the mount follows the target, not the floor
+    ZCAMPLAYER_FLAG_SECONDARY = 0x20000,    // a secondary target is framed
+    ZCAMPLAYER_FLAG_SNAP_START = 0x40000,   // start from snap_mat
+    ZCAMPLAYER_FLAG_NO_DRIFT_XZ = 0x80000   // no horizontal drift: the camera turns with the player
 };
 
 // Bits of start_zone.which: values the next reset takes instead of the defaults.
@@ -156,8 +156,8 @@ public:
     xCamSupportPath path;
     xCamSupportLOSBar losbar;
     f32 floor_height;
-    f32 mount_height;      // the sprung height the camera follows
-    f32 mount_offset;      // mount_height below the target's height
+    f32 mount_height; // the sprung height the camera follows
+    f32 mount_offset; // mount_height below the target's height
     f32 last_mount_offset;
     bool was_colliding; // the line-of-sight bar is primed
     bool first_frame;   // first update after a reset

@@ -238,8 +238,7 @@ void zCamPreset::add_tweaks()
             values[count++] = info.aid;
         }
     }
-    xDebugAddSelectTweak(at("asset-> checkpoint"), &a.checkpoint, labels, values, count, nullptr, nullptr,
-                         DTF_BUFFER);
+    xDebugAddSelectTweak(at("asset-> checkpoint"), &a.checkpoint, labels, values, count, nullptr, nullptr, DTF_BUFFER);
 #endif
 }
 

@@ -404,9 +404,9 @@ void zCamTargetSpline::debug_mode_draw()
     const zCameraCurve::BeadInfo& b = mCurveFollower.mInfo;
     xprintf("Curve POI\n");
     xprintf("Bead Index:%.3f  Player U:%.4f\n", (f32)b.mBeadIndex + b.mBeadIndexFrac, mCurveFollower.PlayerU());
-    xprintf("Distance:%.2f Pitch:%.1f Radius:%.2f Margin:%.1f Lead:%.1f Y:%.2f Near:%.2f Far:%.2f\n",
-            b.mDistanceScale, b.mPitchOffset, b.mTargetRadius, b.mTargetMarginAngle, b.mLeadOffset, b.mYOffset,
-            b.mNearWallScale, b.mFarWallScale);
+    xprintf("Distance:%.2f Pitch:%.1f Radius:%.2f Margin:%.1f Lead:%.1f Y:%.2f Near:%.2f Far:%.2f\n", b.mDistanceScale,
+            b.mPitchOffset, b.mTargetRadius, b.mTargetMarginAngle, b.mLeadOffset, b.mYOffset, b.mNearWallScale,
+            b.mFarWallScale);
 }
 
 void zCamTargetSpline::debug_render()

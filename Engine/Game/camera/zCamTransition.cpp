@@ -254,8 +254,8 @@ void AddPathTweaks()
         return;
     }
     added = true;
-    xDebugAddTweak("Camera|Debug|Transition Curve Spring Tension", &cBiasSpringTension, 5.0f, 50.0f, nullptr,
-                   nullptr, 0);
+    xDebugAddTweak("Camera|Debug|Transition Curve Spring Tension", &cBiasSpringTension, 5.0f, 50.0f, nullptr, nullptr,
+                   0);
     xDebugAddTweak("Camera|Debug|Transition Curve Render", &cBiasRender, nullptr, nullptr, 0);
 #endif
 }
@@ -300,13 +300,13 @@ void xCamPathBias::SetCurve(const xNurbs* curve, const char* curveName)
     curve->evaluate(1.0f, 0, mCurveEnd1);
     if (!mTrigger->PointIntersects(mCurveEnd0))
     {
-        xprintf("DESIGNER WARNING: 0.0 end of Curve %s is outside of owning Camera Transition Volume %s\n",
-                curveName, volume);
+        xprintf("DESIGNER WARNING: 0.0 end of Curve %s is outside of owning Camera Transition Volume %s\n", curveName,
+                volume);
     }
     if (!mTrigger->PointIntersects(mCurveEnd1))
     {
-        xprintf("DESIGNER WARNING: 1.0 end of Curve %s is outside of owning Camera Transition Volume %s\n",
-                curveName, volume);
+        xprintf("DESIGNER WARNING: 1.0 end of Curve %s is outside of owning Camera Transition Volume %s\n", curveName,
+                volume);
     }
     // The mapping plane faces along the volume axis (at or right) nearest
     // to the curve's run on the ground, from its start end to the other.

@@ -211,7 +211,6 @@ void zCamRestartDefaultCamera()
     zCamStartDefaultCamera();
 }
 
-
 xMat4x3* zCamGetGroupMatrix()
 {
     return &global_cam.mat;
@@ -726,8 +725,7 @@ void zCamCollideTriggersCamTarget(xScene& sc)
         found++;
         if (t.camTransition == nullptr)
         {
-            DBprintf(DBML_WARN, "Camera Transition Volume %s has no Transition Object!\n",
-                     xSceneID2Name(&sc, t.id));
+            DBprintf(DBML_WARN, "Camera Transition Volume %s has no Transition Object!\n", xSceneID2Name(&sc, t.id));
             continue;
         }
         if (!t.camTransition->IsActive())

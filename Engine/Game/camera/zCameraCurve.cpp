@@ -26,14 +26,9 @@ const xPKRSchemaStep s_beadSchema[] = {xPKRS_F32(10), xPKRS_End()};
 // Head, the one-byte version and its pad (bytes, never swapped), camera
 // type, flags, transition type and time, the two curve ids, the bead
 // count; the beads as many as it says; the links.
-const xPKRSchemaStep s_curveSchema[] = {xPKRS_BaseHead(),
-                                        xPKRS_U8(4),
-                                        xPKRS_U32(3),
-                                        xPKRS_F32(1),
-                                        xPKRS_U32(3),
-                                        xPKRS_Tail(36, 4, s_beadSchema),
-                                        xPKRS_Links(),
-                                        xPKRS_End()};
+const xPKRSchemaStep s_curveSchema[] = {xPKRS_BaseHead(), xPKRS_U8(4),  xPKRS_U32(3),
+                                        xPKRS_F32(1),     xPKRS_U32(3), xPKRS_Tail(36, 4, s_beadSchema),
+                                        xPKRS_Links(),    xPKRS_End()};
 
 zCamPool<zCamTargetSpline> sCamCurvePOIPool;
 zCamPool<zCamSpline> sCamCurveRailPool;
@@ -73,8 +68,7 @@ void AddDevelopmentMenus()
         return;
     }
     static const tweak_callback branch_cb = tweak_callback::create(
-        nullptr, nullptr, nullptr, nullptr, nullptr,
-        [](const tweak_info&) { zCameraCurve::sTweakedBeadActive = true; },
+        nullptr, nullptr, nullptr, nullptr, nullptr, [](const tweak_info&) { zCameraCurve::sTweakedBeadActive = true; },
         [](const tweak_info&) { zCameraCurve::sTweakedBeadActive = false; });
     xDebugAddBranchTweak("Camera|Bead", &branch_cb, nullptr, 0);
     zCameraCurve::BeadInfo& b = zCameraCurve::sTweakedBead;
@@ -224,8 +218,8 @@ void zCameraCurve::Reset()
 const zCameraCurveBead& zCameraCurve::Bead(s32 i) const
 {
     xASSERTMSG(i >= 0 && i < NumBeads(), "index>=0 && index<mNumBeads");
-    const auto* beads = reinterpret_cast<const zCameraCurveBead*>(reinterpret_cast<const u8*>(mAsset) +
-                                                                  ZCAMERACURVE_ASSET_SIZE);
+    const auto* beads =
+        reinterpret_cast<const zCameraCurveBead*>(reinterpret_cast<const u8*>(mAsset) + ZCAMERACURVE_ASSET_SIZE);
     const s32 n = NumBeads();
     return beads[i < 0 ? 0 : (i >= n ? n - 1 : i)];
 }

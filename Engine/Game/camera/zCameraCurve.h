@@ -85,8 +85,8 @@ struct zCameraCurve : xBase
     // The settings at one place of the curve.
     struct BeadInfo
     {
-        s32 mBeadIndex;      // the bead that starts the stretch
-        f32 mBeadIndexFrac;  // 0..1 inside the stretch
+        s32 mBeadIndex;     // the bead that starts the stretch
+        f32 mBeadIndexFrac; // 0..1 inside the stretch
         f32 mCurveU[eCamCurve_Count];
         xVec3 mCurvePos[eCamCurve_Count];
         f32 mDistanceScale;
@@ -154,8 +154,14 @@ struct zCameraCurve : xBase
     void Stop(xCam& cam);
 
     const zCameraCurveBead& Bead(s32 i) const;
-    const xNurbs* Curve(eCamCurve c) const { return mCurve[c]; }
-    s32 NumBeads() const { return mAsset ? mAsset->mNumBeads : 0; }
+    const xNurbs* Curve(eCamCurve c) const
+    {
+        return mCurve[c];
+    }
+    s32 NumBeads() const
+    {
+        return mAsset ? mAsset->mNumBeads : 0;
+    }
     // The stretch holding u: 0 .. beads - 2.
     s32 FindBeadPlayerU(f32 u) const;
     void GetBeadInfo(s32 i, BeadInfo& out) const;

@@ -43,7 +43,8 @@ extern bool zRBAND_CAMERA_ACTIVE;
 void zCameraRBandAsset_Init(void* record, xDynAsset* asset, u32 assetSize);
 void zCameraRBandAsset_Init(xBase& data, xDynAsset& asset, unsigned long assetSize);
 void zCameraRBandAsset_Init(zCameraRBandObject* obj, const zCameraRBandAsset* asset);
-s32 zCameraRBandAsset_EventCB(xBase* from, xBase* to, u32 event, const f32* param, xBase* paramWidget, u32 paramWidgetID);
+s32 zCameraRBandAsset_EventCB(xBase* from, xBase* to, u32 event, const f32* param, xBase* paramWidget,
+                              u32 paramWidgetID);
 // Scene exit: the widget's camera goes with the scene's memory.
 void zCameraRBandSceneExit();
 

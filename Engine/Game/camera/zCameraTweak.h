@@ -23,12 +23,12 @@ struct CameraTweak_asset
     static const char* type_name() { return "game_object:Camera_Tweak"; }
 
     xDynAsset head;
-    s32 priority;              // higher wins
-    f32 time;                  // seconds to blend in, and out when stopped
-    f32 pitch_adjust;          // degrees added to the follow camera's pitch
-    f32 dist_adjust;           // rest distance; 0 keeps the default
-    f32 pivot_height_adjust;   // added to the pivot height
-    f32 fov_adjust;            // degrees added to the field of view
+    s32 priority;            // higher wins
+    f32 time;                // seconds to blend in, and out when stopped
+    f32 pitch_adjust;        // degrees added to the follow camera's pitch
+    f32 dist_adjust;         // rest distance; 0 keeps the default
+    f32 pivot_height_adjust; // added to the pivot height
+    f32 fov_adjust;          // degrees added to the field of view
 };
 static_assert(std::is_standard_layout_v<CameraTweak_asset> && sizeof(CameraTweak_asset) == 40);
 static_assert(offsetof(CameraTweak_asset, priority) == 16 && offsetof(CameraTweak_asset, time) == 20);
@@ -46,10 +46,10 @@ struct zCamTweak
     u32 owner;
     f32 priority;
     f32 time;
-    f32 pitch;       // radians
-    f32 distMult;    // the rest distance to use
+    f32 pitch;    // radians
+    f32 distMult; // the rest distance to use
     f32 pivotHeight;
-    f32 FOV;         // radians
+    f32 FOV; // radians
 };
 
 constexpr s32 MAX_NESTED_CAM_TWEAKS = 8;

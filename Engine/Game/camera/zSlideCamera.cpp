@@ -68,8 +68,7 @@ void zSlideCam::update(xScene&, f32 dt)
     }
     if (curr_tgt_pos.Distance(prev_tgt_pos) > 0.001f)
     {
-        cam_pos = SpringDamp(cam_pos, curr_tgt_pos, prev_tgt_pos, dt, cfg.spring_const, cfg.damp_const,
-                             cfg.spring_len);
+        cam_pos = SpringDamp(cam_pos, curr_tgt_pos, prev_tgt_pos, dt, cfg.spring_const, cfg.damp_const, cfg.spring_len);
     }
     xMat3x3 m{};
     xVec3 up{0.0f, 1.0f, 0.0f};

@@ -87,8 +87,8 @@ void zCollGeom_Init()
     if (sCollisionGeomTableCount > k_ZCOLLGEOM_MAX_TABLES)
     {
         xFAIL("The number of collision tables is more than %d.\nIt's safe to skip this assert but not\n"
-                         "all collision models will work.",
-                         k_ZCOLLGEOM_MAX_TABLES);
+              "all collision models will work.",
+              k_ZCOLLGEOM_MAX_TABLES);
         sCollisionGeomTableCount = k_ZCOLLGEOM_MAX_TABLES;
     }
     for (u32 k = 0; k < sCollisionGeomTableCount; k++)
@@ -105,17 +105,16 @@ void zCollGeom_Init()
         if (table.sTableCount != declared)
         {
             DBprintf(DBML_WARN, "%s: collision table %u names %u entries but holds %u\n", __FUNCTION__, k, declared,
-                    table.sTableCount);
+                     table.sTableCount);
         }
         table.sTableList = nullptr;
         if (table.sTableCount == 0)
         {
             continue;
         }
-        table.sTableList = static_cast<zCollGeomTable*>(xMemAlloc(gActiveHeap,
-                                                                  table.sTableCount * u32(sizeof(zCollGeomTable)), 0,
-                                                                  eMemMgrTag_Scene, 0, __FILE_NAME__, __FUNCTION__,
-                                                                  __LINE__));
+        table.sTableList =
+            static_cast<zCollGeomTable*>(xMemAlloc(gActiveHeap, table.sTableCount * u32(sizeof(zCollGeomTable)), 0,
+                                                   eMemMgrTag_Scene, 0, __FILE_NAME__, __FUNCTION__, __LINE__));
         if (table.sTableList == nullptr)
         {
             table.sTableCount = 0;
@@ -188,8 +187,7 @@ u32 zCollGeom_EntSetup(xEnt* ent)
                 }
                 else if (e.camcolModel)
                 {
-                    xOutInfo("COLLIS", "%s: adding camcoll model to ent (ent->id 0x%08X).\n", __FUNCTION__,
-                             ent->id);
+                    xOutInfo("COLLIS", "%s: adding camcoll model to ent (ent->id 0x%08X).\n", __FUNCTION__, ent->id);
                     ent->camcolModel = MakeInstance(ent, e.camcolModel);
                 }
                 else

@@ -312,8 +312,8 @@ bool zMeshCollisionSweptCircleToMeshRecurse(zMeshSweptCircle& sc, xNavigationMes
             return true;
         }
         // Past an end of the wall: its end vertex, as a point.
-        const bool before = ds > sc.radius ? (pa + ((ds - sc.radius) / (ds - de + 1e-5f)) * (pb - pa)) < 0.0f
-                                           : pa < 0.0f;
+        const bool before =
+            ds > sc.radius ? (pa + ((ds - sc.radius) / (ds - de + 1e-5f)) * (pb - pa)) < 0.0f : pa < 0.0f;
         const xVec2& v = before ? edge.a : edge.b;
         zMeshCollisionSweptCircleToPoint(sc, v, Sub(sc.start, v), m);
         if (sc.curDist <= 0.0f)
@@ -542,8 +542,7 @@ bool zMeshCollisionFindMeshPenetrationRecurse(const xVec2& p, f32 radius, xNavig
     return false;
 }
 
-bool zMeshCollisionFindMeshPenetration(const zMeshPosition& pos, f32 radius, zMeshCollisionRecord* records,
-                                       s32& count)
+bool zMeshCollisionFindMeshPenetration(const zMeshPosition& pos, f32 radius, zMeshCollisionRecord* records, s32& count)
 {
     if (!MeshUsable(pos))
     {

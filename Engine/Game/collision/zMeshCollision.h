@@ -64,7 +64,8 @@ void zMeshCollisionClearFlags();
 bool zMeshCollisionSweptCircleToPoint(zMeshSweptCircle& sc, const xVec2& point, const xVec2& rel, const xVec2& normal);
 bool zMeshCollisionSweptCircleToCircles(zMeshSweptCircle& sc, zMeshCircle* circles);
 bool zMeshCollisionSweptCircleToMesh(zMeshSweptCircle& sc, const zMeshPosition& pos);
-bool zMeshCollisionSweptCircleToMeshRecurse(zMeshSweptCircle& sc, xNavigationMeshAsset* mesh, s32 subMesh, s32 triangle);
+bool zMeshCollisionSweptCircleToMeshRecurse(zMeshSweptCircle& sc, xNavigationMeshAsset* mesh, s32 subMesh,
+                                            s32 triangle);
 bool zMeshCollisionFindShortestCollision(const xVec2& start, f32 radius, const xVec2& offset, const xVec2& dir,
                                          f32 distance, CircleCollisionResults& out, const zMeshPosition& pos,
                                          zMeshCircle* circles);
@@ -74,8 +75,7 @@ bool zMeshCollisionCheckNaiveResponseWorks(s32 count, const CircleCollisionResul
                                            const xVec2& move);
 // Moves the position by `move` with collision; true when it is still valid.
 bool zMeshCollisionSweptCircleEnemies(zMeshPosition& pos, f32 radius, const xVec2& move, zMeshCircle* circles);
-bool zMeshCollisionFindMeshPenetration(const zMeshPosition& pos, f32 radius, zMeshCollisionRecord* records,
-                                       s32& count);
+bool zMeshCollisionFindMeshPenetration(const zMeshPosition& pos, f32 radius, zMeshCollisionRecord* records, s32& count);
 bool zMeshCollisionFindMeshPenetrationRecurse(const xVec2& p, f32 radius, xNavigationMeshAsset* mesh, s32 subMesh,
                                               s32 triangle, zMeshCollisionRecord* records, s32& count);
 bool zMeshCollisionCirclesIntersecting(const xVec3& c0, f32 r0, const xVec3& c1, f32 r1);

@@ -99,8 +99,7 @@ bool (*zMeshNavigationCommon::sweep)(xEnt* ent, xSweptSphere& sws, s32 penby) = 
 
 // ---- the way through the triangles -------------------------------------------------------------------
 
-xVec2 GetMeshDirection(zMeshPosition& current, const zMeshPosition& destination, f32 radius, xVec2& left,
-                       xVec2& right)
+xVec2 GetMeshDirection(zMeshPosition& current, const zMeshPosition& destination, f32 radius, xVec2& left, xVec2& right)
 {
     const xVec2 P = current.GetPoint2D();
     const xVec2 D = destination.GetPoint2D();
@@ -306,11 +305,10 @@ zMeshCircle* zMeshNavigationCommon::AvoidCircles(xEnt* ent, const zMeshPosition*
 void zMeshNavigationCommon::DetermineSteeringDirection(xEnt* ent, zMeshCircle* self, const xVec2& dir,
                                                        zMeshCircle* blocking, xVec2& side, s32& groupSize)
 {
-    zMeshCircle* candidates = blocking->mesh
-                                  ? blocking->mesh->GetNearbyCircles(blocking->center, blocking->radius,
-                                                                     STEERING_FAKE_VELOCITY, blocking->ownerEntity,
-                                                                     ent, kNearbyFlags)
-                                  : nullptr;
+    zMeshCircle* candidates =
+        blocking->mesh ? blocking->mesh->GetNearbyCircles(blocking->center, blocking->radius, STEERING_FAKE_VELOCITY,
+                                                          blocking->ownerEntity, ent, kNearbyFlags)
+                       : nullptr;
     // The candidates left, in list order; the group is chained through
     // nextNearbyCircle once the candidates have been read.
     zMeshCircle* rest[64];
@@ -496,8 +494,8 @@ bool zMeshNavigationCommon::CheckNaiveResponseWorks(s32 count, const SphereColli
     return true;
 }
 
-bool zMeshNavigationCommon::CheckCombinationResponseWorks(s32 count, const SphereCollisionResults* results,
-                                                          s32 index, s32 other, const xVec3& move)
+bool zMeshNavigationCommon::CheckCombinationResponseWorks(s32 count, const SphereCollisionResults* results, s32 index,
+                                                          s32 other, const xVec3& move)
 {
     for (s32 k = 1; k < count && index - k >= 0; k++)
     {
@@ -539,8 +537,7 @@ void zMeshNavigationCommon::SweptSphereCollideComputeResponse(s32 count, const S
     wanted = xVec3{0.0f, 0.0f, 0.0f};
 }
 
-void zMeshNavigationCommon::SimpleSweptSphereCollide(xEnt* ent, const xSphere& sphere, const xVec3& base,
-                                                     xVec3& move)
+void zMeshNavigationCommon::SimpleSweptSphereCollide(xEnt* ent, const xSphere& sphere, const xVec3& base, xVec3& move)
 {
     xVec3 offset{0.0f, 0.0f, 0.0f};
     xVec3 dir0 = move;

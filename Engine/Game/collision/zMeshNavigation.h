@@ -22,8 +22,7 @@ extern f32 STEERING_PUSHVEC_SCALE;
 // The direction (y 0) towards `destination` for a walker of `radius`.
 bool zMeshNavigationGetDirection(const zMeshPosition& start, const zMeshPosition& destination, f32 radius, xVec3& out);
 xVec2 GetMeshDirection(const zMeshPosition& start, const zMeshPosition& destination, f32 radius);
-xVec2 GetMeshDirection(zMeshPosition& current, const zMeshPosition& destination, f32 radius, xVec2& left,
-                       xVec2& right);
+xVec2 GetMeshDirection(zMeshPosition& current, const zMeshPosition& destination, f32 radius, xVec2& left, xVec2& right);
 void zMeshNavigationAddTweaks();
 
 // One contact of a swept sphere.
@@ -61,8 +60,7 @@ public:
                                                   const xVec3& dir, xVec3& wanted);
     static bool CollisionResponse(const xVec3& move, const SphereCollisionResults& r, xVec3& out);
     static bool CombineTwoNormals(const xVec3& n0, const xVec3& n1, const xVec3& move, xVec3& out);
-    static bool CheckNaiveResponseWorks(s32 count, const SphereCollisionResults* results, s32 index,
-                                        const xVec3& move);
+    static bool CheckNaiveResponseWorks(s32 count, const SphereCollisionResults* results, s32 index, const xVec3& move);
     static bool CheckCombinationResponseWorks(s32 count, const SphereCollisionResults* results, s32 index, s32 other,
                                               const xVec3& move);
     // Unit length in place; returns the former length, or 0 (unchanged)

@@ -310,7 +310,8 @@ void zMeshPosition::CorrectHeight()
         xFAIL("Valid() == false");
         return;
     }
-    currentPosition.y = mesh->subMeshes[currentSubMesh].getHeight(currentTriangle, currentPosition.x, currentPosition.z);
+    currentPosition.y =
+        mesh->subMeshes[currentSubMesh].getHeight(currentTriangle, currentPosition.x, currentPosition.z);
 }
 
 void zMeshPosition::GetClosestPosition(zMeshPosition& out) const

@@ -27,8 +27,7 @@ void zVolumeInit();
 // Quick-cull data of every volume set to meet everything.
 void zVolumeSetup();
 zVolume* zVolumeGetVolume(u16 n);
-s32 zVolumeEventCB(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget,
-                   u32 toParamWidgetID);
+s32 zVolumeEventCB(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget, u32 toParamWidgetID);
 
 // The occluders' per-frame precalculation from the camera position.
 void zVolume_OccludePrecalc(const xVec3* camPos);

@@ -17,8 +17,8 @@ struct xEnt;
 
 namespace zBomb
 {
-void bound_damage(xBound& bound, xEnt* fromEnt, s32 player_damage, s32 obj_damage, s32 npc_damage,
-                  f32 awayKnockback, f32 upKnockback, zHitSource hitSource, zHitTarget hitTarget);
+void bound_damage(xBound& bound, xEnt* fromEnt, s32 player_damage, s32 obj_damage, s32 npc_damage, f32 awayKnockback,
+                  f32 upKnockback, zHitSource hitSource, zHitTarget hitTarget);
 
 void sphere_damage(xEnt* fromEnt, const xVec3& epicenter, f32 blastRadius, s32 player_damage, s32 obj_damage,
                    s32 npc_damage, f32 awayKnockback, f32 upKnockback, zHitSource hitSource, zHitTarget hitTarget);

@@ -82,12 +82,12 @@ struct zCombatDamageInfo
 
     // Everything zero: the sender fills in what it knows.
     zCombatDamageInfo()
-        : flags(0), from(nullptr), damage(0), source(zHS_EVENT), target(zHT_GENERAL), knockback{0, 0, 0},
-          hitLocation{0, 0, 0}, direction{0, 0, 0}
+        : flags(0), from(nullptr), damage(0), source(zHS_EVENT),
+          target(zHT_GENERAL), knockback{0, 0, 0}, hitLocation{0, 0, 0}, direction{0, 0, 0}
     {
     }
-    zCombatDamageInfo(xBase* f, s32 d, zHitSource s, zHitTarget t, const xVec3& kb, const xVec3& loc,
-                      const xVec3& dir, s32 fl)
+    zCombatDamageInfo(xBase* f, s32 d, zHitSource s, zHitTarget t, const xVec3& kb, const xVec3& loc, const xVec3& dir,
+                      s32 fl)
         : flags(fl), from(f), damage(d), source(s), target(t), knockback(kb), hitLocation(loc), direction(dir)
     {
     }
@@ -150,9 +150,9 @@ struct zCombat
     u8 disableMovement;
     u8 runningEffect;
     u8 runningBlur;
-    u8 hitting;   // a hit was sent during this pass
-    u8 hitEnv;    // the attack has met level geometry or a solid entity
-    u8 hitObject; // the attack has hit some entity
+    u8 hitting;    // a hit was sent during this pass
+    u8 hitEnv;     // the attack has met level geometry or a solid entity
+    u8 hitObject;  // the attack has hit some entity
     u8 forceReset; // the next pass treats the animation state as new
     u8 hitObjectCount;
     xEnt* hitObjects[MAX_HIT_OBJECTS]; // entities the running attack has hit
@@ -183,8 +183,8 @@ struct zCombat
     // bone beyond the model's bones is reported and its sphere left out.
     // The bound's tweaks go under "<name>|Combat|Bounds" when a name and
     // bone names (or a bone count other than -1) are given.
-    void Init(const xHierarchyBoundInitData* initData, f32 radius, zCombatAttack* attackTable, u16 count,
-              s16 hitPoints, f32 scale, const char* name, const char* const* boneNames, s32 boneCount = -1);
+    void Init(const xHierarchyBoundInitData* initData, f32 radius, zCombatAttack* attackTable, u16 count, s16 hitPoints,
+              f32 scale, const char* name, const char* const* boneNames, s32 boneCount = -1);
 
     // Called at registration; does nothing.
     void PreUpdate(xEnt* ent, f32 dt);

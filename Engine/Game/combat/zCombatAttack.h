@@ -78,8 +78,8 @@ constexpr u32 k_ZCOMBAT_EFFECT_BONES = 8;
 constexpr u16 k_ZCOMBAT_NO_BONE = 0xFFFF;
 
 // Called when an attack connects; `target` is null when it met no entity.
-typedef void (*zCombatAttackHitCallback)(xEnt* attacker, const zCombatAttack* attack, xEnt* target,
-                                         const xVec3* hitPos, const xVec3* hitNormal);
+typedef void (*zCombatAttackHitCallback)(xEnt* attacker, const zCombatAttack* attack, xEnt* target, const xVec3* hitPos,
+                                         const xVec3* hitNormal);
 
 // One hit sphere of an attack: a bone and the sphere's centre in that
 // bone's space.
@@ -90,10 +90,10 @@ struct zCombatHitBone
 };
 
 // Attack flags.
-constexpr u32 zASF_DECAYING_DAMAGE = 0x1;     // each hit takes a third off the next one's damage
+constexpr u32 zASF_DECAYING_DAMAGE = 0x1;       // each hit takes a third off the next one's damage
 constexpr u32 zASF_EFFECT_FOLLOWS_ENTITY = 0x2; // the streak moves with the entity
-constexpr u32 zASF_USE_ENV_COLLISION_CB = 0x4; // geometry contacts need the record's envCollision
-constexpr u32 zASF_REPEAT_HITS = 0x10;        // entities hit are not remembered
+constexpr u32 zASF_USE_ENV_COLLISION_CB = 0x4;  // geometry contacts need the record's envCollision
+constexpr u32 zASF_REPEAT_HITS = 0x10;          // entities hit are not remembered
 
 // Animation state user flags the combat pass reads.
 constexpr u32 k_ZCOMBAT_STATE_STARTS_ATTACK = 0x04000000;

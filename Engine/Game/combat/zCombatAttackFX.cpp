@@ -34,7 +34,19 @@ namespace
 // The body slam's rings; the radius is the attack's, written each time.
 xFXRing sSlamRings[3] = {
     {0xD7763300, 1.0f, {0, 0, 0}, 0.0f, 0.25f, 6.0f, 1.5708f, -1.5708f, 0.5f, -0.25f, {255, 255, 255, 255}, 32, 3, 1},
-    {0xD7763300, 1.5f, {0, 0, 0}, 0.0f, 0.375f, 7.0f, 1.5708f, -1.5708f, 0.375f, -0.1875f, {127, 127, 127, 127}, 32, 2,
+    {0xD7763300,
+     1.5f,
+     {0, 0, 0},
+     0.0f,
+     0.375f,
+     7.0f,
+     1.5708f,
+     -1.5708f,
+     0.375f,
+     -0.1875f,
+     {127, 127, 127, 127},
+     32,
+     2,
      1},
     {0xD7763300, 2.0f, {0, 0, 0}, 0.0f, 0.5f, 8.0f, 1.5708f, -1.5708f, 0.25f, -0.125f, {63, 63, 63, 63}, 32, 1, 1},
 };
@@ -86,9 +98,9 @@ void zCombat::FireTimedExtras(xEnt* attacker, f32 timer, f32 a)
     if (rumble.emitterID != 0 && Crossed(timer, a, rumble.startTime))
     {
         xBase* obj = zCombatEffects_internal::GetHooks().find_object(rumble.emitterID);
-        if (obj != nullptr && (obj->baseType == eBaseTypeRumbleEffect ||
-                               obj->baseType == eBaseTypeRumbleSphericalEmitter ||
-                               obj->baseType == eBaseTypeRumbleBoxEmitter))
+        if (obj != nullptr &&
+            (obj->baseType == eBaseTypeRumbleEffect || obj->baseType == eBaseTypeRumbleSphericalEmitter ||
+             obj->baseType == eBaseTypeRumbleBoxEmitter))
         {
             // The first controller rumbles, whoever attacks.
             xRumble::Manager::Get()->Add(&mPad[0], static_cast<xRumble::emitterBase*>(obj));
@@ -372,12 +384,17 @@ void ExpandCombatBranch(const tweak_info& ti)
     }
     const std::string root(ti.name.text, ti.name.size);
     auto path = [&](const std::string& leaf) { return root + leaf; };
-    xDebugAddTweak(path("|CurrentHitPoints").c_str(), &c->currentHitPoints, s16(0), s16(32767), nullptr, nullptr, DTF_BUFFER);
-    xDebugAddTweak(path("|MaximumHitPoints").c_str(), &c->maximumHitPoints, s16(0), s16(32767), nullptr, nullptr, DTF_BUFFER);
-    xDebugAddTweak(path("|flag RunningEffect").c_str(), reinterpret_cast<bool*>(&c->runningEffect), nullptr, nullptr, DTF_BUFFER);
-    xDebugAddTweak(path("|flag RunningBlur").c_str(), reinterpret_cast<bool*>(&c->runningBlur), nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(path("|CurrentHitPoints").c_str(), &c->currentHitPoints, s16(0), s16(32767), nullptr, nullptr,
+                   DTF_BUFFER);
+    xDebugAddTweak(path("|MaximumHitPoints").c_str(), &c->maximumHitPoints, s16(0), s16(32767), nullptr, nullptr,
+                   DTF_BUFFER);
+    xDebugAddTweak(path("|flag RunningEffect").c_str(), reinterpret_cast<bool*>(&c->runningEffect), nullptr, nullptr,
+                   DTF_BUFFER);
+    xDebugAddTweak(path("|flag RunningBlur").c_str(), reinterpret_cast<bool*>(&c->runningBlur), nullptr, nullptr,
+                   DTF_BUFFER);
     xDebugAddTweak(path("|flag Hitting").c_str(), reinterpret_cast<bool*>(&c->hitting), nullptr, nullptr, DTF_BUFFER);
-    xDebugAddTweak(path("|RunningAttackTimer").c_str(), &c->runningAttackTimer, 0.0f, 1000.0f, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(path("|RunningAttackTimer").c_str(), &c->runningAttackTimer, 0.0f, 1000.0f, nullptr, nullptr,
+                   DTF_BUFFER);
     xHierarchyBoundAddDebugTweaks(&c->bounds, path("|Bounds").c_str(), c->DEBUG_bones, c->DEBUG_boneCount);
     // The bone names given (up to their null or the count given), for the
     // hit bones' choices.
@@ -422,8 +439,8 @@ void ExpandCombatBranch(const tweak_info& ti)
             std::snprintf(leaf, sizeof(leaf), "|Bone%u", n + 1);
             if (boneLabels > 0)
             {
-                xDebugAddSelectTweak((st + leaf).c_str(), &a.hitBones[n].bone, c->DEBUG_bones, kBoneValues,
-                                     boneLabels, nullptr, nullptr, DTF_BUFFER);
+                xDebugAddSelectTweak((st + leaf).c_str(), &a.hitBones[n].bone, c->DEBUG_bones, kBoneValues, boneLabels,
+                                     nullptr, nullptr, DTF_BUFFER);
             }
             else
             {
@@ -432,7 +449,8 @@ void ExpandCombatBranch(const tweak_info& ti)
             }
         }
         xDebugAddTweak((st + "|Effect").c_str(), &a.effect, u16(0), zAE_COUNT, nullptr, nullptr, DTF_BUFFER);
-        xDebugAddTweak((st + "|Hit Effect").c_str(), &a.hitEffect, u16(0), u16(zAHE_COUNT), nullptr, nullptr, DTF_BUFFER);
+        xDebugAddTweak((st + "|Hit Effect").c_str(), &a.hitEffect, u16(0), u16(zAHE_COUNT), nullptr, nullptr,
+                       DTF_BUFFER);
         f("|Blur|Start", &a.blurEffect.start, -1.0f, 1000.0f);
         f("|Blur|End", &a.blurEffect.end, -1.0f, 1000.0f);
         f("|Blur|Life", &a.blurEffect.life, 0.0f, 1000.0f);

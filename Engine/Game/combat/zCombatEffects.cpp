@@ -272,8 +272,8 @@ u32 MaterialClass(const xSurface* surface)
 }
 
 f32 rock_alpha = 1.0f, rock_size = 0.18f, rock_velocity = 2.0f, rock_random_velocity = 4.0f, rock_lifetime = 1.6f,
-    rock_emit_rate = 100.0f, rock_min_y_vel = 1.5f, rock_gravity = 20.0f, rock_color = 1.0f,
-    rock_bounce_factor = 0.5f, rock_system_emit_time = 0.1f;
+    rock_emit_rate = 100.0f, rock_min_y_vel = 1.5f, rock_gravity = 20.0f, rock_color = 1.0f, rock_bounce_factor = 0.5f,
+    rock_system_emit_time = 0.1f;
 f32 bits_min_life = 0.7f, bits_max_life = 1.0f, bits_min_size = 0.05f, bits_max_size = 0.1f, bits_rot_min = -50.0f,
     bits_rot_max = 50.0f, bits_rot_slow = 1.0f, bits_velocity = 7.0f, bits_emit_rate = 50.0f, bits_gravity = 30.0f,
     bits_system_emit_time = 0.1f, bits_bounce_factor = 0.0f;
@@ -721,10 +721,9 @@ const f32 kDecalCurve[3 * 7] = {
 };
 xResponseCurve sDecalCurve{6, kDecalCurve, 3, 0, nullptr};
 
-const char* const kHitEffectLabels[10] = {"00 - none",        "01 - punch_small",      "02 - punch_normal",
-                                          "03 - punch_huge",   "04 - kick_small",       "05 - kick_normal",
-                                          "06 - kick_huge",    "07 - down_smash_small", "08 - down_smash_normal",
-                                          "09 - down_smash_huge"};
+const char* const kHitEffectLabels[10] = {
+    "00 - none",        "01 - punch_small", "02 - punch_normal",     "03 - punch_huge",        "04 - kick_small",
+    "05 - kick_normal", "06 - kick_huge",   "07 - down_smash_small", "08 - down_smash_normal", "09 - down_smash_huge"};
 
 void AddHitEffectTweaks()
 {
@@ -804,8 +803,7 @@ void zCombatEffects::hit_effect(const zCombatAttack* attack, xSurface* surface, 
     if (kind != zAHE_NONE && kind < zAHE_COUNT && location != nullptr && normal != nullptr)
     {
         const hit_effect_data& e = hit_effects[MaterialClass(surface)][kind];
-        const zSurfaceAsset* sa =
-            surface != nullptr && surface->moprops != nullptr ? surface->moprops->asset : nullptr;
+        const zSurfaceAsset* sa = surface != nullptr && surface->moprops != nullptr ? surface->moprops->asset : nullptr;
         if (sa != nullptr && e.decal_mark.type < 3)
         {
             const zHitDecalData& hd = sa->hit_decal_data[e.decal_mark.type];
@@ -863,7 +861,7 @@ void zCombatEffects::update_hit_effects(f32 dt)
 
 namespace
 {
-const spiral_config kSlamDrop = {3, 1.0f, 4.0f, {0.0f, 1.0f, 0.0f}, 10.0f, 0.2f, 1.0f, 1.22173f, 0.0f,
+const spiral_config kSlamDrop = {3,    1.0f, 4.0f, {0.0f, 1.0f, 0.0f}, 10.0f, 0.2f, 1.0f, 1.22173f, 0.0f,
                                  0.0f, 0.0f, 60.0f};
 const spiral_config kSlamLand[3] = {
     {0, 0.3f, 0.3f, {0.0f, 0.5f, 0.0f}, 3.0f, 0.0f, 5.0f, 1.22173f, 0.0f, 1.0f, 0.75f, 180.0f},
@@ -1073,8 +1071,8 @@ void zCombatEffects::PunchEffect::Init()
         xDebugAddTweak("Combat|Effects|Streak Head Scale", &streakHeadScale, 0.0f, 1000.0f, nullptr, nullptr, 0);
         xDebugAddTweak("Combat|Effects|minimum segment distance for ribbons", &segmentLayDist, 0.0f, 3.0f, nullptr,
                        nullptr, 0);
-        xDebugAddTweak("Combat|Effects|Average with N previous normals", &averagePrevNormals, 0, 100, nullptr,
-                       nullptr, 0);
+        xDebugAddTweak("Combat|Effects|Average with N previous normals", &averagePrevNormals, 0, 100, nullptr, nullptr,
+                       0);
     }
 }
 

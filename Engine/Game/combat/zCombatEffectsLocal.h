@@ -202,8 +202,8 @@ protected:
 ParticleSystem* GetSystem(u32 index);
 
 // Tunables.
-extern f32 rock_alpha, rock_size, rock_velocity, rock_random_velocity, rock_lifetime, rock_emit_rate,
-    rock_min_y_vel, rock_gravity, rock_color, rock_bounce_factor, rock_system_emit_time;
+extern f32 rock_alpha, rock_size, rock_velocity, rock_random_velocity, rock_lifetime, rock_emit_rate, rock_min_y_vel,
+    rock_gravity, rock_color, rock_bounce_factor, rock_system_emit_time;
 extern f32 bits_min_life, bits_max_life, bits_min_size, bits_max_size, bits_rot_min, bits_rot_max, bits_rot_slow,
     bits_velocity, bits_emit_rate, bits_gravity, bits_system_emit_time, bits_bounce_factor;
 extern u8 bits_r, bits_g, bits_b;

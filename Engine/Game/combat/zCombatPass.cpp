@@ -394,8 +394,8 @@ void zCombat::CheckForCollision(xEnt* attacker, xEnt* target, xSweptSphere* sws,
     {
         return;
     }
-    if (attacker != nullptr && attacker->baseType == eBaseTypePlayer &&
-        (target->chkby & XENT_COLLTYPE_PLYR) == 0 && !zReactiveIsReactive(target))
+    if (attacker != nullptr && attacker->baseType == eBaseTypePlayer && (target->chkby & XENT_COLLTYPE_PLYR) == 0 &&
+        !zReactiveIsReactive(target))
     {
         return;
     }
@@ -493,8 +493,8 @@ void zCombat::CheckForCollision(xEnt* attacker, xEnt* target, xSweptSphere* sws,
         static_cast<zPlayer*>(static_cast<zEnt*>(attacker))->AttackHit(false);
     }
     hitObject = 1;
-    SendObjectHit(attacker, target, target->model != nullptr ? target->model->Surf : nullptr, side, direction,
-                  hitLoc, hitNormal, sweepDir, showEffect);
+    SendObjectHit(attacker, target, target->model != nullptr ? target->model->Surf : nullptr, side, direction, hitLoc,
+                  hitNormal, sweepDir, showEffect);
 }
 
 void zCombat::CheckForCollisionEnv(xEnt* attacker, xEnv* env, xSweptSphere* sws, const xVec3* sweepDir)
@@ -532,8 +532,7 @@ void zCombat::CheckForCollisionEnv(xEnt* attacker, xEnv* env, xSweptSphere* sws,
 }
 
 void zCombat::SendObjectHit(xEnt* attacker, xEnt* target, xSurface* surf, zHitTarget side, const xVec3& direction,
-                            const xVec3& hitLocation, const xVec3& hitNormal, const xVec3* sweepDir,
-                            bool showEffect)
+                            const xVec3& hitLocation, const xVec3& hitNormal, const xVec3* sweepDir, bool showEffect)
 {
     const zCombatAttack* atk = runningAttack;
     if (atk == nullptr)
@@ -582,8 +581,8 @@ void zCombat::SendObjectHit(xEnt* attacker, xEnt* target, xSurface* surf, zHitTa
         {
             kb = {direction.x * k_DEFAULT_KNOCKBACK, k_DEFAULT_KNOCKBACK, direction.z * k_DEFAULT_KNOCKBACK};
         }
-        const zCombatDamageInfo info(attacker, currentDamage, zHitSource(atk->source), side, kb, hitLocation,
-                                     direction, 0);
+        const zCombatDamageInfo info(attacker, currentDamage, zHitSource(atk->source), side, kb, hitLocation, direction,
+                                     0);
         zCombatDamage(target, info);
         if ((atk->flags & zASF_DECAYING_DAMAGE) != 0)
         {

@@ -62,8 +62,8 @@ void zCombatInit()
     zCombatEffects::init_slam_drop_ribbon();
     zCombatEffects::init_slam_land_ribbon();
     zCombatEffects::PunchEffect::Init();
-    xDebugAddSelectTweak("Debugging Options|Draw Combat Bounds", &sDrawBounds, sDrawBoundsLabels, sDrawBoundsValues,
-                         4, nullptr, nullptr, 0);
+    xDebugAddSelectTweak("Debugging Options|Draw Combat Bounds", &sDrawBounds, sDrawBoundsLabels, sDrawBoundsValues, 4,
+                         nullptr, nullptr, 0);
     xDebugAddTweak("Debugging Options|Draw Combat Attack", &sDrawAttack, nullptr, nullptr, 0);
 }
 
@@ -74,8 +74,8 @@ void zCombatSystemFrameStart()
 
 void zCombatSystemUpdateEntity(xEnt* ent, f32 dt)
 {
-    if (ent == nullptr || ent->model == nullptr || ent->model->Anim == nullptr ||
-        ent->model->Anim->Single == nullptr || ent->model->Anim->Single->State == nullptr)
+    if (ent == nullptr || ent->model == nullptr || ent->model->Anim == nullptr || ent->model->Anim->Single == nullptr ||
+        ent->model->Anim->Single->State == nullptr)
     {
         return;
     }

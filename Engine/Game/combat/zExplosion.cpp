@@ -30,14 +30,10 @@ namespace
 {
 constexpr u32 kTextureType = 0x52575458; // 'RWTX'
 
-const curve_node anim_fire[] = {{0, {1, 1, 1, 0, 1}},
-                                {0.18f, {1, 2, 1, 0, 1}},
-                                {0.5f, {1, 2.5f, 0.2f, 0.4f, 1}},
-                                {1, {0, 3, 0, 0.4f, 1}}};
-const curve_node anim_plasma[] = {{0, {1, 1, 1, 0, 1}},
-                                  {0.03f, {1, 2, 1, 0, 1}},
-                                  {0.5f, {1, 2.5f, 0.2f, 0.4f, 1}},
-                                  {1, {0, 3, 0, 0.4f, 1}}};
+const curve_node anim_fire[] = {
+    {0, {1, 1, 1, 0, 1}}, {0.18f, {1, 2, 1, 0, 1}}, {0.5f, {1, 2.5f, 0.2f, 0.4f, 1}}, {1, {0, 3, 0, 0.4f, 1}}};
+const curve_node anim_plasma[] = {
+    {0, {1, 1, 1, 0, 1}}, {0.03f, {1, 2, 1, 0, 1}}, {0.5f, {1, 2.5f, 0.2f, 0.4f, 1}}, {1, {0, 3, 0, 0.4f, 1}}};
 const curve_node anim_fire_trail[] = {{0, {1, 1, 1, 0, 1}},
                                       {0.18f, {1, 2, 0.6f, 0, 1}},
                                       {0.5f, {1, 2.5f, 0.3f, 0.4f, 1}},
@@ -89,8 +85,8 @@ void load_default_config_fire(ini_config& c)
     c.presence = presence_config{0, 0, 0, 0, 1, 1, 0, 0, 1};
     c.decal = decal_config{DECAL_TYPE_IMPACT, 1, 5, 0.5f, 2};
     c.texture = texture_ids{xStrHash("ExplosionFlash_Tan_64"), xStrHash("ExplosionFlash_Smoke_tan_64"),
-                            xStrHash("spark_single2"), xStrHash("spark_single2"), xStrHash("LensFlare01"),
-                            xStrHash("WallCrackDecal")};
+                            xStrHash("spark_single2"),         xStrHash("spark_single2"),
+                            xStrHash("LensFlare01"),           xStrHash("WallCrackDecal")};
 }
 
 void load_default_config_plasma(ini_config& c)
@@ -106,8 +102,9 @@ void load_default_config_plasma(ini_config& c)
     c.shake = shake_config{0, 0, 0.05f, 0.2f, 7};
     c.presence = presence_config{0, 0, 0, 0, 1, 1, 0, 0, 1};
     c.decal = decal_config{DECAL_TYPE_PLASMA, 1, 5, 0.5f, 2};
-    c.texture = texture_ids{xStrHash("ExplosionFlash_Tan_64"), xStrHash("ExplosionFlash_Smoke_tan_64"), 0, 0,
-                            xStrHash("LensFlare01"), xStrHash("WallCrackDecal")};
+    c.texture = texture_ids{
+        xStrHash("ExplosionFlash_Tan_64"), xStrHash("ExplosionFlash_Smoke_tan_64"), 0, 0, xStrHash("LensFlare01"),
+        xStrHash("WallCrackDecal")};
 }
 
 void load_default_config_fire_trail(ini_config& c)
@@ -124,7 +121,8 @@ void load_default_config_fire_trail(ini_config& c)
     c.presence = presence_config{0, 0, 0, 0, 0, 0, 0, 0, 0};
     c.decal = decal_config{DECAL_TYPE_NONE, 0, 0, 0, 0};
     c.texture = texture_ids{xStrHash("ExplosionFlash_Tan_64"), xStrHash("ExplosionFlash_Smoke_tan_64"),
-                            xStrHash("spark_single2"), xStrHash("spark_single2"), xStrHash("LensFlare01"), 0};
+                            xStrHash("spark_single2"),         xStrHash("spark_single2"),
+                            xStrHash("LensFlare01"),           0};
 }
 
 struct default_type_loader
@@ -155,7 +153,10 @@ struct key_info
     std::size_t offset;
 };
 
-#define KEY(k, kind, field) {k, kind, offsetof(ini_config, field)}
+#define KEY(k, kind, field)                                                                                            \
+    {                                                                                                                  \
+        k, kind, offsetof(ini_config, field)                                                                           \
+    }
 const key_info keys[] = {
     KEY("vel_decay", KEY_FLOAT, vel_decay),
     KEY("emit_radius", KEY_FLOAT, emit_radius),
@@ -303,20 +304,29 @@ void load_config(ini_config& c, xIniValue* values, s32 count)
         void* field = base + k.offset;
         switch (k.kind)
         {
-        case KEY_FLOAT: {
+        case KEY_FLOAT:
+        {
             const f32 f = f32(std::atof(v));
             *static_cast<f32*>(field) = f;
             break;
         }
-        case KEY_RATE: {
+        case KEY_RATE:
+        {
             const f32 f = f32(std::atof(v));
             *static_cast<f32*>(field) = (std::isfinite(f) && f > 0.0f) ? f : 0.0f;
             break;
         }
-        case KEY_COUNT: *static_cast<u32*>(field) = read_count(v); break;
-        case KEY_HASH: *static_cast<u32*>(field) = xStrHash(v); break;
-        case KEY_DECAL: *static_cast<s32*>(field) = find_decal_type(xStrHash(v)); break;
-        case KEY_COLOR: {
+        case KEY_COUNT:
+            *static_cast<u32*>(field) = read_count(v);
+            break;
+        case KEY_HASH:
+            *static_cast<u32*>(field) = xStrHash(v);
+            break;
+        case KEY_DECAL:
+            *static_cast<s32*>(field) = find_decal_type(xStrHash(v));
+            break;
+        case KEY_COLOR:
+        {
             f32 rgba[4];
             const s32 n = read_list(v, rgba, 4);
             u8* bytes = static_cast<u8*>(field);
@@ -348,9 +358,9 @@ void load_config(ini_config& c, xIniValue* values, s32 count)
         return;
     }
     const u32 nodes = n == 1 ? 2 : n;
-    curve_node* anim = static_cast<curve_node*>(xMemAlloc(gActiveHeap, nodes * u32(sizeof(curve_node)), 0,
-                                                          eMemMgrTag_Anim, 0, "zExplosion.cpp", "load_config",
-                                                          __LINE__));
+    curve_node* anim =
+        static_cast<curve_node*>(xMemAlloc(gActiveHeap, nodes * u32(sizeof(curve_node)), 0, eMemMgrTag_Anim, 0,
+                                           "zExplosion.cpp", "load_config", __LINE__));
     if (!anim)
     {
         return;
@@ -378,7 +388,8 @@ RwTexture* find_texture(u32 id)
     return id ? static_cast<RwTexture*>(xSTFindAssetOfType(id, kTextureType)) : nullptr;
 }
 
-template <typename T> T* scene_alloc(u32 count, const char* what)
+template <typename T>
+T* scene_alloc(u32 count, const char* what)
 {
     if (count == 0)
     {
@@ -428,9 +439,8 @@ void load_ini_configs(char* text, s32 length)
 
     // Room for a record per section, up to the most types there can be.
     const u32 room = u32(numSections) + 3 < MAX_TYPES ? u32(numSections) + 3 : MAX_TYPES;
-    configs = static_cast<ini_config*>(xMemAlloc(gActiveHeap, room * u32(sizeof(ini_config)), 0,
-                                                 eMemMgrTag_Explosion, 0, "zExplosion.cpp", "load_ini_configs",
-                                                 __LINE__));
+    configs = static_cast<ini_config*>(xMemAlloc(gActiveHeap, room * u32(sizeof(ini_config)), 0, eMemMgrTag_Explosion,
+                                                 0, "zExplosion.cpp", "load_ini_configs", __LINE__));
 
     // The sorted sections come from the same general heap as the parsed
     // file (the active heap takes the animation nodes meanwhile).
@@ -471,8 +481,8 @@ void load_ini_configs(char* text, s32 length)
                     if (!refused)
                     {
                         OSReport("EXPLODE.INI: more than %u explosion types; section \"%s\" and those after it "
-                                "are ignored\n",
-                                MAX_TYPES, s.sec);
+                                 "are ignored\n",
+                                 MAX_TYPES, s.sec);
                         refused = true;
                     }
                     continue;
@@ -507,8 +517,8 @@ void load_ini_configs(char* text, s32 length)
             }
             if (std::strlen(s->sec) >= MAX_NAME)
             {
-                OSReport("EXPLODE.INI: explosion type name \"%s\" is longer than %u characters and is cut\n",
-                        s->sec, MAX_NAME - 1);
+                OSReport("EXPLODE.INI: explosion type name \"%s\" is longer than %u characters and is cut\n", s->sec,
+                         MAX_NAME - 1);
             }
             std::strncpy(configs[i].name, s->sec, MAX_NAME - 1);
             configs[i].name[MAX_NAME - 1] = '\0';
@@ -562,8 +572,8 @@ void load_runtime_configs()
         r.vel_min = c.vel_min, r.vel_max = c.vel_max;
         r.sound = c.sound ? xSndMgrGetSoundGroup(c.sound) : iSndGroupHandle(-1);
         r.glare = c.glare;
-        r.warp = runtime_warp{c.warp.type ? xScreenWarp::find_type(c.warp.type) : -1, c.warp.radius,
-                              c.warp.duration, c.warp.intensity, c.warp.freq};
+        r.warp = runtime_warp{c.warp.type ? xScreenWarp::find_type(c.warp.type) : -1, c.warp.radius, c.warp.duration,
+                              c.warp.intensity, c.warp.freq};
         r.streak = c.streak, r.spark = c.spark, r.shake = c.shake, r.presence = c.presence, r.decal = c.decal;
         r.texture = runtime_textures{find_texture(c.texture.fire),   find_texture(c.texture.smoke),
                                      find_texture(c.texture.streak), find_texture(c.texture.spark),

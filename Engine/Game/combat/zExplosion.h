@@ -244,10 +244,10 @@ struct test_particle_settings
 {
     f32 rate; // a second; 0 off
     f32 life;
-    f32 width;  // streaks
-    f32 length; // streaks
-    f32 vel;    // streaks
-    f32 scale;  // sparks
+    f32 width;            // streaks
+    f32 length;           // streaks
+    f32 vel;              // streaks
+    f32 scale;            // sparks
     f32 vel_min, vel_max; // sparks
     f32 radius;
     f32 gravity;

@@ -49,10 +49,9 @@ u32 presi_size = 0;
 
 // Decal looks: colour (r, g, b, a) and scale (u, v) over the life.
 const f32 decal_impact[] = {0, 1, 1, 1, 1, 1, 1, 0.9f, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1};
-const f32 decal_burn[] = {0,     1,    1,    1,    1, 0, 0, 0.05f, 1,    1, 0.6f, 1, 1, 1,
-                          0.15f, 0.8f, 0.6f, 0.2f, 1, 1, 1, 0.3f,  0.6f, 0.2f, 0, 1, 1, 1,
-                          0.45f, 0.2f, 0,    0,    1, 1, 1, 0.65f, 0,    0, 0,    1, 1, 1,
-                          1,     0,    0,    0,    0, 1, 1};
+const f32 decal_burn[] = {0,    1,     1, 1, 1,    0,    0,    0.05f, 1, 1, 0.6f, 1,     1,    1, 0.15f, 0.8f, 0.6f,
+                          0.2f, 1,     1, 1, 0.3f, 0.6f, 0.2f, 0,     1, 1, 1,    0.45f, 0.2f, 0, 0,     1,    1,
+                          1,    0.65f, 0, 0, 0,    1,    1,    1,     1, 0, 0,    0,     0,    1, 1};
 const f32 decal_plasma[] = {0, 0, 0, 0, 0, 0, 0, 0.05f, 1, 1, 1, 1, 0.5f, 0.5f, 1, 0, 0, 0, 0, 1, 1};
 xResponseCurve decal_curve[MAX_DECAL_TYPE];
 const u32 decal_blend_mode[MAX_DECAL_TYPE] = {0, 0, 0, 2};
@@ -170,8 +169,8 @@ presence_node* node_of(presence_volume* v)
 }
 
 presence_volume* create_presence(const xVec3& center, f32 delay, f32 life, f32 knockback, f32 radius_begin,
-                                 f32 radius_end, f32 damage_player, f32 damage_npc, f32 damage_other,
-                                 bool persistent, trail_emitter* trail)
+                                 f32 radius_end, f32 damage_player, f32 damage_npc, f32 damage_other, bool persistent,
+                                 trail_emitter* trail)
 {
     if (presi_size >= MAX_EXPLOSIONS || !(damage_player + damage_npc + damage_other > 0.0f))
     {
@@ -186,8 +185,7 @@ presence_volume* create_presence(const xVec3& center, f32 delay, f32 life, f32 k
     n.radius_vel = life > 0.0f ? (radius_end - radius_begin) / life : 0.0f;
     n.trail = trail;
     const f32 half = std::fmax(radius_begin, radius_end);
-    n.space_entry =
-        xTransient::space_tree.insert(&n.volume, TRANSIENT_KIND_EXPLOSION, center.x, center.z, half);
+    n.space_entry = xTransient::space_tree.insert(&n.volume, TRANSIENT_KIND_EXPLOSION, center.x, center.z, half);
     if (!n.space_entry)
     {
         return nullptr;
@@ -466,8 +464,8 @@ void debug_init()
 {
 #ifdef X_DEBUG
     xDebugAddTweak("FX|Explosion|\x01Globals|test|\x01Emit", "Go!", &kEmitCB, nullptr, 0);
-    xDebugAddTweak("FX|Explosion|\x01Globals|test::repeat_every", &test.repeat_every, 0.0f, 100000.0f, nullptr,
-                   nullptr, 0);
+    xDebugAddTweak("FX|Explosion|\x01Globals|test::repeat_every", &test.repeat_every, 0.0f, 100000.0f, nullptr, nullptr,
+                   0);
     xDebugAddTweak("FX|Explosion|\x01Globals|test::emit_height", &test.emit_height, -100000.0f, 100000.0f, nullptr,
                    nullptr, 0);
     xDebugAddTweak("FX|Explosion|\x01Globals|test::emit_random_offset", &test.emit_random_offset, 0.0f, 100000.0f,
@@ -482,8 +480,7 @@ void debug_init()
                              nullptr, nullptr, 0);
     }
     xDebugAddTweak("FX|Explosion|\x01Globals|test_spiral::active", &spiral.active, nullptr, nullptr, 0);
-    xDebugAddTweak("FX|Explosion|\x01Globals|test_spiral::bind_to_player", &spiral.bind_to_player, nullptr, nullptr,
-                   0);
+    xDebugAddTweak("FX|Explosion|\x01Globals|test_spiral::bind_to_player", &spiral.bind_to_player, nullptr, nullptr, 0);
     xDebugAddTweak("FX|Explosion|\x01Globals|test_spiral::height", &spiral.height, -100000.0f, 100000.0f, nullptr,
                    nullptr, 0);
     xDebugAddTweak("FX|Explosion|\x01Globals|test_spiral::radius_inner", &spiral.radius_inner, 0.0f, 100.0f, nullptr,
@@ -491,8 +488,8 @@ void debug_init()
     xDebugAddTweak("FX|Explosion|\x01Globals|test_spiral::radius_outer", &spiral.radius_outer, 0.0f, 100.0f, nullptr,
                    nullptr, 0);
     xDebugAddTweak("FX|Explosion|\x01Globals|test_spiral::freq", &spiral.freq, 0.0f, 100000.0f, nullptr, nullptr, 0);
-    xDebugAddTweak("FX|Explosion|\x01Globals|test_spiral::duration", &spiral.duration, 0.0f, 100.0f, nullptr,
-                   nullptr, 0);
+    xDebugAddTweak("FX|Explosion|\x01Globals|test_spiral::duration", &spiral.duration, 0.0f, 100.0f, nullptr, nullptr,
+                   0);
     particles_debug_init(labels, labels_size);
     draw_debug_init();
     xDebugAddTweak("FX|Explosion|\x01Globals|debug::render_presence", &render_presence, nullptr, nullptr, 0);
@@ -532,13 +529,12 @@ void emit(s32 type, const xVec3& pos)
     spawn_spark_emitter(type, pos);
     if (c.warp.type >= 0)
     {
-        xScreenWarp::emit(pos, c.warp.radius, c.warp.duration, xScreenWarp::type_enum(c.warp.type),
-                          c.warp.intensity, c.warp.freq, 0);
+        xScreenWarp::emit(pos, c.warp.radius, c.warp.duration, xScreenWarp::type_enum(c.warp.type), c.warp.intensity,
+                          c.warp.freq, 0);
     }
     if (c.shake.time > 0.0f && c.shake.mag > 0.0f)
     {
-        xCameraFXShake(c.shake.time, c.shake.mag, c.shake.cycle, c.shake.rot_mag, c.shake.radius, &pos, nullptr,
-                       false);
+        xCameraFXShake(c.shake.time, c.shake.mag, c.shake.cycle, c.shake.rot_mag, c.shake.radius, &pos, nullptr, false);
     }
     if (c.sound != iSndGroupHandle(-1))
     {

@@ -149,8 +149,7 @@ RwTexture* pass_texture(const ordered_mote& o, bool fire)
 
 // One pass; `want` picks the records it draws.
 template <typename Want>
-void run_pass(ptank_pool__pos_color_size& pool, const ordered_mote* it, const ordered_mote* end, bool fire,
-              Want want)
+void run_pass(ptank_pool__pos_color_size& pool, const ordered_mote* it, const ordered_mote* end, bool fire, Want want)
 {
     bool started = false;
     s32 material = -1;
@@ -266,8 +265,8 @@ void draw_debug_init()
     xDebugAddTweak("FX|Explosion|\x01Globals|debug::render_fire", &render_fire, nullptr, nullptr, 0);
     xDebugAddTweak("FX|Explosion|\x01Globals|debug::render_smoke_backface", &render_smoke_backface, nullptr, nullptr,
                    0);
-    xDebugAddTweak("FX|Explosion|\x01Globals|debug::render_smoke_frontface", &render_smoke_frontface, nullptr,
-                   nullptr, 0);
+    xDebugAddTweak("FX|Explosion|\x01Globals|debug::render_smoke_frontface", &render_smoke_frontface, nullptr, nullptr,
+                   0);
     xDebugAddTweak("FX|Explosion|\x01Globals|debug::render_streaks", &render_streaks, nullptr, nullptr, 0);
     xDebugAddTweak("FX|Explosion|\x01Globals|debug::render_sparks", &render_sparks, nullptr, nullptr, 0);
     xDebugAddTweak("FX|Explosion|\x01Globals|debug::invert_front_back", &invert_front_back, nullptr, nullptr, 0);

@@ -48,7 +48,7 @@ struct spark_particle
 
 void particles_scene_enter(); // allocates the pools
 void particles_scene_exit();
-void particles_reset();       // empties emitters and pools
+void particles_reset(); // empties emitters and pools
 void spawn_streak_emitter(s32 type, const xVec3& loc);
 void spawn_spark_emitter(s32 type, const xVec3& loc);
 void emit_streaks(const runtime_config& cfg, const xVec3& loc, s32 n);
@@ -75,7 +75,8 @@ u32 streak_emitters_used();
 
 // Grouped allocation: the new slot is just after group g's run; every
 // later group hands its first element to the free slot after its run.
-template <typename P> inline P* grouped_alloc(P* pool, u32& used, u32 max, particle_group* groups, u32 ngroups, s32 g)
+template <typename P>
+inline P* grouped_alloc(P* pool, u32& used, u32 max, particle_group* groups, u32 ngroups, s32 g)
 {
     xASSERTMSG(used < max, "used < MAX");
     if (!pool || !groups || used >= max || g < 0 || u32(g) >= ngroups)
@@ -102,7 +103,8 @@ template <typename P> inline P* grouped_alloc(P* pool, u32& used, u32 max, parti
 
 // Grouped removal: the group's last element fills the hole, and every
 // later group moves its last element down into the hole before it.
-template <typename P> inline void grouped_free(P* pool, u32& used, particle_group* groups, u32 ngroups, P* p)
+template <typename P>
+inline void grouped_free(P* pool, u32& used, particle_group* groups, u32 ngroups, P* p)
 {
     const bool inside = pool && p >= pool && p < pool + used;
     xASSERTMSG(inside, "(p >= pool) && (p < (pool + used))");
@@ -127,7 +129,6 @@ template <typename P> inline void grouped_free(P* pool, u32& used, particle_grou
     }
     used--;
 }
-
 
 // A visible mote as drawn: its sprites' sizes and byte alphas.
 struct ordered_mote

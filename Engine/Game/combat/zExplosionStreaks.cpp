@@ -60,8 +60,8 @@ xVec3 random_direction()
     return xVec3{r * std::cos(a), r * std::sin(a), z};
 }
 
-void spawn(particle_emitter* emitters, u32& count, u32 max, s32 type, const xVec3& loc, s32 group, f32 rate,
-           f32 life, f32 delay, f32 time)
+void spawn(particle_emitter* emitters, u32& count, u32 max, s32 type, const xVec3& loc, s32 group, f32 rate, f32 life,
+           f32 delay, f32 time)
 {
     if (count >= max || group < 0 || !(rate > 0.0f) || !(life > 0.0f))
     {
@@ -334,8 +334,8 @@ void spawn_spark_emitter(s32 type, const xVec3& loc)
     const runtime_config* c = get_runtime_config(u32(type));
     if (c)
     {
-        spawn(spark_emitters, spark_emitters_count, MAX_SPARK_EMITTERS, type, loc, c->spark_group_index,
-              c->spark.rate, c->spark.life, c->spark.emit_delay, c->spark.emit_time);
+        spawn(spark_emitters, spark_emitters_count, MAX_SPARK_EMITTERS, type, loc, c->spark_group_index, c->spark.rate,
+              c->spark.life, c->spark.emit_delay, c->spark.emit_time);
     }
 }
 

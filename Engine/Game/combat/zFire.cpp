@@ -328,9 +328,9 @@ void CreateFlame(zFlame& f, const zFire::spawn_data& d)
     if (!(d.flags & FIRE_NO_WARP))
     {
         const xVec3 at{d.loc.x, d.loc.y + d.radius, d.loc.z};
-        f.warp = xScreenWarp::emit(at, 2.0f * d.radius, 1.0f, xScreenWarp::TYPE_HEAT_SHIMMER,
-                                   f.effects_heat * tweaks.warp_intensity, tweaks.warp_freq,
-                                   xScreenWarp::FLAG_INFINITE);
+        f.warp =
+            xScreenWarp::emit(at, 2.0f * d.radius, 1.0f, xScreenWarp::TYPE_HEAT_SHIMMER,
+                              f.effects_heat * tweaks.warp_intensity, tweaks.warp_freq, xScreenWarp::FLAG_INFINITE);
     }
     if (d.flags & FIRE_DRIVEN)
     {
@@ -537,8 +537,8 @@ void OnWispTexture(const tweak_info&)
     }
 }
 
-const tweak_callback kWispDirCB =
-    tweak_callback::create(OnWispDir, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, tweak_rtod, tweak_dtor);
+const tweak_callback kWispDirCB = tweak_callback::create(OnWispDir, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                         nullptr, nullptr, tweak_rtod, tweak_dtor);
 const tweak_callback kWispTextureCB = tweak_callback::create_change(OnWispTexture);
 
 void AddTweaks()
@@ -655,7 +655,7 @@ void zFire::scene_enter()
     st.flames_size = MAX_FLAMES;
     st.flames_used = 0;
     st.flames = static_cast<zFlame*>(xMemAlloc(gActiveHeap, MAX_FLAMES * u32(sizeof(zFlame)), 0, eMemMgrTag_Flame, 0,
-                                                "zFire.cpp", "scene_enter", __LINE__));
+                                               "zFire.cpp", "scene_enter", __LINE__));
     if (st.flames == nullptr)
     {
         st.enabled = false;

@@ -226,8 +226,8 @@ void DrawSceneEnter()
 
 void LoadWispTexture()
 {
-    st.wisp_texture = tweaks.wisp_texture != 0 ? static_cast<RwTexture*>(GetHooks().findAsset(tweaks.wisp_texture))
-                                               : nullptr;
+    st.wisp_texture =
+        tweaks.wisp_texture != 0 ? static_cast<RwTexture*>(GetHooks().findAsset(tweaks.wisp_texture)) : nullptr;
     if (st.wisp_texture == nullptr)
     {
         return; // a system already there keeps its description but gets no wisps
@@ -455,10 +455,8 @@ void zFire::render()
         Vertex(tmp[c++], r, uv1.x, uv1.y, color);
         if (has_ground)
         {
-            Vertex(tmp[c++], xVec3{l.x + a.ground_at.x, l.y + a.ground_at.y, l.z + a.ground_at.z}, uv0.x, uv0.y,
-                   color);
-            Vertex(tmp[c++], xVec3{r.x + a.ground_at.x, r.y + a.ground_at.y, r.z + a.ground_at.z}, uv1.x, uv0.y,
-                   color);
+            Vertex(tmp[c++], xVec3{l.x + a.ground_at.x, l.y + a.ground_at.y, l.z + a.ground_at.z}, uv0.x, uv0.y, color);
+            Vertex(tmp[c++], xVec3{r.x + a.ground_at.x, r.y + a.ground_at.y, r.z + a.ground_at.z}, uv1.x, uv0.y, color);
         }
         if (!first_strip)
         {
@@ -519,7 +517,8 @@ void zFlame::emit_wisps(f32, f32 dt)
             const f32 y = RandUnit() * 2.0f - 1.0f;
             const f32 ang = RandUnit() * 2.0f * xPI;
             const f32 ring = std::sqrt(1.0f - y * y);
-            p.loc = xVec3{mat.pos.x + r * ring * std::cos(ang), mat.pos.y + r * y, mat.pos.z + r * ring * std::sin(ang)};
+            p.loc =
+                xVec3{mat.pos.x + r * ring * std::cos(ang), mat.pos.y + r * y, mat.pos.z + r * ring * std::sin(ang)};
             const f32 yaw = RandUnit() * 2.0f * xPI;
             const f32 vy = ymin + (1.0f - ymin) * RandUnit();
             const f32 speed = tweaks.wisp_vel_min + (tweaks.wisp_vel_max - tweaks.wisp_vel_min) * RandUnit();
@@ -568,12 +567,12 @@ void zFlame::emit_smoke(f32 dheat, f32 dt)
     const f32 w = 0.5f * tweaks.smoke_emit_width * scale.x;
     for (s32 i = 0; i < n; i++)
     {
-        pos[i] = xVec3{mat.pos.x + (RandUnit() * 2.0f - 1.0f) * w,
-                       mat.pos.y + (tweaks.smoke_y_min + (tweaks.smoke_y_max - tweaks.smoke_y_min) * RandUnit()) * scale.x,
-                       mat.pos.z + (RandUnit() * 2.0f - 1.0f) * w};
-        vel[i] = xVec3{0.0f,
-                       (tweaks.smoke_vel_min + (tweaks.smoke_vel_max - tweaks.smoke_vel_min) * RandUnit()) * scale.x,
-                       0.0f};
+        pos[i] =
+            xVec3{mat.pos.x + (RandUnit() * 2.0f - 1.0f) * w,
+                  mat.pos.y + (tweaks.smoke_y_min + (tweaks.smoke_y_max - tweaks.smoke_y_min) * RandUnit()) * scale.x,
+                  mat.pos.z + (RandUnit() * 2.0f - 1.0f) * w};
+        vel[i] = xVec3{
+            0.0f, (tweaks.smoke_vel_min + (tweaks.smoke_vel_max - tweaks.smoke_vel_min) * RandUnit()) * scale.x, 0.0f};
     }
     const f32 hm = props != nullptr ? props->heat_magnify : 1.0f;
     zParticleCustomEmitFireSmoke(pos, vel, n, hm * tweaks.smoke_life_min,

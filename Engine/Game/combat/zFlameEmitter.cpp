@@ -119,8 +119,7 @@ void BuildProps(zFlameEmitter& e)
     xBound& b = e.props.damageBound;
     b.type = k_XBOUNDTYPE_OBB;
     b.mat = &e.mat;
-    b.box.box.upper = xVec3{0.5f * a.scale.x, -0.5f * a.scale.y + a.damageBoxHeightRatio * a.scale.y,
-                            0.5f * a.scale.z};
+    b.box.box.upper = xVec3{0.5f * a.scale.x, -0.5f * a.scale.y + a.damageBoxHeightRatio * a.scale.y, 0.5f * a.scale.z};
     b.box.box.lower = xVec3{-0.5f * a.scale.x, -0.5f * a.scale.y, -0.5f * a.scale.z};
     UpdateBound(e);
 }
@@ -203,8 +202,8 @@ void OnProps(const tweak_info& ti)
 const tweak_callback kBranchCB = tweak_callback::create(nullptr, OnSelect, OnUnselect);
 const tweak_callback kVisibleCB = tweak_callback::create_change(OnVisible);
 const tweak_callback kShapeCB = tweak_callback::create_change(OnShape);
-const tweak_callback kShapeDegreesCB =
-    tweak_callback::create(OnShape, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, tweak_rtod, tweak_dtor);
+const tweak_callback kShapeDegreesCB = tweak_callback::create(OnShape, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                              nullptr, nullptr, tweak_rtod, tweak_dtor);
 const tweak_callback kPropsCB = tweak_callback::create_change(OnProps);
 
 void AddEmitterTweaks(zFlameEmitter& e)
@@ -342,10 +341,10 @@ void zFlameEmitter::scene_enter()
 {
     sHilighted = nullptr;
 #ifdef X_DEBUG
-    xDebugAddTweak("Widgets|Flame Emitter|\x01Globals|rand_offset", &zFlameEmitter_internal::globals.rand_offset,
-                   0.0f, 1.0f, nullptr, nullptr, 0);
-    xDebugAddTweak("Widgets|Flame Emitter|\x01Globals|oscil_rate", &zFlameEmitter_internal::globals.oscil_rate,
-                   0.01f, 1000.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Widgets|Flame Emitter|\x01Globals|rand_offset", &zFlameEmitter_internal::globals.rand_offset, 0.0f,
+                   1.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Widgets|Flame Emitter|\x01Globals|oscil_rate", &zFlameEmitter_internal::globals.oscil_rate, 0.01f,
+                   1000.0f, nullptr, nullptr, 0);
 #endif
 }
 
@@ -501,9 +500,9 @@ void zFlameEmitter::create_flames(s32 extra)
     if (flames == nullptr || flames_allocated < wanted)
     {
         // Scene memory: a larger array only after a tweak grew the box.
-        flames = static_cast<zFire::handle*>(xMemAlloc(gActiveHeap, u32(wanted) * u32(sizeof(zFire::handle)), 0,
-                                                        eMemMgrTag_Flame, 0, "zFlameEmitter.cpp", "create_flames",
-                                                        __LINE__));
+        flames =
+            static_cast<zFire::handle*>(xMemAlloc(gActiveHeap, u32(wanted) * u32(sizeof(zFire::handle)), 0,
+                                                  eMemMgrTag_Flame, 0, "zFlameEmitter.cpp", "create_flames", __LINE__));
         flames_allocated = flames != nullptr ? wanted : -1;
         if (flames == nullptr)
         {

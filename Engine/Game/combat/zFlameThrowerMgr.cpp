@@ -107,10 +107,10 @@ void SetDamage(void (*damage)(const xVec3& centre, f32 radius, s32 player_damage
 
 // ---- jets -----------------------------------------------------------------------
 
-flamethrower::flamethrower(const xVec3& pos, const xVec3& dir, f32 len, f32 burst, const u8 col[4], s32 dmg,
-                           f32 kb, f32 radius)
-    : zLightweight(true), position(pos), direction(dir), length(len), burst_time(burst), damage(dmg),
-      knockback(kb), damage_radius(radius)
+flamethrower::flamethrower(const xVec3& pos, const xVec3& dir, f32 len, f32 burst, const u8 col[4], s32 dmg, f32 kb,
+                           f32 radius)
+    : zLightweight(true), position(pos), direction(dir), length(len), burst_time(burst), damage(dmg), knockback(kb),
+      damage_radius(radius)
 {
     for (s32 i = 0; i < 4; i++)
     {
@@ -234,8 +234,8 @@ void zFlameThrowerWidget::RegisterSchemas()
 {
     // Six floats, the visible byte and its padding, two floats, the colour
     // bytes, the damage and two floats.
-    static const xPKRSchemaStep layout[] = {xPKRS_F32(6), xPKRS_U8(4), xPKRS_F32(2), xPKRS_U8(4),
-                                            xPKRS_U32(1), xPKRS_F32(2), xPKRS_Links(),  xPKRS_End()};
+    static const xPKRSchemaStep layout[] = {xPKRS_F32(6), xPKRS_U8(4),  xPKRS_F32(2),  xPKRS_U8(4),
+                                            xPKRS_U32(1), xPKRS_F32(2), xPKRS_Links(), xPKRS_End()};
     xPKRSchemaRegisterDyn(xStrHash(zFlameThrowerAsset::type_name()), layout);
 }
 

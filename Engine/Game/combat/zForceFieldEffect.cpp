@@ -89,7 +89,8 @@ bool CameraPos(xVec3& out)
     return true;
 }
 
-template <class T> T* Alloc(s32 n)
+template <class T>
+T* Alloc(s32 n)
 {
     void* p = xMemAlloc(gActiveHeap, u32(sizeof(T) * size_t(n)), s32(alignof(T)), eMemMgrTag_NPCFX, 0, __FILE_NAME__,
                         __func__, __LINE__);

@@ -19,7 +19,6 @@
 struct RwRaster;
 struct xModelInstance;
 
-
 constexpr s32 FORCE_FIELD_COUNT = 9;
 constexpr u32 FORCE_FIELD_TEXTURE_ID = 0xFBAE8B23;
 

@@ -32,35 +32,35 @@ f32 sUpdateDt = 1.0f / 60.0f; // the frame time of the last update
 zGlacivoIceConfig sDefaultConfig = {2.5f, 0.8f, 1.0f, 12.0f, 15.0f, 2.0f, 6.0f, 0.25f, 0.2f, MeltType_INSTANT};
 
 zGlacivoIceTweaks sTweaks = {
-    0.3f,                      // lead_time
-    true,                      // anim_linear
-    true,                      // anim_scurve
-    0xE5324AB9,                // texture
-    0xBEDA8642,                // cap_texture
-    0xF8D7ADBB,                // decay texture
-    30,                        // alpha_discard
-    0.5f,                      // test_lower_scale
-    0.02f,                     // rand_tilt
-    0.5f,                      // rand_width
-    10.0f,                     // rand_offset_x
-    0.0f,                      // rand_offset_y
-    0.0f,                      // rand_offset_z
-    40,                        // rand_blue
+    0.3f,                           // lead_time
+    true,                           // anim_linear
+    true,                           // anim_scurve
+    0xE5324AB9,                     // texture
+    0xBEDA8642,                     // cap_texture
+    0xF8D7ADBB,                     // decay texture
+    30,                             // alpha_discard
+    0.5f,                           // test_lower_scale
+    0.02f,                          // rand_tilt
+    0.5f,                           // rand_width
+    10.0f,                          // rand_offset_x
+    0.0f,                           // rand_offset_y
+    0.0f,                           // rand_offset_z
+    40,                             // rand_blue
     xColor_tag{120, 120, 255, 255}, // lower_color
-    0.0f,                      // pillar_width
-    0.1f,                      // spawn_time
-    0.5f,                      // decay_time
-    7.0f,                      // decay_dist
-    35.0f,                     // max_dist
-    0.1f,                      // cap_offset_y
-    2.0f,                      // decal_emit_distance
+    0.0f,                           // pillar_width
+    0.1f,                           // spawn_time
+    0.5f,                           // decay_time
+    7.0f,                           // decay_dist
+    35.0f,                          // max_dist
+    0.1f,                           // cap_offset_y
+    2.0f,                           // decal_emit_distance
 };
 
 // t, then alpha, glow, scale_xz, scale_y, emit_rate.
-const f32 kAppear[] = {0.0f, 0.0f, 0.0f, 0.1f, 0.77f, 1.0f, 0.4f, 0.0f, 0.4f, 0.53f, 0.73f, 0.0f,
-                       0.6f, 0.6f, 0.6f, 0.72f, 0.82f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f};
-const f32 kDisappear[] = {0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.5f, 0.5f, 0.5f, 1.0f,
-                          1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f};
+const f32 kAppear[] = {0.0f, 0.0f, 0.0f, 0.1f,  0.77f, 1.0f, 0.4f, 0.0f, 0.4f, 0.53f, 0.73f, 0.0f,
+                       0.6f, 0.6f, 0.6f, 0.72f, 0.82f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f,  1.0f,  0.0f};
+const f32 kDisappear[] = {0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.5f, 0.5f, 0.5f,
+                          1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f};
 
 f32 U(f32 a, f32 b)
 {
@@ -328,8 +328,8 @@ void AddTweaks()
     xDebugAddTweak("FX|Glacivo Ice|lead_time", &sTweaks.lead_time, 0.0f, 100.0f, nullptr, nullptr, 0);
     xDebugAddTweak("FX|Glacivo Ice|default_config.spike_emit", &sDefaultConfig.spike_emit, 0.0f, 100000.0f, nullptr,
                    nullptr, 0);
-    xDebugAddTweak("FX|Glacivo Ice|default_config.spike_width", &sDefaultConfig.spike_width, 0.0f, 100000.0f,
-                   nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Glacivo Ice|default_config.spike_width", &sDefaultConfig.spike_width, 0.0f, 100000.0f, nullptr,
+                   nullptr, 0);
     xDebugAddTweak("FX|Glacivo Ice|spike::rand_blue", &sTweaks.rand_blue, 0, 255, nullptr, nullptr, 0);
     xDebugAddTweak("FX|Glacivo Ice|spike::spawn_time", &sTweaks.spawn_time, 0.01f, 100000.0f, nullptr, nullptr, 0);
     xDebugAddTweak("FX|Glacivo Ice|spike::decay_time", &sTweaks.decay_time, 0.01f, 100000.0f, nullptr, nullptr, 0);
@@ -357,8 +357,8 @@ glacivo_data* zGlacivoIceData()
 
 void zGlacivoIceSceneEnter()
 {
-    void* mem = xMemAlloc(gActiveHeap, u32(sizeof(glacivo_data)), 16, eMemMgrTag_Player, 0, __FILE_NAME__,
-                          __FUNCTION__, __LINE__);
+    void* mem = xMemAlloc(gActiveHeap, u32(sizeof(glacivo_data)), 16, eMemMgrTag_Player, 0, __FILE_NAME__, __FUNCTION__,
+                          __LINE__);
     uzodata = (mem != nullptr && mem != XMEM_ZERO_SIZE_PTR) ? static_cast<glacivo_data*>(mem) : nullptr;
     if (uzodata == nullptr)
     {
@@ -587,8 +587,8 @@ void zGlacivoIceRender()
     }
     auto* bodies = reinterpret_cast<RxObjSpace3DVertex*>(refs + n);
     RxObjSpace3DVertex* caps = bodies + 12 * n;
-    const s32 drawn = zGlacivoIceFill(xVec3{m->pos.x, m->pos.y, m->pos.z}, xVec3{m->at.x, m->at.y, m->at.z}, bodies,
-                                      caps, refs);
+    const s32 drawn =
+        zGlacivoIceFill(xVec3{m->pos.x, m->pos.y, m->pos.z}, xVec3{m->at.x, m->at.y, m->at.z}, bodies, caps, refs);
     if (drawn > 0)
     {
         RwRenderStateSet(rwRENDERSTATEALPHATESTFUNCTIONREF, reinterpret_cast<void*>(uintptr_t(sTweaks.alpha_discard)));

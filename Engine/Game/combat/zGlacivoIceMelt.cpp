@@ -15,16 +15,16 @@
 namespace
 {
 zGlacivoIceMeltTweaks sTweaks = {
-    0.2f, 0.4f,       // fade in, fade out
-    50.0f,            // emit rate
-    0.3f, 0.4f,       // life
-    0.8f, 1.0f,       // intensity
-    0.4f, 0.5f,       // width
-    1.0f,             // start height
-    10.0f, 30.0f,     // gravity of the top and the bottom
-    1.0f, 1.0f, 1.0f, // colour factors
-    0.8f,             // alpha
-    0.2f, 0.2f, 0.0f, // added colour
+    0.2f,  0.4f,        // fade in, fade out
+    50.0f,              // emit rate
+    0.3f,  0.4f,        // life
+    0.8f,  1.0f,        // intensity
+    0.4f,  0.5f,        // width
+    1.0f,               // start height
+    10.0f, 30.0f,       // gravity of the top and the bottom
+    1.0f,  1.0f,  1.0f, // colour factors
+    0.8f,               // alpha
+    0.2f,  0.2f,  0.0f, // added colour
 };
 
 f32 U(f32 a, f32 b)

@@ -199,10 +199,10 @@ void EvalFade(u32 type, f32 t, f32& intensity, f32& glow)
     glow = c.nodes[c.count - 1].glow;
 }
 
-const xFXRibbon::curve_node kBurnCurve[] = {
-    {0.0f, {255, 255, 255, 255}, 0.4f}, {0.05f, {255, 255, 155, 255}, 0.2f}, {0.15f, {205, 155, 55, 255}, 0.2f},
-    {0.3f, {155, 55, 0, 255}, 0.2f},    {0.45f, {55, 0, 0, 255}, 0.2f},      {0.65f, {0, 0, 0, 255}, 0.4f},
-    {1.0f, {0, 0, 0, 0}, 0.6f}};
+const xFXRibbon::curve_node kBurnCurve[] = {{0.0f, {255, 255, 255, 255}, 0.4f}, {0.05f, {255, 255, 155, 255}, 0.2f},
+                                            {0.15f, {205, 155, 55, 255}, 0.2f}, {0.3f, {155, 55, 0, 255}, 0.2f},
+                                            {0.45f, {55, 0, 0, 255}, 0.2f},     {0.65f, {0, 0, 0, 255}, 0.4f},
+                                            {1.0f, {0, 0, 0, 0}, 0.6f}};
 const xFXRibbon::curve_node kFadeCurve[] = {{0.0f, {255, 255, 255, 255}, 1.0f}, {1.0f, {255, 255, 255, 0}, 1.0f}};
 
 // Blend functions (source, destination) by blend mode.
@@ -271,8 +271,8 @@ void GridSource(const xBound& box, void (*visit)(xEnt&, void*), void* ctx, u32 m
 
 struct batch_type
 {
-    u32 verts;       // written since the last flush
-    u32 filled;      // index entries written this frame
+    u32 verts;  // written since the last flush
+    u32 filled; // index entries written this frame
     RwRaster* raster;
     bool bright;
     xVec3 cam;
@@ -462,14 +462,18 @@ void zLaserBeam::RegisterSchemas()
     static const xPKRSchemaStep pulse[] = {xPKRS_U32(5), xPKRS_End()};
     static const xPKRSchemaStep flicker[] = {xPKRS_U32(1), xPKRS_End()};
     static const xPKRSchemaStep none[] = {xPKRS_End()};
-    static const xPKRSchemaCase anim[] = {{asset_type::CA_NONE, none},
-                                          {asset_type::CA_PULSE, pulse},
-                                          {asset_type::CA_FLICKER, flicker},
-                                          {0, nullptr}};
-    static const xPKRSchemaStep layout[] = {
-        xPKRS_U32(14), xPKRS_U8(8), xPKRS_U32(9), xPKRS_U8(8), xPKRS_U32(3), xPKRS_U8(4),
-        xPKRS_Select(offsetof(asset_type, color_anim_type), 1, anim), xPKRS_At(sizeof(asset_type)),
-        xPKRS_Links(), xPKRS_End()};
+    static const xPKRSchemaCase anim[] = {
+        {asset_type::CA_NONE, none}, {asset_type::CA_PULSE, pulse}, {asset_type::CA_FLICKER, flicker}, {0, nullptr}};
+    static const xPKRSchemaStep layout[] = {xPKRS_U32(14),
+                                            xPKRS_U8(8),
+                                            xPKRS_U32(9),
+                                            xPKRS_U8(8),
+                                            xPKRS_U32(3),
+                                            xPKRS_U8(4),
+                                            xPKRS_Select(offsetof(asset_type, color_anim_type), 1, anim),
+                                            xPKRS_At(sizeof(asset_type)),
+                                            xPKRS_Links(),
+                                            xPKRS_End()};
     xPKRSchemaRegisterDyn(xStrHash(asset_type::type_name()), layout);
 }
 
@@ -641,7 +645,8 @@ void UpdateTarget(zLaserBeam& b, f32 dt)
         p.target_loc = Add(ModelPos(*p.ent), RotateByFrame(*p.ent, b.target_offset));
         break;
     case zLaserBeam::PT_DIRECT:
-    default: {
+    default:
+    {
         xVec3 dir{0.0f, 0.0f, 1.0f};
         const xEnt* e = b.attach_ent;
         if (e != nullptr && e->model != nullptr && e->model->Mat != nullptr)
@@ -1065,7 +1070,8 @@ void zLaserBeam::update_ribbon()
         }
         else
         {
-            xFXRibbon::insert(ribbon, xFXRibbon::joint{m.end, Unit(Cross(up, m.heading), up), asset->ribbon.scale, 1.0f, u32(ribbon_flags)});
+            xFXRibbon::insert(ribbon, xFXRibbon::joint{m.end, Unit(Cross(up, m.heading), up), asset->ribbon.scale, 1.0f,
+                                                       u32(ribbon_flags)});
             prev_ribbon_flags = ribbon_flags;
             ribbon_flags = 0;
         }
@@ -1265,8 +1271,8 @@ void zLaserBeam::apply_damage(const motion_data& m, xEnt* ent)
             return;
         }
         damage = s32(a.damage.player);
-        const xVec3 motion = ent->frame != nullptr ? Sub(ent->frame->mat.pos, ent->frame->oldmat.pos)
-                                                   : xVec3{0.0f, 0.0f, 0.0f};
+        const xVec3 motion =
+            ent->frame != nullptr ? Sub(ent->frame->mat.pos, ent->frame->oldmat.pos) : xVec3{0.0f, 0.0f, 0.0f};
         knock = PerpPush(a.flags, knock, m.start, m.dir, ModelPos(*ent), motion, a.knockback);
     }
     else if (ent->baseType == eBaseTypeNPC)
@@ -1337,8 +1343,7 @@ void zLaserBeam::update_color_anim(f32 dt)
 {
     if (asset->color_anim_type == asset_type::CA_PULSE)
     {
-        color_anim_phase =
-            xrmod(color_anim_phase + x2PI * asset->color_anim.pulse.frequency * dt + xPI) - xPI;
+        color_anim_phase = xrmod(color_anim_phase + x2PI * asset->color_anim.pulse.frequency * dt + xPI) - xPI;
     }
 }
 

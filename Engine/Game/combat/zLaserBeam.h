@@ -262,8 +262,7 @@ static_assert(offsetof(zLaserBeam::asset_type, flags) == 16 && offsetof(zLaserBe
 static_assert(offsetof(zLaserBeam::asset_type, target_offset) == 48 && offsetof(zLaserBeam::asset_type, speed) == 60);
 static_assert(offsetof(zLaserBeam::asset_type, movement) == 72 && offsetof(zLaserBeam::asset_type, fade_in_time) == 80);
 static_assert(offsetof(zLaserBeam::asset_type, damage) == 88 && offsetof(zLaserBeam::asset_type, beam) == 96);
-static_assert(offsetof(zLaserBeam::asset_type, beam.color) == 120 &&
-              offsetof(zLaserBeam::asset_type, ribbon) == 124);
+static_assert(offsetof(zLaserBeam::asset_type, beam.color) == 120 && offsetof(zLaserBeam::asset_type, ribbon) == 124);
 static_assert(offsetof(zLaserBeam::asset_type, color_anim) == 140);
 
 namespace zLaserBeam_internal

@@ -200,9 +200,10 @@ void zLaserBeam::add_tweaks()
     {
         const char* entry;
         u32 mask;
-    } flags[] = {{"one_per_frame", asset_type::FLAG_ONE_PER_FRAME}, {"pass_spline", asset_type::FLAG_PASS_SPLINE},
-                 {"collide_player", asset_type::FLAG_COLLIDE_PLAYER}, {"collide_npc", asset_type::FLAG_COLLIDE_NPC},
-                 {"collide_env", asset_type::FLAG_COLLIDE_ENV},       {"collide_other", asset_type::FLAG_COLLIDE_OTHER}};
+    } flags[] = {
+        {"one_per_frame", asset_type::FLAG_ONE_PER_FRAME},   {"pass_spline", asset_type::FLAG_PASS_SPLINE},
+        {"collide_player", asset_type::FLAG_COLLIDE_PLAYER}, {"collide_npc", asset_type::FLAG_COLLIDE_NPC},
+        {"collide_env", asset_type::FLAG_COLLIDE_ENV},       {"collide_other", asset_type::FLAG_COLLIDE_OTHER}};
     for (const auto& f : flags)
     {
         xDebugAddFlagTweak(path(f.entry), &a.flags, f.mask, nullptr, this, F);
@@ -232,8 +233,7 @@ void zLaserBeam::add_tweaks()
     xDebugAddSelectTweak(path("fade_out_type"), &a.fade_out_type, kFadeOuts, kThree, 3, nullptr, this, F);
     xDebugAddSelectTweak(path("beam|volume"), &a.beam.volume, kVolumes, kTwo, 2, nullptr, this, F);
     xDebugAddSelectTweak(path("ribbon|orient"), &a.ribbon.orient, kOrients, kTwo, 2, nullptr, this, F);
-    xDebugAddSelectTweak(path("ribbon|response_curve"), &a.ribbon.response_curve, kCurves, kTwo, 2, &kReload, this,
-                         F);
+    xDebugAddSelectTweak(path("ribbon|response_curve"), &a.ribbon.response_curve, kCurves, kTwo, 2, &kReload, this, F);
     xDebugAddSelectTweak(path("beam|blend_mode"), &a.beam.blend_mode, kBlends, kFour, 4, nullptr, this, F);
     xDebugAddSelectTweak(path("ribbon|blend_mode"), &a.ribbon.blend_mode, kBlends, kFour, 4, nullptr, this, F);
     // The ids picked from the scene's lists.

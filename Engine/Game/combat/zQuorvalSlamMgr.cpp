@@ -51,9 +51,8 @@ constexpr u8 k_LAYER_ALPHA[zQuorvalSlam::k_WAVE_LAYERS] = {0, 128, 255, 200, 160
 // The crack decal's colour and scale over its life: the alpha jumps to 0.8
 // and fades back to 0.
 const f32 k_DECAL_CURVE[3 * 7] = {
-    0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f,
-    0.01f, 1.0f, 1.0f, 1.0f, 0.8f, 1.0f, 1.0f,
-    1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f,
+    0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.01f, 1.0f, 1.0f, 1.0f,
+    0.8f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f,  1.0f, 1.0f,
 };
 
 // The free slots are raw memory, linked through their first bytes.
@@ -233,10 +232,10 @@ void* zQuorvalSlam::operator new(std::size_t size) noexcept
 }
 
 zQuorvalSlam::zQuorvalSlam()
-    : prev(nullptr), next(nullptr), cfg(nullptr), owner(nullptr), hitSource(zHS_QUORVALSLAM_LEVEL1), wave{},
-      startMat{}, scaleOfEffect(1.0f), isFirstPass(true), isActive(false), isFinished(false), isCulled(false),
-      particles{}, waveTimer(0.0f), nextWave(0), texScroll(0.0f), cullFade(1.0f), curve{}, ec{}, sound(0),
-      hitPoints(0), hitRadius(0.0f)
+    : prev(nullptr), next(nullptr), cfg(nullptr), owner(nullptr), hitSource(zHS_QUORVALSLAM_LEVEL1), wave{}, startMat{},
+      scaleOfEffect(1.0f), isFirstPass(true), isActive(false), isFinished(false), isCulled(false), particles{},
+      waveTimer(0.0f), nextWave(0), texScroll(0.0f), cullFade(1.0f), curve{}, ec{}, sound(0), hitPoints(0),
+      hitRadius(0.0f)
 {
     zQuorvalSlamMgr::Adopt(this);
     for (const WaveParticle& p : particles)
@@ -614,7 +613,8 @@ void* zQuorvalSlamMgr::GetMem(std::size_t size)
         }
         for (s32 i = k_FIRST_SLOTS - 1; i >= 0; i--)
         {
-            FreeSlot* f = new (static_cast<u8*>(mem) + std::size_t(i) * slot) FreeSlot{static_cast<FreeSlot*>(m->freeList)};
+            FreeSlot* f =
+                new (static_cast<u8*>(mem) + std::size_t(i) * slot) FreeSlot{static_cast<FreeSlot*>(m->freeList)};
             m->freeList = f;
         }
     }

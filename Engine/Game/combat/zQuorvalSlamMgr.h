@@ -205,8 +205,8 @@ class zQuorvalSlamMgr
 public:
     // Starts a slam on the first idle slam object; false (the slam is
     // dropped) when there is no manager or every slam object runs.
-    static bool StartSlam(const xMat4x3& startMat, f32 hitRadius, s16 hitPoints, zQuorvalSlam::config* cfg,
-                          xEnt* owner, bool drawDecal, zHitSource hitSource);
+    static bool StartSlam(const xMat4x3& startMat, f32 hitRadius, s16 hitPoints, zQuorvalSlam::config* cfg, xEnt* owner,
+                          bool drawDecal, zHitSource hitSource);
     static void Update(f32 dt);
     // Draws every running slam (the scene has chosen the slam render state).
     static void Render();

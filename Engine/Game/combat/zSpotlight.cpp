@@ -236,8 +236,7 @@ void RenderFlares()
         FlareVertex(batch[n++], base, 0.0f, 0.0f, f.color);
         FlareVertex(batch[n++], xVec3{base.x + U.x, base.y + U.y, base.z + U.z}, 0.0f, 1.0f, f.color);
         FlareVertex(batch[n++], xVec3{base.x + R.x, base.y + R.y, base.z + R.z}, 1.0f, 0.0f, f.color);
-        FlareVertex(batch[n++], xVec3{base.x + R.x + U.x, base.y + R.y + U.y, base.z + R.z + U.z}, 1.0f, 1.0f,
-                    f.color);
+        FlareVertex(batch[n++], xVec3{base.x + R.x + U.x, base.y + R.y + U.y, base.z + R.z + U.z}, 1.0f, 1.0f, f.color);
         if (n >= kFlareBatch)
         {
             flush();
@@ -466,9 +465,8 @@ xColor_tag AuraColor(xColor_tag c)
 
 void zSpotlight::RegisterSchemas()
 {
-    static const xPKRSchemaStep layout[] = {xPKRS_U32(3),  xPKRS_U8(4), xPKRS_U32(3), xPKRS_U8(8),
-                                            xPKRS_U32(1),  xPKRS_U8(4), xPKRS_U32(2), xPKRS_U8(4),
-                                            xPKRS_Links(), xPKRS_End()};
+    static const xPKRSchemaStep layout[] = {xPKRS_U32(3), xPKRS_U8(4),  xPKRS_U32(3), xPKRS_U8(8),   xPKRS_U32(1),
+                                            xPKRS_U8(4),  xPKRS_U32(2), xPKRS_U8(4),  xPKRS_Links(), xPKRS_End()};
     xPKRSchemaRegisterDyn(xStrHash(asset_type::type_name()), layout);
 }
 
@@ -683,17 +681,15 @@ void zSpotlight::update(f32 dt)
             for (u32 i = 0; i < n; i++)
             {
                 const player_view& p = players[i];
-                const bool detected =
-                    !p.defeated && xSphereHitsCone(p.center, tweaks.player_detect_radius, mat.pos, asset->radius,
-                                                   end_loc, end_radius);
+                const bool detected = !p.defeated && xSphereHitsCone(p.center, tweaks.player_detect_radius, mat.pos,
+                                                                     asset->radius, end_loc, end_radius);
                 if (detected)
                 {
                     if ((p.hero && (flags & FL_SEEN) == 0) || justActivated)
                     {
                         if (p.player != nullptr && p.player->baseType == eBaseTypePlayer)
                         {
-                            zOneLinerSystemPlay(static_cast<zPlayer*>(static_cast<zEnt*>(
-                                                    static_cast<xEnt*>(p.player))),
+                            zOneLinerSystemPlay(static_cast<zPlayer*>(static_cast<zEnt*>(static_cast<xEnt*>(p.player))),
                                                 kOneLinerSpotted);
                         }
                         gThisPlayer = xStrHash("WIX_PLYR");
@@ -788,10 +784,10 @@ void zSpotlight::scene_enter()
     {
         xDebugAddTweak("FX|Spotlight|\x01Globals|player_detect_radius", &tweaks.player_detect_radius, 0.0f, 100.0f,
                        nullptr, nullptr, 0);
-        xDebugAddTweak("FX|Spotlight|\x01Globals|camera_clip_radius", &tweaks.camera_clip_radius, 0.0f, 100.0f,
-                       nullptr, nullptr, 0);
-        xDebugAddTweak("FX|Spotlight|\x01Globals|camera_clip_expand", &tweaks.camera_clip_expand, 0.0f, 100.0f,
-                       nullptr, nullptr, 0);
+        xDebugAddTweak("FX|Spotlight|\x01Globals|camera_clip_radius", &tweaks.camera_clip_radius, 0.0f, 100.0f, nullptr,
+                       nullptr, 0);
+        xDebugAddTweak("FX|Spotlight|\x01Globals|camera_clip_expand", &tweaks.camera_clip_expand, 0.0f, 100.0f, nullptr,
+                       nullptr, 0);
         xDebugAddTweak("FX|Spotlight|\x01Globals|debug::render_flares", &tweaks.render_flares, nullptr, nullptr, 0);
         xDebugAddTweak("FX|Spotlight|\x01Globals|debug::render_auras", &tweaks.render_auras, nullptr, nullptr, 0);
         xDebugAddTweak("FX|Spotlight|\x01Globals|debug::disable_glow", &tweaks.disable_glow, nullptr, nullptr, 0);

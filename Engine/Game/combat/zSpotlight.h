@@ -111,9 +111,9 @@ struct zSpotlight : xBase
     f32 warnTimer;
     u8 enableRender;
     f32 view_angle_last;
-    RpAtomic* aura_atomic;          // shared with lights of the same shape; null when none could be made
+    RpAtomic* aura_atomic;           // shared with lights of the same shape; null when none could be made
     light_volume_type* light_volume; // null when the light has no cone
-    f32 view_angle_drawn;           // the spread the cone geometry was last refreshed for
+    f32 view_angle_drawn;            // the spread the cone geometry was last refreshed for
     // The tweak menu's record (development builds), or null: the menu's
     // name, a request for private cone geometry, and that geometry.
     struct debug_type
@@ -186,7 +186,7 @@ struct player_view
     xBase* player; // the one-liner goes to it when it is a zPlayer
     bool hero;     // of the main hero's kind
     bool defeated;
-    xVec3 center;  // of its bound
+    xVec3 center; // of its bound
 };
 // Fills up to `max` players and returns their count (the scene's player
 // container by default).

@@ -37,9 +37,8 @@ RpAtomic* create_cone_atomic()
     }
     const RwRGBA white{255, 255, 255, 255};
     RpMaterialSetColor(material, &white);
-    RpGeometry* g = RpGeometryCreate(VERTS, TRIS,
-                                     rpGEOMETRYTRISTRIP | rpGEOMETRYPOSITIONS | rpGEOMETRYPRELIT |
-                                         rpGEOMETRYMODULATEMATERIALCOLOR);
+    RpGeometry* g = RpGeometryCreate(
+        VERTS, TRIS, rpGEOMETRYTRISTRIP | rpGEOMETRYPOSITIONS | rpGEOMETRYPRELIT | rpGEOMETRYMODULATEMATERIALCOLOR);
     RpAtomic* a = RpAtomicCreate();
     RwFrame* f = RwFrameCreate();
     if (g == nullptr || a == nullptr || f == nullptr)

@@ -21,8 +21,8 @@ namespace zSpotlightCone
 {
 constexpr u32 SEGMENTS = 32;
 constexpr u32 STATIONS = 8;
-constexpr u32 VERTS = SEGMENTS * STATIONS;                  // 256
-constexpr u32 TRIS = SEGMENTS * (STATIONS - 1) * 2;         // 448
+constexpr u32 VERTS = SEGMENTS * STATIONS;                          // 256
+constexpr u32 TRIS = SEGMENTS * (STATIONS - 1) * 2;                 // 448
 constexpr u32 STRIP = SEGMENTS * STATIONS * 2 + (SEGMENTS - 1) * 2; // 574
 
 // A cone atomic with its triangles written (under the render lock); null

@@ -90,9 +90,8 @@ void ToRadians(const tweak_info&, void* v)
 const tweak_callback kReload = tweak_callback::create_change(OnReload);
 const tweak_callback kRotate = tweak_callback::create_change(OnRotate);
 const tweak_callback kGo = tweak_callback::create(nullptr, OnGo);
-const tweak_callback kAngle =
-    tweak_callback::create(OnReload, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, ToDegrees,
-                           ToRadians);
+const tweak_callback kAngle = tweak_callback::create(OnReload, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                     nullptr, ToDegrees, ToRadians);
 } // namespace
 
 void zSpotlight::add_tweaks()

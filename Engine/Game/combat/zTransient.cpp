@@ -72,7 +72,7 @@ bool Visit(xSpacePartitionTree2D::entry_data* e, check_damage_data& data)
         const zExplosion::presence_volume& v = *static_cast<const zExplosion::presence_volume*>(e->value);
         const f32 damage = data.coll_type == zTransient::COLL_TYPE_PLAYER ? v.damage_player
                            : data.coll_type == zTransient::COLL_TYPE_NPC  ? v.damage_npc
-                                                                           : v.damage_other;
+                                                                          : v.damage_other;
         if (damage <= 0.0f || !xSphereHitsBound(v.center, v.radius, data.bound))
         {
             return true;
@@ -158,8 +158,7 @@ void zTransient::reset()
     zFlameEmitter::fire_reset();
 }
 
-s32 zTransient::check_damage(damage_result* results, const xBox& box, s32 max_results, s32 coll_type,
-                             s32 type_filter)
+s32 zTransient::check_damage(damage_result* results, const xBox& box, s32 max_results, s32 coll_type, s32 type_filter)
 {
     xASSERTMSG(max_results > 0, "max_results > 0");
     if (max_results <= 0 || results == nullptr || xTransient::space_tree.grid == nullptr)

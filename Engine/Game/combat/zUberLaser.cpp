@@ -210,42 +210,42 @@ void AddTweaks(z::uber_laser::config& c)
 // ---- the configuration ------------------------------------------------------------
 
 z::uber_laser::config z::uber_laser::default_config = {
-    10.0f,                        // ring_fade_speed
-    1.0f,                         // ring_offset
-    1.5f,                         // target_time
-    40,                           // use_num_trails
-    70.0f,                        // start_ring_velocity
-    -7.0f,                        // ring_accel
-    xVec3{0.12f, 0.5f, 0.12f},    // scale
-    0.5f,                         // min_alpha
-    0.25f,                        // thickness
-    -1.0f,                        // explode_alpha_delta
-    15.0f,                        // explode_grow_max_size
-    -1.0f,                        // fire_alpha_delta
-    5.0f,                         // switch_to_cylinder_distance
-    7.0f,                         // switch_to_card_distance
-    1.0f,                         // explosion_size_multiplier
-    0.46f,                        // damage_sphere_multiplier
-    0.46f,                        // orb_size_multiplier
-    -1.0f,                        // orb_y_offset
-    1.2f,                         // charge_time
-    0.3f,                         // width_start
-    20.0f,                        // target_grow
-    0.0f,                         // fire_time
-    0.0f,                         // fire_grow
-    4.0f,                         // target_max_size
-    100.0f,                       // fire_slow
-    2.5f,                         // charge_emit_time
-    0.2f,                         // explode_time
-    45.0f,                        // explode_grow
-    1.0f,                         // fade_time
-    40.0f,                        // explode_accel
-    1.0f,                         // ring_speed_min
-    1.35f,                        // target_time_grow
-    100.0f,                       // rot_slow
-    25,                           // target_damage
-    25,                           // explode_damage
-    25,                           // beam_damage
+    10.0f,                          // ring_fade_speed
+    1.0f,                           // ring_offset
+    1.5f,                           // target_time
+    40,                             // use_num_trails
+    70.0f,                          // start_ring_velocity
+    -7.0f,                          // ring_accel
+    xVec3{0.12f, 0.5f, 0.12f},      // scale
+    0.5f,                           // min_alpha
+    0.25f,                          // thickness
+    -1.0f,                          // explode_alpha_delta
+    15.0f,                          // explode_grow_max_size
+    -1.0f,                          // fire_alpha_delta
+    5.0f,                           // switch_to_cylinder_distance
+    7.0f,                           // switch_to_card_distance
+    1.0f,                           // explosion_size_multiplier
+    0.46f,                          // damage_sphere_multiplier
+    0.46f,                          // orb_size_multiplier
+    -1.0f,                          // orb_y_offset
+    1.2f,                           // charge_time
+    0.3f,                           // width_start
+    20.0f,                          // target_grow
+    0.0f,                           // fire_time
+    0.0f,                           // fire_grow
+    4.0f,                           // target_max_size
+    100.0f,                         // fire_slow
+    2.5f,                           // charge_emit_time
+    0.2f,                           // explode_time
+    45.0f,                          // explode_grow
+    1.0f,                           // fade_time
+    40.0f,                          // explode_accel
+    1.0f,                           // ring_speed_min
+    1.35f,                          // target_time_grow
+    100.0f,                         // rot_slow
+    25,                             // target_damage
+    25,                             // explode_damage
+    25,                             // beam_damage
     xColor_tag{180, 180, 255, 255}, // color
     ChargeDefaults(),
     FireDefaults(),
@@ -326,8 +326,8 @@ z::uber_laser::uber_laser()
       width(0.0f), length(0.0f), explosion_size(0.0f), explosion_grow(0.0f), explosion_alpha(0.0f),
       orb_model_inner(nullptr), orb_model_outer(nullptr), model(nullptr), fire_config(default_config.fire_config),
       shoot_sound_charge(XSNDMGR_INVALID_SND_HANDLE), shoot_sound(XSNDMGR_INVALID_SND_HANDLE),
-      shoot_sound_end(XSNDMGR_INVALID_SND_HANDLE), explode_sound(XSNDMGR_INVALID_SND_HANDLE),
-      laser_render_type(NONE), state(CHARGE_START), owner(nullptr), alpha(0.0f), ring_size(0.0f), ring_delta(0.0f)
+      shoot_sound_end(XSNDMGR_INVALID_SND_HANDLE), explode_sound(XSNDMGR_INVALID_SND_HANDLE), laser_render_type(NONE),
+      state(CHARGE_START), owner(nullptr), alpha(0.0f), ring_size(0.0f), ring_delta(0.0f)
 {
     for (zExplosion::trail_emitter& t : trail)
     {
@@ -365,8 +365,7 @@ z::uber_laser::uber_laser()
     model = cyl != nullptr ? alloc(cyl, cylId) : nullptr;
 }
 
-z::uber_laser::uber_laser(xEnt* owner_, const xVec3& start_, const xVec3& end_, f32, config* cfg_)
-    : uber_laser(false)
+z::uber_laser::uber_laser(xEnt* owner_, const xVec3& start_, const xVec3& end_, f32, config* cfg_) : uber_laser(false)
 {
     SetUsed(true);
     cfg = cfg_;
@@ -401,9 +400,8 @@ z::uber_laser::uber_laser(bool)
       width(0.0f), length(0.0f), explosion_size(0.0f), explosion_grow(0.0f), explosion_alpha(0.0f),
       orb_model_inner(nullptr), orb_model_outer(nullptr), model(nullptr), fire_config{},
       shoot_sound_charge(XSNDMGR_INVALID_SND_HANDLE), shoot_sound(XSNDMGR_INVALID_SND_HANDLE),
-      shoot_sound_end(XSNDMGR_INVALID_SND_HANDLE), explode_sound(XSNDMGR_INVALID_SND_HANDLE),
-      laser_render_type(NONE), state(CHARGE_START), owner(nullptr), alpha(0.0f), ring_size(0.0f), ring_delta(0.0f),
-      trail{}
+      shoot_sound_end(XSNDMGR_INVALID_SND_HANDLE), explode_sound(XSNDMGR_INVALID_SND_HANDLE), laser_render_type(NONE),
+      state(CHARGE_START), owner(nullptr), alpha(0.0f), ring_size(0.0f), ring_delta(0.0f), trail{}
 {
 }
 
@@ -472,8 +470,12 @@ void z::uber_laser::Update(f32 dt)
     bool damage = false;
     switch (state)
     {
-    case CHARGE_EMIT: charge.emit(start, M, dt, nullptr); break;
-    case FIRE: width += c.fire_grow * dt; [[fallthrough]];
+    case CHARGE_EMIT:
+        charge.emit(start, M, dt, nullptr);
+        break;
+    case FIRE:
+        width += c.fire_grow * dt;
+        [[fallthrough]];
     case TARGET:
         fire.emit(start, M, dt, &end);
         if (time < c.target_time_grow)
@@ -498,7 +500,8 @@ void z::uber_laser::Update(f32 dt)
         fire.set_master_size(c.explosion_size_multiplier * explosion_size);
         break;
     case CHARGE_START:
-    case CHARGE: break;
+    case CHARGE:
+        break;
     }
     if (damage)
     {
@@ -873,8 +876,7 @@ s32 zUberLaser::handle_event(xBase*, xBase* to, u32 event, const f32*, xBase* pa
     else if (event == eEventOff)
     {
         z::uber_laser* shot = z::uber_laser_get(w.id);
-        if (shot != nullptr && shot->get_state() != z::uber_laser::EXPLODE &&
-            shot->get_state() != z::uber_laser::FADE)
+        if (shot != nullptr && shot->get_state() != z::uber_laser::EXPLODE && shot->get_state() != z::uber_laser::FADE)
         {
             shot->stop_firing();
         }

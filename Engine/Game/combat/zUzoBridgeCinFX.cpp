@@ -86,8 +86,7 @@ void cinfx_uzobridge_play(const cinfx_uzobridge_context& ctx, f32 t)
     zGlacivoIceBridgeMove(lead, foot, gap);
 }
 
-void cinfx_uzobridge_animate(const zCutsceneMgr*, NCINEntry* fxrec, RpAtomic*, RwMatrixTag* bones, u32 anim, u32,
-                             u32&)
+void cinfx_uzobridge_animate(const zCutsceneMgr*, NCINEntry* fxrec, RpAtomic*, RwMatrixTag* bones, u32 anim, u32, u32&)
 {
     if (s32(anim) != fxrec->index.idx_anim)
     {

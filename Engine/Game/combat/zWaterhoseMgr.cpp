@@ -34,8 +34,8 @@ constexpr f32 k_START_LENGTH = 2.0f;
 constexpr f32 k_SPEED = 20.0f;
 constexpr f32 k_KNOCKBACK = 10.0f;
 // The cross-section offsets of the seven edge lines.
-constexpr f32 k_EDGES[zWaterhose::LINES][2] = {{0.0f, 0.0f},          {0.0f, 1.0f},         {0.0f, -1.0f},
-                                               {0.7071f, 0.7071f},    {-0.7071f, -0.7071f}, {0.7071f, -0.7071f},
+constexpr f32 k_EDGES[zWaterhose::LINES][2] = {{0.0f, 0.0f},       {0.0f, 1.0f},         {0.0f, -1.0f},
+                                               {0.7071f, 0.7071f}, {-0.7071f, -0.7071f}, {0.7071f, -0.7071f},
                                                {-0.7071f, 0.7071f}};
 
 zWaterhose* sPool = nullptr; // k_WATERHOSE_POOL streams, made on first use
@@ -273,9 +273,9 @@ void zWaterhose::UpdateCrossCards(f32 dt)
         // A step of 0.1 towards the target, landing on it when nearer
         // (within a rounding of the step).
         const f32 gap = c.targetSegmentLength - c.segmentLength;
-        c.segmentLength = std::fabs(gap) <= k_SEGMENT_STEP * 1.0001f ? c.targetSegmentLength
-                                                                      : c.segmentLength +
-                                                                            (gap > 0.0f ? k_SEGMENT_STEP : -k_SEGMENT_STEP);
+        c.segmentLength = std::fabs(gap) <= k_SEGMENT_STEP * 1.0001f
+                              ? c.targetSegmentLength
+                              : c.segmentLength + (gap > 0.0f ? k_SEGMENT_STEP : -k_SEGMENT_STEP);
     }
     if (c.segmentLength == 0.0f)
     {
@@ -347,8 +347,7 @@ void zWaterhose::UpdateCollision()
     const xVec3* centre = crossCardMesh.line[0];
     for (s32 k = 0; k + 1 < POINTS; k++)
     {
-        const xVec3 hitDir{centre[k + 1].x - centre[k].x, centre[k + 1].y - centre[k].y,
-                           centre[k + 1].z - centre[k].z};
+        const xVec3 hitDir{centre[k + 1].x - centre[k].x, centre[k + 1].y - centre[k].y, centre[k + 1].z - centre[k].z};
         const f32 len = Length(hitDir);
         if (!(len > 0.0f))
         {

@@ -127,9 +127,9 @@ void zWaterhose::UpdateParticles(f32 dt)
         f32 alpha = 0.0f;
         if (q.type == 0)
         {
-            size = a < 0.65f ? 2.5f * (0.2f + 0.78f * a / 0.65f)
-                             : (a < 0.8f ? 2.5f * (0.98f + 0.02f * (a - 0.65f) / 0.15f)
-                                         : 2.5f * (1.0f - (a - 0.8f) / 0.2f));
+            size = a < 0.65f
+                       ? 2.5f * (0.2f + 0.78f * a / 0.65f)
+                       : (a < 0.8f ? 2.5f * (0.98f + 0.02f * (a - 0.65f) / 0.15f) : 2.5f * (1.0f - (a - 0.8f) / 0.2f));
             alpha = a < 0.75f ? 255.0f * cullFade : 255.0f * (1.0f - (a - 0.75f) / 0.25f) * cullFade;
         }
         else

@@ -119,18 +119,16 @@ bool zContextObject::MatchOrientation(xEntFrame& frame, const xVec3& dir, f32 dt
 void zContextObject::AddStaticTweaks()
 {
 #ifdef X_DEBUG
-    xDebugAddTweak("Player|Context Objects|ROTATION_SPEED", &ROTATION_SPEED, 0.0f, 100000.0f, nullptr,
-                   nullptr, 0);
+    xDebugAddTweak("Player|Context Objects|ROTATION_SPEED", &ROTATION_SPEED, 0.0f, 100000.0f, nullptr, nullptr, 0);
     zFX::glint::config& g = zContextObjectManager::glint_config;
     xDebugAddTweak("Player|Context Objects|glint_config.emit_rate", &g.emit_rate, 0.0f, 1000.0f, nullptr, nullptr, 0);
     xDebugAddTweak("Player|Context Objects|glint_config.min_life", &g.min_life, 0.0f, 1000.0f, nullptr, nullptr, 0);
     xDebugAddTweak("Player|Context Objects|glint_config.max_life", &g.max_life, 0.0f, 1000.0f, nullptr, nullptr, 0);
     xDebugAddTweak("Player|Context Objects|glint_config.min_size", &g.min_size, 0.0f, 1000.0f, nullptr, nullptr, 0);
     xDebugAddTweak("Player|Context Objects|glint_config.max_size", &g.max_size, 0.0f, 1000.0f, nullptr, nullptr, 0);
-    xDebugAddTweak("Player|Context Objects|glint_config.size_delta", &g.size_delta, 0.0f, 1000.0f, nullptr, nullptr,
+    xDebugAddTweak("Player|Context Objects|glint_config.size_delta", &g.size_delta, 0.0f, 1000.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|Context Objects|GLINT_RANDOM_RADIUS", &GLINT_RANDOM_RADIUS, 0.0f, 1000.0f, nullptr, nullptr,
                    0);
-    xDebugAddTweak("Player|Context Objects|GLINT_RANDOM_RADIUS", &GLINT_RANDOM_RADIUS, 0.0f, 1000.0f, nullptr,
-                   nullptr, 0);
 #endif
 }
 
@@ -162,8 +160,7 @@ void zContextObjectManager::Setup()
     {
         glintEmit[i] = glintEmitCount[i] != 0
                            ? static_cast<f32*>(xMemAlloc(gActiveHeap, u32(glintEmitCount[i] * sizeof(f32)), 0,
-                                                       eMemMgrTag_Scene, 0, "zContextObject.cpp", "Setup",
-                                                       __LINE__))
+                                                         eMemMgrTag_Scene, 0, "zContextObject.cpp", "Setup", __LINE__))
                            : nullptr;
         if (glintEmit[i] == nullptr)
         {

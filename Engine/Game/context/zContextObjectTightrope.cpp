@@ -359,8 +359,7 @@ void zContextObjectPoleSwing::Setup()
     }
     if (pole->bound.type != k_XBOUNDTYPE_OBB)
     {
-        xFAIL("Pole object %s should have an object oriented bounding box for its bound",
-              xSTAssetNameOrID(pole->id));
+        xFAIL("Pole object %s should have an object oriented bounding box for its bound", xSTAssetNameOrID(pole->id));
         return;
     }
     length = pole->bound.box.box.upper.z - pole->bound.box.box.lower.z;
@@ -457,8 +456,8 @@ void zContextObjectPoleSwing::AddStaticTweaks()
 #ifdef X_DEBUG
     xDebugAddTweak("Player|Context Objects|Pole Swing|NILO_MOUNT_HEIGHT", &NILO_MOUNT_HEIGHT, 0.0f, 10000.0f, nullptr,
                    nullptr, 0);
-    xDebugAddTweak("Player|Context Objects|Pole Swing|END_POINT_DIST", &END_POINT_DIST, 0.0f, 1000.0f, nullptr,
-                   nullptr, 0);
+    xDebugAddTweak("Player|Context Objects|Pole Swing|END_POINT_DIST", &END_POINT_DIST, 0.0f, 1000.0f, nullptr, nullptr,
+                   0);
     xDebugAddTweak("Player|Context Objects|Pole Swing|POLE_DIST", &POLE_DIST, 0.0f, 1000.0f, nullptr, nullptr, 0);
     xDebugAddTweak("Player|Context Objects|Pole Swing|HAND_WIDTH", &HAND_WIDTH, 0.0f, 1000.0f, nullptr, nullptr, 0);
     xDebugAddTweak("Player|Context Objects|Pole Swing|debugDraw", &poleSwingDebugDraw, nullptr, nullptr, 0);

@@ -116,8 +116,8 @@ bool zTriggerInteraction::CheckTrigger(zCommonPlayer* player) const
     }
     if (trigger->subType != eEntTriggerTypeBox && trigger->subType != eEntTriggerTypeSphere)
     {
-        xFAIL("Unsupported trigger type for interaction %s trigger %s", zSceneGetName(const_cast<zTriggerInteraction*>(this)),
-              zSceneGetName(trigger));
+        xFAIL("Unsupported trigger type for interaction %s trigger %s",
+              zSceneGetName(const_cast<zTriggerInteraction*>(this)), zSceneGetName(trigger));
         return false;
     }
     xVec3 centre;
@@ -131,8 +131,7 @@ bool zTriggerInteraction::StartInteracting(zCommonPlayer* player)
     {
         return false;
     }
-    xASSERTMSG(interactingPlayer == nullptr,
-               "Sorry, you can't start an interaction when you are already interacting ");
+    xASSERTMSG(interactingPlayer == nullptr, "Sorry, you can't start an interaction when you are already interacting ");
     if (CheckTrigger(player) && player->GetPlayerInput().pressed.contextMove)
     {
         Start(player);
@@ -192,24 +191,23 @@ void zInteraction_AddTweaks()
     xDebugAddTweak("Player|Interaction|Launch|MaxDist2", &sLaunchMaxDist2, 0.0f, 1e9f, nullptr, nullptr, 0);
     xDebugAddTweak("Player|Interaction|Launch|HalfYawRange", &sLaunchHalfYawRange, 0.0f, 1e9f, nullptr, nullptr, 0);
     xDebugAddTweak("Player|Interaction|Launch|FlipLength", &sLaunchFlipLength, 0.0f, 1e9f, nullptr, nullptr, 0);
-    xDebugAddTweak("Player|Interaction|Launch|Pull|ReelInBegin", &sLaunchReelInBeginPull, 0.0f, 1e9f, nullptr,
-                   nullptr, 0);
+    xDebugAddTweak("Player|Interaction|Launch|Pull|ReelInBegin", &sLaunchReelInBeginPull, 0.0f, 1e9f, nullptr, nullptr,
+                   0);
     xDebugAddTweak("Player|Interaction|Launch|Bounce|ReelInBegin", &sLaunchReelInBeginBounce, 0.0f, 1e9f, nullptr,
                    nullptr, 0);
     xDebugAddTweak("Player|Interaction|Launch|Blur|Life", &sLaunchBlurLife, 0.0f, 1e9f, nullptr, nullptr, 0);
     xDebugAddTweak("Player|Interaction|Launch|Blur|Alpha", &sLaunchBlurAlpha, 0.0f, 1e9f, nullptr, nullptr, 0);
     xDebugAddTweak("Player|Interaction|Launch|Blur|FadeInTime", &sLaunchBlurFadeInTime, 0.0f, 1e9f, nullptr, nullptr,
                    0);
-    xDebugAddTweak("Player|Interaction|Launch|Blur|FadeOutTime", &sLaunchBlurFadeOutTime, 0.0f, 1e9f, nullptr,
-                   nullptr, 0);
+    xDebugAddTweak("Player|Interaction|Launch|Blur|FadeOutTime", &sLaunchBlurFadeOutTime, 0.0f, 1e9f, nullptr, nullptr,
+                   0);
     xDebugAddTweak("Player|Interaction|Launch|Blur|Radius", &sLaunchBlurRadius, 0.0f, 1e9f, nullptr, nullptr, 0);
-    xDebugAddTweak("Player|Interaction|Launch|Blur|MaxCardRenders", &sLaunchBlurMaxCardRenders, 0, 32, nullptr,
-                   nullptr, 0);
+    xDebugAddTweak("Player|Interaction|Launch|Blur|MaxCardRenders", &sLaunchBlurMaxCardRenders, 0, 32, nullptr, nullptr,
+                   0);
     xDebugAddTweak("Player|Interaction|Launch|Blur|ColorRed", &sLaunchBlurColorRed, 0.0f, 1e9f, nullptr, nullptr, 0);
     xDebugAddTweak("Player|Interaction|Launch|Blur|ColorGreen", &sLaunchBlurColorGreen, 0.0f, 1e9f, nullptr, nullptr,
                    0);
-    xDebugAddTweak("Player|Interaction|Launch|Blur|ColorBlue", &sLaunchBlurColorBlue, 0.0f, 1e9f, nullptr, nullptr,
-                   0);
+    xDebugAddTweak("Player|Interaction|Launch|Blur|ColorBlue", &sLaunchBlurColorBlue, 0.0f, 1e9f, nullptr, nullptr, 0);
     xDebugAddTweak("Player|Interaction|Launch|Blur|ColorAlpha", &sLaunchBlurColorAlpha, 0.0f, 1e9f, nullptr, nullptr,
                    0);
     xDebugAddTweak("Player|Interaction|Launch|Blur|CardDist", &sLaunchBlurCardDist, 0.01f, 1e9f, nullptr, nullptr, 0);

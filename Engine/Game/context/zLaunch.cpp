@@ -225,8 +225,8 @@ xAnimTable* zLaunch::CreateAnimTable()
                             0.0f, nullptr);
     xAnimTableNewTransition(t, "Grab01 GrabIdle01", "Fail01", FailCheck, CheckedCB, 0, 0, 0.0f, 0.0f, 20, 0, 0.15f,
                             nullptr);
-    xAnimTableNewTransition(t, "Fail01", "Idle01", nullptr, nullptr, AnimTransition_Default, 0, 0.0f, 0.0f, 10, 0,
-                            0.0f, nullptr);
+    xAnimTableNewTransition(t, "Fail01", "Idle01", nullptr, nullptr, AnimTransition_Default, 0, 0.0f, 0.0f, 10, 0, 0.0f,
+                            nullptr);
     return t;
 }
 
@@ -256,8 +256,8 @@ zLaunch::zLaunch(zLaunchAsset* a) : zInteraction(a != nullptr ? &a->base : nullp
     xASSERTMSG(a->launchObject != 0, "This launch interaction doesn't have an object specified");
     xBase* b = a->launchObject != 0 ? zSceneFindObject(a->launchObject) : nullptr;
     object = (b != nullptr && (b->baseFlags & k_XBASE_IS_ENTITY)) ? static_cast<xEnt*>(b) : nullptr;
-    xASSERTMSG(a->launchObject == 0 || object != nullptr,
-               "Interaction %08X (%s) does not have a valid object", id, zSceneGetName(this));
+    xASSERTMSG(a->launchObject == 0 || object != nullptr, "Interaction %08X (%s) does not have a valid object", id,
+               zSceneGetName(this));
 
     target = FindTarget(a->targetAsset);
     xASSERTMSG(target, "This launch object can't find the target");
@@ -321,7 +321,8 @@ bool zLaunch::CheckPlayer(zCommonPlayer* player, f32& alpha, f32& yaw, f32& dYaw
         a = sMinDrawAlpha * (d2 - sMaxDrawDist2) / (sLaunchMaxDist2 - sMaxDrawDist2);
     }
     alpha = std::max(alpha, a);
-    return inRange && player->GetPlayerInput().pressed.contextMove && player->AllowInteraction(const_cast<zLaunch*>(this));
+    return inRange && player->GetPlayerInput().pressed.contextMove &&
+           player->AllowInteraction(const_cast<zLaunch*>(this));
 }
 
 xVec3 zLaunch::FlightPos(f32 t) const
@@ -478,9 +479,8 @@ void zLaunch::Update(f32 dt)
         break;
     case eLaunchStateIntro:
     {
-        const f32 dur = (ps != nullptr && ps->State != nullptr && ps->State->Data != nullptr)
-                            ? ps->State->Data->Duration
-                            : 0.0f;
+        const f32 dur =
+            (ps != nullptr && ps->State != nullptr && ps->State->Data != nullptr) ? ps->State->Data->Duration : 0.0f;
         const f32 t = dur > 0.0f ? animTime / dur : 1.0f;
         SetYaw(playerMat, initYaw + deltaYaw * t);
         if (const xMat4x3* om = ModelMat(object))

@@ -123,8 +123,7 @@ void zSwitchLever::Init(void* record, xDynAsset* asset, u32 size)
     new (record) zSwitchLever(reinterpret_cast<zSwitchLeverAsset*>(asset));
 }
 
-zSwitchLever::zSwitchLever(zSwitchLeverAsset* a)
-    : zTriggerInteraction(a != nullptr ? &a->base : nullptr)
+zSwitchLever::zSwitchLever(zSwitchLeverAsset* a) : zTriggerInteraction(a != nullptr ? &a->base : nullptr)
 {
     type = eInteractionTypeSwitchLever;
     if (a == nullptr)
@@ -246,18 +245,18 @@ void zSwitchLever::BuildAnimTable()
             xAnimTableAddFileID(t, f, st->ID, 0, 0);
         }
     }
-    xAnimTableNewTransition(t, "SwitchingOff", "OffIdle", nullptr, SwitchedOffCB, AnimTransition_Default, 0, 0.0f,
-                            0.0f, 1, 0, 0.0f, nullptr);
-    xAnimTableNewTransition(t, "SwitchingOn", "OnIdle", nullptr, SwitchedOnCB, AnimTransition_Default, 0, 0.0f, 0.0f,
+    xAnimTableNewTransition(t, "SwitchingOff", "OffIdle", nullptr, SwitchedOffCB, AnimTransition_Default, 0, 0.0f, 0.0f,
                             1, 0, 0.0f, nullptr);
+    xAnimTableNewTransition(t, "SwitchingOn", "OnIdle", nullptr, SwitchedOnCB, AnimTransition_Default, 0, 0.0f, 0.0f, 1,
+                            0, 0.0f, nullptr);
     xAnimTableNewTransition(t, "OnIdle", "SwitchingOff", SwitchingOffCheck, nullptr, 0, 0, 0.0f, 0.0f, 1, 0, 0.1f,
                             nullptr);
     xAnimTableNewTransition(t, "OffIdle", "SwitchingOn", SwitchingOnCheck, nullptr, 0, 0, 0.0f, 0.0f, 1, 0, 0.1f,
                             nullptr);
     xAnimTableNewTransition(t, "SwitchingOff", "SwitchingOn", SwitchingOnCheck, SwitchChangeCB, 0, 0, 0.0f, 0.0f, 1, 0,
                             0.1f, nullptr);
-    xAnimTableNewTransition(t, "SwitchingOn", "SwitchingOff", SwitchingOffCheck, SwitchChangeCB, 0, 0, 0.0f, 0.0f, 1,
-                            0, 0.1f, nullptr);
+    xAnimTableNewTransition(t, "SwitchingOn", "SwitchingOff", SwitchingOffCheck, SwitchChangeCB, 0, 0, 0.0f, 0.0f, 1, 0,
+                            0.1f, nullptr);
     // The play's object is the lever's entity record, whose owner the
     // callbacks read.
     ent->model->Anim = xAnimPoolAlloc(&globals.sceneCur->mempool, leverEnt, t, ent->model);

@@ -17,13 +17,14 @@ namespace
 {
 void PrintUsage(FILE* to, const char* program)
 {
-    std::fprintf(to, "usage: %s [-ini=FILE] [-launcher=USER] [-backend=headless|window]\n"
-                "  -ini=FILE        configuration file to read instead of MIBS.INI\n"
-                "  -launcher=USER   started from the launcher by USER\n"
-                "  -backend=NAME    headless, or window to play in a window (over platform.ini's backend)\n"
-                "Host settings (disc folder, host folder, clock, back end, frame limit)\n"
-                "come from platform.ini, found through PLATFORM_INI or beside the program.\n",
-                program);
+    std::fprintf(to,
+                 "usage: %s [-ini=FILE] [-launcher=USER] [-backend=headless|window]\n"
+                 "  -ini=FILE        configuration file to read instead of MIBS.INI\n"
+                 "  -launcher=USER   started from the launcher by USER\n"
+                 "  -backend=NAME    headless, or window to play in a window (over platform.ini's backend)\n"
+                 "Host settings (disc folder, host folder, clock, back end, frame limit)\n"
+                 "come from platform.ini, found through PLATFORM_INI or beside the program.\n",
+                 program);
 }
 
 bool KnownOption(const char* arg)

@@ -14,8 +14,9 @@ namespace
 constexpr u32 k_TagPLYR = xFourCC("PLYR");
 
 const u32 sPlayerTags[PLAYER_ENUM_COUNT] = {
-    xFourCC("PLYR"), xFourCC("PLYH"), xFourCC("PLYB"), xFourCC("PLY1"), xFourCC("PLY2"),
-    xFourCC("PLY3"), xFourCC("PLY4"), xFourCC("PLY5"), 0,
+    xFourCC("PLYR"), xFourCC("PLYH"), xFourCC("PLYB"),
+    xFourCC("PLY1"), xFourCC("PLY2"), xFourCC("PLY3"),
+    xFourCC("PLY4"), xFourCC("PLY5"), 0,
 };
 
 const char* const sPlayerModelInfo[PLAYER_ENUM_COUNT][COUNT_MAX_SCENE_PLAYERS] = {

@@ -176,8 +176,7 @@ void zGameModeSwitch(eGameMode modeNew)
     if ((s32)modeNew < 0 || (s32)modeNew >= eGameMode_Count)
     {
         // Beyond the mode tables: nothing could be announced or kept.
-        DBprintf(DBML_WARN, "zGameModeSwitch: game mode %d out of range; mode stays %d\n", (int)modeNew,
-                 (int)modeOld);
+        DBprintf(DBML_WARN, "zGameModeSwitch: game mode %d out of range; mode stays %d\n", (int)modeNew, (int)modeOld);
         return;
     }
 

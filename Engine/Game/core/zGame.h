@@ -39,8 +39,7 @@ void zGameModeSwitch(eGameMode mode);
 void zGameStateSwitchEvent(s32 setEvent);
 // Looks `event` up in one set table; on a match stores the mode and the
 // state and returns true.
-bool zGameStateFindEvent(const s32* table, s32 size, eGameMode mode, s32 event, eGameMode* retMode,
-                         s32* retState);
+bool zGameStateFindEvent(const s32* table, s32 size, eGameMode mode, s32 event, eGameMode* retMode, s32* retState);
 
 // ---- One scene from load to exit, and the frame ----
 

@@ -219,8 +219,8 @@ bool sForcedPortalRequested = false;
 void MainLoopTimingCB()
 {
     const f32 dt = gRealTimeElapsed;
-    DBprintf(DBML_DISP, "Elapsed: %d Ticks %8.6f Sec [%6.2f fps]\n",
-             (int)(sTimeCurrent - sTimeLast), (double)dt, dt > 0.0f ? (double)(1.0f / dt) : 0.0);
+    DBprintf(DBML_DISP, "Elapsed: %d Ticks %8.6f Sec [%6.2f fps]\n", (int)(sTimeCurrent - sTimeLast), (double)dt,
+             dt > 0.0f ? (double)(1.0f / dt) : 0.0);
 }
 
 void zGameInit_Guts(u32 sceneID)
@@ -523,11 +523,11 @@ void zGameSetup()
     else if (!sTweaksAdded)
     {
         xDebugAddTweak("Debugging Options|Min VSync Count", &globals.minVSyncCnt, 0u, 60u, nullptr, nullptr, 0);
-        static const char* rateLabels[] = {"Off",  "4Hz",  "8Hz",  "10Hz", "12Hz",  "15Hz",  "20Hz",
-                                                 "25Hz", "30Hz", "50Hz", "60Hz", "120Hz", "240Hz"};
+        static const char* rateLabels[] = {"Off",  "4Hz",  "8Hz",  "10Hz", "12Hz",  "15Hz", "20Hz",
+                                           "25Hz", "30Hz", "50Hz", "60Hz", "120Hz", "240Hz"};
         static const unsigned int rateValues[] = {0, 4, 8, 10, 12, 15, 20, 25, 30, 50, 60, 120, 240};
-        xDebugAddSelectTweak(kDebugTweakForceUpdate, &sForceUpdateRate, rateLabels, rateValues, 13, nullptr,
-                             nullptr, 0);
+        xDebugAddSelectTweak(kDebugTweakForceUpdate, &sForceUpdateRate, rateLabels, rateValues, 13, nullptr, nullptr,
+                             0);
     }
     if (!sTweaksAdded)
     {
@@ -902,8 +902,8 @@ void zGameLoop()
             if (port >= 0)
             {
                 const _tagxPad& pad = mPad[port];
-                idle = pad.on == 0 && pad.analog1.x == 0 && pad.analog1.y == 0 && pad.analog2.x == 0 &&
-                       pad.analog2.y == 0;
+                idle =
+                    pad.on == 0 && pad.analog1.x == 0 && pad.analog1.y == 0 && pad.analog2.x == 0 && pad.analog2.y == 0;
             }
             if (!idle)
             {
@@ -1022,8 +1022,7 @@ void zGameLoop()
         {
             const bool rumblePaused = zGameModeGet() == eGameMode_Pause || zGameModeGet() == eGameMode_Save;
             xVec3 firstPlayerPos = {};
-            if (globals.players.size() > 0 && globals.players[0] != nullptr &&
-                globals.players[0]->asset != nullptr)
+            if (globals.players.size() > 0 && globals.players[0] != nullptr && globals.players[0]->asset != nullptr)
             {
                 firstPlayerPos = globals.players[0]->asset->pos;
             }

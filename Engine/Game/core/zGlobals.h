@@ -52,10 +52,10 @@ struct zGlobals : xGlobals
     f32 XPMultiplier = 1.0f;   // experience gained is scaled by this (double-experience cheat)
     u8 fmvJustFinished;        // a movie has just ended: the next frame uses a fixed step
     zCheckPoint checkPoint;
-    u8 cameraAIFocus;          // the camera looks at the AI's focus
-    s32 firstPlayerBrainID;    // kind of the scene's first player: 15 main character, 16 vehicle; 0 other
-    u8 playerLoaded;           // 1 while the player packages are loaded
-    zEconomics* economics;     // the points economy (made by the start-up INI reading)
+    u8 cameraAIFocus;            // the camera looks at the AI's focus
+    s32 firstPlayerBrainID;      // kind of the scene's first player: 15 main character, 16 vehicle; 0 other
+    u8 playerLoaded;             // 1 while the player packages are loaded
+    zEconomics* economics;       // the points economy (made by the start-up INI reading)
     zMiniGameManager* mgManager; // the mini-game manager (made at start-up)
 };
 

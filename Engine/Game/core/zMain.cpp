@@ -73,9 +73,9 @@ void zMainOutputMgrSetup()
     // warnings too. Info and babble elsewhere print nowhere.
     xOutSetSev(xOutSevErr);
     static const char* const quiet[] = {
-        "zMain.cpp", "zGame.cpp", "zMenu.cpp", "zScene.cpp", "PAD",   "PACKER", "FONT",  "FILE",   "PAR",
-        "ANIM",      "COLLIS",    "SOUND",     "CAMERA",     "ENV",   "BSP",    "HUD",   "PLAYER", "ENT",
-        "PLAT",      "MOVP",      "PICKUP",    "EVENT",      "MATH",  "UTIL",   "GRID",  "GROUP",  "SAVE",
+        "zMain.cpp", "zGame.cpp", "zMenu.cpp", "zScene.cpp", "PAD",  "PACKER", "FONT", "FILE",   "PAR",
+        "ANIM",      "COLLIS",    "SOUND",     "CAMERA",     "ENV",  "BSP",    "HUD",  "PLAYER", "ENT",
+        "PLAT",      "MOVP",      "PICKUP",    "EVENT",      "MATH", "UTIL",   "GRID", "GROUP",  "SAVE",
     };
     for (const char* name : quiet)
     {
@@ -92,8 +92,8 @@ void zMainOutputMgrSetup()
     xOutEnable("PACKER", xOutSevWarn);
 
     const iTime now = iTimeGetMeasure();
-    xOutInfo("zMain.cpp", "xOutputMgr set up in %s at %f (%ld).\n", __FUNCTION__, static_cast<double>(iTimeDiffSec(now)),
-             static_cast<long>(now));
+    xOutInfo("zMain.cpp", "xOutputMgr set up in %s at %f (%ld).\n", __FUNCTION__,
+             static_cast<double>(iTimeDiffSec(now)), static_cast<long>(now));
 #endif
 }
 
@@ -230,8 +230,7 @@ bool ReadBoot(const char* value)
         }
         if (len != 4)
         {
-            DBprintf(DBML_WARN, "boot filename %.*s is incorrect length (must be %d characters)\n", (int)len, start,
-                     4);
+            DBprintf(DBML_WARN, "boot filename %.*s is incorrect length (must be %d characters)\n", (int)len, start, 4);
             continue;
         }
         char* id = ids + 5 * level_count;
@@ -305,8 +304,9 @@ void ReadScenePlayerMapping(const char* value)
         {
             if (p[i] == '\0')
             {
-                DBprintf(DBML_WARN, "ScenePlayerMapping: player tag \"%s\" of scene %.4s is not 4 characters; ignored\n",
-                         p, scene);
+                DBprintf(DBML_WARN,
+                         "ScenePlayerMapping: player tag \"%s\" of scene %.4s is not 4 characters; ignored\n", p,
+                         scene);
                 return;
             }
             tag[i] = Upper(p[i]);
@@ -496,8 +496,9 @@ void zMainReadINI(const char* fileName)
         DBprintf(DBML_WARN, "zMainReadINI: cannot load %s; built-in settings used\n", fileName ? fileName : "(null)");
         // Among a run's many lines that one is easily missed: the player
         // gets it on standard error too, in every configuration.
-        std::fprintf(stderr, "zMain: the configuration file %s is not on the disc; the run goes on with the built-in "
-                             "settings\n",
+        std::fprintf(stderr,
+                     "zMain: the configuration file %s is not on the disc; the run goes on with the built-in "
+                     "settings\n",
                      fileName ? fileName : "(null)");
     }
     else if (fileSize == 0)

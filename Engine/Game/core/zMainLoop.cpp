@@ -171,8 +171,8 @@ void zMainRegisterDebugModeCallbacks()
 {
     // The owners' mode pages come with their subsystems; the modes exist so
     // that the debug-mode cycle and the configuration can name them.
-    static const char* const modes[] = {"DM_EVENT",    "DM_TRIGGER", "DM_PARBATCH",  "DM_TIMER",
-                                        "DM_SCENE",    "DM_BOULDER", "DM_QUICKCULL"};
+    static const char* const modes[] = {"DM_EVENT", "DM_TRIGGER", "DM_PARBATCH", "DM_TIMER",
+                                        "DM_SCENE", "DM_BOULDER", "DM_QUICKCULL"};
     for (const char* m : modes)
     {
         void (*cb)() = nullptr;
@@ -287,10 +287,10 @@ void zMainShowProgressBar(s32 percent)
             const char* background = xTextFindString("startup_loading_background", nullptr);
             sBackground.set_text(background ? background : "");
             sBackground.render(true);
-            xtextbox progress = xtextbox::create(
-                xfont::create(0, 19.0f / 640.0f, 22.0f / 480.0f, 0.0f, kProgressTextColor, screen_bounds,
-                              xColor_tag{0, 0, 0, 255}, 2.0f, 2.0f),
-                basic_rect<f32>{0.0f, 0.75f, 1.0f, 0.15f}, 2, 0.0f, 0.0f, 0.0f, 0.0f);
+            xtextbox progress =
+                xtextbox::create(xfont::create(0, 19.0f / 640.0f, 22.0f / 480.0f, 0.0f, kProgressTextColor,
+                                               screen_bounds, xColor_tag{0, 0, 0, 255}, 2.0f, 2.0f),
+                                 basic_rect<f32>{0.0f, 0.75f, 1.0f, 0.15f}, 2, 0.0f, 0.0f, 0.0f, 0.0f);
             progress.set_text(line);
             progress.render(true);
             RwCameraEndUpdate(camera);
@@ -395,7 +395,8 @@ void zMainLanguageSelection()
         sAttractTimer = 5.0f;
         sFirstEntry = false;
     }
-    constexpr u32 kLanguageScreenButtons = k_XPAD_LEFT | k_XPAD_RIGHT | k_XPAD_UP | k_XPAD_DOWN | k_XPAD_A | k_XPAD_START;
+    constexpr u32 kLanguageScreenButtons =
+        k_XPAD_LEFT | k_XPAD_RIGHT | k_XPAD_UP | k_XPAD_DOWN | k_XPAD_A | k_XPAD_START;
     bool waitRelease = false;
     iTime last = iTimeGet();
     for (;;)
@@ -524,8 +525,7 @@ void zMainLanguageSelection()
         if (!reported)
         {
             reported = true;
-            DBprintf(DBML_VALID, "%s(%d) : (new_memBaseIdx== memBaseIdx) in '%s'\n", __FILE__, __LINE__,
-                     __FUNCTION__);
+            DBprintf(DBML_VALID, "%s(%d) : (new_memBaseIdx== memBaseIdx) in '%s'\n", __FILE__, __LINE__, __FUNCTION__);
             xDebugValidateFailed();
         }
     }
@@ -855,8 +855,9 @@ void zMainLoop()
         char looked[160];
         if (scene == PackSceneID(globals.sceneStart) && !xSTSceneOnDisc(scene, looked, sizeof(looked)))
         {
-            std::fprintf(stderr, "zMain: the start scene %.4s (BOOT in the configuration file) is not on the disc: "
-                                 "no %s\n",
+            std::fprintf(stderr,
+                         "zMain: the start scene %.4s (BOOT in the configuration file) is not on the disc: "
+                         "no %s\n",
                          globals.sceneStart, looked);
             HostEndRun(HOST_STATUS_NO_DISC);
         }

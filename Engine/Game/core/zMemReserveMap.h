@@ -12,9 +12,9 @@
 // One entry of the map; a zero tag marks a free entry.
 struct zConfigSceneMemReserve
 {
-    u32 sceneTag;  // the scene's four characters, the first in the high byte
+    u32 sceneTag;   // the scene's four characters, the first in the high byte
     s32 memReserve; // kilobytes; k_MEMRESERVE_DISABLED for a disabled scene
-    u8 enabled;    // 1 for an entry set from a number, 0 for a disabled scene
+    u8 enabled;     // 1 for an entry set from a number, 0 for a disabled scene
 };
 
 constexpr s32 k_MEMRESERVE_ENTRIES = 200;

@@ -118,8 +118,7 @@ void NCINBeNosey::CanRenderNow()
     }
 }
 
-void NCINBeNosey::UpdatedAnimated(RpAtomic* model, RwMatrixTag* mats, u32 modelIndex, u32 recordIndex,
-                                  u32& visibleMask)
+void NCINBeNosey::UpdatedAnimated(RpAtomic* model, RwMatrixTag* mats, u32 modelIndex, u32 recordIndex, u32& visibleMask)
 {
     xASSERTMSG(use_csnmgr, "csnmgr");
     xASSERTMSG(use_fxtab, "fxtab");

@@ -246,18 +246,58 @@ void zCinFX_BoneProbe_Twk(const char* path, NCINEntry* fxrec)
 
 void zCinFX_BasicInput_Twk(const char* path, NCINEntry* fxrec)
 {
-    AddVec(path, "\x03" "Basic", "\x01" "pos_A[0] - PtA", &fxrec->basic.pos_A[0]);
-    AddVec(path, "\x03" "Basic", "\x02" "pos_A[1] - PtA", &fxrec->basic.pos_A[1]);
-    AddVec(path, "\x03" "Basic", "\x03" "pos_B[0] - PtB", &fxrec->basic.pos_B[0]);
-    AddVec(path, "\x03" "Basic", "\x04" "pos_B[1] - PtB", &fxrec->basic.pos_B[1]);
+    AddVec(path,
+           "\x03"
+           "Basic",
+           "\x01"
+           "pos_A[0] - PtA",
+           &fxrec->basic.pos_A[0]);
+    AddVec(path,
+           "\x03"
+           "Basic",
+           "\x02"
+           "pos_A[1] - PtA",
+           &fxrec->basic.pos_A[1]);
+    AddVec(path,
+           "\x03"
+           "Basic",
+           "\x03"
+           "pos_B[0] - PtB",
+           &fxrec->basic.pos_B[0]);
+    AddVec(path,
+           "\x03"
+           "Basic",
+           "\x04"
+           "pos_B[1] - PtB",
+           &fxrec->basic.pos_B[1]);
 }
 
 void zCinFX_IndexInput_Twk(const char* path, NCINEntry* fxrec)
 {
-    AddInt(path, "\x04" "Index", "\x01" "Cin Anim Index", &fxrec->index.idx_anim);
-    AddInt(path, "\x04" "Index", "\x02" "Anim Bone Index", &fxrec->index.idx_bone);
-    AddInt(path, "\x04" "Index", "\x03" "Anim Bone A Index", &fxrec->index.idx_boneA);
-    AddInt(path, "\x04" "Index", "\x04" "Anim Bone B Index", &fxrec->index.idx_boneB);
+    AddInt(path,
+           "\x04"
+           "Index",
+           "\x01"
+           "Cin Anim Index",
+           &fxrec->index.idx_anim);
+    AddInt(path,
+           "\x04"
+           "Index",
+           "\x02"
+           "Anim Bone Index",
+           &fxrec->index.idx_bone);
+    AddInt(path,
+           "\x04"
+           "Index",
+           "\x03"
+           "Anim Bone A Index",
+           &fxrec->index.idx_boneA);
+    AddInt(path,
+           "\x04"
+           "Index",
+           "\x04"
+           "Anim Bone B Index",
+           &fxrec->index.idx_boneB);
 }
 #else
 void zCinFX_BoneProbe_Twk(const char*, NCINEntry*)

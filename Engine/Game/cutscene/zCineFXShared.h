@@ -16,8 +16,8 @@ void zCinFX_get_bone_matrix(RwMatrixTag* out, const RwMatrixTag* mats, s32 i);
 // Bone probe (a development aid): marks the world position of a point on
 // a bone and draws an axis cross there.
 void zCinFX_BoneProbe_Upd(const zCutsceneMgr* mgr, NCINEntry* fxrec, s32 stage);
-void zCinFX_BoneProbe_AR(const zCutsceneMgr* mgr, NCINEntry* fxrec, RpAtomic* model, RwMatrixTag* mats,
-                         u32 modelIndex, u32 recordIndex, u32& visibleMask);
+void zCinFX_BoneProbe_AR(const zCutsceneMgr* mgr, NCINEntry* fxrec, RpAtomic* model, RwMatrixTag* mats, u32 modelIndex,
+                         u32 recordIndex, u32& visibleMask);
 void zCinFX_BoneProbe_Twk(const char* path, NCINEntry* fxrec);
 
 // Particles emitted from a bone of the posed model through the entry's

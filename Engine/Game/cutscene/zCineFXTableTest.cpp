@@ -40,8 +40,7 @@ void TestAnim(const zCutsceneMgr* mgr, NCINEntry* fxrec, RpAtomic* model, RwMatr
 
 void TestRend(const zCutsceneMgr* mgr, NCINEntry* fxrec)
 {
-    DBprintf(DBML_DBG, "NCIN: %8.4f Render  - 0x%08X 0x%08X\n", NowOf(mgr), (u32)(uintptr_t)mgr,
-             (u32)(uintptr_t)fxrec);
+    DBprintf(DBML_DBG, "NCIN: %8.4f Render  - 0x%08X 0x%08X\n", NowOf(mgr), (u32)(uintptr_t)mgr, (u32)(uintptr_t)fxrec);
 }
 
 void TestTwk(const char* path, NCINEntry*)

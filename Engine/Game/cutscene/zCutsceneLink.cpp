@@ -77,11 +77,24 @@ void SetModelHack(xCutscene* csn, u32 i, const xModelPipe* pipe)
     }
 }
 
-const zCutsceneLink sDefault = {xCutscene_Create, xCutscene_LoadStart, iCSLoadStep, xCutscene_Update,
-                                xCutscene_Destroy, Ready,               Started,     Waiting,
-                                Time,              AssetID,             NoseySet,    NoseyClear,
-                                DataCount,         DataAssetID,         DataType,    DataPtr,
-                                DataSetFlags,      SetModelHack};
+const zCutsceneLink sDefault = {xCutscene_Create,
+                                xCutscene_LoadStart,
+                                iCSLoadStep,
+                                xCutscene_Update,
+                                xCutscene_Destroy,
+                                Ready,
+                                Started,
+                                Waiting,
+                                Time,
+                                AssetID,
+                                NoseySet,
+                                NoseyClear,
+                                DataCount,
+                                DataAssetID,
+                                DataType,
+                                DataPtr,
+                                DataSetFlags,
+                                SetModelHack};
 
 const zCutsceneLink* sLink = &sDefault;
 } // namespace

@@ -219,8 +219,8 @@ void zCutsceneMgrSetHackTable(zCutsceneHack* rows, u32 count)
 void zCutsceneMgrRegisterSchemas()
 {
     static const xPKRSchemaStep s_csnmSchema[] = {
-        xPKRS_BaseHead(), xPKRS_U32(3), xPKRS_U32(1), xPKRS_F32(2 * k_CSNM_FX_SLOTS), xPKRS_U32(k_CSNM_FX_SLOTS),
-        xPKRS_Links(),    xPKRS_End()};
+        xPKRS_BaseHead(),           xPKRS_U32(3),  xPKRS_U32(1), xPKRS_F32(2 * k_CSNM_FX_SLOTS),
+        xPKRS_U32(k_CSNM_FX_SLOTS), xPKRS_Links(), xPKRS_End()};
     xPKRSchemaRegister(xFourCC("CSNM"), s_csnmSchema);
 }
 

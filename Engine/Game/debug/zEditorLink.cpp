@@ -21,8 +21,7 @@
 
 namespace
 {
-constexpr u32 k_EDITORLINK_BUTTONS =
-    k_XPAD_L1 | k_XPAD_L2 | k_XPAD_L3 | k_XPAD_R1 | k_XPAD_R2 | k_XPAD_R3; // 0x7700
+constexpr u32 k_EDITORLINK_BUTTONS = k_XPAD_L1 | k_XPAD_L2 | k_XPAD_L3 | k_XPAD_R1 | k_XPAD_R2 | k_XPAD_R3; // 0x7700
 constexpr u32 k_NAME_MAX = 255;
 
 u32 RoundUp32(u32 n)
@@ -144,9 +143,15 @@ void zEditorLinkRefresh()
 
 #else
 
-void zEditorLinkInit() {}
-void zEditorLinkUpdate() {}
-void zEditorLinkRefresh() {}
+void zEditorLinkInit()
+{
+}
+void zEditorLinkUpdate()
+{
+}
+void zEditorLinkRefresh()
+{
+}
 void zEditorLinkDataFileName(u32, char* out, u32 outSize)
 {
     if (outSize > 0)

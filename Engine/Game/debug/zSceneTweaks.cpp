@@ -225,8 +225,8 @@ void add_texture_tweaks()
             std::snprintf(label, 128, "{wrap=char}%s", name);
         }
         const size_t used = std::strlen(label);
-        std::snprintf(label + used, 128 - used, "\n{c=ffffffff}{tex:0x%08X;scale=screen_height;dst=0,0,.2,.2;off=.2,.2}",
-                      ai.aid);
+        std::snprintf(label + used, 128 - used,
+                      "\n{c=ffffffff}{tex:0x%08X;scale=screen_height;dst=0,0,.2,.2;off=.2,.2}", ai.aid);
         all_texture_labels[1 + stored++] = label;
         label += std::strlen(label) + 1;
     }
@@ -386,9 +386,8 @@ void tweak_to_model(const tweak_info& ti, void* value)
     RpAtomicSetFlags(atomic, (*static_cast<const u8*>(value)) ? (flags | rpATOMICRENDER) : (flags & ~rpATOMICRENDER));
 }
 
-const tweak_callback model_visibility_cb =
-    tweak_callback::create(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, model_to_tweak,
-                           tweak_to_model);
+const tweak_callback model_visibility_cb = tweak_callback::create(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                  nullptr, nullptr, model_to_tweak, tweak_to_model);
 
 enum class AllModels
 {
@@ -665,8 +664,8 @@ void create_asset_type_map()
 {
     asset_type_maps = nullptr;
     asset_type_maps_size = 0;
-    u32* types = static_cast<u32*>(
-        xMemPushTemp(sizeof(u32) * kMaxAssetTypes, 0, __FILE_NAME__, __FUNCTION__, __LINE__));
+    u32* types =
+        static_cast<u32*>(xMemPushTemp(sizeof(u32) * kMaxAssetTypes, 0, __FILE_NAME__, __FUNCTION__, __LINE__));
     if (!types)
     {
         return;
@@ -706,9 +705,8 @@ void create_asset_type_map()
     // than the counts.
     const int total_assets = (int)(assinfo - assinfo_buffer);
     xASSERT((assinfo - assinfo_buffer) == total_assets);
-    std::sort(assinfo_buffer, assinfo, [](const temp_asset_info& a, const temp_asset_info& b) {
-        return compare_temp_asset_info(&a, &b) < 0;
-    });
+    std::sort(assinfo_buffer, assinfo,
+              [](const temp_asset_info& a, const temp_asset_info& b) { return compare_temp_asset_info(&a, &b) < 0; });
 
     int pairs = 0;
     for (int i = 0; i < total_assets; i++)
@@ -718,7 +716,8 @@ void create_asset_type_map()
             pairs++;
         }
     }
-    asset_type_maps = static_cast<asset_type_tweak_map*>(pool(sizeof(asset_type_tweak_map) * (size_t)(pairs ? pairs : 1)));
+    asset_type_maps =
+        static_cast<asset_type_tweak_map*>(pool(sizeof(asset_type_tweak_map) * (size_t)(pairs ? pairs : 1)));
     int* temp_index = static_cast<int*>(pool(sizeof(int) * (size_t)(pairs ? pairs : 1)));
     if (asset_type_maps && temp_index)
     {
@@ -882,9 +881,9 @@ u32 zSceneGetTextureIDFromRaster(RwRaster* raster)
         return 0;
     }
     const raster_pair* end = raster_map + raster_map_size;
-    const raster_pair* p = std::lower_bound(static_cast<const raster_pair*>(raster_map), end, raster, [](const raster_pair& a, RwRaster* r) {
-        return compare_raster(&r, &a) > 0;
-    });
+    const raster_pair* p =
+        std::lower_bound(static_cast<const raster_pair*>(raster_map), end, raster,
+                         [](const raster_pair& a, RwRaster* r) { return compare_raster(&r, &a) > 0; });
     return (p != end && compare_raster(&raster, p) == 0) ? p->id : 0;
 }
 

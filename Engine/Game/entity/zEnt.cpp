@@ -31,20 +31,20 @@ const char* const sAutoAnimNames[XENT_ANIM_NOMORE] = {"Idle01", "Anim02", "Anim0
 
 // Reports a failed condition once per site and yields the condition.
 #ifdef X_DEBUG
-#define ZENT_CHECK(cond)                                                                                   \
-    ([&]() -> bool {                                                                                       \
-        if (cond)                                                                                          \
-        {                                                                                                  \
-            return true;                                                                                   \
-        }                                                                                                  \
-        static bool reported_ = false;                                                                     \
-        if (!reported_)                                                                                    \
-        {                                                                                                  \
-            reported_ = true;                                                                              \
-            DBprintf(DBML_VALID, "%s(%d) : (%s) in '%s'\n", __FILE_NAME__, __LINE__, #cond, __FUNCTION__); \
-            xDebugValidateFailed();                                                                        \
-        }                                                                                                  \
-        return false;                                                                                      \
+#define ZENT_CHECK(cond)                                                                                               \
+    ([&]() -> bool {                                                                                                   \
+        if (cond)                                                                                                      \
+        {                                                                                                              \
+            return true;                                                                                               \
+        }                                                                                                              \
+        static bool reported_ = false;                                                                                 \
+        if (!reported_)                                                                                                \
+        {                                                                                                              \
+            reported_ = true;                                                                                          \
+            DBprintf(DBML_VALID, "%s(%d) : (%s) in '%s'\n", __FILE_NAME__, __LINE__, #cond, __FUNCTION__);             \
+            xDebugValidateFailed();                                                                                    \
+        }                                                                                                              \
+        return false;                                                                                                  \
     }())
 #else
 #define ZENT_CHECK(cond) (bool(cond))
@@ -389,8 +389,8 @@ void zEntInit(zEnt* ent, xEntAsset* asset, u32 type)
             xASSERTMSG(ent->model, "ent->model");
             if (ent->model)
             {
-                ent->model->Anim = xAnimPoolAlloc(globals.sceneCur ? &globals.sceneCur->mempool : nullptr, ent,
-                                                  ent->atbl, ent->model);
+                ent->model->Anim =
+                    xAnimPoolAlloc(globals.sceneCur ? &globals.sceneCur->mempool : nullptr, ent, ent->atbl, ent->model);
                 xASSERTMSG(ent->model->Anim, "ent->model->Anim");
                 xAnimState* idle = xAnimTableGetState(ent->atbl, "idle");
                 if (ent->model->Anim && idle)

@@ -26,8 +26,7 @@ constexpr s32 kMaxNesting = 8;
 const xPKRSchemaStep s_minfInstSchema[] = {xPKRS_U32(1), xPKRS_U16(1), xPKRS_U8(2), xPKRS_F32(12), xPKRS_End()};
 // The head, the instance entries (as many as the count at byte 4), then
 // the parameters, whose name hashes MINF_Read puts in host order.
-const xPKRSchemaStep s_minfSchema[] = {xPKRS_U32(5), xPKRS_Tail(4, 4, s_minfInstSchema), xPKRS_RestU8(),
-                                       xPKRS_End()};
+const xPKRSchemaStep s_minfSchema[] = {xPKRS_U32(5), xPKRS_Tail(4, 4, s_minfInstSchema), xPKRS_RestU8(), xPKRS_End()};
 
 // The model-info asset `id` with its size, or null when `id` is not one.
 xModelAssetInfo* FindModelInfo(u32 id, u32* size)
@@ -103,8 +102,8 @@ xModelInstance* Recurse(const xModelAssetInfo* zinfo, xEnt* ent, s32 depth)
         {
             if (depth + 1 >= kMaxNesting)
             {
-                xASSERTMSG(depth + 1 < kMaxNesting, "model info %08X nested too deep for ent %08X (%s)",
-                           entry.ModelID, EntID(ent), EntName(ent));
+                xASSERTMSG(depth + 1 < kMaxNesting, "model info %08X nested too deep for ent %08X (%s)", entry.ModelID,
+                           EntID(ent), EntName(ent));
                 continue;
             }
             tempInst[i] = Recurse(nested, ent, depth + 1);
@@ -121,8 +120,8 @@ xModelInstance* Recurse(const xModelAssetInfo* zinfo, xEnt* ent, s32 depth)
         if (!atomic)
         {
             xASSERTMSG(atomic != nullptr, "imodel != NULL");
-            xASSERTMSG(atomic != nullptr, "bogus modelID %08X in MINF for ent %08X (%s)!\n", entry.ModelID,
-                       EntID(ent), EntName(ent));
+            xASSERTMSG(atomic != nullptr, "bogus modelID %08X in MINF for ent %08X (%s)!\n", entry.ModelID, EntID(ent),
+                       EntName(ent));
             continue;
         }
         if (i == 0)

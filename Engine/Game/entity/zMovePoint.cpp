@@ -29,9 +29,15 @@ void ForgetPool(void* pool)
 
 // 'MVPT': the record, the ids of the linked points, the links.
 const xPKRSchemaStep s_idSchema[] = {xPKRS_U32(1), xPKRS_End()};
-const xPKRSchemaStep s_movePointSchema[] = {
-    xPKRS_BaseHead(), xPKRS_F32(3), xPKRS_U16(1), xPKRS_U8(4), xPKRS_U16(1), xPKRS_F32(3),
-    xPKRS_Tail(offsetof(xMovePointAsset, numPoints), 2, s_idSchema), xPKRS_Links(), xPKRS_End()};
+const xPKRSchemaStep s_movePointSchema[] = {xPKRS_BaseHead(),
+                                            xPKRS_F32(3),
+                                            xPKRS_U16(1),
+                                            xPKRS_U8(4),
+                                            xPKRS_U16(1),
+                                            xPKRS_F32(3),
+                                            xPKRS_Tail(offsetof(xMovePointAsset, numPoints), 2, s_idSchema),
+                                            xPKRS_Links(),
+                                            xPKRS_End()};
 } // namespace
 
 zMovePoint* zMovePoint_GetMemPool(s32 count, u32 tag)
@@ -60,7 +66,7 @@ zMovePoint* zMovePoint_GetMemPool(s32 count, u32 tag)
 zMovePoint* zMovePoint_GetInst(s32 n)
 {
     xASSERT(g_mvpt_list);
-    xVALIDATE(n<g_mvpt_cnt, nullptr);
+    xVALIDATE(n < g_mvpt_cnt, nullptr);
     if (!g_mvpt_list || n < 0)
     {
         return nullptr;
@@ -84,10 +90,9 @@ void zMovePointInit(zMovePoint* m, xMovePointAsset* asset)
 {
     xMovePointInit(m, asset);
     m->eventFunc = zMovePointEventCB;
-    m->link = m->linkCount
-                  ? reinterpret_cast<const xLinkAsset*>(reinterpret_cast<const u8*>(asset) + sizeof(xMovePointAsset) +
-                                                        4 * asset->numPoints)
-                  : nullptr;
+    m->link = m->linkCount ? reinterpret_cast<const xLinkAsset*>(reinterpret_cast<const u8*>(asset) +
+                                                                 sizeof(xMovePointAsset) + 4 * asset->numPoints)
+                           : nullptr;
     m->dbdraw_inprog = 0;
 }
 
@@ -183,8 +188,7 @@ u32 zSceneInitFunc_MovePoint(zScene* s, zSceneObjectInstanceDesc* desc, u32 inde
             continue;
         }
         // The ids and links must lie inside the asset.
-        if (size < sizeof(xMovePointAsset) ||
-            size < xMovePointAssetSize(asset->numPoints, asset->base.linkCount))
+        if (size < sizeof(xMovePointAsset) || size < xMovePointAssetSize(asset->numPoints, asset->base.linkCount))
         {
             OSReport("...WARNING zSceneInitFunc_MovePoint:;move point asset 0x%08X is damaged (%u bytes); not used\n",
                      asset->base.id, size);

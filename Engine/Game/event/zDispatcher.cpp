@@ -179,13 +179,13 @@ st_ZDISPATCH_DEPOT g_zdsp_depot = {nullptr, 0};
 s32 g_zdsp_init = 0;
 
 const char* g_zdsp_cmdstrz[ZDSP_CMD_NOMORE + 1] = {
-    "ZDSP_CMD_CTRL_CFGGET", "ZDSP_CMD_CTRL_CFGSET", "ZDSP_CMD_CTRL_VIBEGET", "ZDSP_CMD_CTRL_VIBESET",
-    "ZDSP_CMD_CTRL_SUBTGET", "ZDSP_CMD_CTRL_SUBTSET", "ZDSP_CMD_SNDMOD_GET", "ZDSP_CMD_SNDMOD_SET",
-    "ZDSP_CMD_SNDVOL_GET", "ZDSP_CMD_SNDVOL_SET", "ZDSP_CMD_SNDVOL_INCR", "ZDSP_CMD_SNDVOL_DECR",
-    "ZDSP_CMD_MUSVOL_GET", "ZDSP_CMD_MUSVOL_SET", "ZDSP_CMD_MUSVOL_INCR", "ZDSP_CMD_MUSVOL_DECR",
-    "ZDSP_CMD_SFXVOL_GET", "ZDSP_CMD_SFXVOL_SET", "ZDSP_CMD_SFXVOL_INCR", "ZDSP_CMD_SFXVOL_DECR",
-    "ZDSP_CMD_GSTATE_GET", "ZDSP_CMD_GSTATE_SET", "ZDSP_CMD_GMODE_GET", "ZDSP_CMD_GMODE_SET",
-    "ZDSP_CHECKPNT_SET", "ZDSP_CMD_CTRL_VIBE_P2_GET", "ZDSP_CMD_CTRL_VIBE_P2_SET", nullptr,
+    "ZDSP_CMD_CTRL_CFGGET",  "ZDSP_CMD_CTRL_CFGSET",      "ZDSP_CMD_CTRL_VIBEGET",     "ZDSP_CMD_CTRL_VIBESET",
+    "ZDSP_CMD_CTRL_SUBTGET", "ZDSP_CMD_CTRL_SUBTSET",     "ZDSP_CMD_SNDMOD_GET",       "ZDSP_CMD_SNDMOD_SET",
+    "ZDSP_CMD_SNDVOL_GET",   "ZDSP_CMD_SNDVOL_SET",       "ZDSP_CMD_SNDVOL_INCR",      "ZDSP_CMD_SNDVOL_DECR",
+    "ZDSP_CMD_MUSVOL_GET",   "ZDSP_CMD_MUSVOL_SET",       "ZDSP_CMD_MUSVOL_INCR",      "ZDSP_CMD_MUSVOL_DECR",
+    "ZDSP_CMD_SFXVOL_GET",   "ZDSP_CMD_SFXVOL_SET",       "ZDSP_CMD_SFXVOL_INCR",      "ZDSP_CMD_SFXVOL_DECR",
+    "ZDSP_CMD_GSTATE_GET",   "ZDSP_CMD_GSTATE_SET",       "ZDSP_CMD_GMODE_GET",        "ZDSP_CMD_GMODE_SET",
+    "ZDSP_CHECKPNT_SET",     "ZDSP_CMD_CTRL_VIBE_P2_GET", "ZDSP_CMD_CTRL_VIBE_P2_SET", nullptr,
 };
 
 namespace
@@ -344,13 +344,13 @@ const char* ZDSP_db_cmdStr(en_DISPATCH_COMMAND cmd)
 
 void WRAP_xsnd_setMusicVolume(s32 volLevel)
 {
-    xVALIDATE(volLevel>=0);
+    xVALIDATE(volLevel >= 0);
     SetFader(xSndMixerFader_MUSIC_GROUP, volLevel);
 }
 
 void WRAP_xsnd_setSFXVolume(s32 volLevel)
 {
-    xVALIDATE(volLevel>=0);
+    xVALIDATE(volLevel >= 0);
     SetFader(xSndMixerFader_SFX_GROUP, volLevel);
 }
 
@@ -397,8 +397,8 @@ st_ZDISPATCH_DATA* zDispatcher_memPool(s32 cnt)
     {
         return nullptr;
     }
-    void* mem = xMemAlloc(gActiveHeap, (u32)cnt * (u32)sizeof(st_ZDISPATCH_DATA), 16, eMemMgrTag_Scene,
-                          xFourCC("ZDSP"), __FILE_NAME__, __FUNCTION__, __LINE__);
+    void* mem = xMemAlloc(gActiveHeap, (u32)cnt * (u32)sizeof(st_ZDISPATCH_DATA), 16, eMemMgrTag_Scene, xFourCC("ZDSP"),
+                          __FILE_NAME__, __FUNCTION__, __LINE__);
     if (mem == nullptr || mem == XMEM_ZERO_SIZE_PTR)
     {
         return nullptr;
@@ -412,7 +412,7 @@ st_ZDISPATCH_DATA* zDispatcher_memPool(s32 cnt)
 
 st_ZDISPATCH_DATA* zDispatcher_getInst(st_ZDISPATCH_DATA* pool, s32 idx)
 {
-    xVALIDATE(idx>=0, nullptr);
+    xVALIDATE(idx >= 0, nullptr);
     if (pool == nullptr)
     {
         return nullptr;
@@ -943,8 +943,7 @@ void DispatcherAssert()
 // The dispatcher's event vocabulary: most events are one call into a
 // game-wide service; the checkpoint, movie, warp and assertion events carry
 // their own logic.
-s32 ZDSP_elcb_event(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget,
-                    u32 toParamWidgetID)
+s32 ZDSP_elcb_event(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget, u32 toParamWidgetID)
 {
     if (to == nullptr)
     {
@@ -1314,7 +1313,7 @@ void zDispatcher_Startup()
     {
         DBprintf(DBML_WARN, "ZDSP: ERROR - Command ID/strings out of sync\n");
     }
-    xVALIDATE(i==ZDSP_CMD_NOMORE);
+    xVALIDATE(i == ZDSP_CMD_NOMORE);
 }
 
 void zDispatcher_Shutdown()

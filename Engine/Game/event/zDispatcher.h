@@ -26,8 +26,8 @@ constexpr s32 ZDSP_NUM_TASKS = 10;
 
 struct zDispatcherWorld
 {
-    char code[3];                     // two-character world code
-    char task[ZDSP_NUM_TASKS][5];     // four-character scene id of each task
+    char code[3];                 // two-character world code
+    char task[ZDSP_NUM_TASKS][5]; // four-character scene id of each task
 };
 
 extern zDispatcherWorld zDispatcherWorlds[ZDSP_NUM_WORLDS];
@@ -71,8 +71,8 @@ struct zSceneObjectInstanceDesc;
 // One dispatcher object.
 struct st_ZDISPATCH_DATA : xBase
 {
-    xBaseAsset* rawass;         // the object's asset ("DPAT": the head, then links)
-    void* last_checkpoint_hit;  // widget of the last checkpoint stored through it
+    xBaseAsset* rawass;        // the object's asset ("DPAT": the head, then links)
+    void* last_checkpoint_hit; // widget of the last checkpoint stored through it
 };
 
 // The scene's dispatchers.
@@ -161,8 +161,7 @@ s32 ZDSP_injectCmd(st_ZDISPATCH_DATA* dspdata, en_DISPATCH_COMMAND cmd, s32 valu
 s32 ZDSP_injectCmd(st_ZDISPATCH_DATA* dspdata, en_DISPATCH_COMMAND cmd, s32* indata, void* inxtra, s32* result);
 
 // The dispatcher's event callback.
-s32 ZDSP_elcb_event(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget,
-                    u32 toParamWidgetID);
+s32 ZDSP_elcb_event(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget, u32 toParamWidgetID);
 
 // The volume faders on the options' 0..10 scale.
 void WRAP_xsnd_setMusicVolume(s32 volLevel);

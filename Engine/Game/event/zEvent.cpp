@@ -47,8 +47,7 @@ void LogReady()
 void ObjectPart(char* out, size_t size, const xBase* b)
 {
     const char* name = xSTAssetName(b->id);
-    std::snprintf(out, size, "%s addr %08llX id %08X", name ? name : "", (unsigned long long)(std::uintptr_t)b,
-                  b->id);
+    std::snprintf(out, size, "%s addr %08llX id %08X", name ? name : "", (unsigned long long)(std::uintptr_t)b, b->id);
 }
 
 tag_xFile s_logFile;
@@ -230,8 +229,7 @@ void zEntEvent(xBase* from, u32 fromEvent, xBase* to, u32 toEvent, const f32* to
         }
     }
 
-    if (to->eventFunc &&
-        ((to->baseFlags & k_XBASE_ENABLED) || forceEvent == FE_YES || toEvent == eEventDebugReset))
+    if (to->eventFunc && ((to->baseFlags & k_XBASE_ENABLED) || forceEvent == FE_YES || toEvent == eEventDebugReset))
     {
         to->eventFunc(from, to, toEvent, toParam, toParamWidget, toParamWidgetID);
         if (to->baseFlags & k_XBASE_IS_ENTITY)
@@ -361,7 +359,7 @@ void zEntEvent(u32 toID, u32 toEvent, f32 param0, f32 param1, f32 param2, f32 pa
 
 const char* zEventName(u32 eventEnum)
 {
-    xASSERT(eventEnum<sEventTableCount);
+    xASSERT(eventEnum < sEventTableCount);
     if (eventEnum >= sEventTableCount)
     {
         return "<invalid event>";

@@ -14,7 +14,7 @@
 
 struct _tagActionLine
 {
-    u32 flags; // bit 0: live (drawn and counted down)
+    u32 flags;    // bit 0: live (drawn and counted down)
     xVec3 pos[4]; // corners in triangle-strip order
     f32 time_left;
 };

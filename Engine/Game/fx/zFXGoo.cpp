@@ -43,7 +43,8 @@ struct StartInactive
     }
 } sStartInactive;
 
-template <typename T> T* Copy(const T* from, s32 n, const char* func, u32 line)
+template <typename T>
+T* Copy(const T* from, s32 n, const char* func, u32 line)
 {
     if (from == nullptr || n <= 0)
     {

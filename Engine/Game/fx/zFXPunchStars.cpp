@@ -158,14 +158,22 @@ void zFX::punch_stars::add_tweaks(const char* prefix, config* cfg)
     _auto_tweak(prefix, "cfg->g", &c.g, u8(0), u8(255), nullptr, nullptr, 0, false);
     _auto_tweak(prefix, "cfg->b", &c.b, u8(0), u8(255), nullptr, nullptr, 0, false);
     const F after[] = {
-        {"cfg->emit_rate", &c.emit_rate, 0.0f, 1000.0f},     {"cfg->emit_radius", &c.emit_radius, 0.0f, 10.0f},
-        {"cfg->glow", &c.glow, 0.0f, 1.0f},                  {"cfg->fade_start", &c.fade_start, 0.0f, 1000.0f},
-        {"cfg->min_rot", &c.min_rot, -10000.0f, 1000.0f},    {"cfg->gravity", &c.gravity, -10000.0f, 10000.0f},
-        {"cfg->max_rot", &c.max_rot, -10000.0f, 1000.0f},    {"cfg->size_delta", &c.size_delta, -10000.0f, 1000.0f},
-        {"cfg->vel_right", &c.vel_right, -10.0f, 10.0f},     {"cfg->vel_up", &c.vel_up, -10.0f, 10.0f},
-        {"cfg->vel_at", &c.vel_at, -10.0f, 10.0f},           {"cfg->nrm_right", &c.nrm_right, -10.0f, 10.0f},
-        {"cfg->nrm_up", &c.nrm_up, -10.0f, 10.0f},           {"cfg->nrm_at", &c.nrm_at, -10.0f, 10.0f},
-        {"cfg->cone_rnd", &c.cone_rnd, -10.0f, 10.0f},       {"cfg->cone_vel", &c.cone_vel, -10.0f, 10.0f},
+        {"cfg->emit_rate", &c.emit_rate, 0.0f, 1000.0f},
+        {"cfg->emit_radius", &c.emit_radius, 0.0f, 10.0f},
+        {"cfg->glow", &c.glow, 0.0f, 1.0f},
+        {"cfg->fade_start", &c.fade_start, 0.0f, 1000.0f},
+        {"cfg->min_rot", &c.min_rot, -10000.0f, 1000.0f},
+        {"cfg->gravity", &c.gravity, -10000.0f, 10000.0f},
+        {"cfg->max_rot", &c.max_rot, -10000.0f, 1000.0f},
+        {"cfg->size_delta", &c.size_delta, -10000.0f, 1000.0f},
+        {"cfg->vel_right", &c.vel_right, -10.0f, 10.0f},
+        {"cfg->vel_up", &c.vel_up, -10.0f, 10.0f},
+        {"cfg->vel_at", &c.vel_at, -10.0f, 10.0f},
+        {"cfg->nrm_right", &c.nrm_right, -10.0f, 10.0f},
+        {"cfg->nrm_up", &c.nrm_up, -10.0f, 10.0f},
+        {"cfg->nrm_at", &c.nrm_at, -10.0f, 10.0f},
+        {"cfg->cone_rnd", &c.cone_rnd, -10.0f, 10.0f},
+        {"cfg->cone_vel", &c.cone_vel, -10.0f, 10.0f},
     };
     for (const F& f : after)
     {

@@ -33,9 +33,8 @@ void zFXRibbonPoolInit(u32 count)
     {
         return;
     }
-    ribbonPool = static_cast<xFXRibbon::ribbon**>(xMemAlloc(gActiveHeap, count * u32(sizeof(void*)), 0,
-                                                            eMemMgrTag_FXRibbon, 0, "zFXRibbon.cpp", __FUNCTION__,
-                                                            __LINE__));
+    ribbonPool = static_cast<xFXRibbon::ribbon**>(xMemAlloc(
+        gActiveHeap, count * u32(sizeof(void*)), 0, eMemMgrTag_FXRibbon, 0, "zFXRibbon.cpp", __FUNCTION__, __LINE__));
     ribbonInUse = static_cast<u8*>(
         xMemAlloc(gActiveHeap, count, 0, eMemMgrTag_FXRibbon, 0, "zFXRibbon.cpp", __FUNCTION__, __LINE__));
     if (ribbonPool == nullptr || ribbonInUse == nullptr)

@@ -42,7 +42,8 @@ void FreeAllShockwaves()
     }
 }
 
-template <typename P> void KillIn(const xVec3& pos, f32 range)
+template <typename P>
+void KillIn(const xVec3& pos, f32 range)
 {
     if (auto* sys = P::PeekSystem())
     {

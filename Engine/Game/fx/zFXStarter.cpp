@@ -56,16 +56,15 @@ void zFXStarterRegisterSchemas()
 void zFXShockwaveStarter::Init(void* record, xDynAsset* a, u32 asset_size)
 {
     zFXShockwaveStarter* obj = new (record) zFXShockwaveStarter();
-    obj->asset = InitHead<zFXShockwaveStarter, zFXShockwaveAsset>(*obj, *a, asset_size, eBaseTypeFXShockwave,
-                                                                  EventCB);
+    obj->asset = InitHead<zFXShockwaveStarter, zFXShockwaveAsset>(*obj, *a, asset_size, eBaseTypeFXShockwave, EventCB);
     obj->config = zFXShockwaveConfig{};
     if (obj->asset != nullptr)
     {
         const zFXShockwaveAsset& s = *obj->asset;
         obj->config.maxTime = Sane(s.maxTime, 0.5f, 0.0f, 3600.0f);
-        obj->config.maxScale = xVec3{Sane(s.maxScale.x, 1.0f, -1000.0f, 1000.0f),
-                                     Sane(s.maxScale.y, 1.0f, -1000.0f, 1000.0f),
-                                     Sane(s.maxScale.z, 1.0f, -1000.0f, 1000.0f)};
+        obj->config.maxScale =
+            xVec3{Sane(s.maxScale.x, 1.0f, -1000.0f, 1000.0f), Sane(s.maxScale.y, 1.0f, -1000.0f, 1000.0f),
+                  Sane(s.maxScale.z, 1.0f, -1000.0f, 1000.0f)};
         obj->config.modelFile =
             s.modelID != 0 ? static_cast<RpAtomic*>(xSTFindAssetOfType(s.modelID, xFourCC("MODL"))) : nullptr;
         if (obj->config.modelFile == nullptr)
@@ -113,8 +112,8 @@ s32 zFXShockwaveStarter::EventCB(xBase*, xBase* to, u32 event, const f32*, xBase
 void zFXScreenDecalStarter::Init(void* record, xDynAsset* a, u32 asset_size)
 {
     zFXScreenDecalStarter* obj = new (record) zFXScreenDecalStarter();
-    obj->asset = InitHead<zFXScreenDecalStarter, zFXScreenDecalAsset>(*obj, *a, asset_size, eBaseTypeFXScreenDecal,
-                                                                      EventCB);
+    obj->asset =
+        InitHead<zFXScreenDecalStarter, zFXScreenDecalAsset>(*obj, *a, asset_size, eBaseTypeFXScreenDecal, EventCB);
     obj->config = zFXScreenDecalConfig{};
     if (obj->asset != nullptr)
     {
@@ -122,10 +121,9 @@ void zFXScreenDecalStarter::Init(void* record, xDynAsset* a, u32 asset_size)
         obj->config.lifetime = Sane(d.lifetime, 0.0f, 0.0f, 3600.0f);
         obj->config.fadeInTime = Sane(d.fadeInTime, 0.0f, 0.0f, obj->config.lifetime);
         obj->config.fadeOutTime = Sane(d.fadeOutTime, 0.0f, 0.0f, obj->config.lifetime);
-        obj->config.screenSpace = xFRect{Sane(d.screenSpace.x, 0.0f, -10.0f, 10.0f),
-                                         Sane(d.screenSpace.y, 0.0f, -10.0f, 10.0f),
-                                         Sane(d.screenSpace.w, 0.0f, -10.0f, 10.0f),
-                                         Sane(d.screenSpace.h, 0.0f, -10.0f, 10.0f)};
+        obj->config.screenSpace =
+            xFRect{Sane(d.screenSpace.x, 0.0f, -10.0f, 10.0f), Sane(d.screenSpace.y, 0.0f, -10.0f, 10.0f),
+                   Sane(d.screenSpace.w, 0.0f, -10.0f, 10.0f), Sane(d.screenSpace.h, 0.0f, -10.0f, 10.0f)};
         obj->config.textureID = d.textureID;
         obj->config.raster = nullptr; // found when shown
         obj->config.alpha = d.alpha;

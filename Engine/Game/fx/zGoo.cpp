@@ -25,8 +25,7 @@ const char* Name(xEnt* ent)
 bool HasUVSurface(const xEnt* ent)
 {
     const xModelInstance* m = ent->model;
-    return m != nullptr && m->Surf != nullptr && m->Surf->moprops != nullptr &&
-           (m->Surf->moprops->uvfx_flags & 1) != 0;
+    return m != nullptr && m->Surf != nullptr && m->Surf->moprops != nullptr && (m->Surf->moprops->uvfx_flags & 1) != 0;
 }
 
 zGooParams* Find(const xEnt* ent)
@@ -53,8 +52,8 @@ void zGooInit(s32 count)
     {
         return;
     }
-    zgoo_gps = static_cast<zGooParams*>(xMemAlloc(gActiveHeap, u32(count) * u32(sizeof(zGooParams)), 0, 0, 0,
-                                                  "zGoo.cpp", __FUNCTION__, __LINE__));
+    zgoo_gps = static_cast<zGooParams*>(
+        xMemAlloc(gActiveHeap, u32(count) * u32(sizeof(zGooParams)), 0, 0, 0, "zGoo.cpp", __FUNCTION__, __LINE__));
     zgoo_ngps = zgoo_gps != nullptr ? count : 0;
 }
 

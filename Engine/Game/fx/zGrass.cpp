@@ -74,7 +74,8 @@ const wave_params kWaves[4] = {{0.11f, 0.5f, 5.0f, 40.0f, 0, 0, 0, 0, 0, 0},
                                {0.09f, 1.0f, 2.0f, 0.0f, 0, 0, 0, 0, 0, 0},
                                {0.1f, 0.3f, 10.0f, 100.0f, 0, 0, 0, 0, 0, 0}};
 
-template <class T> T* scene_alloc(u32 count, const char* func, int line)
+template <class T>
+T* scene_alloc(u32 count, const char* func, int line)
 {
     void* p = xMemAlloc(gActiveHeap, count * u32(sizeof(T)), 16, eMemMgrTag_Grass, 0, "zGrass.cpp", func, line);
     if (p != nullptr)
@@ -102,8 +103,7 @@ bool is_prelit(const RpAtomic* atomic)
 
 // The checks of one "effect:grass" asset: the head, the mesh (its counts
 // within the asset, its faces within its vertices) and the prelit model.
-bool check_asset(const xDynAsset* dyn, u32 size, const zGrassMeshAsset** mesh_out, RpAtomic** atomic_out,
-                 bool report)
+bool check_asset(const xDynAsset* dyn, u32 size, const zGrassMeshAsset** mesh_out, RpAtomic** atomic_out, bool report)
 {
     if (!xDynAssetCheck<asset_type>(dyn, size))
     {
@@ -141,8 +141,8 @@ bool check_asset(const xDynAsset* dyn, u32 size, const zGrassMeshAsset** mesh_ou
         }
         return false;
     }
-    const auto* faces = reinterpret_cast<const zGrassMeshFace*>(reinterpret_cast<const u8*>(mesh + 1) +
-                                                               std::size_t(mesh->numVertices) * sizeof(zGrassMeshVertex));
+    const auto* faces = reinterpret_cast<const zGrassMeshFace*>(
+        reinterpret_cast<const u8*>(mesh + 1) + std::size_t(mesh->numVertices) * sizeof(zGrassMeshVertex));
     for (s32 f = 0; f < mesh->numFaces; f++)
     {
         if (faces[f].a >= mesh->numVertices || faces[f].b >= mesh->numVertices || faces[f].c >= mesh->numVertices)
@@ -177,7 +177,8 @@ bool check_asset(const xDynAsset* dyn, u32 size, const zGrassMeshAsset** mesh_ou
     return true;
 }
 
-template <class F> void for_each_grass_asset(F f)
+template <class F>
+void for_each_grass_asset(F f)
 {
     const u32 hash = xStrHash(asset_type::type_name());
     const s32 n = xSTAssetCountByType(kDYNA);
@@ -347,9 +348,9 @@ void refresh_grid_cell_boxes(state_type& g)
                 hi = xVec3{std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
                 H = std::max(H, v.height);
             }
-            const f32 m = model_radius(g, tri.cache_index) *
-                          std::max((1.0f + g_tuning.rand_height) * k.asset->height_scale * H,
-                                   (1.0f + g_tuning.rand_width) * k.asset->width_scale);
+            const f32 m =
+                model_radius(g, tri.cache_index) * std::max((1.0f + g_tuning.rand_height) * k.asset->height_scale * H,
+                                                            (1.0f + g_tuning.rand_width) * k.asset->width_scale);
             box.lower = xVec3{std::min(box.lower.x, lo.x - m), std::min(box.lower.y, lo.y - m),
                               std::min(box.lower.z, lo.z - m)};
             box.upper = xVec3{std::max(box.upper.x, hi.x + m), std::max(box.upper.y, hi.y + m),
@@ -382,8 +383,8 @@ bool partition_meshes(state_type& g)
     {
         return true;
     }
-    if (!(lo.x <= hi.x && lo.z <= hi.z) || !(std::fabs(lo.x) < 1e6f && std::fabs(hi.x) < 1e6f &&
-                                             std::fabs(lo.z) < 1e6f && std::fabs(hi.z) < 1e6f))
+    if (!(lo.x <= hi.x && lo.z <= hi.z) ||
+        !(std::fabs(lo.x) < 1e6f && std::fabs(hi.x) < 1e6f && std::fabs(lo.z) < 1e6f && std::fabs(hi.z) < 1e6f))
     {
         OSReport("Grass: the mesh bounds are not usable; the scene has no grass.\n");
         return false;
@@ -950,8 +951,8 @@ void render_clones(state_type& g, int cache)
         fm->pos = RwV3d{m.pos.x, m.pos.y, m.pos.z};
         RwMatrixUpdate(fm);
         RwFrameUpdateObjects(frame);
-        atomic->worldBoundingSphere = RwSphere{RwV3d{c.sphere.center.x, c.sphere.center.y, c.sphere.center.z},
-                                               c.sphere.r};
+        atomic->worldBoundingSphere =
+            RwSphere{RwV3d{c.sphere.center.x, c.sphere.center.y, c.sphere.center.z}, c.sphere.r};
         atomic->worldSphereDirty = 0;
         if (mat != nullptr)
         {
@@ -1311,16 +1312,12 @@ void RegisterSchemas()
 {
     static const xPKRSchemaStep vertex[] = {xPKRS_F32(7), xPKRS_U8(4), xPKRS_End()};
     static const xPKRSchemaStep face[] = {xPKRS_U16(3), xPKRS_End()};
-    static const xPKRSchemaStep mesh[] = {xPKRS_BaseHead(),
-                                          xPKRS_U32(2),
-                                          xPKRS_F32(6),
-                                          xPKRS_Tail(8, 4, vertex),
-                                          xPKRS_Tail(12, 4, face),
-                                          xPKRS_End()};
+    static const xPKRSchemaStep mesh[] = {xPKRS_BaseHead(),        xPKRS_U32(2), xPKRS_F32(6), xPKRS_Tail(8, 4, vertex),
+                                          xPKRS_Tail(12, 4, face), xPKRS_End()};
     xPKRSchemaRegister(kGRSM, mesh);
     // orient, reserved, flags, mesh, model, the six sizes; then the links.
-    static const xPKRSchemaStep knoll[] = {xPKRS_U8(2), xPKRS_U16(1), xPKRS_U32(2), xPKRS_F32(6), xPKRS_Links(),
-                                           xPKRS_End()};
+    static const xPKRSchemaStep knoll[] = {xPKRS_U8(2),  xPKRS_U16(1),  xPKRS_U32(2),
+                                           xPKRS_F32(6), xPKRS_Links(), xPKRS_End()};
     xPKRSchemaRegisterDyn(xStrHash(asset_type::type_name()), knoll);
 }
 

@@ -83,7 +83,7 @@ f32 LIGHTNING_CULL_DIST_SQR = LIGHTNING_CULL_DIST;
 f32 sLFuncJerkTime = 0.0f;
 f32 sLFuncUVOffset = 0.0f;
 
-CollisionInfo collisionInfo = {{0.0f, 0.0f, 0.0f}, 0, 0.0f, nullptr, XSND_INVALID_GROUP_HANDLE,
+CollisionInfo collisionInfo = {{0.0f, 0.0f, 0.0f},       0, 0.0f, nullptr, XSND_INVALID_GROUP_HANDLE,
                                XSND_INVALID_GROUP_HANDLE};
 xMat4x3 sHitMat;
 xBound sHitBound;
@@ -413,9 +413,9 @@ void zLightningInit()
 #endif
     LIGHTNING_FADE_DIST_SQR = LIGHTNING_FADE_DIST * LIGHTNING_FADE_DIST;
     LIGHTNING_CULL_DIST_SQR = LIGHTNING_CULL_DIST * LIGHTNING_CULL_DIST;
-    sLightning = static_cast<zLightning*>(xMemAlloc(gActiveHeap, u32(k_LIGHTNING_SLOTS * sizeof(zLightning)), 0,
-                                                    eMemMgrTag_Lightning, 0, "zLightning.cpp", "zLightningInit",
-                                                    __LINE__));
+    sLightning =
+        static_cast<zLightning*>(xMemAlloc(gActiveHeap, u32(k_LIGHTNING_SLOTS * sizeof(zLightning)), 0,
+                                           eMemMgrTag_Lightning, 0, "zLightning.cpp", "zLightningInit", __LINE__));
     if (sLightning != nullptr)
     {
         // Cleared, so a slot never starts with another scene's raster or widget.
@@ -520,9 +520,9 @@ zLightning* zLightningAdd(_tagLightningAdd* add)
         xASSERTMSG(add->branchTexture != 0, "Please include a texture for the branch bolts of the lightning effect");
         // A missing texture draws the bolt untextured, never with a raster
         // left over from the slot's last bolt.
-        const RwTexture* main = add->mainTexture != 0
-                                    ? static_cast<const RwTexture*>(xSTFindAssetOfType(add->mainTexture, xFourCC("RWTX")))
-                                    : nullptr;
+        const RwTexture* main =
+            add->mainTexture != 0 ? static_cast<const RwTexture*>(xSTFindAssetOfType(add->mainTexture, xFourCC("RWTX")))
+                                  : nullptr;
         const RwTexture* branch =
             add->branchTexture != 0
                 ? static_cast<const RwTexture*>(xSTFindAssetOfType(add->branchTexture, xFourCC("RWTX")))

@@ -89,8 +89,7 @@ struct zLightningFunc
 struct zLightning;
 // Takes the vertices in place of the module's own draw: once with the
 // first strip (second null), then once with the second (first null).
-typedef void (*zLightningRenderCB)(zLightning* l, RxObjSpace3DVertex* first, RxObjSpace3DVertex* second,
-                                   u32 count);
+typedef void (*zLightningRenderCB)(zLightning* l, RxObjSpace3DVertex* first, RxObjSpace3DVertex* second, u32 count);
 
 struct zLightning
 {

@@ -62,17 +62,28 @@ LocOffsets LocationsOf(u32 type)
 {
     switch (type)
     {
-    case eFragParticle: return {2, {24, 64}};
-    case eFragProjectile: return {6, {32, 72, 112, 152, 192, 232}};
-    case eFragLightning: return {2, {24, 64}};
-    case eFragSound: return {1, {28}};
-    case eFragExplosion: return {1, {28}};
-    case eFragDistortion: return {1, {28}};
-    case eFragFire: return {1, {24}};
-    case eFragLight: return {1, {24}};
-    case eFragSmoke: return {1, {28}};
-    case eFragGoo: return {2, {48, 88}};
-    default: return {0, {}};
+    case eFragParticle:
+        return {2, {24, 64}};
+    case eFragProjectile:
+        return {6, {32, 72, 112, 152, 192, 232}};
+    case eFragLightning:
+        return {2, {24, 64}};
+    case eFragSound:
+        return {1, {28}};
+    case eFragExplosion:
+        return {1, {28}};
+    case eFragDistortion:
+        return {1, {28}};
+    case eFragFire:
+        return {1, {24}};
+    case eFragLight:
+        return {1, {24}};
+    case eFragSmoke:
+        return {1, {28}};
+    case eFragGoo:
+        return {2, {48, 88}};
+    default:
+        return {0, {}};
     }
 }
 
@@ -725,18 +736,30 @@ u32 zFragAssetSize(u32 type)
 {
     switch (type)
     {
-    case eFragShrapnel: return 32;
-    case eFragParticle: return 500;
-    case eFragProjectile: return 344;
-    case eFragLightning: return 112;
-    case eFragSound: return 68;
-    case eFragExplosion: return 72;
-    case eFragDistortion: return 92;
-    case eFragFire: return 180;
-    case eFragLight: return 96;
-    case eFragSmoke: return 80;
-    case eFragGoo: return 136;
-    default: return 0;
+    case eFragShrapnel:
+        return 32;
+    case eFragParticle:
+        return 500;
+    case eFragProjectile:
+        return 344;
+    case eFragLightning:
+        return 112;
+    case eFragSound:
+        return 68;
+    case eFragExplosion:
+        return 72;
+    case eFragDistortion:
+        return 92;
+    case eFragFire:
+        return 180;
+    case eFragLight:
+        return 96;
+    case eFragSmoke:
+        return 80;
+    case eFragGoo:
+        return 136;
+    default:
+        return 0;
     }
 }
 
@@ -812,8 +835,7 @@ zShrapnelHost* zShrapnel_PrepareAsset(zShrapnelAsset* asset, u32 size)
             xFAIL("Shrapnel asset %s: frag %d has an unknown location type", xSTAssetNameFromPointer(asset), valid);
             break;
         }
-        if (valid >= k_MAX_BURST_RECORDS ||
-            (h->records + valid) >= sHostRecords + k_MAX_HOST_RECORDS)
+        if (valid >= k_MAX_BURST_RECORDS || (h->records + valid) >= sHostRecords + k_MAX_HOST_RECORDS)
         {
             xFAIL("Too many shrapnel frag records");
             break;
@@ -853,8 +875,7 @@ void zShrapnel_SceneInit(zScene*)
 {
     zShrapnel_ClearHosts();
 #ifdef X_DEBUG
-    _auto_tweak("FX|Shrapnel|Throttle|", "Max Frags", &cFragThrottleCeiling, 15.0f, 150.0f, nullptr, nullptr, 0,
-                false);
+    _auto_tweak("FX|Shrapnel|Throttle|", "Max Frags", &cFragThrottleCeiling, 15.0f, 150.0f, nullptr, nullptr, 0, false);
     _auto_tweak("FX|Shrapnel|Throttle|", "Threshold Percent", &cFragThrottleThresholdPercent, 0.1f, 1.0f, nullptr,
                 nullptr, 0, false);
 #endif

@@ -284,8 +284,8 @@ struct zFragSmokeAsset
     zFragAsset head;
     u32 parEmitterID; // a smoke emitter object of the scene
     zFragLocation loc;
-    f32 rate;   // puffs a second
-    f32 radius; // of the sphere they start on
+    f32 rate;       // puffs a second
+    f32 radius;     // of the sphere they start on
     u32 parEmitter; // slot
 };
 static_assert(sizeof(zFragSmokeAsset) == 80);
@@ -316,19 +316,19 @@ u32 zFragAssetSize(u32 type);
 struct zFragHostRecord
 {
     const zFragAsset* fasset;
-    RpAtomic* modelFile;          // projectile: its model
-    struct zShrapnelHost* child;  // projectile: the asset spawned where it dies
-    struct zShrapnelHost* shrap;  // shrapnel record: the asset it names
-    u32 flags;                    // projectile: the record's flags plus run-time bits
-    f32 lightDuration;            // projectile and light: the light's duration, fitted to the lifetime
+    RpAtomic* modelFile;         // projectile: its model
+    struct zShrapnelHost* child; // projectile: the asset spawned where it dies
+    struct zShrapnelHost* shrap; // shrapnel record: the asset it names
+    u32 flags;                   // projectile: the record's flags plus run-time bits
+    f32 lightDuration;           // projectile and light: the light's duration, fitted to the lifetime
     // particle: the live emit settings (the packed ones converted; launch
     // and updated locations write the position and velocity) and the emitter
     xParEmitterCustomSettings* emit;
     xParEmitter* parEmitter;
-    zSmokeEmitter* smoke;         // smoke: the emitter object
-    zFire::property_set* fire;    // fire: the property set with its bound
-    RpAtomic* dropModel;          // goo: the flying drop
-    RpAtomic* splatModel;         // goo: the splat
+    zSmokeEmitter* smoke;           // smoke: the emitter object
+    zFire::property_set* fire;      // fire: the property set with its bound
+    RpAtomic* dropModel;            // goo: the flying drop
+    RpAtomic* splatModel;           // goo: the splat
     struct zShrapnelHost* splatSnd; // goo: the asset spawned where the drop lands
 };
 
@@ -343,8 +343,7 @@ struct zShrapnelHost
 
 // A spawn routine: asset, parent model, start offset, start velocity, a
 // callback per frag (each but the asset may be null).
-typedef void (*zShrapnelInitCallback)(zShrapnelAsset* asset, xModelInstance* parent, xVec3* pos, xVec3* vel,
-                                      void* cb);
+typedef void (*zShrapnelInitCallback)(zShrapnelAsset* asset, xModelInstance* parent, xVec3* pos, xVec3* vel, void* cb);
 
 // A per-frag callback of a spawn (the `cb` argument).
 typedef void (*zShrapnelFragCallback)(struct zFrag* frag, const zFragAsset* record);

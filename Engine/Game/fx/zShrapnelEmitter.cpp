@@ -408,8 +408,8 @@ void zShrapnelEmitterSphere::add_config_tweaks(const char* prefix, config_type& 
         std::snprintf(label, sizeof(label), "model%d", int(i));
         // The first entry always names a model: its list leaves out "none".
         const u32 skip = i == 0 ? 1u : 0u;
-        _auto_tweak_select(prefix, label, &entries[i], models.labels + skip, models.values + skip,
-                           models.size - skip, cb, context, 0, false);
+        _auto_tweak_select(prefix, label, &entries[i], models.labels + skip, models.values + skip, models.size - skip,
+                           cb, context, 0, false);
     }
 #else
     (void)prefix;
@@ -517,8 +517,7 @@ void zShrapnelEmitterSphere::activate(const config_type& cfg)
 {
     xASSERTMSG(sModuleMade, "module");
     xASSERTMSG(!active(), "!active()");
-    if (!sModuleMade || active() || sModule.sphere_emitters_used >= sphere_emitters_max ||
-        !sModule.frag_asset_head)
+    if (!sModuleMade || active() || sModule.sphere_emitters_used >= sphere_emitters_max || !sModule.frag_asset_head)
     {
         return;
     }

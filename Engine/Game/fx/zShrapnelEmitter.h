@@ -59,8 +59,7 @@ struct zShrapnelEmitterSphere
     // Development builds: the configuration's tweaks under `prefix`, the
     // caller's callback chained after each change (null: none). The
     // configuration's model list must be writable while it is tweaked.
-    static void add_config_tweaks(const char* prefix, config_type& cfg, const struct tweak_callback* cb,
-                                  void* context);
+    static void add_config_tweaks(const char* prefix, config_type& cfg, const struct tweak_callback* cb, void* context);
 };
 
 // The development test sphere: off while its repeat delay is negative (the

@@ -574,8 +574,7 @@ void GooFly(zFrag* f, zFragGoo& g, f32 dt)
         if (sws.optr)
         {
             xEnt* ent = static_cast<xEnt*>(sws.optr);
-            if ((ent->baseType == eBaseTypePlatform || ent->baseType == eBaseTypeDynamic) &&
-                EntPos(ent, g.driverLast))
+            if ((ent->baseType == eBaseTypePlatform || ent->baseType == eBaseTypeDynamic) && EntPos(ent, g.driverLast))
             {
                 g.driver = ent;
             }
@@ -617,7 +616,9 @@ void GooManager(f32 dt)
         }
         switch (g.state)
         {
-        case ezGooState_Fly: GooFly(f, g, dt); break;
+        case ezGooState_Fly:
+            GooFly(f, g, dt);
+            break;
         case ezGooState_Stick:
             g.t -= dt;
             GooRide(g);
@@ -644,7 +645,8 @@ void GooManager(f32 dt)
                 g.splatModel->Scale[0] = g.splatModel->Scale[1] = g.splatModel->Scale[2] = s;
             }
             break;
-        case ezGooState_StickChr: break;
+        case ezGooState_StickChr:
+            break;
         }
         f = next;
     }
@@ -716,8 +718,7 @@ void GooRenderer()
     for (zFrag* f = sGooList.next; f; f = f->next)
     {
         zFragGoo& g = f->info.goo;
-        xModelInstance* m =
-            (g.state == ezGooState_Fly || g.state == ezGooState_StickChr) ? g.dropModel : g.splatModel;
+        xModelInstance* m = (g.state == ezGooState_Fly || g.state == ezGooState_StickChr) ? g.dropModel : g.splatModel;
         if (m)
         {
             xModelRender(m);
@@ -840,7 +841,8 @@ void zFragKinds_Resolve(zFragHostRecord& rec)
 #endif
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -962,7 +964,8 @@ bool zFragKinds_Init(zFrag* frag, zFragHostRecord* rec)
         frag->update = SmokeUpdate;
         return true;
     }
-    case eFragGoo: return GooInit(frag, rec);
+    case eFragGoo:
+        return GooInit(frag, rec);
     default:
         // Kinds that are never packed go back at once.
         zFrag_Free(frag);

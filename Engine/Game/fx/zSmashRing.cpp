@@ -548,8 +548,7 @@ void zSmashRingRender()
     RwRenderStateSet(rwRENDERSTATECULLMODE, reinterpret_cast<void*>(uintptr_t(rwCULLMODECULLNONE)));
 }
 
-void zSmashRingEmitter::add_config_tweaks(const char* prefix, config_type& c, const tweak_callback* cb,
-                                          void* context)
+void zSmashRingEmitter::add_config_tweaks(const char* prefix, config_type& c, const tweak_callback* cb, void* context)
 {
 #ifdef X_DEBUG
     _auto_tweak(prefix, "cfg. texture", &c.texture, 0u, 0xFFFFFFFFu, cb, context, 0, false);
@@ -581,8 +580,8 @@ s32 zSmashRing_internal::rings_used()
 zSmashRing_internal::ring_view zSmashRing_internal::ring(s32 i)
 {
     const ring_type& r = sModule.rings[i];
-    return ring_view{r.sort_key, r.age, r.age_end, r.age_fall, r.y, r.ypeak, r.yvel,
-                     r.radius0, r.radius1, r.color0, r.color1};
+    return ring_view{r.sort_key, r.age,     r.age_end, r.age_fall, r.y,     r.ypeak,
+                     r.yvel,     r.radius0, r.radius1, r.color0,   r.color1};
 }
 
 s32 zSmashRing_internal::emitters_used()

@@ -146,8 +146,8 @@ void AddEmitterTweaks(zSmokeEmitter& e)
     // The menu keeps the names, not copies: they live in the scene's
     // memory, as long as the tweaks (removed at scene exit).
     constexpr u32 kNames = 14, kLength = 112;
-    char* names = static_cast<char*>(xMemAlloc(gActiveHeap, kNames * kLength, 0, 0, 0, "zSmoke.cpp",
-                                               "AddEmitterTweaks", __LINE__));
+    char* names = static_cast<char*>(
+        xMemAlloc(gActiveHeap, kNames * kLength, 0, 0, 0, "zSmoke.cpp", "AddEmitterTweaks", __LINE__));
     if (names == nullptr)
     {
         return;
@@ -156,11 +156,17 @@ void AddEmitterTweaks(zSmokeEmitter& e)
     const char* name = xSTAssetName(e.id);
     if (name != nullptr)
     {
-        std::snprintf(prefix, sizeof(prefix), "FX|Smoke|\x01" "Emitters|%.40s|", name);
+        std::snprintf(prefix, sizeof(prefix),
+                      "FX|Smoke|\x01"
+                      "Emitters|%.40s|",
+                      name);
     }
     else
     {
-        std::snprintf(prefix, sizeof(prefix), "FX|Smoke|\x01" "Emitters|%08x|", e.id);
+        std::snprintf(prefix, sizeof(prefix),
+                      "FX|Smoke|\x01"
+                      "Emitters|%08x|",
+                      e.id);
     }
     u32 used = 0;
     auto path = [&](const char* what) {
@@ -169,7 +175,9 @@ void AddEmitterTweaks(zSmokeEmitter& e)
         return p;
     };
     asset_type& s = e.settings;
-    auto f = [&](const char* what, f32* v, f32 lo, f32 hi) { xDebugAddTweak(path(what), v, lo, hi, &kRederive, &e, 0); };
+    auto f = [&](const char* what, f32* v, f32 lo, f32 hi) {
+        xDebugAddTweak(path(what), v, lo, hi, &kRederive, &e, 0);
+    };
     xDebugAddTweak(path("on"), &s.flags, 0u, 3u, &kRederive, &e, 0);
     f("rate", &s.rate, 0.0f, 1000.0f);
     f("life_min", &s.life_min, 0.01f, 1000.0f);
@@ -223,8 +231,8 @@ void zSmokeEmitter::RegisterSchemas()
 {
     // flags, the region (attach_to, loc, dir, scale), texture; rows and
     // columns; rate to the direction's spread and wind; the two colours.
-    static const xPKRSchemaStep layout[] = {xPKRS_U32(12), xPKRS_U16(2), xPKRS_U32(13), xPKRS_U8(8), xPKRS_Links(),
-                                            xPKRS_End()};
+    static const xPKRSchemaStep layout[] = {xPKRS_U32(12), xPKRS_U16(2),  xPKRS_U32(13),
+                                            xPKRS_U8(8),   xPKRS_Links(), xPKRS_End()};
     xPKRSchemaRegisterDyn(xStrHash(asset_type::type_name()), layout);
 }
 
@@ -300,8 +308,8 @@ void zSmokeEmitter::debug_reset()
     const asset_type& a = settings;
     xMat3x3 rot;
     xMat3x3Euler(&rot, &a.region.dir);
-    emit_mat.right = xVec3{rot.right.x * a.region.scale.x, rot.right.y * a.region.scale.x,
-                           rot.right.z * a.region.scale.x};
+    emit_mat.right =
+        xVec3{rot.right.x * a.region.scale.x, rot.right.y * a.region.scale.x, rot.right.z * a.region.scale.x};
     emit_mat.up = xVec3{rot.up.x * a.region.scale.y, rot.up.y * a.region.scale.y, rot.up.z * a.region.scale.y};
     emit_mat.at = xVec3{rot.at.x * a.region.scale.z, rot.at.y * a.region.scale.z, rot.at.z * a.region.scale.z};
     emit_mat.pos = xVec3{0.0f, 0.0f, 0.0f};
@@ -431,13 +439,18 @@ s32 zSmokeEmitter::cb_dispatch(xBase*, xBase* to, u32 event, const f32*, xBase*,
     }
     switch (event)
     {
-    case eEventOn: e.flags |= asset_type::FLAG_ON; break;
+    case eEventOn:
+        e.flags |= asset_type::FLAG_ON;
+        break;
     case eEventOff:
         e.flags &= ~s32(asset_type::FLAG_ON);
         e.emitted = 0.0f;
         break;
-    case eEventDebugReset: e.debug_reset(); break;
-    default: break;
+    case eEventDebugReset:
+        e.debug_reset();
+        break;
+    default:
+        break;
     }
     return 1;
 }
@@ -522,8 +535,8 @@ int UpdateParticles(unsigned char* records, int count, ptank_pool& pool, float d
             r = p[count];
             continue;
         }
-        r.vel = xVec3{r.vel.x + wind_delta.x * r.wind, r.vel.y + wind_delta.y * r.wind,
-                      r.vel.z + wind_delta.z * r.wind};
+        r.vel =
+            xVec3{r.vel.x + wind_delta.x * r.wind, r.vel.y + wind_delta.y * r.wind, r.vel.z + wind_delta.z * r.wind};
         r.loc = xVec3{r.loc.x + r.vel.x * dt, r.loc.y + r.vel.y * dt, r.loc.z + r.vel.z * dt};
         const f32 size = r.size + r.age * r.growth;
         if (InView(cam, r.loc, size))
@@ -538,9 +551,9 @@ int UpdateParticles(unsigned char* records, int count, ptank_pool& pool, float d
             f = f < 1.0f ? f : 1.0f;
             const f32 alpha = f * (f32(r.color.a) + r.da * a);
             *cursor.pos = r.loc;
-            *cursor.color = xColor_tag{Channel(r.color.r, r.dr, a), Channel(r.color.g, r.dg, a),
-                                       Channel(r.color.b, r.db, a),
-                                       !(alpha > 0.0f) ? u8(0) : (alpha >= 255.0f ? u8(255) : u8(alpha))};
+            *cursor.color =
+                xColor_tag{Channel(r.color.r, r.dr, a), Channel(r.color.g, r.dg, a), Channel(r.color.b, r.db, a),
+                           !(alpha > 0.0f) ? u8(0) : (alpha >= 255.0f ? u8(255) : u8(alpha))};
             *cursor.size = xVec2{size, size};
             cursor.uv[0] = r.uv[0];
             cursor.uv[1] = r.uv[1];

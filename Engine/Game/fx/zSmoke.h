@@ -129,7 +129,7 @@ static_assert(offsetof(zSmokeEmitter::asset_type, color_death) == 124);
 struct smoke_particle
 {
     xVec3 loc;
-    f32 size; // at birth
+    f32 size;         // at birth
     xColor_tag color; // at birth
     xVec3 vel;
     xVec2 uv[2];

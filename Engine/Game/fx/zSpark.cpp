@@ -321,8 +321,8 @@ void zSparkEmitter::EmitOnce(const xVec3& pos, const xVec3& dir)
     }
 }
 
-bool zSparkEmitter::EmitSparks(const zSparkEmitterAsset& a, const xVec3& pos, const xVec3& dir, f32 dt,
-                               int sparkSystem, int glintSystem, iSndGroupHandle sound)
+bool zSparkEmitter::EmitSparks(const zSparkEmitterAsset& a, const xVec3& pos, const xVec3& dir, f32 dt, int sparkSystem,
+                               int glintSystem, iSndGroupHandle sound)
 {
     const s32 want = a.num_sparks > 0 ? (a.num_sparks < 10000 ? a.num_sparks : 10000) : 0;
     if (want <= 0)
@@ -368,9 +368,9 @@ bool zSparkEmitter::EmitSparks(const zSparkEmitterAsset& a, const xVec3& pos, co
         const f32 r2 = 1.0f - z * z;
         const f32 r = r2 > 0.0f ? std::sqrt(r2) : 0.0f;
         const f32 x = r * std::cos(ang), y = r * std::sin(ang);
-        const xVec3 d = r == 0.0f ? zFXKit::Scale(at, z)
-                                  : zFXKit::Add(zFXKit::Add(zFXKit::Scale(right, x), zFXKit::Scale(up, y)),
-                                                zFXKit::Scale(at, z));
+        const xVec3 d =
+            r == 0.0f ? zFXKit::Scale(at, z)
+                      : zFXKit::Add(zFXKit::Add(zFXKit::Scale(right, x), zFXKit::Scale(up, y)), zFXKit::Scale(at, z));
         const f32 speed = velMin + velRand * zFXKit::Rand01();
         vels[size_t(i)] = zFXKit::Scale(d, speed);
         const f32 len = lenMin + lenRand * zFXKit::Rand01();
@@ -382,8 +382,8 @@ bool zSparkEmitter::EmitSparks(const zSparkEmitterAsset& a, const xVec3& pos, co
     const f32 sizeMin = Safe(a.size_min), sizeRand = Safe(a.size_rand);
     zParticleCustomEmitSpark(locs.data(), vels.data(), n, lifeMin, lifeRand, sizeMin, sizeRand, dt, gravity,
                              sparkSystem);
-    zParticleCustomEmitGlint(locs.data(), vels.data(), lengths.data(), n, lifeMin, lifeRand, sizeMin, sizeRand,
-                             lenMin, lenRand, lenMax, 0.0f, dt, gravity, glintSystem);
+    zParticleCustomEmitGlint(locs.data(), vels.data(), lengths.data(), n, lifeMin, lifeRand, sizeMin, sizeRand, lenMin,
+                             lenRand, lenMax, 0.0f, dt, gravity, glintSystem);
     if ((a.flags & zSparkEmitterAsset::FLAG_USE_LIGHT) != 0)
     {
         xLightFlash(pos, a.light.lightColor, a.light.radius, a.light.up, a.light.max, a.light.down);
@@ -430,8 +430,11 @@ s32 zSparkEmitter::Event(xBase*, xBase* to, u32 event, const f32*, xBase*, u32)
         e.Reset();
         break;
     case eEventDebugReset:
-    case eEventReset: e.Reset(); break;
-    default: break;
+    case eEventReset:
+        e.Reset();
+        break;
+    default:
+        break;
     }
     return 1;
 }

@@ -429,7 +429,8 @@ bool in_view(const RwCamera* cam, const xVec3& c, f32 r)
 
 // The emission count of one part this frame (see the batch layer's
 // pattern), with the records filled by `fill(record)`.
-template <class P, class Fill> void emit_part(int system, f32 rate, f32& emitted, f32 dt, Fill fill)
+template <class P, class Fill>
+void emit_part(int system, f32 rate, f32& emitted, f32 dt, Fill fill)
 {
     if (system < 0)
     {
@@ -597,22 +598,21 @@ void emit_rings(splash_emitter& e, f32 r0, f32 dt)
 
 void emit_streaks(splash_emitter& e, f32 dt)
 {
-    emit_part<streak_particle>(g_system_ids[SYS_STREAK], e.streak.rate, e.streak.emitted, dt,
-                               [&](streak_particle& p) {
-                                   const f32 ang = kTwoPi * U();
-                                   const f32 c = std::cos(ang), s = std::sin(ang);
-                                   p = streak_particle{};
-                                   p.loc = xVec3{e.center.x + e.radius * c, e.center.y, e.center.z + e.radius * s};
-                                   const f32 speed = e.streak.vel_min + e.streak.vel_delta * U();
-                                   p.vel = xVec3{speed * e.dxz * c, speed * e.dy, speed * e.dxz * s};
-                                   p.width = e.streak.width;
-                                   p.age_rate = e.streak.age_rate_min + e.streak.age_rate_delta * U();
-                                   p.length_max = e.streak.length;
-                                   p.length_vel = speed;
-                                   p.y_accel = e.streak.y_accel;
-                                   p.color = e.streak.color;
-                                   p.alpha = particle_alpha(e.streak.color.a);
-                               });
+    emit_part<streak_particle>(g_system_ids[SYS_STREAK], e.streak.rate, e.streak.emitted, dt, [&](streak_particle& p) {
+        const f32 ang = kTwoPi * U();
+        const f32 c = std::cos(ang), s = std::sin(ang);
+        p = streak_particle{};
+        p.loc = xVec3{e.center.x + e.radius * c, e.center.y, e.center.z + e.radius * s};
+        const f32 speed = e.streak.vel_min + e.streak.vel_delta * U();
+        p.vel = xVec3{speed * e.dxz * c, speed * e.dy, speed * e.dxz * s};
+        p.width = e.streak.width;
+        p.age_rate = e.streak.age_rate_min + e.streak.age_rate_delta * U();
+        p.length_max = e.streak.length;
+        p.length_vel = speed;
+        p.y_accel = e.streak.y_accel;
+        p.color = e.streak.color;
+        p.alpha = particle_alpha(e.streak.color.a);
+    });
 }
 
 void update_splashes(f32 dt)
@@ -743,8 +743,9 @@ int walk(unsigned char* records, int count, ptank_pool& pool, f32 dt, Step step,
 
 void texture_refresh()
 {
-    g_cone_texture =
-        g_texture_ids[0] != 0 ? static_cast<RwTexture*>(xSTFindAssetOfType(g_texture_ids[0], xFourCC("RWTX"))) : nullptr;
+    g_cone_texture = g_texture_ids[0] != 0
+                         ? static_cast<RwTexture*>(xSTFindAssetOfType(g_texture_ids[0], xFourCC("RWTX")))
+                         : nullptr;
     struct
     {
         ptank_group_type layout;
@@ -913,8 +914,8 @@ void load_ini_configs(char* text, s32 length)
         {
             g_planners = static_cast<splash_planner*>(
                 alloc(u32(kept) * u32(sizeof(splash_planner)), "load_ini_configs", __LINE__));
-            g_mappings = static_cast<type_mapping*>(
-                alloc(u32(kept) * u32(sizeof(type_mapping)), "load_ini_configs", __LINE__));
+            g_mappings =
+                static_cast<type_mapping*>(alloc(u32(kept) * u32(sizeof(type_mapping)), "load_ini_configs", __LINE__));
             if (g_planners == nullptr || g_mappings == nullptr)
             {
                 g_types_size = 0;
@@ -1539,8 +1540,7 @@ void add_tweaks()
             xDebugAddTweak(n(prefix, "life"), &p.bubble.life, 0.01f, 10.0f, &kBubble, &p, DTF_BUFFER);
             break;
         case TYPE_CHAIN:
-            xDebugAddTweak(n(prefix, "\x02Size"), &p.chain.links_size, 0, MAX_CHAIN_LINKS, &kChainSize, &p,
-                           DTF_BUFFER);
+            xDebugAddTweak(n(prefix, "\x02Size"), &p.chain.links_size, 0, MAX_CHAIN_LINKS, &kChainSize, &p, DTF_BUFFER);
             add_chain_links(p, prefix);
             break;
         default:
@@ -1573,13 +1573,14 @@ void add_tweaks()
     xDebugAddTweak(n(g, "plume::alpha_coeff2"), &plume_alpha_coeff2, -1e38f, 1e38f, nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak(n(g, "plume::alpha_coeff3"), &plume_alpha_coeff3, -1e38f, 1e38f, nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak(n(g, "plume::fade_in_time"), &plume_fade_in_time, 0.001f, 0.999f, &kFade, nullptr, DTF_BUFFER);
-    xDebugAddTweak(n(g, "plume::fade_out_time"), &plume_fade_out_time, 0.001f, 0.999f, &kFade, nullptr,
-                   DTF_BUFFER);
-    xDebugAddTweak(n(g, "test|\x01" "Emit"), "Go!", &kGo, nullptr, DTF_BUFFER);
+    xDebugAddTweak(n(g, "plume::fade_out_time"), &plume_fade_out_time, 0.001f, 0.999f, &kFade, nullptr, DTF_BUFFER);
+    xDebugAddTweak(n(g, "test|\x01"
+                        "Emit"),
+                   "Go!", &kGo, nullptr, DTF_BUFFER);
     xDebugAddTweak(n(g, "test|test::track_player"), &g_test.track_player, nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak(n(g, "test|test::emit_rate"), &g_test.emit_rate, 0.0f, 100000.0f, nullptr, nullptr, DTF_BUFFER);
-    xDebugAddTweak(n(g, "test|test::emit_random_radius"), &g_test.emit_random_radius, 0.0f, 100000.0f, nullptr,
-                   nullptr, DTF_BUFFER);
+    xDebugAddTweak(n(g, "test|test::emit_random_radius"), &g_test.emit_random_radius, 0.0f, 100000.0f, nullptr, nullptr,
+                   DTF_BUFFER);
     xDebugAddTweak(n(g, "test|test::emit_loc_x"), &g_test.emit_loc.x, -1e9f, 1e9f, nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak(n(g, "test|test::emit_loc_y"), &g_test.emit_loc.y, -1e9f, 1e9f, nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak(n(g, "test|test::emit_loc_z"), &g_test.emit_loc.z, -1e9f, 1e9f, nullptr, nullptr, DTF_BUFFER);

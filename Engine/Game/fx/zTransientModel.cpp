@@ -595,21 +595,19 @@ bool zTransientModelEmitter::spawn(const xMat4x3& mat, f32 fade_in, u32 flags)
     {
         s32 near = 0;
         const f32 radius = cfg.overlap_radius;
-        xTransient::space_tree.intersect_circle(mat.pos.x, mat.pos.z, radius,
-                                                [&](xSpacePartitionTree2D::entry_data* e) {
-                                                    if (e->type != k_TREE_TYPE)
-                                                    {
-                                                        return true;
-                                                    }
-                                                    const transient_instance* r =
-                                                        static_cast<const transient_instance*>(e->value);
-                                                    if (r->owner == this && r->model != nullptr &&
-                                                        Distance(r->model->Mat->pos, mat.pos) <= radius)
-                                                    {
-                                                        near++;
-                                                    }
-                                                    return near < cfg.overlap_max;
-                                                });
+        xTransient::space_tree.intersect_circle(
+            mat.pos.x, mat.pos.z, radius, [&](xSpacePartitionTree2D::entry_data* e) {
+                if (e->type != k_TREE_TYPE)
+                {
+                    return true;
+                }
+                const transient_instance* r = static_cast<const transient_instance*>(e->value);
+                if (r->owner == this && r->model != nullptr && Distance(r->model->Mat->pos, mat.pos) <= radius)
+                {
+                    near++;
+                }
+                return near < cfg.overlap_max;
+            });
         if (near >= cfg.overlap_max)
         {
             return false;

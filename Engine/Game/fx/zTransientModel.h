@@ -34,12 +34,12 @@ struct zTransientModelEmitter
 
     struct config_type
     {
-        s32 max_active;      // models alive (not fading); 0: no cap
-        s32 overlap_max;     // models near one spot; 0: no overlap test
+        s32 max_active;  // models alive (not fading); 0: no cap
+        s32 overlap_max; // models near one spot; 0: no overlap test
         f32 overlap_radius;
-        f32 kill_dist;       // from the camera; farther models fade out
+        f32 kill_dist; // from the camera; farther models fade out
         f32 fade_in_time, fade_out_time;
-        f32 max_life;        // seconds before fading out; 0: no limit
+        f32 max_life; // seconds before fading out; 0: no limit
         f32 scale_min, scale_max;
         f32 intensity_min, intensity_max;
         f32 color[4]; // r, g, b multipliers (a unused)

@@ -553,7 +553,8 @@ void zHeistGangMemberInterfaceManager::ExecuteCommand()
     const s32 action = gm->GetCurrentAction();
     if (action == eHeistGangIdle)
     {
-        zHeistMovementPath* selected = heistMovementPathManager->GetPath(heistMovementPathManager->GetSelectedPathIdx());
+        zHeistMovementPath* selected =
+            heistMovementPathManager->GetPath(heistMovementPathManager->GetSelectedPathIdx());
         zHeistMovementPath* current = heistMovementPathManager->GetPath(gm->GetCurrentPathIdx());
         xASSERTMSG(selected, "selectedPath");
         xASSERTMSG(current, "currentPath");

@@ -18,7 +18,6 @@
 class zPad;
 class zHeistManager;
 
-
 struct zHeistLookoutPointAsset
 {
     zTriggerInteractionAsset base;
@@ -33,9 +32,11 @@ struct zHeistLookoutPointAsset
     static const char* type_name() { return "interaction:heist_lookout_point"; }
 };
 static_assert(std::is_standard_layout_v<zHeistLookoutPointAsset> && sizeof(zHeistLookoutPointAsset) == 48);
-static_assert(offsetof(zHeistLookoutPointAsset, lookAtId) == 24 && offsetof(zHeistLookoutPointAsset, transitionTime) == 28);
+static_assert(offsetof(zHeistLookoutPointAsset, lookAtId) == 24 &&
+              offsetof(zHeistLookoutPointAsset, transitionTime) == 28);
 static_assert(offsetof(zHeistLookoutPointAsset, fov) == 32 && offsetof(zHeistLookoutPointAsset, angleMaxX) == 36);
-static_assert(offsetof(zHeistLookoutPointAsset, angleMaxY) == 40 && offsetof(zHeistLookoutPointAsset, eventRecieverId) == 44);
+static_assert(offsetof(zHeistLookoutPointAsset, angleMaxY) == 40 &&
+              offsetof(zHeistLookoutPointAsset, eventRecieverId) == 44);
 
 // Stick states, one numbering for both axes.
 enum zHeistLookoutStickState : s32

@@ -18,7 +18,6 @@ class zHeistNPCDetectorEnemyInterfaceManager;
 class zHeistGangMemberInterfaceManager;
 class zHeistInteractionObjectManager;
 
-
 // A held command button repeats after this many seconds.
 constexpr f32 k_HEIST_INPUT_REPEAT = 0.2f;
 

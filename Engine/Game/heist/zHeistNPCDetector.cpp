@@ -79,8 +79,7 @@ void zHeistNPCDetectorEnemyInterface::Init(void* record, xDynAsset* asset, u32 s
     new (record) zHeistNPCDetectorEnemyInterface(reinterpret_cast<zHeistNPCDetectorEnemyInterfaceAsset*>(asset));
 }
 
-zHeistNPCDetectorEnemyInterface::zHeistNPCDetectorEnemyInterface(zHeistNPCDetectorEnemyInterfaceAsset* a)
-    : npcAsset(a)
+zHeistNPCDetectorEnemyInterface::zHeistNPCDetectorEnemyInterface(zHeistNPCDetectorEnemyInterfaceAsset* a) : npcAsset(a)
 {
     eventFunc = EventCB;
     if (a == nullptr)
@@ -115,8 +114,8 @@ zHeistNPCDetectorEnemyInterface::zHeistNPCDetectorEnemyInterface(zHeistNPCDetect
     safeAreaColor = xColor_tag{u8(r), u8(g), u8(255 - r - g), 255};
 }
 
-s32 zHeistNPCDetectorEnemyInterface::EventCB(xBase* from, xBase* to, u32 event, const f32* params,
-                                             xBase* paramWidget, u32)
+s32 zHeistNPCDetectorEnemyInterface::EventCB(xBase* from, xBase* to, u32 event, const f32* params, xBase* paramWidget,
+                                             u32)
 {
     xASSERTMSG(to, "npcInt");
     if (to == nullptr || to->baseType != eBaseTypeHeistNPCDetectorInterface)

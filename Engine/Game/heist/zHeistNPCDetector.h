@@ -32,7 +32,7 @@ struct zHeistNPCDetectorEnemyInterfaceAsset
     f32 detectionRadius;
     f32 detectionFOV; // full angle, degrees
     f32 alertRadius;
-    f32 alertFOV; // full angle, degrees
+    f32 alertFOV;        // full angle, degrees
     f32 detectionHeight; // above the guard
     f32 detectBelowDist; // below the guard
     f32 speed;

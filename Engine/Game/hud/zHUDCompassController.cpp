@@ -201,8 +201,7 @@ void zHUDCompassSystem::Render()
     const f32 cx = compassCenterX;
     const f32 cy = compassCenterY;
     const f32 r = compassRadius;
-    DrawQuad(compassTexture, cx - 0.75f * r, cy - r, cx + 0.75f * r, cy + r, 255, 255, 255,
-             (u8)(systemOpacity & 0xFF));
+    DrawQuad(compassTexture, cx - 0.75f * r, cy - r, cx + 0.75f * r, cy + r, 255, 255, 255, (u8)(systemOpacity & 0xFF));
 }
 
 s32 zHUDCompassSystem_EventCB(xBase*, xBase* to, u32 event, const f32*, xBase*, u32 widgetID)
@@ -282,8 +281,7 @@ void zHUDCompassObject::Init(void* record, xDynAsset* asset, u32 assetSize)
     o->link = a->head.base.linkCount ? xBaseAssetLinks(a, sizeof(zHUDCompassObjectAsset)) : nullptr;
     o->location = a->location;
     xASSERTMSG(a->objectId != 0, "The compass object \"%s\" doesn't have an object specified", NameOf(o));
-    xASSERTMSG(a->compassSystemId != 0, "The compass object \"%s\" doesn't have a compass system specified",
-               NameOf(o));
+    xASSERTMSG(a->compassSystemId != 0, "The compass object \"%s\" doesn't have a compass system specified", NameOf(o));
     o->FindTargets();
     xASSERTMSG(a->textureId != 0, "The compass object \"%s\" doesn't have a texture specified", NameOf(o));
     o->objectTexture = FindTexture(a->textureId);

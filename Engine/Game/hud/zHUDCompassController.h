@@ -42,8 +42,7 @@ struct zHUDCompassSystemAsset
     static const char* type_name() { return "HUD_Compass_System"; }
 };
 static_assert(std::is_standard_layout_v<zHUDCompassSystemAsset> && sizeof(zHUDCompassSystemAsset) == 52);
-static_assert(offsetof(zHUDCompassSystemAsset, textureId) == 28 &&
-              offsetof(zHUDCompassSystemAsset, beadOpacity) == 48);
+static_assert(offsetof(zHUDCompassSystemAsset, textureId) == 28 && offsetof(zHUDCompassSystemAsset, beadOpacity) == 48);
 
 // The object's asset, exactly 40 bytes plus 32 per link.
 struct zHUDCompassObjectAsset

@@ -27,31 +27,14 @@ struct hud_element
     hud_element* _next;
 
     virtual ~hud_element() = default;
-    virtual void init()
-    {
-    }
-    virtual void update(f32)
-    {
-    }
-    virtual void show()
-    {
-    }
-    virtual void hide()
-    {
-    }
-    virtual void destroy()
-    {
-    }
-    virtual void add_tweaks()
-    {
-    }
-    virtual void render()
-    {
-    }
-    hud_element* next() const
-    {
-        return _next;
-    }
+    virtual void init() {}
+    virtual void update(f32) {}
+    virtual void show() {}
+    virtual void hide() {}
+    virtual void destroy() {}
+    virtual void add_tweaks() {}
+    virtual void render() {}
+    hud_element* next() const { return _next; }
 };
 
 struct hud_system
@@ -68,10 +51,7 @@ struct hud_system
     void show();
     void hide();
     void destroy();
-    bool is_shown() const
-    {
-        return hide_count == 0;
-    }
+    bool is_shown() const { return hide_count == 0; }
     virtual void add_tweaks();
     virtual ~hud_system() = default;
 

@@ -173,9 +173,8 @@ void zIcon_RenderAll()
 bool zIcon_AnyVisible()
 {
     bool any = false;
-    ForEachIcon(globals.sceneCur, [&any](zIcon& icon) {
-        any = any || (icon.iconAsset != nullptr && icon.currAlpha > kIconMinAlpha);
-    });
+    ForEachIcon(globals.sceneCur,
+                [&any](zIcon& icon) { any = any || (icon.iconAsset != nullptr && icon.currAlpha > kIconMinAlpha); });
     return any;
 }
 

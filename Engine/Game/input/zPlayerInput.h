@@ -46,10 +46,7 @@ public:
     void Clear();
     void SetPad(zPad* pad);
     void Release();
-    zPad* GetPad()
-    {
-        return mPad;
-    }
+    zPad* GetPad() { return mPad; }
     void Update(f32 dt);
     void GetAnalog1(f32& x, f32& y, f32& angle, f32& magnitude);
 

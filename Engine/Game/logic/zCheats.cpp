@@ -125,17 +125,10 @@ s32 Cheat_Invincible()
 } // namespace
 
 const zCheatEntry cheats[k_ZCHEAT_COUNT] = {
-    {"acornlid", Cheat_DoubleXP},
-    {"briskpeony", Cheat_BigHeadMode},
-    {"cobaltwhisks", Cheat_BigCritters},
-    {"dunefern", Cheat_SmallHeadMode},
-    {"emberquay", Cheat_HUD},
-    {"foxgloveraft", Cheat_BigMouth},
-    {"gravelox", Cheat_FastMo},
-    {"hync", Cheat_UnlimitedBlasts},
-    {"ivorytub", Cheat_CreditCode},
-    {"jasperow", Cheat_QMLogo},
-    {"kettledrums", Cheat_Invincible},
+    {"acornlid", Cheat_DoubleXP},      {"briskpeony", Cheat_BigHeadMode}, {"cobaltwhisks", Cheat_BigCritters},
+    {"dunefern", Cheat_SmallHeadMode}, {"emberquay", Cheat_HUD},          {"foxgloveraft", Cheat_BigMouth},
+    {"gravelox", Cheat_FastMo},        {"hync", Cheat_UnlimitedBlasts},   {"ivorytub", Cheat_CreditCode},
+    {"jasperow", Cheat_QMLogo},        {"kettledrums", Cheat_Invincible},
 };
 
 void zCheatInit()

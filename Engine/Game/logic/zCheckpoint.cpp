@@ -63,8 +63,8 @@ void ForEachCheckpoint(zScene* s, F fn)
 }
 
 #ifdef X_DEBUG
-const tweak_callback s_activeCallback = tweak_callback::create(nullptr, nullptr, nullptr, nullptr,
-                                                               zCheckpoint::TweakFinishEditCB);
+const tweak_callback s_activeCallback =
+    tweak_callback::create(nullptr, nullptr, nullptr, nullptr, zCheckpoint::TweakFinishEditCB);
 #endif
 } // namespace
 

@@ -85,12 +85,11 @@ void RefreshStats(const tweak_info& ti)
         return;
     }
     std::snprintf(static_cast<char*>(ti.value), k_XCOUNTER_STATS_SIZE, "{f=2}{w*.5}{h*.5}%d/%d %s %s", t->count,
-                  t->asset->count, StateText(t->state),
-                  xBaseIsEnabled(t) ? "Enabled" : "{r=1}Disabled{~:r}");
+                  t->asset->count, StateText(t->state), xBaseIsEnabled(t) ? "Enabled" : "{r=1}Disabled{~:r}");
 }
 
-const tweak_callback s_statsCallback = tweak_callback::create(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                              nullptr, RefreshStats);
+const tweak_callback s_statsCallback =
+    tweak_callback::create(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, RefreshStats);
 
 void AddTweak(_xCounter* t)
 {

@@ -36,7 +36,7 @@ struct _xCounter : xBase
 {
     xCounterAsset* asset;
     s16 count;
-    u8 state; // k_XCOUNTER_IDLE or k_XCOUNTER_EXPIRED
+    u8 state;                          // k_XCOUNTER_IDLE or k_XCOUNTER_EXPIRED
     char stats[k_XCOUNTER_STATS_SIZE]; // development tweak display
 };
 
@@ -50,8 +50,7 @@ void xCounterInit(xBase* b, xCounterAsset* asset);
 void xCounterReset(xBase* b);
 void xCounterSave(_xCounter* ent, xSerial* s);
 void xCounterLoad(_xCounter* ent, xSerial* s);
-s32 xCounterEventCB(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget,
-                    u32 toParamWidgetID);
+s32 xCounterEventCB(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget, u32 toParamWidgetID);
 
 // Registers the byte-order layout of the counter asset with the package
 // reader.

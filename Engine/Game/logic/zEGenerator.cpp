@@ -31,22 +31,22 @@
 
 namespace
 {
-const xPKRSchemaStep s_egenSchema[] = {xPKRS_Array(1, xEntAssetSchema), xPKRS_F32(3), xPKRS_U8(4), xPKRS_F32(1),
-                                       xPKRS_U32(1), xPKRS_Links(), xPKRS_End()};
+const xPKRSchemaStep s_egenSchema[] = {
+    xPKRS_Array(1, xEntAssetSchema), xPKRS_F32(3), xPKRS_U8(4), xPKRS_F32(1), xPKRS_U32(1), xPKRS_Links(), xPKRS_End()};
 
 // Reports a link whose destination cannot carry an arc: once per site and
 // program run, at the validation level.
 #ifdef X_DEBUG
-#define ZEGEN_REPORT_ONCE(text)                                                                              \
-    do                                                                                                       \
-    {                                                                                                        \
-        static bool reported_ = false;                                                                       \
-        if (!reported_)                                                                                      \
-        {                                                                                                    \
-            reported_ = true;                                                                                \
-            DBprintf(DBML_VALID, "%s(%d) : (" text ") in '%s'\n", __FILE_NAME__, __LINE__, __FUNCTION__);     \
-            xDebugValidateFailed();                                                                          \
-        }                                                                                                    \
+#define ZEGEN_REPORT_ONCE(text)                                                                                        \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        static bool reported_ = false;                                                                                 \
+        if (!reported_)                                                                                                \
+        {                                                                                                              \
+            reported_ = true;                                                                                          \
+            DBprintf(DBML_VALID, "%s(%d) : (" text ") in '%s'\n", __FILE_NAME__, __LINE__, __FUNCTION__);              \
+            xDebugValidateFailed();                                                                                    \
+        }                                                                                                              \
     } while (0)
 #else
 #define ZEGEN_REPORT_ONCE(text) ((void)0)

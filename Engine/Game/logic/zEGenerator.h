@@ -30,8 +30,8 @@ struct zEGenAsset
     u8 damage_type; // not read by the generator
     u8 flags;       // bit 0: on after a reset
     u8 pad[2];
-    f32 ontime;    // seconds on after each switch-on; 0 = until switched off
-    u32 onAnimID;  // animation played while on; 0 = none
+    f32 ontime;   // seconds on after each switch-on; 0 = until switched off
+    u32 onAnimID; // animation played while on; 0 = none
 };
 static_assert(std::is_standard_layout_v<zEGenAsset> && sizeof(zEGenAsset) == 104);
 static_assert(offsetof(zEGenAsset, src_dpos) == 80 && offsetof(zEGenAsset, damage_type) == 92);

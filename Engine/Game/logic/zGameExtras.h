@@ -19,10 +19,10 @@ class xSerial;
 // One button-sequence cheat.
 struct GECheat
 {
-    u32* key_code;        // 16 press values, oldest first; null ends a list
-    void (*fun_cheat)();  // may be null
-    s32 flg_keep;         // bits of the cheat-flag word this cheat changes
-    s32 flg_mode;         // bit 0 set: toggle the bits; clear: set them
+    u32* key_code;       // 16 press values, oldest first; null ends a list
+    void (*fun_cheat)(); // may be null
+    s32 flg_keep;        // bits of the cheat-flag word this cheat changes
+    s32 flg_mode;        // bit 0 set: toggle the bits; clear: set them
 };
 
 // The built-in cheats, ended by an entry whose key_code is null.

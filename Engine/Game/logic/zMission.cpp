@@ -171,8 +171,7 @@ void zTask::Setup(xBase* b)
     }
 }
 
-s32 zTask::EventCB(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget,
-                   u32 toParamWidgetID)
+s32 zTask::EventCB(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget, u32 toParamWidgetID)
 {
     xASSERT(to);
     if (!to || to->baseType != eBaseTypeTask)

@@ -10,8 +10,8 @@
 
 namespace
 {
-const xPKRSchemaStep s_portalSchema[] = {xPKRS_BaseHead(), xPKRS_U32(2), xPKRS_F32(1), xPKRS_U32(1), xPKRS_Links(),
-                                         xPKRS_End()};
+const xPKRSchemaStep s_portalSchema[] = {xPKRS_BaseHead(), xPKRS_U32(2),  xPKRS_F32(1),
+                                         xPKRS_U32(1),     xPKRS_Links(), xPKRS_End()};
 } // namespace
 
 void zPortalInit(void* portal, void* passet)

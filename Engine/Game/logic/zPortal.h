@@ -40,8 +40,7 @@ void zPortalInit(_zPortal* portal, xPortalAsset* passet);
 void zPortalReset(_zPortal* portal);
 void zPortalSave(_zPortal* portal, xSerial* s);
 void zPortalLoad(_zPortal* portal, xSerial* s);
-s32 zPortalEventCB(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget,
-                   u32 toParamWidgetID);
+s32 zPortalEventCB(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget, u32 toParamWidgetID);
 
 // Registers the byte-order layout of the portal asset with the package
 // reader.

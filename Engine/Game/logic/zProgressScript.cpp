@@ -10,8 +10,8 @@ namespace
 {
 // One event record: percent, flags, widget, event, four parameters, widget.
 const xPKRSchemaStep s_eventSchema[] = {xPKRS_F32(1), xPKRS_U32(3), xPKRS_F32(4), xPKRS_U32(1), xPKRS_End()};
-const xPKRSchemaStep s_progressScriptSchema[] = {xPKRS_BaseHead(), xPKRS_U32(1),
-                                                 xPKRS_Tail(8, 4, s_eventSchema), xPKRS_Links(), xPKRS_End()};
+const xPKRSchemaStep s_progressScriptSchema[] = {xPKRS_BaseHead(), xPKRS_U32(1), xPKRS_Tail(8, 4, s_eventSchema),
+                                                 xPKRS_Links(), xPKRS_End()};
 } // namespace
 
 void zProgressScript_Init(void* b, void* asset)
@@ -34,11 +34,11 @@ void zProgressScript_Init(xBase* b, xProgressScriptAsset* asset)
     s->sasset = asset;
     const u32 fixed = (u32)sizeof(xProgressScriptAsset) + asset->eventCount * (u32)sizeof(xProgressScriptEventAsset);
     s->link = xBaseAssetLinks(asset, fixed);
-    s->events = reinterpret_cast<xProgressScriptEventAsset*>(reinterpret_cast<u8*>(asset) +
-                                                             sizeof(xProgressScriptAsset));
+    s->events =
+        reinterpret_cast<xProgressScriptEventAsset*>(reinterpret_cast<u8*>(asset) + sizeof(xProgressScriptAsset));
     s->numFlagWords = zProgressScriptFlagWords(asset->eventCount);
-    void* words = xMemAlloc(gActiveHeap, (u32)s->numFlagWords * (u32)sizeof(u32), 0, eMemMgrTag_Event,
-                            asset->head.id, __FILE_NAME__, __FUNCTION__, __LINE__);
+    void* words = xMemAlloc(gActiveHeap, (u32)s->numFlagWords * (u32)sizeof(u32), 0, eMemMgrTag_Event, asset->head.id,
+                            __FILE_NAME__, __FUNCTION__, __LINE__);
     s->flags = words == XMEM_ZERO_SIZE_PTR ? nullptr : static_cast<u32*>(words);
     if (s->flags == nullptr)
     {

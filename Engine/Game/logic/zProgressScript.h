@@ -18,10 +18,10 @@ class xSerial;
 // One event record of the table (36 bytes).
 struct xProgressScriptEventAsset
 {
-    f32 percent;     // percentage at which the record applies
+    f32 percent; // percentage at which the record applies
     s32 flags;
-    u32 widget;      // asset id of the object the event is for
-    u32 paramEvent;  // event number
+    u32 widget;     // asset id of the object the event is for
+    u32 paramEvent; // event number
     f32 param[4];
     u32 paramWidget; // asset id of the parameter widget
 };
@@ -63,8 +63,7 @@ void zProgressScript_Reset(zProgressScript* s);
 // Only the base object's state is saved.
 void zProgressScript_Save(zProgressScript* s, xSerial* ser);
 void zProgressScript_Load(zProgressScript* s, xSerial* ser);
-s32 zProgressScript_EventCB(xBase* from, xBase* to, u32 event, const f32* param, xBase* paramWidget,
-                            u32 paramWidgetID);
+s32 zProgressScript_EventCB(xBase* from, xBase* to, u32 event, const f32* param, xBase* paramWidget, u32 paramWidgetID);
 
 // Registers the byte-order layout of the asset with the package reader.
 void zProgressScriptRegisterSchemas();

@@ -40,8 +40,8 @@ void RefreshValue(const tweak_info& ti)
                   t->current ? zSceneGetName(t->current) : "<null>");
 }
 
-const tweak_callback s_valueCallback = tweak_callback::create(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                              nullptr, RefreshValue);
+const tweak_callback s_valueCallback =
+    tweak_callback::create(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, RefreshValue);
 
 void AddTweak(zReference* t)
 {

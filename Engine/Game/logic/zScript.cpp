@@ -17,11 +17,11 @@ f32 zScriptAccelFactor = 100.0f;
 
 namespace
 {
-const xPKRSchemaStep s_scriptEventSchema[] = {xPKRS_F32(1), xPKRS_U32(2), xPKRS_F32(4), xPKRS_U32(1), xPKRS_U8(4),
-                                              xPKRS_End()};
-const xPKRSchemaStep s_scriptSchema[] = {xPKRS_BaseHead(), xPKRS_F32(1),       xPKRS_U32(1),
-                                         xPKRS_U8(4),      xPKRS_Tail(12, 4, s_scriptEventSchema),
-                                         xPKRS_Links(),    xPKRS_End()};
+const xPKRSchemaStep s_scriptEventSchema[] = {xPKRS_F32(1), xPKRS_U32(2), xPKRS_F32(4),
+                                              xPKRS_U32(1), xPKRS_U8(4),  xPKRS_End()};
+const xPKRSchemaStep s_scriptSchema[] = {
+    xPKRS_BaseHead(), xPKRS_F32(1), xPKRS_U32(1), xPKRS_U8(4), xPKRS_Tail(12, 4, s_scriptEventSchema),
+    xPKRS_Links(),    xPKRS_End()};
 
 // Button of the first active controller that speeds scripts up.
 constexpr u32 k_ACCEL_BUTTON = 0x100;

@@ -78,8 +78,7 @@ void zScriptInit(xBase* b, xScriptAsset* asset);
 void zScriptReset(_zScript* ent);
 void zScriptSave(_zScript* ent, xSerial* s);
 void zScriptLoad(_zScript* ent, xSerial* s);
-s32 zScriptEventCB(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget,
-                   u32 toParamWidgetID);
+s32 zScriptEventCB(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget, u32 toParamWidgetID);
 // Sends the due events of the window [from, to); true when the walk ended
 // early (the script sent itself an event, stopped or expired).
 bool zScriptExecuteEvents(_zScript* script, f32 from, f32 to);

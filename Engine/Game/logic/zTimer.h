@@ -42,8 +42,7 @@ void xTimerInit(xBase* b, xTimerAsset* asset);
 void xTimerReset(xTimer* t);
 void xTimerSave(xTimer* ent, xSerial* s);
 void xTimerLoad(xTimer* ent, xSerial* s);
-s32 xTimerEventCB(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget,
-                  u32 toParamWidgetID);
+s32 xTimerEventCB(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget, u32 toParamWidgetID);
 // Per-frame count-down of a running timer; the scene calls it for enabled
 // timers only.
 void xTimerUpdate(xBase* to, xScene* sc, f32 dt);

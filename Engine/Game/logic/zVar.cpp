@@ -173,7 +173,8 @@ s32 zVarEntryCB_Minute(void*)
 s32 zVarEntryCB_CounterValue(void* object)
 {
     xBase* b = AsBase(object);
-    xASSERTMSG((b != 0) && (b->baseType == eBaseTypeCounter), "Conditional (Counter Value): Could not find Counter widget");
+    xASSERTMSG((b != 0) && (b->baseType == eBaseTypeCounter),
+               "Conditional (Counter Value): Could not find Counter widget");
     if (b == nullptr || b->baseType != eBaseTypeCounter)
     {
         return 0;
@@ -395,11 +396,11 @@ namespace
 {
 constexpr size_t k_TextSize = 32;
 
-#define ZVAR_INT_TEXT(fname, expr)                                                                                   \
-    const char* fname()                                                                                              \
-    {                                                                                                                \
-        static char buffer[k_TextSize];                                                                              \
-        return FormatInt(buffer, sizeof(buffer), (expr));                                                            \
+#define ZVAR_INT_TEXT(fname, expr)                                                                                     \
+    const char* fname()                                                                                                \
+    {                                                                                                                  \
+        static char buffer[k_TextSize];                                                                                \
+        return FormatInt(buffer, sizeof(buffer), (expr));                                                              \
     }
 
 s32 ActivePadNumber()
@@ -615,8 +616,8 @@ const char* var_text_GameSlot()
 
 // Text names of the four memory-card access types and of the selected
 // card's three cases.
-const char* const k_MCAccessTypeNames[4] = {"UI TXT MC ACCESS LOAD", "UI TXT MC ACCESS SAVE",
-                                            "UI TXT MC ACCESS FORMAT", "UI TXT MC ACCESS DELETE"};
+const char* const k_MCAccessTypeNames[4] = {"UI TXT MC ACCESS LOAD", "UI TXT MC ACCESS SAVE", "UI TXT MC ACCESS FORMAT",
+                                            "UI TXT MC ACCESS DELETE"};
 
 const char* var_text_MCAccessType()
 {
@@ -676,8 +677,14 @@ constexpr substr Name(const char* text, u32 size)
     return substr{text, size};
 }
 
-#define VAR(n) {Name(#n, sizeof(#n) - 1), var_text_##n}
-#define VAR_SLOT(n) {Name("GameSlot" #n, sizeof("GameSlot" #n) - 1), var_text_GameSlot<n>}
+#define VAR(n)                                                                                                         \
+    {                                                                                                                  \
+        Name(#n, sizeof(#n) - 1), var_text_##n                                                                         \
+    }
+#define VAR_SLOT(n)                                                                                                    \
+    {                                                                                                                  \
+        Name("GameSlot" #n, sizeof("GameSlot" #n) - 1), var_text_GameSlot<n>                                           \
+    }
 } // namespace
 
 const var_type vars[k_ZVAR_TEXT_COUNT] = {

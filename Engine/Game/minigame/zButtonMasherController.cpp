@@ -82,8 +82,8 @@ void InsertInObjectArray(zButtonMasherMashChecker* widget, s32 idx)
 {
     if (objectArray == nullptr && objectCount > 0)
     {
-        void* mem = xMemAlloc(gActiveHeap, (u32)objectCount * (u32)sizeof(zButtonMasherMashChecker*), 0,
-                              eMemMgrTag_UI, 0, __FILE_NAME__, __FUNCTION__, __LINE__);
+        void* mem = xMemAlloc(gActiveHeap, (u32)objectCount * (u32)sizeof(zButtonMasherMashChecker*), 0, eMemMgrTag_UI,
+                              0, __FILE_NAME__, __FUNCTION__, __LINE__);
         if (mem != nullptr && mem != XMEM_ZERO_SIZE_PTR)
         {
             objectArray = static_cast<zButtonMasherMashChecker**>(mem);

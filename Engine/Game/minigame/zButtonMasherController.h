@@ -18,13 +18,13 @@ class zPlayerInput;
 struct zButtonMasherWidgetAsset
 {
     xDynAsset head;
-    u32 playerId;          // the player whose pad is watched
-    u32 buttonId;          // bit number of the button in the pad's button mask
-    f32 lowRateThreshold;  // presses a second
+    u32 playerId;         // the player whose pad is watched
+    u32 buttonId;         // bit number of the button in the pad's button mask
+    f32 lowRateThreshold; // presses a second
     f32 medRateThreshold;
     f32 highRateThreshold;
-    f32 decayTime;         // seconds without a press before the rate decays
-    f32 decayRate;         // presses a second, per second; 0 drops to 0 at once
+    f32 decayTime; // seconds without a press before the rate decays
+    f32 decayRate; // presses a second, per second; 0 drops to 0 at once
 
     static constexpr u16 VERSION = 1;
     static const char* type_name() { return "Button_Masher_Widget"; }

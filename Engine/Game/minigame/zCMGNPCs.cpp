@@ -135,8 +135,8 @@ constexpr f32 kCold = 112.0f;
 constexpr f32 kBoil = 212.0f;
 
 // Green, through yellow, to red as a pot heats.
-const f32 kPotColours[] = {0.0f, 64.0f, 255.0f, 64.0f, 255.0f, 0.7f, 255.0f, 255.0f, 64.0f, 255.0f,
-                           1.0f, 255.0f, 64.0f, 64.0f, 255.0f};
+const f32 kPotColours[] = {0.0f,  64.0f,  255.0f, 64.0f,  255.0f, 0.7f,  255.0f, 255.0f,
+                           64.0f, 255.0f, 1.0f,   255.0f, 64.0f,  64.0f, 255.0f};
 xResponseCurve sPotCurve = {};
 
 u8 Channel(f32 v)

@@ -61,8 +61,8 @@ public:
     f32 potTemp[4] = {};
     f32 potPos[4] = {};
     f32 potRate[4] = {};
-    u32 youLose = 0;          // not used
-    f32 maxMoveSpeed = 0.0f;  // not used
+    u32 youLose = 0;         // not used
+    f32 maxMoveSpeed = 0.0f; // not used
     // Set up once per activation, so that a later stirring scene starts
     // from cold pots.
     bool setUp = false;

@@ -122,8 +122,7 @@ f32 zMiniGameDefendTheBase::sRadiusWithoutModel = 0.0f;
 zMiniGameDefendTheBase* zMiniGameDefendTheBaseGet()
 {
     zMiniGameBase* g = zMiniGameBase::currentMiniGame;
-    return g != nullptr && g->gameType == MG_GAMETYPE_DEFENDTHEBASE ? static_cast<zMiniGameDefendTheBase*>(g)
-                                                                      : nullptr;
+    return g != nullptr && g->gameType == MG_GAMETYPE_DEFENDTHEBASE ? static_cast<zMiniGameDefendTheBase*>(g) : nullptr;
 }
 
 bool zMiniGameDefendTheBase::SceneSweep(xSweptSphere& sws, bool environmentOnly, xBase** hit)

@@ -179,10 +179,7 @@ public:
     {
         return static_cast<zMiniGameAssetDefendTheBase*>(static_cast<void*>(asset));
     }
-    zMiniGameDefendTheBasePlayer* Player(s32 i) const
-    {
-        return i >= 0 && i < k_MAX_PLAYERS ? players[i] : nullptr;
-    }
+    zMiniGameDefendTheBasePlayer* Player(s32 i) const { return i >= 0 && i < k_MAX_PLAYERS ? players[i] : nullptr; }
     // The result texture's name as last set.
     const char* ResultTexture() const { return resultTexture; }
     bool IsReady() const { return ready != 0; }

@@ -137,8 +137,8 @@ void ResultScreen::SceneSetup()
             c.uv[0] = {0.0f, 0.0f};
             c.uv[1] = {1.0f, 1.0f};
             u32 size = 0;
-            c.texture = i < 2 ? static_cast<RwTexture*>(xSTFindAssetOfType(xStrHash(SPLAT_TEXTURES[i][j]),
-                                                                           xFourCC("RWTX"), &size))
+            c.texture = i < 2 ? static_cast<RwTexture*>(
+                                    xSTFindAssetOfType(xStrHash(SPLAT_TEXTURES[i][j]), xFourCC("RWTX"), &size))
                               : nullptr;
             c.life = 100.0f;
             c.max_dist = 20.0f;

@@ -97,10 +97,7 @@ public:
     {
         return static_cast<zMiniGameAssetGrapeStomper*>(static_cast<void*>(asset));
     }
-    zMiniGameGrapeStomperPlayer* Player(s32 i) const
-    {
-        return i >= 0 && i < k_MAX_PLAYERS ? players[i] : nullptr;
-    }
+    zMiniGameGrapeStomperPlayer* Player(s32 i) const { return i >= 0 && i < k_MAX_PLAYERS ? players[i] : nullptr; }
     s32 Score(s32 i) const;
     const char* ResultTexture() const { return resultTexture; }
     void Send(u32 event);

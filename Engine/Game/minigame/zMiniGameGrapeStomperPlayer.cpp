@@ -27,11 +27,10 @@ bool Near(f32 v, f32 to)
 }
 
 const char* const MODEL_NAMES[3] = {"nilo_stand_stomp", "nilo_left_stomp", "nilo_right_stomp"};
-const char* const SPLASH_NAMES[2][2][3] = {
-    {{"left_splash_blue", "left_splash_blue_2", "left_splash_blue_3"},
-     {"right_splash_blue", "right_splash_blue_2", "right_splash_blue_3"}},
-    {{"left_splash_red", "left_splash_red_2", "left_splash_red_3"},
-     {"right_splash_red", "right_splash_red_2", "right_splash_red_3"}}};
+const char* const SPLASH_NAMES[2][2][3] = {{{"left_splash_blue", "left_splash_blue_2", "left_splash_blue_3"},
+                                            {"right_splash_blue", "right_splash_blue_2", "right_splash_blue_3"}},
+                                           {{"left_splash_red", "left_splash_red_2", "left_splash_red_3"},
+                                            {"right_splash_red", "right_splash_red_2", "right_splash_red_3"}}};
 
 zShrapnelAsset* FindSplash(const char* name)
 {
@@ -164,7 +163,8 @@ void StickRotateChecker::Update(f32 dt)
 
 InputChecker* zGrapeStomperMakeChecker(u32 controlType, void* memory)
 {
-    static_assert(sizeof(ActionMashChecker) <= k_GRAPE_CHECKER_SIZE && sizeof(StickWaggleChecker) <= k_GRAPE_CHECKER_SIZE &&
+    static_assert(sizeof(ActionMashChecker) <= k_GRAPE_CHECKER_SIZE &&
+                  sizeof(StickWaggleChecker) <= k_GRAPE_CHECKER_SIZE &&
                   sizeof(StickRotateChecker) <= k_GRAPE_CHECKER_SIZE);
     switch (controlType)
     {
@@ -208,8 +208,8 @@ void zMiniGameGrapeStomperPlayer::Init(xEntAsset* asset)
         models[i] = xModelInstanceAlloc(atomic, nullptr, 0, 0, nullptr);
         if (models[i] == nullptr)
         {
-            xASSERTMSG(xModelPoolStressTesting(),
-                       "xModelInstanceAlloc fn couldn't allocate pool space for Model %s !", MODEL_NAMES[i]);
+            xASSERTMSG(xModelPoolStressTesting(), "xModelInstanceAlloc fn couldn't allocate pool space for Model %s !",
+                       MODEL_NAMES[i]);
             continue;
         }
         models[i]->modelID = id;

@@ -49,14 +49,38 @@ const tweak_callback s_projectionCallback = tweak_callback::create_change(Projec
 zMiniGamePlayerCreation playerCreationTable[k_MINIGAME_PLAYER_CREATION_ROWS] = {};
 
 const u32 sMiniGameSceneMap[k_MINIGAME_SCENE_MAP_SIZE] = {
-    0,            0,            0,            0,            // unknown
-    0,            0,            0,            0,            // test game
-    Scene("MG56"), Scene("MG55"), 0,           0,            // defend the base
-    Scene("MG57"), Scene("MG57"), Scene("MG57"), Scene("MG57"), // ball balancing
-    0,            Scene("MG60"), 0,            0,            // Rizidarizi
-    Scene("MG58"), Scene("MG65"), 0,           0,            // grape stomper
-    0,            0,            0,            0,            // conga line
-    0,            0,            0,            0,            // avoid the stuff
+    0,
+    0,
+    0,
+    0, // unknown
+    0,
+    0,
+    0,
+    0, // test game
+    Scene("MG56"),
+    Scene("MG55"),
+    0,
+    0, // defend the base
+    Scene("MG57"),
+    Scene("MG57"),
+    Scene("MG57"),
+    Scene("MG57"), // ball balancing
+    0,
+    Scene("MG60"),
+    0,
+    0, // Rizidarizi
+    Scene("MG58"),
+    Scene("MG65"),
+    0,
+    0, // grape stomper
+    0,
+    0,
+    0,
+    0, // conga line
+    0,
+    0,
+    0,
+    0, // avoid the stuff
 };
 
 void zMiniGameManager::Startup()

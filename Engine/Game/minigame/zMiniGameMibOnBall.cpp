@@ -53,8 +53,8 @@ struct PickupRow
     const char* sound;
     f32 activeTime;
 };
-const PickupRow k_PICKUPS[7] = {{"PU_life_mg", "SND_CHEESE", 0.0f},     {"PU_accelerate_mg", "SND_CHILI", 5.0f},
-                                {"PU_freeze_mg", "SND_ICE", 5.0f},       {"PU_turbo_mg", "SND_TURBO", 5.0f},
+const PickupRow k_PICKUPS[7] = {{"PU_life_mg", "SND_CHEESE", 0.0f},       {"PU_accelerate_mg", "SND_CHILI", 5.0f},
+                                {"PU_freeze_mg", "SND_ICE", 5.0f},        {"PU_turbo_mg", "SND_TURBO", 5.0f},
                                 {"PU_decelerate_mg", "SND_BANANA", 5.0f}, {"PU_freeze_trap_mg", "SND_TRAP", 5.0f},
                                 {"PU_noturbo_mg", "SND_ROCKET", 5.0f}};
 
@@ -102,8 +102,7 @@ void zMiniGameMibOnBall::CreatePlayers(xDynAsset*)
 {
 }
 
-zMiniGameMibOnBall::zMiniGameMibOnBall(zMiniGameAssetMibOnBall* a)
-    : zMiniGameBase(reinterpret_cast<zMiniGameAsset*>(a))
+zMiniGameMibOnBall::zMiniGameMibOnBall(zMiniGameAssetMibOnBall* a) : zMiniGameBase(reinterpret_cast<zMiniGameAsset*>(a))
 {
     gameType = MG_GAMETYPE_MIBONBALL;
     link = xBaseAssetLinks(a, sizeof(zMiniGameAssetMibOnBall));

@@ -142,7 +142,10 @@ public:
     bool TestStageLoseConditions(f32 dt);
     f32 GetArenaRadius() const;
     f32 GetArenaBufferRadius() const { return 2.0f; }
-    zMiniGameAssetMibOnBall* GetAsset() const { return static_cast<zMiniGameAssetMibOnBall*>(static_cast<void*>(asset)); }
+    zMiniGameAssetMibOnBall* GetAsset() const
+    {
+        return static_cast<zMiniGameAssetMibOnBall*>(static_cast<void*>(asset));
+    }
     // Rider i of the scene (0..3); null while the game is inert.
     zMiniGameMibOnBallPlayer* Player(s32 i) const { return (ready && i >= 0 && i < 4) ? riders[i] : nullptr; }
     bool IsReady() const { return ready != 0; }

@@ -179,8 +179,8 @@ void zMiniGamePickupController::SetAvailablePickup(s32 typeIdx)
         }
         else
         {
-            xASSERTMSG(xModelPoolStressTesting(),
-                       "xModelInstanceAlloc fn couldn't allocate pool space for Model %s !", "pickup");
+            xASSERTMSG(xModelPoolStressTesting(), "xModelInstanceAlloc fn couldn't allocate pool space for Model %s !",
+                       "pickup");
         }
     }
     available.idx = typeIdx;

@@ -17,11 +17,11 @@ constexpr s32 MAX_PICKUP_TYPES = 16;
 
 struct zMiniGamePickupType
 {
-    s32 id = 0;             // the game's pickup identifier
-    f32 likelyhood = 0.0f;  // 0..1, see GetRandomType
-    f32 activeTime = 0.0f;  // seconds the effect lasts
-    u32 soundID = 0;        // sound group played when taken; 0 = none
-    u32 modelID = 0;        // model shown
+    s32 id = 0;            // the game's pickup identifier
+    f32 likelyhood = 0.0f; // 0..1, see GetRandomType
+    f32 activeTime = 0.0f; // seconds the effect lasts
+    u32 soundID = 0;       // sound group played when taken; 0 = none
+    u32 modelID = 0;       // model shown
 };
 
 struct zMiniGamePickupAvailable

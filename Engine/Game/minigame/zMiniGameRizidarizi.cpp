@@ -310,8 +310,8 @@ void zMiniGameRizidarizi::Init(void* record, xDynAsset* asset, u32 assetSize)
     {
         return;
     }
-    void* block = xMemAlloc(gActiveHeap, (u32)(k_POOL_SIZE * sizeof(zMiniGameRizidariziPuff)), 16,
-                            eMemMgrTag_MiniGame, 0, __FILE_NAME__, __func__, __LINE__);
+    void* block = xMemAlloc(gActiveHeap, (u32)(k_POOL_SIZE * sizeof(zMiniGameRizidariziPuff)), 16, eMemMgrTag_MiniGame,
+                            0, __FILE_NAME__, __func__, __LINE__);
     if (block != nullptr)
     {
         game->MakePool(static_cast<zMiniGameRizidariziPuff*>(block));

@@ -126,10 +126,7 @@ public:
     {
         return static_cast<zMiniGameAssetRizidarizi*>(static_cast<void*>(asset));
     }
-    zMiniGameRizidariziPlayer* Player(s32 i) const
-    {
-        return i >= 0 && i < k_MAX_PLAYERS ? players[i] : nullptr;
-    }
+    zMiniGameRizidariziPlayer* Player(s32 i) const { return i >= 0 && i < k_MAX_PLAYERS ? players[i] : nullptr; }
     bool IsReady() const { return ready != 0; }
 
     zMiniGamePickupController pickups;

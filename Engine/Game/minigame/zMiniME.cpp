@@ -45,9 +45,9 @@ constexpr u32 k_STIR = 9;
 struct InputCode
 {
     const char* name;
-    u32 bit;        // in the first pad's pressed mask; 0 for stirring
-    u32 padEvent;   // sent after a good press
-    u32 cardID;     // card texture, 0 for none
+    u32 bit;      // in the first pad's pressed mask; 0 for stirring
+    u32 padEvent; // sent after a good press
+    u32 cardID;   // card texture, 0 for none
 };
 
 const InputCode k_INPUTS[k_INPUT_COUNT] = {
@@ -545,8 +545,8 @@ void zMiniME::ParseMGD(u32* data, u32 size)
     u8* block = nullptr;
     if (bytes != 0)
     {
-        void* mem = xMemAlloc(gActiveHeap, bytes, 8, eMemMgrTag_CookingMinigame, 0, __FILE_NAME__, __FUNCTION__,
-                              __LINE__);
+        void* mem =
+            xMemAlloc(gActiveHeap, bytes, 8, eMemMgrTag_CookingMinigame, 0, __FILE_NAME__, __FUNCTION__, __LINE__);
         block = (mem == XMEM_ZERO_SIZE_PTR) ? nullptr : static_cast<u8*>(mem);
     }
     OSReport("Allocated %d bytes (%6.2f KB) for cooking minigames.\n", (s32)bytes, bytes / 1024.0f);
@@ -743,17 +743,17 @@ void zMiniME::ParseMGD(u32* data, u32 size)
             {
             case eMinigameActionEvent:
                 OSReport("action %d:  %6.2f event %08X %08X %6.2f %6.2f %6.2f %6.2f\n", (s32)i, a.base.time,
-                        a.event.event, a.event.toWidgetID, a.event.params[0], a.event.params[1], a.event.params[2],
-                        a.event.params[3]);
+                         a.event.event, a.event.toWidgetID, a.event.params[0], a.event.params[1], a.event.params[2],
+                         a.event.params[3]);
                 break;
             case eMinigameActionInput:
                 OSReport("action %d:  %6.2f input %08X %6.2f %6.2f %08X  %s%s\n", (s32)i, a.base.time, a.input.input,
-                        a.input.frequency, a.input.duration, a.input.curveID,
-                        (a.base.flags & 3) ? "GroupStart " : "", (a.base.flags & 4) ? "GroupStop " : "");
+                         a.input.frequency, a.input.duration, a.input.curveID, (a.base.flags & 3) ? "GroupStart " : "",
+                         (a.base.flags & 4) ? "GroupStop " : "");
                 break;
             case eMinigameActionText:
                 OSReport("action %d:  %6.2f text  %08X %08X\n", (s32)i, a.base.time, a.text.hintTextID,
-                        a.text.textBoxID);
+                         a.text.textBoxID);
                 break;
             default:
                 OSReport("ERROR unknown action type %d\n", a.base.type);
@@ -930,7 +930,7 @@ void zMiniME::RenderGoodFX()
         {
             const f32 grow = 1.0f + 0.333f * u;
             zMiniMERenderCardCentered(sGoodFXTexture, GX1 * W, GY1 * H, GDX * W * grow, GDY * H * grow,
-                                 static_cast<u8>(static_cast<s32>(128.0f - 128.0f * u)));
+                                      static_cast<u8>(static_cast<s32>(128.0f - 128.0f * u)));
         }
         i++;
     }

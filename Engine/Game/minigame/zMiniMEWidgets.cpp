@@ -124,7 +124,8 @@ void SceneEnter(zScene*)
         {
             continue;
         }
-        xASSERTMSG(a->version == 1, "WARNING:  skipping incompatible analog input widget %s\n(version %d, current is %d)\n",
+        xASSERTMSG(a->version == 1,
+                   "WARNING:  skipping incompatible analog input widget %s\n(version %d, current is %d)\n",
                    xSTAssetNameOrID(a->base.id), (s32)a->version, 1);
     }
 }
@@ -487,7 +488,9 @@ void zCMGPourWidget::Update(f32 dt)
     // An input range without width pours at the full rate.
     if (a.fillInputType == 1 && a.fillInputMax > a.fillInputMin)
     {
-        const f32 x = fillInput < a.fillInputMin ? a.fillInputMin : fillInput > a.fillInputMax ? a.fillInputMax : fillInput;
+        const f32 x = fillInput < a.fillInputMin   ? a.fillInputMin
+                      : fillInput > a.fillInputMax ? a.fillInputMax
+                                                   : fillInput;
         rate = (x - a.fillInputMin) / (a.fillInputMax - a.fillInputMin);
     }
     fill += a.fillFlowRate * rate * dt;

@@ -30,7 +30,8 @@ struct zAnalogInputDeflectionAsset
     static const char* type_name() { return "Analog Deflection"; }
 };
 static_assert(std::is_standard_layout_v<zAnalogInputDeflectionAsset> && sizeof(zAnalogInputDeflectionAsset) == 32);
-static_assert(offsetof(zAnalogInputDeflectionAsset, stick) == 16 && offsetof(zAnalogInputDeflectionAsset, outputID) == 24);
+static_assert(offsetof(zAnalogInputDeflectionAsset, stick) == 16 &&
+              offsetof(zAnalogInputDeflectionAsset, outputID) == 24);
 
 struct zAnalogInputDirectionAsset
 {
@@ -60,7 +61,8 @@ struct zAnalogInputTwiddlerAsset
     static const char* type_name() { return "Twiddler"; }
 };
 static_assert(std::is_standard_layout_v<zAnalogInputTwiddlerAsset> && sizeof(zAnalogInputTwiddlerAsset) == 48);
-static_assert(offsetof(zAnalogInputTwiddlerAsset, inputMin) == 28 && offsetof(zAnalogInputTwiddlerAsset, defaultValue) == 44);
+static_assert(offsetof(zAnalogInputTwiddlerAsset, inputMin) == 28 &&
+              offsetof(zAnalogInputTwiddlerAsset, defaultValue) == 44);
 
 struct zCMGPourWidgetAsset
 {

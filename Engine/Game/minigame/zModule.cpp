@@ -29,8 +29,7 @@ void InsertSorted(st_XORDEREDARRAY& list, zModule* module, enModulePriority zMod
         return;
     }
     s32 i = list.cnt;
-    while (i > 0 &&
-           ComparePriority(static_cast<zModule*>(list.list[i - 1])->*priority, module->*priority) > 0)
+    while (i > 0 && ComparePriority(static_cast<zModule*>(list.list[i - 1])->*priority, module->*priority) > 0)
     {
         list.list[i] = list.list[i - 1];
         i--;

@@ -10,9 +10,9 @@
 
 struct PadValue
 {
-    f32 t;                  // game time of the sample, seconds
-    u32 on;                 // held-button mask
-    analog_data stick[2];   // left and right stick
+    f32 t;                // game time of the sample, seconds
+    u32 on;               // held-button mask
+    analog_data stick[2]; // left and right stick
 };
 
 struct PadHistory

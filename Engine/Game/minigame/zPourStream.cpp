@@ -133,8 +133,9 @@ void scene_setup()
     {
         RwTexture* tex = static_cast<RwTexture*>(xSTFindAsset(textureSystems[i].textureId));
         textureSystems[i].systemId = zPourStreamBatch::AddSystem(
-            systemNames[i], tex, (u32)sizeof(particle),
-            [](void* p, s32 n, void* pool, f32 dt, void* ctx) { return update(static_cast<particle*>(p), n, pool, dt, ctx); });
+            systemNames[i], tex, (u32)sizeof(particle), [](void* p, s32 n, void* pool, f32 dt, void* ctx) {
+                return update(static_cast<particle*>(p), n, pool, dt, ctx);
+            });
     }
 }
 

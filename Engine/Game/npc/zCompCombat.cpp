@@ -49,8 +49,8 @@ void zCompCombat::AllAttached()
     {
         zAnimCacheCreateData(parameters->attackTableStates, parameters->stateCount, model->Anim);
     }
-    combatData.Init(parameters->hierarchy, parameters->masterRadius, parameters->attackTableStates, parameters->stateCount,
-                    s16(parameters->hitPoints), npcEnt->GetModelScale(), nullptr, nullptr, -1);
+    combatData.Init(parameters->hierarchy, parameters->masterRadius, parameters->attackTableStates,
+                    parameters->stateCount, s16(parameters->hitPoints), npcEnt->GetModelScale(), nullptr, nullptr, -1);
     combatData.envCollision = nullptr;
 }
 

@@ -157,22 +157,30 @@ public:
     void Attached() override;
     void Detached() override { Clear(); }
     void AllAttached() override;
-    void SetParameters(const zCompParameters* p) override
-    {
-        params = static_cast<const zCompPerceptionParams*>(p);
-    }
+    void SetParameters(const zCompParameters* p) override { params = static_cast<const zCompPerceptionParams*>(p); }
     void Update(xScene*, f32) override {}
     void PreUpdate(xScene* scene, f32 dt) override;
 #ifdef X_BRANCH
     // Timers and findings cleared; the parameters and the last target and
     // place stay.
     void Reset() override;
-    bool IsPerceived() const override { return perceived; }
-    bool IsRemembered() const override { return remembered; }
+    bool IsPerceived() const override
+    {
+        return perceived;
+    }
+    bool IsRemembered() const override
+    {
+        return remembered;
+    }
 #endif
-    static void AddStaticTweaks() {}
+    static void AddStaticTweaks()
+    {
+    }
 
-    const zCompPerceptionParams* Params() const { return params; }
+    const zCompPerceptionParams* Params() const
+    {
+        return params;
+    }
 
     const zCompPerceptionParams* params = nullptr;
     xEnt* perceivedEntity = nullptr;

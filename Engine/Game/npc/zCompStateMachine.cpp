@@ -208,8 +208,8 @@ s32 zCompStateMachine::Initialize()
     }
     for (s32 i = 0; i < numberOfStates; i++)
     {
-        states[i] = stateTable[i].newStateFunction ? stateTable[i].newStateFunction(gStateMachineExtraMemUsed)
-                                                   : nullptr;
+        states[i] =
+            stateTable[i].newStateFunction ? stateTable[i].newStateFunction(gStateMachineExtraMemUsed) : nullptr;
         if (states[i])
         {
             states[i]->stateEnum = i;
@@ -320,8 +320,7 @@ void zCompStateMachine::DebugRender()
     }
 }
 
-bool zCompStateMachine::SystemEvent(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget,
-                                    u32 widgetId)
+bool zCompStateMachine::SystemEvent(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget, u32 widgetId)
 {
     return currentState && currentState->SystemEvent(from, to, event, params, widget, widgetId);
 }
@@ -346,8 +345,7 @@ zCompState* zCompStateMachine::Lookup(s32 stateEnum) const
 // ---------------------------------------------------------------------------
 // Tests
 
-void zCompStateMachine::AddTest(s32 from, s32 to, zCompStateTestFunction test, f32 period,
-                                eStateTranstitionType type)
+void zCompStateMachine::AddTest(s32 from, s32 to, zCompStateTestFunction test, f32 period, eStateTranstitionType type)
 {
     zCompState* fromState = Lookup(from);
     zCompState* toState = type == eStateTransType_Pop ? nullptr : Lookup(to);
@@ -413,8 +411,8 @@ void zCompStateMachine::RunStateTests(zCompState* state, f32 dt)
         t->remainingTime = t->period;
         if (t->testFunction && t->testFunction(owner, currentState, t->toState))
         {
-            AddTranstitionEvent(t->transtitionType, state, t->transtitionType == eStateTransType_Pop ? nullptr
-                                                                                                      : t->toState);
+            AddTranstitionEvent(t->transtitionType, state,
+                                t->transtitionType == eStateTransType_Pop ? nullptr : t->toState);
             return;
         }
     }

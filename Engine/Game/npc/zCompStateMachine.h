@@ -87,17 +87,27 @@ public:
 #ifdef X_BRANCH
     // The state asks for its next state here: after its update and each
     // time it has just become current.
-    virtual void CheckTranstitions(zNPCBase*) {}
+    virtual void CheckTranstitions(zNPCBase*)
+    {
+    }
 #endif
-    virtual void DebugRender(zNPCBase*) {}
-    virtual bool SystemEvent(xBase*, xBase*, u32, const f32*, xBase*, u32) { return false; }
+    virtual void DebugRender(zNPCBase*)
+    {
+    }
+    virtual bool SystemEvent(xBase*, xBase*, u32, const f32*, xBase*, u32)
+    {
+        return false;
+    }
 
     void Reset()
     {
         prevState = nullptr;
         inStack = false;
     }
-    s32 GetStateEnum() const { return stateEnum; }
+    s32 GetStateEnum() const
+    {
+        return stateEnum;
+    }
     void SwitchState(s32 to);
     void PushState(s32 to);
     void PopState();
@@ -121,8 +131,7 @@ template <class S>
 zCompState* zCompState_New(s32& memoryUsed)
 {
     memoryUsed += s32(sizeof(S));
-    void* mem = xMemAlloc(gActiveHeap, u32(sizeof(S)), 16, eMemMgrTag_Components, 0, __FILE_NAME__, __func__,
-                          __LINE__);
+    void* mem = xMemAlloc(gActiveHeap, u32(sizeof(S)), 16, eMemMgrTag_Components, 0, __FILE_NAME__, __func__, __LINE__);
     return mem ? new (mem) S() : nullptr;
 }
 
@@ -147,8 +156,14 @@ public:
     virtual s32 GetInitialStateEnum() = 0;
     virtual zCompStateMachineTable* GetStateTable() = 0;
     virtual void SetupStateTranstitionTests() = 0;
-    virtual s32 GetGlobalStateEnum() { return -1; }
-    virtual s32 GetEventsBufferSize() { return 4; }
+    virtual s32 GetGlobalStateEnum()
+    {
+        return -1;
+    }
+    virtual s32 GetEventsBufferSize()
+    {
+        return 4;
+    }
 
     void AddSwitchTest(s32 from, s32 to, zCompStateTestFunction test, f32 period);
     void AddPushTest(s32 from, s32 to, zCompStateTestFunction test, f32 period);
@@ -160,11 +175,20 @@ public:
     void SwitchLastState(s32 to);
     void PushStateOnLast(s32 to);
 
-    zCompState* GetCurrentState() const { return currentState; }
+    zCompState* GetCurrentState() const
+    {
+        return currentState;
+    }
     s32 GetCurrentStateEnum() const;
     zCompState* GetState(s32 stateEnum) const;
-    s32 GetNumberOfStates() const { return numberOfStates; }
-    const zCompStateTransEventFIFO& Events() const { return eventsBuffer; }
+    s32 GetNumberOfStates() const
+    {
+        return numberOfStates;
+    }
+    const zCompStateTransEventFIFO& Events() const
+    {
+        return eventsBuffer;
+    }
 
     // "NPC:", the stack and this frame's and the queued requests.
     bool AppendDebugString(char* text, s32 size);
@@ -197,7 +221,9 @@ public:
 #ifdef X_BRANCH
     // The animation starts when the state is activated; the switch is
     // asked for in the transition check.
-    void Enter(zNPCBase*) override {}
+    void Enter(zNPCBase*) override
+    {
+    }
     void Activate(zNPCBase* npc) override;
     void CheckTranstitions(zNPCBase* npc) override;
 #else
@@ -217,7 +243,9 @@ public:
 #ifdef X_BRANCH
     // The time restarts only at set-up and when a state pushed above this
     // one is popped: entered again by a switch, it keeps the time it had.
-    void Enter(zNPCBase*) override {}
+    void Enter(zNPCBase*) override
+    {
+    }
     void Activate(zNPCBase* npc) override;
     void CheckTranstitions(zNPCBase* npc) override;
 #else

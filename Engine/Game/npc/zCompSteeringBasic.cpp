@@ -307,8 +307,7 @@ bool zCompSteeringBasic::AccumulateForce(xVec3& total, xVec3& f, f32 multiplier,
     return true;
 }
 
-void zCompSteeringBasic::DrawForce(bool on, const zSteeringBasicDynamics& dyn, const xVec3& f, u8 r, u8 g,
-                                   u8 b) const
+void zCompSteeringBasic::DrawForce(bool on, const zSteeringBasicDynamics& dyn, const xVec3& f, u8 r, u8 g, u8 b) const
 {
 #ifdef X_DEBUG
     if (!on)

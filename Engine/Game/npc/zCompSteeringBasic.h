@@ -116,8 +116,8 @@ public:
     xVec3 GetArriveForce(const zSteeringBasicDynamics& dyn);
     xVec3 GetSweptSphereCollDPos(const zSteeringBasicDynamics& dyn);
     // The push away from one obstacle entity, added to `force`.
-    static void SphereAvoidenceOf(const xEnt& e, const zSteeringBasicDynamics& dyn,
-                                  const zCompSteeringBasicParams& p, xVec3& force);
+    static void SphereAvoidenceOf(const xEnt& e, const zSteeringBasicDynamics& dyn, const zCompSteeringBasicParams& p,
+                                  xVec3& force);
     // Sums f x multiplier into total: false when the budget is used up.
     bool AccumulateForce(xVec3& total, xVec3& f, f32 multiplier, bool clamp) const;
 

@@ -212,8 +212,8 @@ void zCompSteeringFlocking::CalculateForce(xVec3& total, zSteeringBasicDynamics&
     {
         return;
     }
-    if (group && !add(Flat(GetSeperationForce(dyn, first, count)), p.seperationMultiplier, true,
-                      sRender.seperation, 0, 0, 255))
+    if (group &&
+        !add(Flat(GetSeperationForce(dyn, first, count)), p.seperationMultiplier, true, sRender.seperation, 0, 0, 255))
     {
         return;
     }

@@ -108,7 +108,10 @@ public:
     void ApplySteering(zICompNPCEntity* npcEnt, f32 dt) override;
     void SetDestination(xVec3* p) override { destination = p; }
 #ifdef X_BRANCH
-    void SetFacing(xVec3* p) override { facingPos = p; }
+    void SetFacing(xVec3* p) override
+    {
+        facingPos = p;
+    }
 
     virtual void CalculateAcc(xVec3& acc, zSteeringGenericDynamics& dyn, f32 dt);
     // True when the velocity changes by v.
@@ -124,12 +127,27 @@ public:
     // the velocity error.
     f32 GetVelCorrectionAcc(xVec3& acc, const xVec3& desired, const zSteeringGenericDynamics& dyn, f32 dt);
     bool GetSweptCircleCollDPos(xVec3& dPos, f32& ratio, const zSteeringGenericDynamics& dyn, f32 dt);
-    const zSweptCircle& GetSweptCircle() const { return swCircle; }
-    s32 GetWallID() const { return wallID; }
-    void SetNPCWalls(zNPCWalls* w) { npcWalls = w; }
-    const xVec3* GetFacing() const { return facingPos; }
+    const zSweptCircle& GetSweptCircle() const
+    {
+        return swCircle;
+    }
+    s32 GetWallID() const
+    {
+        return wallID;
+    }
+    void SetNPCWalls(zNPCWalls* w)
+    {
+        npcWalls = w;
+    }
+    const xVec3* GetFacing() const
+    {
+        return facingPos;
+    }
 #else
-    void SetFacing(xVec3* p) override { facing = p; }
+    void SetFacing(xVec3* p) override
+    {
+        facing = p;
+    }
 
     virtual void CalculateAcc(xVec3& acc, zSteeringGenericDynamics& dyn, f32 dt);
     virtual void CalculateVelConstraints(xVec3& dv, zSteeringGenericDynamics& dyn, f32 dt);
@@ -144,9 +162,18 @@ public:
     f32 GetSeekAcc(xVec3& acc, const zSteeringGenericDynamics& dyn, f32 dt);
     f32 GetWanderAcc(xVec3& acc, const zSteeringGenericDynamics& dyn, f32 dt);
 
-    const zCompSteeringGenericParams* Params() const { return steeringParameters; }
-    const xVec3* GetDestination() const { return destination; }
-    zNPCWalls* GetNPCWalls() const { return npcWalls; }
+    const zCompSteeringGenericParams* Params() const
+    {
+        return steeringParameters;
+    }
+    const xVec3* GetDestination() const
+    {
+        return destination;
+    }
+    zNPCWalls* GetNPCWalls() const
+    {
+        return npcWalls;
+    }
 
 private:
 #ifdef X_BRANCH

@@ -41,8 +41,8 @@ public:
             xFAIL("This component pool is already initialized for this scene.");
             return;
         }
-        void* mem = xMemAlloc(gActiveHeap, u32(sizeof(Comp)) * u32(size), 16, eMemMgrTag_Components, 0,
-                              __FILE_NAME__, __func__, __LINE__);
+        void* mem = xMemAlloc(gActiveHeap, u32(sizeof(Comp)) * u32(size), 16, eMemMgrTag_Components, 0, __FILE_NAME__,
+                              __func__, __LINE__);
         xASSERTMSG(mem, "Not enough memory for pool.");
         if (!mem)
         {
@@ -134,14 +134,8 @@ public:
         }
         return n;
     }
-    static s32 GetMemUsagePerComponent()
-    {
-        return s32(sizeof(Comp)) + GetComponentPool()->extraComponentMemUsage;
-    }
-    static s32 GetMemUsage()
-    {
-        return GetPoolSize() * GetMemUsagePerComponent() + s32(sizeof(zComponentPool));
-    }
+    static s32 GetMemUsagePerComponent() { return s32(sizeof(Comp)) + GetComponentPool()->extraComponentMemUsage; }
+    static s32 GetMemUsage() { return GetPoolSize() * GetMemUsagePerComponent() + s32(sizeof(zComponentPool)); }
     // The component at index i (tests and debug display), or null.
     static Comp* At(s32 i)
     {

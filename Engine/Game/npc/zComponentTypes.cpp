@@ -41,9 +41,11 @@ void FillDebugStats(zComponentTypesTable* row)
 }
 } // namespace
 
-#define ZCOMP_ROW(type, size, C, I, params, name)                                                                \
-    {type, size, zComponentPool<C, I, zNPCBase>::Initialize, zComponentPool<C, I, zNPCBase>::DeInitialize,     \
-     params, name, FillDebugStats<C, I>, 0, 0, 0, 0}
+#define ZCOMP_ROW(type, size, C, I, params, name)                                                                      \
+    {                                                                                                                  \
+        type, size, zComponentPool<C, I, zNPCBase>::Initialize, zComponentPool<C, I, zNPCBase>::DeInitialize, params,  \
+            name, FillDebugStats<C, I>, 0, 0, 0, 0                                                                     \
+    }
 
 zComponentTypesTable gComponentTypesTable[eCompCount + 1] = {
     ZCOMP_ROW(eCompType_Logic_Alarmer, 10, zCompLogicAlarmer, zICompLogic, nullptr, "Alarmer Logic"),

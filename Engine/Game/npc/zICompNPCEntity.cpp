@@ -94,8 +94,8 @@ void zICompNPCEntity_ScaleModel(xModelInstance* model, xVec3& scale)
 }
 
 zICompNPCEntity::zICompNPCEntity()
-    : xEnt{}, npcDrive(nullptr), shadowRadius(0.0f), type(eNPCType_None), parameters(nullptr), turnSpring(),
-      acc{}, oldAcc{}, old_chkby(0)
+    : xEnt{}, npcDrive(nullptr), shadowRadius(0.0f), type(eNPCType_None), parameters(nullptr),
+      turnSpring(), acc{}, oldAcc{}, old_chkby(0)
 {
 }
 

@@ -63,7 +63,10 @@ public:
 
     void Reset(zNPCBase* npc);
 #ifdef X_BRANCH
-    void Reset() override { Reset(owner); }
+    void Reset() override
+    {
+        Reset(owner);
+    }
     // Entity flag 0x20 (no projected shadow) unless the parameters ask for
     // a cast complex shadow; the end of every reset.
     void InitializeShadowFlag();
@@ -73,7 +76,10 @@ public:
     void UpdatePosition(f32 dt);
 
     // Motion.
-    void ApplyAcc(const xVec3& a) { acc += a; }
+    void ApplyAcc(const xVec3& a)
+    {
+        acc += a;
+    }
     void UpdateVelocity(f32 maxSpeed, f32 dt);
     void ApplyVelConstraints(const xVec3& dv);
     void ApplyPosConstraints(const xVec3& dp);
@@ -108,22 +114,67 @@ public:
     void SetDefaultLightKit(zNPCBase* npc);
 
     // Accessors.
-    const xVec3& GetPosition() const { return frame->mat.pos; }
-    const xVec3& GetOldPosition() const { return frame->oldmat.pos; }
-    const xVec3& GetVelocity() const { return frame->vel; }
-    const xVec3& GetOldVelocity() const { return frame->oldvel; }
-    const xVec3& GetHeading() const { return frame->mat.at; }
-    xEntFrame* GetFrame() const { return frame; }
-    xMat4x3* GetFrameMat() const { return &frame->mat; }
-    xModelInstance* GetModel() const { return model; }
-    eNPCType GetNPCType() const { return type; }
-    const zICompNPCEntityParams* Params() const { return parameters; }
-    f32 GetModelScale() const { return parameters ? parameters->modelScale : 1.0f; }
-    f32 GetDistance2(const xVec3* p) const { return frame->mat.pos.Distance2(*p); }
+    const xVec3& GetPosition() const
+    {
+        return frame->mat.pos;
+    }
+    const xVec3& GetOldPosition() const
+    {
+        return frame->oldmat.pos;
+    }
+    const xVec3& GetVelocity() const
+    {
+        return frame->vel;
+    }
+    const xVec3& GetOldVelocity() const
+    {
+        return frame->oldvel;
+    }
+    const xVec3& GetHeading() const
+    {
+        return frame->mat.at;
+    }
+    xEntFrame* GetFrame() const
+    {
+        return frame;
+    }
+    xMat4x3* GetFrameMat() const
+    {
+        return &frame->mat;
+    }
+    xModelInstance* GetModel() const
+    {
+        return model;
+    }
+    eNPCType GetNPCType() const
+    {
+        return type;
+    }
+    const zICompNPCEntityParams* Params() const
+    {
+        return parameters;
+    }
+    f32 GetModelScale() const
+    {
+        return parameters ? parameters->modelScale : 1.0f;
+    }
+    f32 GetDistance2(const xVec3* p) const
+    {
+        return frame->mat.pos.Distance2(*p);
+    }
     void RotateNPCLocalToWorld(xVec3& out, const xVec3& v) const;
-    const xVec3& GetAcc() const { return acc; }
-    xSpringyAngle& TurnSpring() { return turnSpring; }
-    f32 ShadowRadius() const { return shadowRadius; }
+    const xVec3& GetAcc() const
+    {
+        return acc;
+    }
+    xSpringyAngle& TurnSpring()
+    {
+        return turnSpring;
+    }
+    f32 ShadowRadius() const
+    {
+        return shadowRadius;
+    }
 
     // The component that holds an entity of base type eBaseTypeNPCEntity;
     // null for any other entity.

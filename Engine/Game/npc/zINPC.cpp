@@ -14,7 +14,7 @@ namespace
 zNPCBase* AsComponentNPC(xBase* b)
 {
     return (b && b->baseType == eBaseTypeNPC && b->eventFunc == zNPCBase::EventWrapper) ? static_cast<zNPCBase*>(b)
-                                                                                          : nullptr;
+                                                                                        : nullptr;
 }
 
 zNPCBase* OwnerOf(const xEnt* ent)

@@ -35,9 +35,9 @@ xAnimTable* zNPCAlarmer::CreateAnimTable(xAnimTable* table)
         u32 userFlags;
     };
     static const Row rows[] = {
-        {"TEMP03_L_IDLE01", 0x10, 0},       {"TEMP03_L_IDLECROUCH01", 0x10, 0}, {"TEMP03_L_MOVE01", 0x10, 0},
-        {"TEMP03_L_ALARMIDLE01", 0x10, 0},  {"TEMP03_L_ALARMREADY01", 0, 0},    {"TEMP03_L_CARRYIDLE01", 0x10, 0},
-        {"TEMP03_L_CARRYMOVE01", 0x10, 0},  {"TEMP03_L_TAKE", 0, 0x04000000},
+        {"TEMP03_L_IDLE01", 0x10, 0},      {"TEMP03_L_IDLECROUCH01", 0x10, 0}, {"TEMP03_L_MOVE01", 0x10, 0},
+        {"TEMP03_L_ALARMIDLE01", 0x10, 0}, {"TEMP03_L_ALARMREADY01", 0, 0},    {"TEMP03_L_CARRYIDLE01", 0x10, 0},
+        {"TEMP03_L_CARRYMOVE01", 0x10, 0}, {"TEMP03_L_TAKE", 0, 0x04000000},
     };
     for (const Row& r : rows)
     {

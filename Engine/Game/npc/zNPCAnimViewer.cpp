@@ -64,7 +64,9 @@ bool IsDigit(char c)
 
 // ---- the tokenizer ---------------------------------------------------------------------
 
-zIniString::zIniString(const char* text) : start(text), end(text ? text + std::strlen(text) : text) {}
+zIniString::zIniString(const char* text) : start(text), end(text ? text + std::strlen(text) : text)
+{
+}
 
 bool zIniString::Next(const char* skip, const char* stop)
 {
@@ -341,8 +343,8 @@ void zNPCAnimViewer_ReadINI(const char* name, bool states)
     if (size >= k_ANIMVIEWER_INI_CAPACITY)
     {
         iFileClose(&file);
-        xFAIL("%s is %u bytes, more than the %u it may hold; defaulting to first animation only", name,
-              unsigned(size), unsigned(k_ANIMVIEWER_INI_CAPACITY - 1));
+        xFAIL("%s is %u bytes, more than the %u it may hold; defaulting to first animation only", name, unsigned(size),
+              unsigned(k_ANIMVIEWER_INI_CAPACITY - 1));
         zNPCAnimViewer_ParseINI(nullptr, 0, states);
         return;
     }
@@ -535,8 +537,8 @@ xAnimTable* zCompLogicAnimViewer::CreateAnimTable(xAnimTable* table)
         st.mAnimState = nullptr;
         if (st.mHasInfo)
         {
-            st.mAnimState = xAnimTableNewState(table, st.mName, st.mLooped ? 0x10 : 0, 0, 1.0f, nullptr, nullptr,
-                                               0.0f, nullptr, nullptr, nullptr, nullptr, nullptr);
+            st.mAnimState = xAnimTableNewState(table, st.mName, st.mLooped ? 0x10 : 0, 0, 1.0f, nullptr, nullptr, 0.0f,
+                                               nullptr, nullptr, nullptr, nullptr, nullptr);
         }
     }
     return zICompLogic::CreateAnimTable(table);

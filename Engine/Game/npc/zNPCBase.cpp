@@ -65,8 +65,8 @@ bool zNPCFirstPlayerPos(xVec3* out)
 
 zNPCBase::zNPCBase()
     : xBase{}, lastPos{}, lastOrientation{}, updateCullDistance(0.0f), type(eNPCType_None), npcAsset(nullptr),
-      npcAssetSize(0), modelAsset(nullptr), children(nullptr), parent(nullptr), numChildren(0), activated(0),
-      alive(0), inUpdateDistance(0), crossingUpdateDistance(0), taggedForSpawn(0), taggedForKill(0), pad(0),
+      npcAssetSize(0), modelAsset(nullptr), children(nullptr), parent(nullptr), numChildren(0), activated(0), alive(0),
+      inUpdateDistance(0), crossingUpdateDistance(0), taggedForSpawn(0), taggedForKill(0), pad(0),
       npcLogicComp(nullptr), npcEntityComp(nullptr), npcSteeringComp(nullptr), npcPerceptionComp(nullptr),
       npcSoundComp(nullptr), npcCombatComp(nullptr)
 {

@@ -54,22 +54,32 @@ public:
 #else
     virtual void Deactivate() = 0;
 #endif
-    virtual void Spawn() {}
-    virtual bool Kill() { return true; }
+    virtual void Spawn()
+    {
+    }
+    virtual bool Kill()
+    {
+        return true;
+    }
     virtual void Update(xScene* scene, f32 dt) = 0;
     virtual void Render() = 0;
     virtual void UpdateNPCBaseData();
-    virtual void SceneEnter() {}
-    virtual void SceneReset() {}
-    virtual void SceneExit() {}
+    virtual void SceneEnter()
+    {
+    }
+    virtual void SceneReset()
+    {
+    }
+    virtual void SceneExit()
+    {
+    }
     virtual bool SystemEvent(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget, u32 widgetId);
     virtual void Load(eNPCType type, const xModelAssetInfo* model, zNPCAssetMIBS* asset, u32 size);
     virtual void Reset();
 
     // The object's event callback.
     static s32 EventWrapper(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget, u32 widgetId);
-    bool ForwardEventToComponents(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget,
-                                  u32 widgetId);
+    bool ForwardEventToComponents(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget, u32 widgetId);
 
     // Once a frame for every NPC whose kind is not a child kind.
     void TimeStep(const xVec3* playerPos, xScene* scene, f32 dt);
@@ -122,22 +132,67 @@ public:
     }
 
     void SetChildren(zNPCBase* first, s32 count);
-    void SetParent(zNPCBase* p) { parent = p; }
+    void SetParent(zNPCBase* p)
+    {
+        parent = p;
+    }
 
-    zICompLogic* GetLogicComponent() const { return npcLogicComp; }
-    zICompNPCEntity* GetEntityComponent() const { return npcEntityComp; }
-    zICompSteering* GetSteeringComponent() const { return npcSteeringComp; }
-    zICompPerception* GetPerceptionComponent() const { return npcPerceptionComp; }
-    zICompSound* GetSoundComponent() const { return npcSoundComp; }
-    zICompCombat* GetCombatComponent() const { return npcCombatComp; }
-    eNPCType GetNPCType() const { return type; }
-    zNPCAssetMIBS* GetNPCAsset() const { return npcAsset; }
-    u32 GetNPCAssetSize() const { return npcAssetSize; }
-    const xModelAssetInfo* GetModelAsset() const { return modelAsset; }
-    xVec3* GetLastPos() { return &lastPos; }
-    xVec3* GetLastOrientation() { return &lastOrientation; }
-    zNPCBase* GetParent() const { return parent; }
-    s32 GetNumberOfChildren() const { return numChildren; }
+    zICompLogic* GetLogicComponent() const
+    {
+        return npcLogicComp;
+    }
+    zICompNPCEntity* GetEntityComponent() const
+    {
+        return npcEntityComp;
+    }
+    zICompSteering* GetSteeringComponent() const
+    {
+        return npcSteeringComp;
+    }
+    zICompPerception* GetPerceptionComponent() const
+    {
+        return npcPerceptionComp;
+    }
+    zICompSound* GetSoundComponent() const
+    {
+        return npcSoundComp;
+    }
+    zICompCombat* GetCombatComponent() const
+    {
+        return npcCombatComp;
+    }
+    eNPCType GetNPCType() const
+    {
+        return type;
+    }
+    zNPCAssetMIBS* GetNPCAsset() const
+    {
+        return npcAsset;
+    }
+    u32 GetNPCAssetSize() const
+    {
+        return npcAssetSize;
+    }
+    const xModelAssetInfo* GetModelAsset() const
+    {
+        return modelAsset;
+    }
+    xVec3* GetLastPos()
+    {
+        return &lastPos;
+    }
+    xVec3* GetLastOrientation()
+    {
+        return &lastOrientation;
+    }
+    zNPCBase* GetParent() const
+    {
+        return parent;
+    }
+    s32 GetNumberOfChildren() const
+    {
+        return numChildren;
+    }
     void GetChildren(zNPCBase** first, s32* count) const
     {
         *first = children;
@@ -145,13 +200,34 @@ public:
     }
     // Child i (0 to count - 1): children lie in their kind's array, one
     // zNPCBase apart.
-    zNPCBase* Child(s32 i) const { return children + i; }
-    bool isActivated() const { return activated; }
-    bool isAlive() const { return alive; }
-    bool isInUpdateDistance() const { return inUpdateDistance; }
-    bool isTaggedForSpawn() const { return taggedForSpawn; }
-    bool isTaggedForKill() const { return taggedForKill; }
-    f32 GetUpdateCullDistance() const { return updateCullDistance; }
+    zNPCBase* Child(s32 i) const
+    {
+        return children + i;
+    }
+    bool isActivated() const
+    {
+        return activated;
+    }
+    bool isAlive() const
+    {
+        return alive;
+    }
+    bool isInUpdateDistance() const
+    {
+        return inUpdateDistance;
+    }
+    bool isTaggedForSpawn() const
+    {
+        return taggedForSpawn;
+    }
+    bool isTaggedForKill() const
+    {
+        return taggedForKill;
+    }
+    f32 GetUpdateCullDistance() const
+    {
+        return updateCullDistance;
+    }
 
 protected:
     xVec3 lastPos;

@@ -35,15 +35,28 @@ public:
 #ifdef X_BRANCH
     // Back to the condition the component had right after attaching (most
     // kinds keep nothing that needs it).
-    virtual void Reset() {}
+    virtual void Reset()
+    {
+    }
 #endif
     virtual void AllAttached() = 0;
-    virtual void SetParameters(const zCompParameters*) {}
+    virtual void SetParameters(const zCompParameters*)
+    {
+    }
     virtual void Update(xScene* scene, f32 dt) = 0;
-    virtual void PreUpdate(xScene*, f32) {}
-    virtual void PostUpdate(xScene*, f32) {}
-    virtual void DebugRender() {}
-    virtual bool SystemEvent(xBase*, xBase*, u32, const f32*, xBase*, u32) { return false; }
+    virtual void PreUpdate(xScene*, f32)
+    {
+    }
+    virtual void PostUpdate(xScene*, f32)
+    {
+    }
+    virtual void DebugRender()
+    {
+    }
+    virtual bool SystemEvent(xBase*, xBase*, u32, const f32*, xBase*, u32)
+    {
+        return false;
+    }
 
     // Gives the component an owner; one that has an owner already is left
     // as it is.
@@ -74,8 +87,14 @@ public:
         xASSERTMSG(owner, "owner");
         return owner;
     }
-    bool HasOwner() const { return owner != nullptr; }
-    void ClearOwner() { owner = nullptr; }
+    bool HasOwner() const
+    {
+        return owner != nullptr;
+    }
+    void ClearOwner()
+    {
+        owner = nullptr;
+    }
 
 protected:
     Owner* owner = nullptr;

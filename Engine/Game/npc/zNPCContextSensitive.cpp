@@ -37,11 +37,11 @@ typedef zComponentPool<zICompNPCEntity, zICompNPCEntity, zNPCBase> EntityPool;
 typedef zComponentPool<zCompSteeringBasic, zICompSteering, zNPCBase> SteeringPool;
 
 constexpr f32 kBlend = 0.3f;
-constexpr f32 kChase2 = 2500.0f;    // the player this near home (squared) is chased
-constexpr f32 kGiveUp2 = 4225.0f;   // this far from home (squared) he is let go
-constexpr f32 kAttack2 = 64.0f;     // this near the NPC (squared) it strikes
-constexpr f32 kHit2 = 144.0f;       // this near when the strike ends: a hit
-constexpr f32 kLastPart = 0.8f;     // the part of the player-on animation a second press must wait for
+constexpr f32 kChase2 = 2500.0f;  // the player this near home (squared) is chased
+constexpr f32 kGiveUp2 = 4225.0f; // this far from home (squared) he is let go
+constexpr f32 kAttack2 = 64.0f;   // this near the NPC (squared) it strikes
+constexpr f32 kHit2 = 144.0f;     // this near when the strike ends: a hit
+constexpr f32 kLastPart = 0.8f;   // the part of the player-on animation a second press must wait for
 constexpr f32 kDamage = 10.0f;
 constexpr f32 kKnockback = 10.0f;
 
@@ -164,9 +164,9 @@ xAnimTable* zCompLogicContextSensitive::CreateAnimTable(xAnimTable* table)
         u32 flags;
     };
     static const Row rows[] = {
-        {"TEMP05_L_IDLE", 0x10},       {"TEMP05_L_MOVE", 0x10},        {"TEMP05_L_PLAYERDAM", 0},
-        {"TEMP05_L_PLAYERHIT", 0},     {"TEMP05_L_PLAYERON", 0},       {"TEMP05_L_TAUNT", 0x10},
-        {"TEMP05_L_ATTACKBEGIN", 0},   {"TEMP05_L_ATTACKCYCLE", 0x10}, {"TEMP05_L_ATTACKDONE", 0},
+        {"TEMP05_L_IDLE", 0x10},     {"TEMP05_L_MOVE", 0x10},        {"TEMP05_L_PLAYERDAM", 0},
+        {"TEMP05_L_PLAYERHIT", 0},   {"TEMP05_L_PLAYERON", 0},       {"TEMP05_L_TAUNT", 0x10},
+        {"TEMP05_L_ATTACKBEGIN", 0}, {"TEMP05_L_ATTACKCYCLE", 0x10}, {"TEMP05_L_ATTACKDONE", 0},
         {"TEMP05_L_ATTACKHIT", 0},
     };
     for (const Row& r : rows)

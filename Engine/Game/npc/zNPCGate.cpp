@@ -68,7 +68,8 @@ void zNPCGate::InitDynamic(xBase& place, xDynAsset& asset, unsigned long size)
 {
     const u32 n = u32(size);
     const bool whole = xDynAssetCheck<zNPCGateAsset>(&asset, n);
-    zNPCGate* g = new (static_cast<void*>(&place)) zNPCGate(whole ? reinterpret_cast<zNPCGateAsset*>(&asset) : nullptr, n);
+    zNPCGate* g =
+        new (static_cast<void*>(&place)) zNPCGate(whole ? reinterpret_cast<zNPCGateAsset*>(&asset) : nullptr, n);
     if (!whole)
     {
         // A short asset: the gate exists, without box, NPCs or links.
@@ -171,8 +172,8 @@ void zNPCGate::SetupAttachedNPCs()
     {
         return;
     }
-    void* mem = xMemAlloc(gActiveHeap, u32(sizeof(zNPCBase*)) * u32(count), 0, eMemMgrTag_NPCGate, 0,
-                          __FILE_NAME__, __func__, __LINE__);
+    void* mem = xMemAlloc(gActiveHeap, u32(sizeof(zNPCBase*)) * u32(count), 0, eMemMgrTag_NPCGate, 0, __FILE_NAME__,
+                          __func__, __LINE__);
     if (!mem)
     {
         return;

@@ -125,7 +125,9 @@ public:
 #ifdef X_BRANCH
     static void AddTweaks(const char* prefix);
     static xAnimTable* CreateAnimTable(xAnimTable* table);
-    static void InitCombatDamage() {}
+    static void InitCombatDamage()
+    {
+    }
 
     static zICompNPCEntityParams sEntParams;
     static zCompPerceptionParams sPerceptionParams;
@@ -133,7 +135,9 @@ public:
     static zCompSteeringGenericParams sSteeringAlertParams;
     static zCompSteeringGenericParams sSteeringChaseParams;
 #else
-    static void AddTweaks(const char*) {}
+    static void AddTweaks(const char*)
+    {
+    }
 #endif
 };
 static_assert(sizeof(zNPCInstaKill) == sizeof(zNPCBase));

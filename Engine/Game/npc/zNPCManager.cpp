@@ -27,9 +27,18 @@ constexpr u32 kManagerID = 0x4E50434D;
 constexpr u32 kDyna = xFourCC("DYNA");
 bool sInvalidBrainReported = false;
 
-s32 DefaultCount(u32 type) { return xSTAssetCountByType(type); }
-void* DefaultByType(u32 type, s32 index, u32* size) { return xSTFindAssetByType(type, index, size); }
-void* DefaultFind(u32 id, u32* size) { return xSTFindAsset(id, size); }
+s32 DefaultCount(u32 type)
+{
+    return xSTAssetCountByType(type);
+}
+void* DefaultByType(u32 type, s32 index, u32* size)
+{
+    return xSTFindAssetByType(type, index, size);
+}
+void* DefaultFind(u32 id, u32* size)
+{
+    return xSTFindAsset(id, size);
+}
 const zNPCManager_internal::Hooks kDefaultHooks = {DefaultCount, DefaultByType, DefaultFind};
 const zNPCManager_internal::Hooks* sHooks = &kDefaultHooks;
 

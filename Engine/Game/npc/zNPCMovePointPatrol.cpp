@@ -14,8 +14,8 @@ constexpr f32 kBlend = 0.3f;
 constexpr f32 kReach2 = 25.0f; // a patrol point this near (squared) is reached
 } // namespace
 
-zMovePointPatrol::zMovePointPatrol(const char* kindName_, const char* moveAnim_,
-                                   zCompSteeringBasicParams* steering_, u32 (*firstMovePoint_)(const zNPCBase*))
+zMovePointPatrol::zMovePointPatrol(const char* kindName_, const char* moveAnim_, zCompSteeringBasicParams* steering_,
+                                   u32 (*firstMovePoint_)(const zNPCBase*))
     : kindName(kindName_), moveAnim(moveAnim_), steering(steering_), firstMovePoint(firstMovePoint_)
 {
 }

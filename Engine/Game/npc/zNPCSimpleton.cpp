@@ -306,15 +306,15 @@ bool zCompLogicSimpleton::PlayAnimEvent(const f32* params, u32 looped)
     zAnimListAsset* list = state->FindList(owner);
     if (!(entry >= 1.0f && entry < f32(ZANIMLIST_COUNT + 1)))
     {
-        xFAIL("Simpleton %s: animation entry %g is not one of 1 to %u; ignored.", zSceneGetName(owner),
-              double(entry), ZANIMLIST_COUNT);
+        xFAIL("Simpleton %s: animation entry %g is not one of 1 to %u; ignored.", zSceneGetName(owner), double(entry),
+              ZANIMLIST_COUNT);
         return false;
     }
     const u32 index = u32(entry) - 1;
     if (!list || !list->stateHashes[index])
     {
-        xFAIL("Simpleton %s: animation entry %u is empty or there is no animation list; ignored.",
-              zSceneGetName(owner), index + 1);
+        xFAIL("Simpleton %s: animation entry %u is empty or there is no animation list; ignored.", zSceneGetName(owner),
+              index + 1);
         return false;
     }
     state->SetCustomAnimId(index, looped);
@@ -331,8 +331,7 @@ bool zCompLogicSimpleton::PlayAnimEvent(const f32* params, u32 looped)
     return true;
 }
 
-bool zCompLogicSimpleton::SystemEvent(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget,
-                                      u32 widgetId)
+bool zCompLogicSimpleton::SystemEvent(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget, u32 widgetId)
 {
     switch (event)
     {

@@ -37,8 +37,8 @@ constexpr f32 kBlend = 0.3f;
 constexpr f32 kInRange2 = 100.0f;  // the player this near (squared) stops the patrol
 constexpr f32 kOutRange2 = 225.0f; // this far (squared) sends it back
 constexpr f32 kLaunchSpeed = 30.0f;
-constexpr f32 kTopNormal = 0.7f;   // the least dot of the contact normal with the box's up
-constexpr f32 kTopSlack = 0.05f;   // how far from the top face's plane a contact may lie
+constexpr f32 kTopNormal = 0.7f; // the least dot of the contact normal with the box's up
+constexpr f32 kTopSlack = 0.05f; // how far from the top face's plane a contact may lie
 constexpr f32 kStopDecel = 20.0f;
 
 void Anim(zNPCBase* npc, const char* name)
@@ -106,9 +106,9 @@ xAnimTable* zCompLogicSpringBoard::CreateAnimTable(xAnimTable* table)
         u32 flags;
     };
     static const Row rows[] = {
-        {"TEMP01_L_CARRY01", 0x10},        {"TEMP01_L_IDLE01", 0x10},        {"TEMP01_L_MOVE01", 0x10},
-        {"TEMP01_L_PUTDOWN01", 0x10},      {"TEMP01_L_SPRINGBEGIN01", 0},    {"TEMP01_L_SPRINGBOUNCE01", 0},
-        {"TEMP01_L_SPRINGDONE01", 0},      {"TEMP01_L_SPRINGIDLE01", 0x10},
+        {"TEMP01_L_CARRY01", 0x10},   {"TEMP01_L_IDLE01", 0x10},       {"TEMP01_L_MOVE01", 0x10},
+        {"TEMP01_L_PUTDOWN01", 0x10}, {"TEMP01_L_SPRINGBEGIN01", 0},   {"TEMP01_L_SPRINGBOUNCE01", 0},
+        {"TEMP01_L_SPRINGDONE01", 0}, {"TEMP01_L_SPRINGIDLE01", 0x10},
     };
     for (const Row& r : rows)
     {

@@ -127,10 +127,7 @@ public:
 
     static s32 CountChildrenInAsset(const xDynAsset* asset, u32 size, const char* typeName);
     const zNPCAssetSwarm* SwarmAsset() const;
-    zCompSteeringFlockingBrain* Brain() const
-    {
-        return static_cast<zCompSteeringFlockingBrain*>(npcSteeringComp);
-    }
+    zCompSteeringFlockingBrain* Brain() const { return static_cast<zCompSteeringFlockingBrain*>(npcSteeringComp); }
 
 protected:
     template <class Logic>

@@ -42,7 +42,7 @@ zICompNPCEntityParams gThiefEntParameters;
 zCompSteeringBasicParams gThiefSteeringParams;
 zCompCombatParams gThiefCombatParams;
 xHierarchyBoundInitData sThiefCharacterBounds[9] = {
-    {1, 2.5f, 1}, {2, 1.75f, 7}, {3, 0.5f, 1}, {4, 0.5f, 1}, {5, 0.5f, 1},
+    {1, 2.5f, 1}, {2, 1.75f, 7}, {3, 0.5f, 1}, {4, 0.5f, 1},  {5, 0.5f, 1},
     {6, 0.5f, 1}, {7, 0.5f, 1},  {8, 0.5f, 1}, {-2, 0.0f, 0},
 };
 zCombatAttack sThiefCombatAttack;
@@ -56,14 +56,14 @@ typedef zComponentPool<zCompSteeringBasic, zICompSteering, zNPCBase> SteeringPoo
 typedef zComponentPool<zCompCombat, zICompCombat, zNPCBase> CombatPool;
 
 constexpr f32 kBlend = 0.3f;
-constexpr f32 kAlertZone2 = 1600.0f;  // the player this near home (squared) alerts
-constexpr f32 kReach2 = 25.0f;        // the object this near (squared) is in reach
-constexpr f32 kStandOffMin = 1.9f;    // the pick-up's stand-off from the object
+constexpr f32 kAlertZone2 = 1600.0f; // the player this near home (squared) alerts
+constexpr f32 kReach2 = 25.0f;       // the object this near (squared) is in reach
+constexpr f32 kStandOffMin = 1.9f;   // the pick-up's stand-off from the object
 constexpr f32 kStandOffMax = 2.1f;
 constexpr f32 kStandOff = 2.0f;
-constexpr f32 kPickUpStep = 12.0f;    // units a second while taking its place
+constexpr f32 kPickUpStep = 12.0f; // units a second while taking its place
 constexpr f32 kLiftTime = 0.4f;
-constexpr f32 kPlayerNear2 = 225.0f;  // 15 units
+constexpr f32 kPlayerNear2 = 225.0f; // 15 units
 constexpr f32 kBurstTime = 5.0f;
 constexpr f32 kBurstAgain = 20.0f;
 constexpr f32 kBurstSpeed = 12.0f;
@@ -365,8 +365,7 @@ void zThiefPatrol::Update(zNPCBase* npc, f32 dt)
                 if (!sLastPointReported)
                 {
                     sLastPointReported = true;
-                    xFAIL("Thief NPC %s has arrived its last move point. He will just wander around it.",
-                          NameOf(npc));
+                    xFAIL("Thief NPC %s has arrived its last move point. He will just wander around it.", NameOf(npc));
                 }
                 return;
             }
@@ -770,8 +769,7 @@ xGroup* zThiefRunAway::FindHideCirclesGroup(zNPCBase* npc)
     const u32 id = a ? a->kindData[2] : 0;
     if (id == 0)
     {
-        xFAIL("Thief NPC %s has no hideCirclesGroup attached to it. He will just run away from player.",
-              NameOf(npc));
+        xFAIL("Thief NPC %s has no hideCirclesGroup attached to it. He will just run away from player.", NameOf(npc));
         return nullptr;
     }
     xBase* b = zSceneFindObject(id);
@@ -866,7 +864,7 @@ const zNPCAssetThief* zCompLogicThief::Asset() const
 {
     const zNPCAssetMIBS* a = owner ? owner->GetNPCAsset() : nullptr;
     return a && owner->GetNPCAssetSize() >= sizeof(zNPCAssetThief) ? reinterpret_cast<const zNPCAssetThief*>(a)
-                                                                    : nullptr;
+                                                                   : nullptr;
 }
 
 void zCompLogicThief::Attached()

@@ -35,8 +35,8 @@ zNPCBase* zNPCTypes_AllocateNPC(s32 count)
     {
         return nullptr;
     }
-    void* mem = xMemAlloc(gActiveHeap, u32(sizeof(T)) * u32(count), 16, eMemMgrTag_Enemy, 0, __FILE_NAME__,
-                          __func__, __LINE__);
+    void* mem =
+        xMemAlloc(gActiveHeap, u32(sizeof(T)) * u32(count), 16, eMemMgrTag_Enemy, 0, __FILE_NAME__, __func__, __LINE__);
     if (!mem)
     {
         return nullptr;
@@ -69,9 +69,11 @@ const zNPCAssetKind kAssetKinds[eNPCTypeCount] = {
     {zNPCAssetInstaKill::VERSION, sizeof(zNPCAssetInstaKill)},
 };
 
-#define ZNPC_ROW(type, brain, dyn, child, isChild, Cls, Rec, name, anim, count)                                  \
-    {type,    brain,   dyn,     child,   isChild, zNPCTypes_AllocateNPC<Cls>, Rec, name, nullptr, anim, nullptr,     \
-     nullptr, count,   nullptr, nullptr, nullptr, nullptr,                    nullptr, 0}
+#define ZNPC_ROW(type, brain, dyn, child, isChild, Cls, Rec, name, anim, count)                                        \
+    {                                                                                                                  \
+        type, brain, dyn, child, isChild, zNPCTypes_AllocateNPC<Cls>, Rec, name, nullptr, anim, nullptr, nullptr,      \
+            count, nullptr, nullptr, nullptr, nullptr, nullptr, 0                                                      \
+    }
 } // namespace
 
 zNPCTypesTable gNPCTypesTable[eNPCTypeCount + 1] = {
@@ -80,8 +82,8 @@ zNPCTypesTable gNPCTypesTable[eNPCTypeCount + 1] = {
     ZNPC_ROW(eNPCType_Swarm_Owl, eBrainType_NPC_SwarmOwl, "Enemy:MIBS:Swarm:Owl", eNPCType_SwarmMember, false,
              zNPCSwarmOwl, ValidateNPCAsset<zNPCAssetSwarmOwl>, "Swarm Owl", zCompLogicSwarmOwl::CreateAnimTable,
              zNPCSwarmOwl::CountChildrenInAsset),
-    ZNPC_ROW(eNPCType_Swarm_Bug, eBrainType_Unknown, "Enemy:MIBS:Swarm:Bug", eNPCType_SwarmMember, false,
-             zNPCSwarmBug, ValidateNPCAsset<zNPCAssetSwarmBug>, "Swarm Bug", zICompLogic::CreateAnimTable,
+    ZNPC_ROW(eNPCType_Swarm_Bug, eBrainType_Unknown, "Enemy:MIBS:Swarm:Bug", eNPCType_SwarmMember, false, zNPCSwarmBug,
+             ValidateNPCAsset<zNPCAssetSwarmBug>, "Swarm Bug", zICompLogic::CreateAnimTable,
              zNPCSwarmBug::CountChildrenInAsset),
     {eNPCType_Thief, eBrainType_NPC_Thief, "Enemy:MIBS:Thief", eNPCType_Unknown, false,
      zNPCTypes_AllocateNPC<zNPCThief>, ValidateNPCAsset<zNPCAssetThief>, "Thief", zNPCThief::AddTweaks,
@@ -93,23 +95,22 @@ zNPCTypesTable gNPCTypesTable[eNPCTypeCount + 1] = {
 #ifdef X_BRANCH
     {eNPCType_Alarmer, eBrainType_NPC_Alarmer, "Enemy:MIBS:Alarmer", eNPCType_Unknown, false,
      zNPCTypes_AllocateNPC<zNPCAlarmer>, ValidateNPCAsset<zNPCAssetAlarmer>, "Alarmer", nullptr,
-     zNPCAlarmer::CreateAnimTable, nullptr, zNPCAlarmer::CompParametersInit, nullptr, nullptr, nullptr, nullptr, nullptr,
-     nullptr, 0},
+     zNPCAlarmer::CreateAnimTable, nullptr, zNPCAlarmer::CompParametersInit, nullptr, nullptr, nullptr, nullptr,
+     nullptr, nullptr, 0},
 #else
     ZNPC_ROW(eNPCType_Alarmer, eBrainType_NPC_Alarmer, "Enemy:MIBS:Alarmer", eNPCType_Unknown, false, zNPCAlarmer,
              ValidateNPCAsset<zNPCAssetAlarmer>, "Alarmer", zNPCAlarmer::CreateAnimTable, nullptr),
 #endif
     ZNPC_ROW(eNPCType_Waiter, eBrainType_NPC_Waiter, "Enemy:MIBS:Waiter", eNPCType_Unknown, false, zNPCWaiter,
              ValidateNPCAsset<zNPCAssetWaiter>, "Waiter", zCompLogicWaiter::CreateAnimTable, nullptr),
-    ZNPC_ROW(eNPCType_CMG_StirringPlayer, eBrainType_CMG_StirringPlayer, "Enemy:MIBS:StirringPlayer",
-             eNPCType_Unknown, false, zNPCStirringPlayer, ValidateNPCAsset<zNPCAssetStirringPlayer>,
-             "Stirring Player", zCompLogicStirringPlayer::CreateAnimTable, nullptr),
-    ZNPC_ROW(eNPCType_CMG_StirringNilo, eBrainType_CMG_StirringNilo, "Enemy:MIBS:StirringNilo", eNPCType_Unknown,
-             false, zNPCStirringNilo, ValidateNPCAsset<zNPCAssetStirringNilo>, "Stirring Nilo",
+    ZNPC_ROW(eNPCType_CMG_StirringPlayer, eBrainType_CMG_StirringPlayer, "Enemy:MIBS:StirringPlayer", eNPCType_Unknown,
+             false, zNPCStirringPlayer, ValidateNPCAsset<zNPCAssetStirringPlayer>, "Stirring Player",
+             zCompLogicStirringPlayer::CreateAnimTable, nullptr),
+    ZNPC_ROW(eNPCType_CMG_StirringNilo, eBrainType_CMG_StirringNilo, "Enemy:MIBS:StirringNilo", eNPCType_Unknown, false,
+             zNPCStirringNilo, ValidateNPCAsset<zNPCAssetStirringNilo>, "Stirring Nilo",
              zCompLogicStirringNilo::CreateAnimTable, nullptr),
-    ZNPC_ROW(eNPCType_CMG_LeftArm, eBrainType_CMG_LeftArm, "Enemy:MIBS:LeftArm", eNPCType_Unknown, false,
-             zNPCLeftArm, ValidateNPCAsset<zNPCAssetLeftArm>, "CMG Left Arm", zCompLogicLeftArm::CreateAnimTable,
-             nullptr),
+    ZNPC_ROW(eNPCType_CMG_LeftArm, eBrainType_CMG_LeftArm, "Enemy:MIBS:LeftArm", eNPCType_Unknown, false, zNPCLeftArm,
+             ValidateNPCAsset<zNPCAssetLeftArm>, "CMG Left Arm", zCompLogicLeftArm::CreateAnimTable, nullptr),
     ZNPC_ROW(eNPCType_CMG_RightArm, eBrainType_CMG_RightArm, "Enemy:MIBS:RightArm", eNPCType_Unknown, false,
              zNPCRightArm, ValidateNPCAsset<zNPCAssetRightArm>, "CMG Right Arm", zCompLogicRightArm::CreateAnimTable,
              nullptr),
@@ -123,8 +124,8 @@ zNPCTypesTable gNPCTypesTable[eNPCTypeCount + 1] = {
              false, zNPCContextSensitive, ValidateNPCAsset<zNPCAssetContextSensitive>, "Context Sensitive",
              zCompLogicContextSensitive::CreateAnimTable, nullptr),
     ZNPC_ROW(eNPCType_AnimViewer, eBrainType_NPC_AnimViewer, "Enemy:MIBS:AnimViewer", eNPCType_Unknown, false,
-             zNPCAnimViewer, ValidateNPCAsset<zNPCAssetAnimViewer>, "Anim Viewer", zCompLogicAnimViewer::CreateAnimTable,
-             nullptr),
+             zNPCAnimViewer, ValidateNPCAsset<zNPCAssetAnimViewer>, "Anim Viewer",
+             zCompLogicAnimViewer::CreateAnimTable, nullptr),
 #ifdef X_BRANCH
     {eNPCType_InstaKill, eBrainType_NPC_InstaKill, "Enemy:MIBS:InstaKill", eNPCType_Unknown, false,
      zNPCTypes_AllocateNPC<zNPCInstaKill>, ValidateNPCAsset<zNPCAssetInstaKill>, "Insta Kill", zNPCInstaKill::AddTweaks,
@@ -247,8 +248,10 @@ void zNPCTypesRegisterSchemas()
 {
     // The head (entity asset, five words) and the kind's words; the links
     // end the asset.
-#define ZNPC_LAYOUT(words)                                                                                         \
-    {xPKRS_Array(1, xEntAssetSchema), xPKRS_U32(5 + (words)), xPKRS_LinksAtEnd(), xPKRS_End()}
+#define ZNPC_LAYOUT(words)                                                                                             \
+    {                                                                                                                  \
+        xPKRS_Array(1, xEntAssetSchema), xPKRS_U32(5 + (words)), xPKRS_LinksAtEnd(), xPKRS_End()                       \
+    }
     static const xPKRSchemaStep head[] = ZNPC_LAYOUT(0);
     static const xPKRSchemaStep one[] = ZNPC_LAYOUT(1);
     static const xPKRSchemaStep three[] = ZNPC_LAYOUT(3);

@@ -630,9 +630,9 @@ void zCompLogicWaiter::ReactToObjects(u32 i)
         {
             return;
         }
-        zICompNPCEntity* other = obj->baseType == eBaseTypeNPCEntity ? zICompNPCEntity::FromEnt(static_cast<xEnt*>(obj))
-                                                                      : nullptr;
-        zNPCBase* npc = other && other->HasOwner() ? other->GetOwner()
+        zICompNPCEntity* other =
+            obj->baseType == eBaseTypeNPCEntity ? zICompNPCEntity::FromEnt(static_cast<xEnt*>(obj)) : nullptr;
+        zNPCBase* npc = other && other->HasOwner()      ? other->GetOwner()
                         : obj->baseType == eBaseTypeNPC ? static_cast<zNPCBase*>(obj)
                                                         : nullptr;
         const xVec3 at = other && other->GetFrame() ? other->GetPosition() : static_cast<xEnt*>(obj)->bound.sph.center;

@@ -92,8 +92,14 @@ public:
     const xVec2& GetWallNormal(s32 wallID) const;
 #endif
 
-    s32 GetNumberOfWalls() const { return numberOfWalls; }
-    const zWall* GetWalls() const { return walls; }
+    s32 GetNumberOfWalls() const
+    {
+        return numberOfWalls;
+    }
+    const zWall* GetWalls() const
+    {
+        return walls;
+    }
 
     zNPCWallsAsset* npcWallsAsset;
     zWall* walls;

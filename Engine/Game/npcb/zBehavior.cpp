@@ -315,8 +315,7 @@ behavior* behavior::runTests(f32 dt)
             {
                 if (owner && gBehaviorLogStateChanges && NPCOf(owner)->npc_selection)
                 {
-                    DBprintf(DBML_DBG, "%s: %s: %s is TRUE\n", NPCOf(owner)->AssetName(), getName(),
-                             n->description);
+                    DBprintf(DBML_DBG, "%s: %s: %s is TRUE\n", NPCOf(owner)->AssetName(), getName(), n->description);
                 }
                 return n->changeToBehavior;
             }
@@ -350,8 +349,8 @@ void zBehaviorManager::Log(const behavior* b, const char* action, const char* su
     {
         return;
     }
-    DBprintf(DBML_DBG, "%s: %s: %s%s\n", NPCOf(o)->AssetName(), b ? const_cast<behavior*>(b)->getName() : "",
-             action, suffix ? suffix : "");
+    DBprintf(DBML_DBG, "%s: %s: %s%s\n", NPCOf(o)->AssetName(), b ? const_cast<behavior*>(b)->getName() : "", action,
+             suffix ? suffix : "");
 }
 
 void zBehaviorManager::Enter(behavior* b, const behavior* previous, const char* action)
@@ -774,8 +773,7 @@ void zBehaviorManager::debugRender()
     }
 }
 
-bool zBehaviorManager::systemEvent(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget,
-                                   u32 widgetId)
+bool zBehaviorManager::systemEvent(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget, u32 widgetId)
 {
     behavior* cur = getCurrentBehavior();
     xASSERTMSG(cur, "curBehavior");
@@ -807,8 +805,8 @@ bool zBehaviorManager::IsFrozen() const
 bool zBehaviorManager::IsInDamageBehavior() const
 {
     behavior* cur = getCurrentBehavior();
-    return cur && (cur == behaviorDamage || cur == behaviorProjectile || cur == behaviorDeath ||
-                   cur == behaviorFrozenDamage);
+    return cur &&
+           (cur == behaviorDamage || cur == behaviorProjectile || cur == behaviorDeath || cur == behaviorFrozenDamage);
 }
 
 bool zBehaviorManager::CanBeTargeted() const
@@ -1002,8 +1000,8 @@ void zBehaviorManager::nuke(xEnt*, xVec3* centre, f32 strength, f32 inner, f32 o
         cur->behaviorFlags &= ~zBEHAVIORFLAG_Uninterruptible;
         return;
     }
-    if (cur && ((cur->behaviorFlags & (zBEHAVIORFLAG_IgnoreBlast | zBEHAVIORFLAG_Jumping)) ||
-                cur == behaviorCarry || (behaviorFrozenCarry && cur == behaviorFrozenCarry)))
+    if (cur && ((cur->behaviorFlags & (zBEHAVIORFLAG_IgnoreBlast | zBEHAVIORFLAG_Jumping)) || cur == behaviorCarry ||
+                (behaviorFrozenCarry && cur == behaviorFrozenCarry)))
     {
         return;
     }

@@ -282,8 +282,7 @@ void zNPCCommon::init(zNPCInstance* i)
     {
         u32 size = 0;
         void* settings = zNPCMgr_internal::GetHooks().findAsset(a->settingsHashID, &size);
-        xASSERTMSG(settings, "Cannot find asset ID 0x%08x for NPC with id 0x%08x", a->settingsHashID,
-                   a->dyn.base.id);
+        xASSERTMSG(settings, "Cannot find asset ID 0x%08x for NPC with id 0x%08x", a->settingsHashID, a->dyn.base.id);
         // The list starts with the settings' fifth byte.
         if (settings && size > 4)
         {
@@ -621,8 +620,9 @@ void zNPCCommon::ExitingSpawnState()
 void zNPCCommon::PastUpdateDistCleanup()
 {
     behavior* cur = manager.getCurrentBehavior();
-    if (cur && (cur == manager.behaviorThrow || cur == manager.behaviorProjectile ||
-                cur == manager.behaviorFrozenThrow) && manager.behaviorDeath)
+    if (cur &&
+        (cur == manager.behaviorThrow || cur == manager.behaviorProjectile || cur == manager.behaviorFrozenThrow) &&
+        manager.behaviorDeath)
     {
         cur->behaviorFlags &= ~zBEHAVIORFLAG_Uninterruptible;
         manager.setBehavior(manager.behaviorDeath);
@@ -633,8 +633,9 @@ void zNPCCommon::PastUpdateDistCleanup()
 void zNPCCommon::VisibilityCullCleanup()
 {
     behavior* cur = manager.getCurrentBehavior();
-    if (cur && (cur == manager.behaviorThrow || cur == manager.behaviorProjectile ||
-                cur == manager.behaviorFrozenThrow) && manager.behaviorDeath)
+    if (cur &&
+        (cur == manager.behaviorThrow || cur == manager.behaviorProjectile || cur == manager.behaviorFrozenThrow) &&
+        manager.behaviorDeath)
     {
         cur->behaviorFlags &= ~zBEHAVIORFLAG_Uninterruptible;
         manager.setBehavior(manager.behaviorDeath);
@@ -718,7 +719,6 @@ u32 zNPCCommon::GetInterestingMovementAnimID(u32)
 {
     return xStrHash("SA_L_Walk01");
 }
-
 
 void zNPCCommon::TellNearTargetAboutUs()
 {
@@ -840,8 +840,8 @@ s32 zNPCCommon::systemEvent(xBase* from, xBase* to, u32 event, const f32* params
         }
         if (zCombat* c = get_combat())
         {
-            zCombatDamageInfo info(nullptr, c->currentHitPoints, zHS_LASERBEAM, zHT_GENERAL, xVec3{0, 0, 0},
-                                   GetPos(), xVec3{0, 0, 0}, 0);
+            zCombatDamageInfo info(nullptr, c->currentHitPoints, zHS_LASERBEAM, zHT_GENERAL, xVec3{0, 0, 0}, GetPos(),
+                                   xVec3{0, 0, 0}, 0);
             zCombatDamage(this, info);
         }
         break;

@@ -457,8 +457,7 @@ extern u8 update_npcs;
 // OLD|List All Display|...").
 extern u8 draw_move_to, draw_npc_bounds, draw_npc_combat_bounds, m_bDebugAnimation;
 extern u8 m_bShowName, m_bShowAnimation, m_bShowBehavior, m_bShowTarget, m_bShowHitTarget, m_bShowFrozen,
-    m_bShowRecentEvents, m_bShowRecentAnimChanges, m_bShowShield, m_bShowHitPoints, m_bShowPosition,
-    m_bShowDetection;
+    m_bShowRecentEvents, m_bShowRecentAnimChanges, m_bShowShield, m_bShowHitPoints, m_bShowPosition, m_bShowDetection;
 extern f32 TEST_ALPHA;
 extern u8 DRAW_ANIM_PHYSICS;
 // Flips the selection mark of every data object ("NPC OLD|List All
@@ -472,7 +471,6 @@ f32 FreezeSpeedScale(f32 freeze);
 zNPCCommon* AsCommon(xBase* b);
 } // namespace zNPC
 
-
 // The NPCs standing round a player this frame (filled by the NPC manager's
 // surround update).
 constexpr s32 k_NPC_SURROUND_MAX = 32;
@@ -483,7 +481,6 @@ struct zSurroundedBy
 };
 extern zSurroundedBy gSurroundedBy[k_NPC_SURROUND_MAX];
 extern s32 gSurroundedByTotal;
-
 
 // The NPC stands in a volume that slows enemy collision.
 bool zNPCInSlowEnemyCollisionVolume(const xEnt* npc);

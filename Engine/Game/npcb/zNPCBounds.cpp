@@ -212,8 +212,7 @@ f32 zNPCCommon::GetNavMeshRadius()
     GetParameter("NavMeshRadius", &r, def);
     if (!std::isfinite(r) || r < 0.0f)
     {
-        xASSERTMSG(false, "NPC %s: \"NavMeshRadius\" %f is no radius; %f is used", AssetName(), double(r),
-                   double(def));
+        xASSERTMSG(false, "NPC %s: \"NavMeshRadius\" %f is no radius; %f is used", AssetName(), double(r), double(def));
         r = def;
     }
     return r;

@@ -283,8 +283,8 @@ void zNPCMove::setup()
 {
     if (!owner->navigation_behavior)
     {
-        void* mem = xMemAlloc(gActiveHeap, u32(sizeof(zNPCNavigate)), 16, eMemMgrTag_Enemy, 0, __FILE_NAME__,
-                              __func__, __LINE__);
+        void* mem = xMemAlloc(gActiveHeap, u32(sizeof(zNPCNavigate)), 16, eMemMgrTag_Enemy, 0, __FILE_NAME__, __func__,
+                              __LINE__);
         owner->navigation_behavior = mem ? new (mem) zNPCNavigate(owner) : nullptr;
     }
     cos_min_move_angle = std::cos(owner->GetMinMoveAngle() * kDegToRad);
@@ -333,8 +333,8 @@ void zNPCMove::move_to(const xVec3& destination, f32 dt, bool moveAway, bool tur
                        "goodMeshPos: Holy crap! We couldn't fix our invalid navmesh, now we're gonna blow up for no "
                        "reason.");
             const zCombat* c = owner->get_combat();
-            zCombatDamageInfo info(nullptr, c ? c->currentHitPoints : 0, zHS_GENERAL, zHT_GENERAL,
-                                   xVec3{0, 0, 0}, xVec3{0, 0, 0}, xVec3{0, 0, 0}, 0);
+            zCombatDamageInfo info(nullptr, c ? c->currentHitPoints : 0, zHS_GENERAL, zHT_GENERAL, xVec3{0, 0, 0},
+                                   xVec3{0, 0, 0}, xVec3{0, 0, 0}, 0);
             owner->manager.damage(info);
             owner->deliver_damage(info);
             return;
@@ -452,8 +452,8 @@ void zNPCMove::step_move(const xVec3& direction, f32 maxStep, f32 dt)
 
 void zNPC::zNPCCommonNukeTransient::create_anim_table(xAnimTable* table)
 {
-    xAnimTableNewState(table, "NU_L_Nuke", 0x10, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr,
-                       nullptr, nullptr);
+    xAnimTableNewState(table, "NU_L_Nuke", 0x10, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr,
+                       nullptr);
 }
 
 void zNPC::zNPCCommonNukeTransient::enterBehavior(const zBehaviorImplementation*)
@@ -501,7 +501,8 @@ xBase* zNPC::zNPCCommonMoveToTransient::GetMoveToEnt()
     }
     if (dest->baseType == eBaseTypeNPC)
     {
-        xASSERTMSG(false, "entDest: NPC %s has been sent a MoveTo with another NPC as a target.  This is a designer bug.",
+        xASSERTMSG(false,
+                   "entDest: NPC %s has been sent a MoveTo with another NPC as a target.  This is a designer bug.",
                    NameOf(owner));
         return nullptr;
     }
@@ -728,8 +729,8 @@ bool zNPC::zNPCCommonPlayCustomTransient::isTransientComplete()
                 PlaceOnMesh(owner, copy.GetPoint());
             }
         }
-        xASSERTMSG(nav && nav->HasNavmesh(), "npc->navigation_behavior->HasNavmesh(): NPC %s exiting CUSTOM AV off the navmesh.",
-                   NameOf(owner));
+        xASSERTMSG(nav && nav->HasNavmesh(),
+                   "npc->navigation_behavior->HasNavmesh(): NPC %s exiting CUSTOM AV off the navmesh.", NameOf(owner));
     }
     return true;
 }
@@ -773,15 +774,17 @@ zNPC::zNPCInterestPointer* zNPC::zNPCCommonInterestingIdle::PickInterestPointer(
     xGroup* group = owner->GetInterestPointerGroup();
     if (!group)
     {
-        xASSERTMSG(group, "ipGroup: NPC %s tried to go to his Interesting Idle behavior but he has no Interest "
-                          "Pointer group",
+        xASSERTMSG(group,
+                   "ipGroup: NPC %s tried to go to his Interesting Idle behavior but he has no Interest "
+                   "Pointer group",
                    NameOf(owner));
         return nullptr;
     }
     if (group->baseType != eBaseTypeGroup)
     {
-        xASSERTMSG(false, "ipGroup->baseType == eBaseTypeGroup: NPC %s tried to go to his Interesting Idle behavior "
-                          "but his Interest Pointer group object was not a Group.",
+        xASSERTMSG(false,
+                   "ipGroup->baseType == eBaseTypeGroup: NPC %s tried to go to his Interesting Idle behavior "
+                   "but his Interest Pointer group object was not a Group.",
                    NameOf(owner));
         return nullptr;
     }
@@ -905,8 +908,7 @@ namespace
 template <class T>
 T* NewBehavior(zNPC::zNPCCommon* npc)
 {
-    void* mem = xMemAlloc(gActiveHeap, u32(sizeof(T)), 16, eMemMgrTag_EntityMisc, 0, __FILE_NAME__, __func__,
-                          __LINE__);
+    void* mem = xMemAlloc(gActiveHeap, u32(sizeof(T)), 16, eMemMgrTag_EntityMisc, 0, __FILE_NAME__, __func__, __LINE__);
     if (!mem)
     {
         return nullptr;

@@ -201,8 +201,8 @@ void zNPCCoverPoint_Load(void* record, xDynAsset* asset, u32 size)
     }
 }
 
-void zNPCCoverManageRetreatToCover(xBase* from, xGroup* npcGroup, u32 event, const f32* params,
-                                   xGroup* coverPointGroup, u32)
+void zNPCCoverManageRetreatToCover(xBase* from, xGroup* npcGroup, u32 event, const f32* params, xGroup* coverPointGroup,
+                                   u32)
 {
     xASSERTMSG(npcGroup, "npcGroup");
     if (!npcGroup)

@@ -31,7 +31,7 @@ struct zNPCCoverPointAsset
     static const char* type_name() { return "npc:CoverPoint"; }
 
     xDynAsset dyn;
-    xVec3 location; // where the NPC stands
+    xVec3 location;     // where the NPC stands
     f32 directionYaw;   // degrees
     f32 directionPitch; // degrees
     f32 directionRoll;  // degrees

@@ -37,7 +37,7 @@ struct zNPCCustomAVAsset
     f32 soundDelay;
     u8 waitOnSound;
     u8 pad0[3];
-    f32 loopTime; // seconds of looping after the first end; 0 plays once
+    f32 loopTime;     // seconds of looping after the first end; 0 plays once
     u32 faceTargetID; // 0 nothing, 1 the player, else a move point
     f32 animBlendTime;
     f32 speedMin;

@@ -319,8 +319,8 @@ void zNPC::zNPCCommon::UpdateFrozen(f32 dt)
     }
     behavior* cur = manager.getCurrentBehavior();
     xASSERTMSG(cur, "manager.getCurrentBehavior()");
-    if (cur && (cur == manager.behaviorFrozen || cur == manager.behaviorFrozenCarry ||
-                cur == manager.behaviorFrozenThrow))
+    if (cur &&
+        (cur == manager.behaviorFrozen || cur == manager.behaviorFrozenCarry || cur == manager.behaviorFrozenThrow))
     {
         return;
     }

@@ -49,7 +49,7 @@ using namespace zNPC;
 namespace
 {
 #ifdef X_DEBUG
-const char* const zHitTargetNames[] = {"zHT_GENERAL", "zHT_FRONT", "zHT_BACK", "zHT_LEFT",
+const char* const zHitTargetNames[] = {"zHT_GENERAL", "zHT_FRONT",  "zHT_BACK", "zHT_LEFT",
                                        "zHT_RIGHT",   "zHT_ENTITY", "zHT_ENV"};
 
 f32 SecondsAgo(u64 then)
@@ -313,15 +313,16 @@ void zNPCCommon::debug_display()
     for (s32 i = 0; m_bShowRecentEvents && i < events; i++)
     {
         const zDebugStoredEvents& e = storedEvents[(storedEventCount - events + i) % k_NPC_STORED_EVENTS];
-        std::snprintf(line, sizeof(line), "%3.3f %s From %s Param %s", SecondsAgo(e.storedTime),
-                      zEventName(e.to_event), e.from ? xSTAssetNameOrID(e.from->id) : "",
+        std::snprintf(line, sizeof(line), "%3.3f %s From %s Param %s", SecondsAgo(e.storedTime), zEventName(e.to_event),
+                      e.from ? xSTAssetNameOrID(e.from->id) : "",
                       e.to_param_widget ? xSTAssetNameOrID(e.to_param_widget->id) : "");
         put(line);
     }
     if (m_bShowDetection && inst)
     {
         std::snprintf(line, sizeof(line), "%s%s%s%s", inst->CanDetect() ? "Detect On, " : "Detect Off, ",
-                      inst->CanChase() ? "Chase On, " : "Chase Off, ", inst->CanAttack() ? "Attack On\n" : "Attack Off\n",
+                      inst->CanChase() ? "Chase On, " : "Chase Off, ",
+                      inst->CanAttack() ? "Attack On\n" : "Attack Off\n",
                       inst->ShouldIgnoreAllDamage() ? "Ignore All Damage On\n" : "Ignore All Damage Off\n");
         put(line);
     }

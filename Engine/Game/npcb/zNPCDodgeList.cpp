@@ -24,7 +24,8 @@ xVec3* sNPCDodgeListObjectsLocation = nullptr;
 f32 sSinAngle = 0.0f;
 f32 sCos2Angle = 0.0f;
 
-template <typename T> T* Alloc()
+template <typename T>
+T* Alloc()
 {
     return static_cast<T*>(xMemAlloc(gActiveHeap, u32(sizeof(T) * k_NPC_DODGE_LIST_SIZE), 16, eMemMgrTag_Enemy, 0,
                                      __FILE_NAME__, __func__, __LINE__));
@@ -65,8 +66,8 @@ void zNPCDodgeListInit()
     sCos2Angle = 1.0f - sSinAngle * sSinAngle;
     zNPCDodgeListReset();
 
-    xDebugAddTweak("NPC OLD|debug|Dodge|Dodge Cone Angle", &ZNPC_DODGE_LIST_CONE_INTERSECT_ANGLE, 0.0f, 180.0f,
-                   nullptr, nullptr, 0);
+    xDebugAddTweak("NPC OLD|debug|Dodge|Dodge Cone Angle", &ZNPC_DODGE_LIST_CONE_INTERSECT_ANGLE, 0.0f, 180.0f, nullptr,
+                   nullptr, 0);
     xDebugAddTweak("NPC OLD|debug|Dodge|Cone Height^2 Multiplier", &ZNPC_DODGE_LIST_CONE_HEIGHT_SQ_MULTIPLIER, 0.0f,
                    10.0f, nullptr, nullptr, 0);
     xDebugAddTweak("NPC OLD|debug|Dodge|Draw Dodge Cone", &ZNPC_DODGE_LIST_DRAW_CONE, nullptr, nullptr, 0);

@@ -21,8 +21,8 @@ struct zNPCDodgeListObject
     xMat4x3 oldMat;           // the object's matrix at its last registration
 };
 
-extern f32 ZNPC_DODGE_LIST_CONE_INTERSECT_ANGLE;       // full cone angle, degrees
-extern f32 ZNPC_DODGE_LIST_CONE_HEIGHT_SQ_MULTIPLIER;  // reach: this x speed^2 against distance^2
+extern f32 ZNPC_DODGE_LIST_CONE_INTERSECT_ANGLE;      // full cone angle, degrees
+extern f32 ZNPC_DODGE_LIST_CONE_HEIGHT_SQ_MULTIPLIER; // reach: this x speed^2 against distance^2
 extern bool ZNPC_DODGE_LIST_DRAW_CONE;
 extern f32 ZNPC_DODGE_LIST_GLACIVO_ICE_BLAST_RANGE_MULTIPLIER;
 extern bool ZNPC_DODGE_LIST_ENABLE_DODGE;

@@ -92,8 +92,8 @@ public:
         {
             return;
         }
-        void* mem = xMemAlloc(gActiveHeap, u32(sizeof(Idle)), 16, eMemMgrTag_EntityMisc, 0, __FILE_NAME__, __func__,
-                              __LINE__);
+        void* mem =
+            xMemAlloc(gActiveHeap, u32(sizeof(Idle)), 16, eMemMgrTag_EntityMisc, 0, __FILE_NAME__, __func__, __LINE__);
         if (mem == nullptr)
         {
             return;

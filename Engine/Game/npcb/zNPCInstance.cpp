@@ -20,9 +20,9 @@ s32 gNPCGameLevel = ezGAMELEVEL_Total;
 namespace
 {
 const f32 sRoundRobinTimeOut[ezGAMELEVEL_Total] = {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0.5f, 5, 3, 1, 5};
-const f32 sUpdateDistance[ezGAMELEVEL_Total] = {100, 140, 100, 140, 100, 100, 100, 100,
+const f32 sUpdateDistance[ezGAMELEVEL_Total] = {100, 140, 100, 140,   100,   100,   100, 100,
                                                 100, 100, 100, 10000, 10000, 10000, 100};
-const f32 sSurrenderDistance[ezGAMELEVEL_Total] = {200, 280, 200, 280, 200, 200, 200, 200,
+const f32 sSurrenderDistance[ezGAMELEVEL_Total] = {200, 280, 200, 280,   200,   200,   200, 200,
                                                    200, 200, 200, 20000, 20000, 20000, 200};
 
 // Before the first set-up the level is not known yet: Misc answers.
@@ -51,13 +51,12 @@ void zNPCLevelSpecificSetupFor(u32 id)
     {
         const char* code;
         s32 level;
-    } named[] = {{"UT01", ezGAMELEVEL_UT01}, {"DD01", ezGAMELEVEL_DD01}, {"MT01", ezGAMELEVEL_MT01},
-                 {"BB01", ezGAMELEVEL_BB01}, {"B101", ezGAMELEVEL_B101}, {"MM01", ezGAMELEVEL_MM01},
-                 {"RF01", ezGAMELEVEL_RF01}, {"B201", ezGAMELEVEL_B201}, {"UW01", ezGAMELEVEL_UW01},
-                 {"CC01", ezGAMELEVEL_CC01}, {"B301", ezGAMELEVEL_B301}, {"A101", ezGAMELEVEL_A10x},
-                 {"A102", ezGAMELEVEL_A10x}, {"A103", ezGAMELEVEL_A10x}, {"A201", ezGAMELEVEL_A20x},
-                 {"A202", ezGAMELEVEL_A20x}, {"A203", ezGAMELEVEL_A20x}, {"A301", ezGAMELEVEL_A30x},
-                 {"A302", ezGAMELEVEL_A30x}, {"A303", ezGAMELEVEL_A30x}};
+    } named[] = {
+        {"UT01", ezGAMELEVEL_UT01}, {"DD01", ezGAMELEVEL_DD01}, {"MT01", ezGAMELEVEL_MT01}, {"BB01", ezGAMELEVEL_BB01},
+        {"B101", ezGAMELEVEL_B101}, {"MM01", ezGAMELEVEL_MM01}, {"RF01", ezGAMELEVEL_RF01}, {"B201", ezGAMELEVEL_B201},
+        {"UW01", ezGAMELEVEL_UW01}, {"CC01", ezGAMELEVEL_CC01}, {"B301", ezGAMELEVEL_B301}, {"A101", ezGAMELEVEL_A10x},
+        {"A102", ezGAMELEVEL_A10x}, {"A103", ezGAMELEVEL_A10x}, {"A201", ezGAMELEVEL_A20x}, {"A202", ezGAMELEVEL_A20x},
+        {"A203", ezGAMELEVEL_A20x}, {"A301", ezGAMELEVEL_A30x}, {"A302", ezGAMELEVEL_A30x}, {"A303", ezGAMELEVEL_A30x}};
     gNPCGameLevel = ezGAMELEVEL_Misc;
     for (const auto& n : named)
     {
@@ -98,8 +97,7 @@ const zNPC::zNPCTypeInfoQV2* zNPC::zNPCTypesGetInfo()
 
 // ---- placed NPC -------------------------------------------------------------
 
-zNPC::zNPCInstance::zNPCInstance(const xModelAssetInfo* model, u32 t, const zNPCAssetQV2* asset, s32 size)
-    : xBase{}
+zNPC::zNPCInstance::zNPCInstance(const xModelAssetInfo* model, u32 t, const zNPCAssetQV2* asset, s32 size) : xBase{}
 {
     model_asset = model;
     type = t;
@@ -249,8 +247,8 @@ void zNPC::group::init(xBase& object, xDynAsset& a, size_t size)
     const char* name = xSTAssetName(a.base.id);
     if (size < sizeof(group_asset))
     {
-        xFAIL("%s %s - Wrong asset size: %d (expected %d).  Get latest and repack.", "npc:group",
-              name ? name : "", s32(size), s32(sizeof(group_asset)));
+        xFAIL("%s %s - Wrong asset size: %d (expected %d).  Get latest and repack.", "npc:group", name ? name : "",
+              s32(size), s32(sizeof(group_asset)));
         xBaseInit(&g, &a.base);
         g.linkCount = 0;
         g.link = nullptr;

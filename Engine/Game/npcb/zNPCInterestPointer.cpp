@@ -51,8 +51,8 @@ void zNPCWidgetsRegisterSchemas()
     // Interest pointers and cover points: a position, three angles and a
     // word; custom moves: words with two byte flags padded to words.
     static const xPKRSchemaStep pointer[] = {xPKRS_F32(6), xPKRS_U32(1), xPKRS_LinksAtEnd(), xPKRS_End()};
-    static const xPKRSchemaStep customAV[] = {xPKRS_U32(4), xPKRS_U8(4), xPKRS_U32(5), xPKRS_U8(4),
-                                              xPKRS_LinksAtEnd(), xPKRS_End()};
+    static const xPKRSchemaStep customAV[] = {xPKRS_U32(4), xPKRS_U8(4),        xPKRS_U32(5),
+                                              xPKRS_U8(4),  xPKRS_LinksAtEnd(), xPKRS_End()};
     xPKRSchemaRegisterDyn(xStrHash("Interest_Pointer"), pointer);
     xPKRSchemaRegisterDyn(xStrHash("npc:CoverPoint"), pointer);
     xPKRSchemaRegisterDyn(xStrHash("npc:NPC_Custom_AV"), customAV);

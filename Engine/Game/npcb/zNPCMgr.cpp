@@ -259,8 +259,8 @@ void zNPCMgr_Startup()
 {
     if (g_modinit++ == 0)
     {
-        void* mem = xMemAlloc(gActiveHeap, u32(sizeof(zNPCMgr)), 16, eMemMgrTag_Enemy, 0, __FILE_NAME__, __func__,
-                              __LINE__);
+        void* mem =
+            xMemAlloc(gActiveHeap, u32(sizeof(zNPCMgr)), 16, eMemMgrTag_Enemy, 0, __FILE_NAME__, __func__, __LINE__);
         g_npcmgr = mem ? new (mem) zNPCMgr() : nullptr;
         xASSERTMSG(g_npcmgr, "g_npcmgr");
         if (g_npcmgr)
@@ -341,9 +341,9 @@ void zNPCMgr::ScenePrepare(s32 count)
 
 void zNPCMgr::FindRumbleFx()
 {
-    static const char* const names[ezNPCRT_Total] = {
-        "NME_RUMBLE_EMIT_TINY_0%d", "NME_RUMBLE_EMIT_SMALL_0%d", "NME_RUMBLE_EMIT_MEDIUM_0%d",
-        "NME_RUMBLE_EMIT_LARGE_0%d", "NME_RUMBLE_EMIT_TIME_0%d"};
+    static const char* const names[ezNPCRT_Total] = {"NME_RUMBLE_EMIT_TINY_0%d", "NME_RUMBLE_EMIT_SMALL_0%d",
+                                                     "NME_RUMBLE_EMIT_MEDIUM_0%d", "NME_RUMBLE_EMIT_LARGE_0%d",
+                                                     "NME_RUMBLE_EMIT_TIME_0%d"};
     for (s32 k = 0; k < ezNPCRT_Total; k++)
     {
         for (s32 n = 1; n <= 5; n++)
@@ -398,25 +398,24 @@ zNPCInstance* zNPCMgr::CreateDynNPC(const xEntAsset* entAsset, const xDynAsset* 
         return nullptr;
     }
     const s32 brain = gHooks->brainType(info->BrainID, dynAsset->base.id);
-    const s32 brainNPC = brain == eBrainType_NPC_Thief ? NPC_TYPE_THIEF
+    const s32 brainNPC = brain == eBrainType_NPC_Thief  ? NPC_TYPE_THIEF
                          : brain == eBrainType_NPC_Chef ? NPC_TYPE_CHEF
                                                         : NPC_TYPE_UNKNOWN;
     if (brainNPC != type)
     {
-        xFAIL("NPC 0x%08X: its model's brain %d does not fit its kind; the NPC is left out", dynAsset->base.id,
-              brain);
+        xFAIL("NPC 0x%08X: its model's brain %d does not fit its kind; the NPC is left out", dynAsset->base.id, brain);
         return nullptr;
     }
     const s32 index = instanceCount[type];
     if (!instanceList[type] || index >= instanceCapacity[type])
     {
-        xFAIL("NPC 0x%08X: no room left among the %d placed NPCs of type %d; the NPC is left out",
-              dynAsset->base.id, instanceCapacity[type], type);
+        xFAIL("NPC 0x%08X: no room left among the %d placed NPCs of type %d; the NPC is left out", dynAsset->base.id,
+              instanceCapacity[type], type);
         return nullptr;
     }
     instanceCount[type] = index + 1;
-    zNPCInstance* inst = g_creationData[type].createInstance(
-        InstanceAt(*this, type, index), info, u32(type), reinterpret_cast<const zNPCAssetQV2*>(dynAsset), size);
+    zNPCInstance* inst = g_creationData[type].createInstance(InstanceAt(*this, type, index), info, u32(type),
+                                                             reinterpret_cast<const zNPCAssetQV2*>(dynAsset), size);
     PostCreate(inst);
     return inst;
 }
@@ -891,8 +890,7 @@ zNPCInstance* zNPCMgr::GetInstance(en_npctyp type, s32 index)
     if (type <= NPC_TYPE_UNKNOWN || type >= NPC_TYPE_COUNT || index < 0 || index >= instanceCount[type])
     {
         xASSERTMSG(false, "There are only %i total instances for type \"%s\" and you are trying to get %i",
-                   type > 0 && type < NPC_TYPE_COUNT ? instanceCount[type] : 0, GetBrainName(eBrainType(type)),
-                   index);
+                   type > 0 && type < NPC_TYPE_COUNT ? instanceCount[type] : 0, GetBrainName(eBrainType(type)), index);
         return nullptr;
     }
     return InstanceAt(*this, type, index);
@@ -1142,8 +1140,8 @@ void zNPCMgr_ShareAnimTable(s32 brainType, xAnimTable* table)
     {
         if (!xAnimTableGetState(table, name))
         {
-            xAnimTableNewState(table, name, 0x10, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr,
-                               nullptr, nullptr);
+            xAnimTableNewState(table, name, 0x10, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr,
+                               nullptr);
         }
     }
 }

@@ -194,8 +194,8 @@ void zNPCMgrMenusAddBones(zNPC::zNPCCommon* npc)
     // The branch names the NPC's type, the NPC and its model.
     const char* modelName = npc->asset ? xSTAssetName(npc->asset->modelInfoID) : nullptr;
     char prefix[192];
-    std::snprintf(prefix, sizeof(prefix), "NPC OLD|Bones-N-Verts|%s|%s|%s|", npc->get_type_name(),
-                  npc->AssetName(), modelName ? modelName : "");
+    std::snprintf(prefix, sizeof(prefix), "NPC OLD|Bones-N-Verts|%s|%s|%s|", npc->get_type_name(), npc->AssetName(),
+                  modelName ? modelName : "");
     char name[256];
     std::snprintf(name, sizeof(name), "%sActive Model", prefix);
     xDebugAddTweak(name, &gEnt_ActiveModel, 0, models > 0 ? models - 1 : 0, &model, npc, DTF_BUFFER);

@@ -209,12 +209,10 @@ void zNPCNavigate::apply_dpos(f32 dt)
     if (dpos_apply)
     {
         const xVec3 to{pos->x + dpos->x, pos->y + dpos->y, pos->z + dpos->z};
-        zEntTrigger* noEnter =
-            zSpecialTriggersTree::IntersectingSphere(to, npc->bound.sph.r, 4, 0x400);
+        zEntTrigger* noEnter = zSpecialTriggersTree::IntersectingSphere(to, npc->bound.sph.r, 4, 0x400);
         if (noEnter)
         {
-            if (!zNPCNavigate_TreatNoEnterAsCollision(npc) &&
-                meshPosition->UpdatePositionAutoY(to, k_MESH_SUBJECT_NPC))
+            if (!zNPCNavigate_TreatNoEnterAsCollision(npc) && meshPosition->UpdatePositionAutoY(to, k_MESH_SUBJECT_NPC))
             {
                 MoveTo(npc, my_circle, to);
             }

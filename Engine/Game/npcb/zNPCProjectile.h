@@ -55,10 +55,12 @@ protected:
     ~zNPCProjectile() = default;
 };
 
-template <class T, s32 N> class zNPCProjectileSystem;
+template <class T, s32 N>
+class zNPCProjectileSystem;
 
 // Every projectile class derives from this; it owns the kind's one system.
-template <class T, zNPCProjectileType TYPE, s32 N> class zNPCProjectileBase : public zNPCProjectile
+template <class T, zNPCProjectileType TYPE, s32 N>
+class zNPCProjectileBase : public zNPCProjectile
 {
 public:
     zNPCProjectileBase() : zNPCProjectile(TYPE) {}
@@ -81,7 +83,8 @@ private:
     }
 };
 
-template <class T, s32 N> class zNPCProjectileSystem final : public zLightweightSystemBase
+template <class T, s32 N>
+class zNPCProjectileSystem final : public zLightweightSystemBase
 {
 public:
     zNPCProjectileSystem() : endIndex(-1), totalCount(N)
@@ -240,9 +243,9 @@ zNPCProjectileSystem<T, N>* zNPCProjectileBase<T, TYPE, N>::GetSystem()
     zNPCProjectileSystem<T, N>*& system = SystemPtr();
     if (system == nullptr)
     {
-        void* mem = xMemAlloc(gActiveHeap, u32(sizeof(zNPCProjectileSystem<T, N>)),
-                              s32(alignof(zNPCProjectileSystem<T, N>)), eMemMgrTag_Lightweight, 0, __FILE_NAME__,
-                              __FUNCTION__, __LINE__);
+        void* mem =
+            xMemAlloc(gActiveHeap, u32(sizeof(zNPCProjectileSystem<T, N>)), s32(alignof(zNPCProjectileSystem<T, N>)),
+                      eMemMgrTag_Lightweight, 0, __FILE_NAME__, __FUNCTION__, __LINE__);
         if (mem == nullptr || mem == XMEM_ZERO_SIZE_PTR)
         {
             return nullptr;

@@ -146,10 +146,10 @@ void FillAssets(FrozenProjectileAssets& a)
 void AddTweaks()
 {
     const char* const names[] = {"Red", "Green", "Blue", "Alpha", "Size X", "Size Y"};
-    sMeltedPoolCurve.add_tweaks("Player|Glacivo|Freeze|Projectile|Effect|Melted Pool|Curve|", const_cast<const char**>(names),
-                                nullptr, nullptr);
-    xDebugAddTweak("Player|Glacivo|Freeze|Projectile|Effect|Melted Pool|DECAL_LIFETIME", &DECAL_LIFETIME, 0.0f,
-                   1000.0f, nullptr, nullptr, 0);
+    sMeltedPoolCurve.add_tweaks("Player|Glacivo|Freeze|Projectile|Effect|Melted Pool|Curve|",
+                                const_cast<const char**>(names), nullptr, nullptr);
+    xDebugAddTweak("Player|Glacivo|Freeze|Projectile|Effect|Melted Pool|DECAL_LIFETIME", &DECAL_LIFETIME, 0.0f, 1000.0f,
+                   nullptr, nullptr, 0);
     xDebugAddTweak("Player|Glacivo|Freeze|Projectile|Effect|Melted Pool|DECAL_SIZE", &DECAL_SIZE, 0.0f, 1000.0f,
                    nullptr, nullptr, 0);
     xDebugAddTweak("Player|Glacivo|Freeze|Projectile|Effect|Melted Pool|THROWN_DAMAGE", &THROWN_DAMAGE, 0, 1000,
@@ -535,9 +535,9 @@ void zNPCProjectileFrozenManager::SceneSetup()
         FillAssets(a);
         if (!zThrowableSystemModelAddedBeforeSort(a.outerModelID))
         {
-            zThrowableSystemRegister(a.outerModelID, FROZEN_PROJECTILE_THROW_ID, 50.0f, 100.0f, 3.0f, 0.5f,
-                                     25.1327f, zNPCProjectileFrozenCollideCB, nullptr, zNPCProjectileFrozenDestroyCB,
-                                     nullptr, a.shrapnel, nullptr, 0);
+            zThrowableSystemRegister(a.outerModelID, FROZEN_PROJECTILE_THROW_ID, 50.0f, 100.0f, 3.0f, 0.5f, 25.1327f,
+                                     zNPCProjectileFrozenCollideCB, nullptr, zNPCProjectileFrozenDestroyCB, nullptr,
+                                     a.shrapnel, nullptr, 0);
         }
     }
     if (!Created())
@@ -574,8 +574,8 @@ zNPCProjectileFrozen* zNPCProjectileFrozenManager::Freeze(const xMat4x3& frameMa
             {
                 zNPCProjectileFrozen* c = Block(i);
                 const f32 y = c->model != nullptr ? c->model->Mat[0].pos.y : c->bound.sph.center.y;
-                const f32 by = b == nullptr ? 0.0f
-                                            : (b->model != nullptr ? b->model->Mat[0].pos.y : b->bound.sph.center.y);
+                const f32 by =
+                    b == nullptr ? 0.0f : (b->model != nullptr ? b->model->Mat[0].pos.y : b->bound.sph.center.y);
                 if (b == nullptr || y < by)
                 {
                     b = c;
@@ -648,8 +648,12 @@ void zNPCProjectileFrozenManager::Render()
     }
 }
 
-void zNPCProjectileFrozenManager::PostRender2d() const {}
-void zNPCProjectileFrozenManager::PostRender3d() const {}
+void zNPCProjectileFrozenManager::PostRender2d() const
+{
+}
+void zNPCProjectileFrozenManager::PostRender3d() const
+{
+}
 
 void zNPCProjectileFrozenManager::Exit()
 {

@@ -155,8 +155,7 @@ const xMat4x3* LaunchFrame(xEnt* ent, xEnt* refObj)
 // entities, then the environment), then NPCs, then the players' spheres.
 // Returns 0 for no hit, 1 for the world, 2 for an NPC, 3 for a player;
 // `hit` gets the entity hit.
-s32 SweepGrub(const xVec3& from, const xVec3& dpos, f32 radius, xEnt* owner, xEnt*& hit, xVec3& contact,
-              xVec3& normal)
+s32 SweepGrub(const xVec3& from, const xVec3& dpos, f32 radius, xEnt* owner, xEnt*& hit, xVec3& contact, xVec3& normal)
 {
     hit = nullptr;
     xScene* sc = globals.sceneCur;
@@ -828,7 +827,8 @@ bool AimFromChef(xEnt*& chef, xVec3& from, xVec3& dir)
     return true;
 }
 
-template <class T> s32 FreezeAll()
+template <class T>
+s32 FreezeAll()
 {
     auto* sys = T::PeekSystem();
     s32 n = 0;

@@ -92,8 +92,7 @@ private:
     void Collide(const xVec3& dpos, f32 dt);
 };
 
-class zNPCProjectileTrackingGrub
-    : public zNPCProjectileBase<zNPCProjectileTrackingGrub, eProjectileTrackingGrub, 40>
+class zNPCProjectileTrackingGrub : public zNPCProjectileBase<zNPCProjectileTrackingGrub, eProjectileTrackingGrub, 40>
 {
 public:
     zNPCProjectileTrackingGrub() = default;

@@ -121,8 +121,8 @@ u32 Due(s32 system, f32& emit_remaining, f32 rate, f32 dt, f32& t)
 void EmitTrail(s32 systemID, const TrailConfig& c, f32& emit_remaining, const xVec3& position, const xVec3& velocity,
                f32 dt, f32 scale)
 {
-    const f32 rate = c.distance_emit ? std::fmax(c.SMOKE_EMIT_RATE * Len(velocity), c.SMOKE_EMIT_RATE)
-                                     : c.SMOKE_EMIT_RATE;
+    const f32 rate =
+        c.distance_emit ? std::fmax(c.SMOKE_EMIT_RATE * Len(velocity), c.SMOKE_EMIT_RATE) : c.SMOKE_EMIT_RATE;
     f32 t = 0.0f;
     u32 n = Due(systemID, emit_remaining, rate, dt, t);
     u32 k = 0;
@@ -144,8 +144,9 @@ void EmitTrail(s32 systemID, const TrailConfig& c, f32& emit_remaining, const xV
             q.vel = xVec3{c.SMOKE_VELOCITY.x + (xurand() - 0.5f) * c.VELOCITY_RANDOM,
                           c.SMOKE_VELOCITY.y + (xurand() - 0.5f) * c.VELOCITY_RANDOM,
                           c.SMOKE_VELOCITY.z + (xurand() - 0.5f) * c.VELOCITY_RANDOM};
-            q.pos = xVec3{position.x + velocity.x * born + q.vel.x * age, position.y + velocity.y * born + q.vel.y * age,
-                          position.z + velocity.z * born + q.vel.z * age};
+            q.pos =
+                xVec3{position.x + velocity.x * born + q.vel.x * age, position.y + velocity.y * born + q.vel.y * age,
+                      position.z + velocity.z * born + q.vel.z * age};
             q.a = c.START_ALPHA + c.SMOKE_ALPHA_DELTA * age;
             q.c = c.SMOKE_COLOR;
             q.size = c.SMOKE_START_SIZE + c.SMOKE_SIZE_DELTA * age;
@@ -208,8 +209,7 @@ int UpdateTrail(unsigned char* records, int count, ptank_pool& pool, f32 dt, boo
         }
         else
         {
-            *cursor.color =
-                xColor_tag{Byte(g * c.R_MULT), Byte(g * c.G_MULT), Byte(g * c.B_MULT), Byte(255.0f * q.a)};
+            *cursor.color = xColor_tag{Byte(g * c.R_MULT), Byte(g * c.G_MULT), Byte(g * c.B_MULT), Byte(255.0f * q.a)};
         }
         *cursor.size = xVec2{q.size, q.size};
     }
@@ -250,7 +250,8 @@ TrailConfig zNPCProjectileGrubTrail::defaultConfig = {-1e38f, -0.5f, 0.2f, 0.5f,
                                                       0.7f,   0.5f,  1.0f, 0.0f, 1.0f,      0.0f, 1};
 TrailConfig zNPCProjectileTGrubTrail::defaultTConfig = {-1e38f, -0.5f, 0.2f, 0.5f, {0, 0, 0}, 3.5f, -2.0f, 2.0f,
                                                         0.7f,   0.5f,  1.0f, 0.0f, 1.0f,      0.0f, 1};
-TrailConfig PuffConfig = {-1e38f, -0.2f, 0.2f, 0.8f, {0, 0, 0}, 20.0f, -2.0f, 2.0f, 0.5f, 1.0f, 0.6f, 0.0f, 1.0f, 0.0f, 0};
+TrailConfig PuffConfig = {-1e38f, -0.2f, 0.2f, 0.8f, {0, 0, 0}, 20.0f, -2.0f, 2.0f,
+                          0.5f,   1.0f,  0.6f, 0.0f, 1.0f,      0.0f,  0};
 TrailConfig ShortTrailConfig = {-1e38f, -0.15f, 0.1f, 0.6f, {0, 0, 0}, 40.0f, -2.0f, 2.0f,
                                 0.7f,   0.25f,  0.5f, 0.0f, 1.0f,      0.0f,  1};
 TrailConfig TPuffConfig = PuffConfig;
@@ -348,8 +349,9 @@ void zNPCProjectileGrubSparks::Emit(f32& emit_remaining, xVec3 position, const x
                           (xurand() - 0.5f) * c.velRandom};
             q.rot = RandAngle();
             q.rot_delta = Rand(c.rotateDeltaMin, c.rotateDeltaMax);
-            q.pos = xVec3{position.x + velocity.x * born + q.vel.x * age, position.y + velocity.y * born + q.vel.y * age,
-                          position.z + velocity.z * born + q.vel.z * age};
+            q.pos =
+                xVec3{position.x + velocity.x * born + q.vel.x * age, position.y + velocity.y * born + q.vel.y * age,
+                      position.z + velocity.z * born + q.vel.z * age};
             q.pos.x += (xurand() - 0.5f) * c.posRandom;
             q.pos.y += (xurand() - 0.5f) * c.posRandom;
             q.pos.z += (xurand() - 0.5f) * c.posRandom;

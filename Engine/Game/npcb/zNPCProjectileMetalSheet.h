@@ -35,8 +35,7 @@ struct MetalSheetConfig
     u32 attachBone;
 };
 
-class zNPCProjectileMetalSheet
-    : public zNPCProjectileBase<zNPCProjectileMetalSheet, eProjectileMetalSheet, 20>
+class zNPCProjectileMetalSheet : public zNPCProjectileBase<zNPCProjectileMetalSheet, eProjectileMetalSheet, 20>
 {
 public:
     zNPCProjectileMetalSheet() = default;

@@ -221,8 +221,8 @@ void zNPCCommon::render_npc_shield_generator()
             while (destroyShieldSparkTimer > 1.0f / 30.0f)
             {
                 zSparkEmitter::EmitSparks(sNPCCommonDestroyShieldGeneratorSparks, m.pos, m.at, 1.0f / 30.0f,
-                                          zForceFieldEffect::GetSparkSystemID(),
-                                          zForceFieldEffect::GetGlintSystemID(), iSndGroupHandle(-1));
+                                          zForceFieldEffect::GetSparkSystemID(), zForceFieldEffect::GetGlintSystemID(),
+                                          iSndGroupHandle(-1));
                 destroyShieldSparkTimer -= 1.0f / 30.0f;
             }
         }

@@ -35,5 +35,3 @@ void zNPC::zNPCFootstepsManager::Init()
 void zNPC::zNPCFootstepsManager::UpdateFootsteps(zNPCCommon*, f32)
 {
 }
-
-

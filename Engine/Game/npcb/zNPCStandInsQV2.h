@@ -37,5 +37,4 @@ void zNPCQV2_PlayOneLiner(xBase* from, s32 type);
 // The curve that scales a blast between its inner and outer radius.
 f32 zNPCQV2_CurvedInterp5(f32 t);
 
-
 #endif

@@ -233,7 +233,8 @@ void zNPCCommon::CheckForSlowCollisionVolume()
     {
         return;
     }
-    const bool in = zSpecialTriggersTree::IntersectingSphere(frame->mat.pos, bound.sph.r, eSlowEnemyCollisionVolume, 0) != nullptr;
+    const bool in =
+        zSpecialTriggersTree::IntersectingSphere(frame->mat.pos, bound.sph.r, eSlowEnemyCollisionVolume, 0) != nullptr;
     if (in)
     {
         inSlowEnemyCollisionVolume = 1;

@@ -38,8 +38,8 @@ bool zNPCWidgetInit(xBase& object, xDynAsset& asset, size_t size, s32 baseType)
     const bool whole = xDynAssetCheck<T>(&asset, u32(size));
     const size_t expected = sizeof(T) + k_XBASE_LINK_SIZE * size_t(asset.base.linkCount);
     // A record longer than its links is reported too, and still used.
-    xASSERTMSG(size <= expected, "%s %s - Wrong asset size: %d (expected %d).  Get latest and repack.",
-               T::type_name(), xSTAssetNameOrID(asset.base.id), s32(size), s32(expected));
+    xASSERTMSG(size <= expected, "%s %s - Wrong asset size: %d (expected %d).  Get latest and repack.", T::type_name(),
+               xSTAssetNameOrID(asset.base.id), s32(size), s32(expected));
     xBaseInit(&object, &asset.base);
     object.baseType = u8(baseType);
     object.eventFunc = nullptr;

@@ -18,11 +18,11 @@ const xPKRSchemaStep s_mpsqTime[] = {xPKRS_F32(1), xPKRS_End()};
 const xPKRSchemaStep s_mpsqFrame[] = {xPKRS_U32(3), xPKRS_U16(2), xPKRS_U32(4), xPKRS_U16(8), xPKRS_End()};
 const xPKRSchemaStep s_mpsqModel[] = {xPKRS_U32(2), xPKRS_End()};
 const xPKRSchemaStep s_mpsq[] = {xPKRS_U32(3),
-                                  xPKRS_Tail(8, 4, s_mpsqTime),
-                                  xPKRS_Tail(8, 4, s_mpsqFrame),
-                                  xPKRS_Tail(12, 4, s_mpsqModel),
-                                  xPKRS_RestU8(),
-                                  xPKRS_End()};
+                                 xPKRS_Tail(8, 4, s_mpsqTime),
+                                 xPKRS_Tail(8, 4, s_mpsqFrame),
+                                 xPKRS_Tail(12, 4, s_mpsqModel),
+                                 xPKRS_RestU8(),
+                                 xPKRS_End()};
 
 const xPKRSchemaCase s_animCases[] = {{iAnimSKBMagic, s_skb}, {xMorphSeqMagic, s_mpsq}, {0, nullptr}};
 const xPKRSchemaStep s_anim[] = {xPKRS_U32(1), xPKRS_Select(0, 4, s_animCases), xPKRS_End()};

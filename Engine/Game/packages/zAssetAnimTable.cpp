@@ -88,8 +88,14 @@ constexpr u32 kMaxDebugStates = 99;
 u32 sDebugNum = 0;
 bool sNoBrainReported = false;
 
-u32 BE32(const u8* p) { return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | u32(p[3]); }
-u16 BE16(const u8* p) { return u16((u32(p[0]) << 8) | u32(p[1])); }
+u32 BE32(const u8* p)
+{
+    return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | u32(p[3]);
+}
+u16 BE16(const u8* p)
+{
+    return u16((u32(p[0]) << 8) | u32(p[1]));
+}
 f32 BEF32(const u8* p)
 {
     const u32 v = BE32(p);
@@ -134,8 +140,8 @@ bool Check(u32 aid, const u8* data, u32 size, Layout* out)
         return Refuse(aid, "%u bytes is too small for its header", size);
     }
     Layout l{data, size, BE32(data + 4), BE32(data + 8), BE32(data + 12), BE32(data + 16)};
-    const u64 end = u64(ATBL_HEADER_SIZE) + 4ull * l.numRaw + u64(ATBL_FILE_SIZE) * l.numFiles +
-                    u64(ATBL_STATE_SIZE) * l.numStates;
+    const u64 end =
+        u64(ATBL_HEADER_SIZE) + 4ull * l.numRaw + u64(ATBL_FILE_SIZE) * l.numFiles + u64(ATBL_STATE_SIZE) * l.numStates;
     if (end > size)
     {
         return Refuse(aid, "its records run past its %u bytes", size);
@@ -200,7 +206,6 @@ bool Check(u32 aid, const u8* data, u32 size, Layout* out)
     *out = l;
     return true;
 }
-
 
 } // namespace
 
@@ -319,10 +324,10 @@ xAnimState* AddDebugState(xAnimTable* table, xAnimFile* file, u32 stateID, u32 f
         return nullptr;
     }
     std::snprintf(name, 8, "Debug%02u", ++sDebugNum);
-    xAnimState* st = xAnimTableNewState(table, name, 0x20, 0x80000000, 1.0f, nullptr, nullptr, 0.0f, nullptr,
-                                        nullptr, xAnimDefaultBeforeEnter, nullptr, nullptr);
-    xAnimTransition* t = xAnimTableNewTransition(table, name, nullptr, nullptr, nullptr, 0x10, 0, 0.0f, 0.0f, 0, 0,
-                                                 0.2f, nullptr);
+    xAnimState* st = xAnimTableNewState(table, name, 0x20, 0x80000000, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr,
+                                        xAnimDefaultBeforeEnter, nullptr, nullptr);
+    xAnimTransition* t =
+        xAnimTableNewTransition(table, name, nullptr, nullptr, nullptr, 0x10, 0, 0.0f, 0.0f, 0, 0, 0.2f, nullptr);
     if (t)
     {
         t->Dest = table->StateList;
@@ -627,12 +632,11 @@ xAnimTable* ATBL_ReadWith(u32 aid, const void* data, u32 size, ATBLConstructor c
             pos += ATBL_EFFECT_SIZE + userSize;
             if (type >= kEffectTypes)
             {
-                xFAIL("ATBL %s: effect type %u of state 0x%08x is unknown; effect left out", AssetName(aid),
-                      u32(type), st->ID);
+                xFAIL("ATBL %s: effect type %u of state 0x%08x is unknown; effect left out", AssetName(aid), u32(type),
+                      st->ID);
                 continue;
             }
-            xAnimEffect* fx =
-                xAnimStateNewEffect(st, flags, probability, start, end, effectFuncList[type], userSize);
+            xAnimEffect* fx = xAnimStateNewEffect(st, flags, probability, start, end, effectFuncList[type], userSize);
             if (!fx)
             {
                 continue;

@@ -395,10 +395,10 @@ struct NavArrays
 NavArrays ArraysOf(const xNavigationMeshAssetSubMeshImage& s, s32 numSubMeshes)
 {
     const u64 n = u64(s.numTriangles);
-    NavArrays a{{(n * n + 3) / 4, n * 3, n * 3, u64(s.numExits), u64(s.numVertices), n, u64(s.numObjects),
-                 u64(numSubMeshes)},
-                {1, 1, 4, 12, 12, 4, 4, 1},
-                {1, 1, 4, 4, 4, 4, 4, 1}};
+    NavArrays a{
+        {(n * n + 3) / 4, n * 3, n * 3, u64(s.numExits), u64(s.numVertices), n, u64(s.numObjects), u64(numSubMeshes)},
+        {1, 1, 4, 12, 12, 4, 4, 1},
+        {1, 1, 4, 4, 4, 4, 4, 1}};
     return a;
 }
 
@@ -424,8 +424,8 @@ bool CheckNavMesh(const void* data, u32 size, s32* numSubMeshesOut)
     {
         xNavigationMeshAssetSubMeshImage s;
         std::memcpy(&s, base + kNavHeadSize + u64(i) * kNavSubMeshSize, sizeof(s));
-        if (s.numTriangles < 0 || s.numTriangles >= MAX_TRIANGLES_PER_SUB_MESH || s.numExits < 0 ||
-            s.numVertices < 0 || s.numObjects < 0)
+        if (s.numTriangles < 0 || s.numTriangles >= MAX_TRIANGLES_PER_SUB_MESH || s.numExits < 0 || s.numVertices < 0 ||
+            s.numObjects < 0)
         {
             return false;
         }
@@ -696,8 +696,8 @@ const xPKRSchemaStep s_navSchema[] = {xPKRS_BaseHead(), xPKRS_U32(3),
                                       xPKRS_Tail(offsetof(xNavigationMeshAssetImage, numSubMeshes), 4, s_navSubMesh),
                                       xPKRS_RestU8(), xPKRS_End()};
 const xPKRSchemaStep s_splineSchema[] = {xPKRS_BaseHead(), xPKRS_U32(5), xPKRS_RestU32(), xPKRS_End()};
-const xPKRSchemaStep s_splinePathSchema[] = {xPKRS_BaseHead(), xPKRS_U8(4), xPKRS_U16(2), xPKRS_U32(8),
-                                             xPKRS_RestU32(), xPKRS_End()};
+const xPKRSchemaStep s_splinePathSchema[] = {xPKRS_BaseHead(), xPKRS_U8(4),     xPKRS_U16(2),
+                                             xPKRS_U32(8),     xPKRS_RestU32(), xPKRS_End()};
 } // namespace
 
 void zAssetReadersRegisterSchemas()

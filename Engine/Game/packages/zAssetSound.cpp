@@ -10,8 +10,9 @@ namespace
 const xPKRSchemaStep s_sgrpEntry[] = {xPKRS_U32(1), xPKRS_F32(3), xPKRS_End()};
 // Head, play state, the eight byte fields, radii, the name word, then
 // uInfoCount entries.
-const xPKRSchemaStep s_sgrp[] = {xPKRS_BaseHead(), xPKRS_U32(1), xPKRS_U8(8), xPKRS_F32(2), xPKRS_U32(1),
-                                 xPKRS_Tail(12, 1, s_sgrpEntry), xPKRS_End()};
+const xPKRSchemaStep s_sgrp[] = {xPKRS_BaseHead(), xPKRS_U32(1), xPKRS_U8(8),
+                                 xPKRS_F32(2),     xPKRS_U32(1), xPKRS_Tail(12, 1, s_sgrpEntry),
+                                 xPKRS_End()};
 
 u32 BE32(const u8* p)
 {

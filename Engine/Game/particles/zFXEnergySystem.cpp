@@ -43,8 +43,8 @@ energy_system::config Defaults()
     return c;
 }
 
-xParticleBatchSystem Description(ptank_group_type layout, RwTexture* tex, bool additive,
-                                 xParticleBatchUpdate update, energy_system* context)
+xParticleBatchSystem Description(ptank_group_type layout, RwTexture* tex, bool additive, xParticleBatchUpdate update,
+                                 energy_system* context)
 {
     xParticleBatchSystem d{};
     d.pool_type = layout;
@@ -66,7 +66,8 @@ xVec3 RingPoint(const xVec3& centre, const xMat3x3& mat, const energy_system::co
 {
     const f32 angle = 2.0f * kPi * Rand01();
     const f32 ca = std::cos(angle), sa = std::sin(angle);
-    const xVec3 dir = swap ? Add(Scale(mat.right, sa), Scale(mat.up, ca)) : Add(Scale(mat.right, ca), Scale(mat.up, sa));
+    const xVec3 dir =
+        swap ? Add(Scale(mat.right, sa), Scale(mat.up, ca)) : Add(Scale(mat.right, ca), Scale(mat.up, sa));
     const f32 radius = c.start_distance_min + (c.start_distance_max - c.start_distance_min) * Rand01();
     const f32 offset = c.min_normal_offset + (c.max_normal_offset - c.min_normal_offset) * Rand01();
     return Add(Add(centre, Scale(dir, radius)), Scale(mat.at, offset));
@@ -105,12 +106,11 @@ void energy_system::setup(config* new_config, bool additive)
             DBprintf(DBML_VALID, "energy: texture != 0\n");
         }
 #endif
-        point_system_id = xParticleBatchAddSystem(
-            Description(PGT_POS_COLOR_SIZE, tex, additive, point_update, this), "zFXEnergySystem:points", 0);
-        streak_system_id =
-            xParticleBatchAddSystem(Description(PGT_POS_COLOR_SIZE_ROT, zFXKit::TextureByName("energy_streak"),
-                                                additive, streak_update, this),
-                                    "zFXEnergySystem:streaks", 0);
+        point_system_id = xParticleBatchAddSystem(Description(PGT_POS_COLOR_SIZE, tex, additive, point_update, this),
+                                                  "zFXEnergySystem:points", 0);
+        streak_system_id = xParticleBatchAddSystem(
+            Description(PGT_POS_COLOR_SIZE_ROT, zFXKit::TextureByName("energy_streak"), additive, streak_update, this),
+            "zFXEnergySystem:streaks", 0);
     }
     enabled = false;
     kill = false;
@@ -277,10 +277,10 @@ int energy_system::point_update(unsigned char* records, int count, ptank_pool& p
             const f32 u = c.master_lifetime != 0.0f ? left / c.master_lifetime : 0.0f;
             *cursor.pos = r.position;
             *cursor.size = xVec2{r.size, r.size};
-            *cursor.color = xColor_tag{Channel(f32(c.master_color_r) * (1.0f - u) + f32(c.color_r) * u),
-                                       Channel(f32(c.master_color_g) * (1.0f - u) + f32(c.color_g) * u),
-                                       Channel(f32(c.master_color_b) * (1.0f - u) + f32(c.color_b) * u),
-                                       Channel(255.0f * r.a)};
+            *cursor.color =
+                xColor_tag{Channel(f32(c.master_color_r) * (1.0f - u) + f32(c.color_r) * u),
+                           Channel(f32(c.master_color_g) * (1.0f - u) + f32(c.color_g) * u),
+                           Channel(f32(c.master_color_b) * (1.0f - u) + f32(c.color_b) * u), Channel(255.0f * r.a)};
             i++;
             continue;
         }

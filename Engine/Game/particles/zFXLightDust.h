@@ -60,8 +60,8 @@ void add_tweaks(const char* prefix, config* dust);
 // Puffs at `position` over the surface of `normal`, carrying the caller's
 // `emit_remaining`; `velocity` is the emitter's own (callers pass zero),
 // `velocity_scale` scales the sideways speed and `emit_scale` the rate.
-void emit(const xVec3& position, const xVec3& normal, f32& emit_remaining, const xVec3& velocity, f32 dt,
-          config* cfg, f32 velocity_scale, f32 emit_scale);
+void emit(const xVec3& position, const xVec3& normal, f32& emit_remaining, const xVec3& velocity, f32 dt, config* cfg,
+          f32 velocity_scale, f32 emit_scale);
 int update(unsigned char* records, int count, ptank_pool& pool, float dt, void* context);
 // The handle a record of `cfg` carries (0 when the table is full).
 u32 config_handle(config* cfg);

@@ -32,7 +32,8 @@ s32 sClipVolumeTotal = 0;
 
 constexpr s32 k_DAMAGE_PLAYER_SKIP_MAX = 10;
 
-template <class T> T* Rec(xParCmd* c)
+template <class T>
+T* Rec(xParCmd* c)
 {
     return reinterpret_cast<T*>(c->tasset);
 }
@@ -68,10 +69,10 @@ void zParCmdInit()
         u32 type;
         xParCmdUpdateFunc func;
     };
-    static const Row rows[] = {{4, xParCmdJet_Update},           {14, xParCmdPlayerCollision_Update},
-                               {16, xParCmdCustom_Update},       {26, xParCmdClipVolumes_Update},
-                               {27, xParCmdAnimalMagentism_Update}, {28, xParCmdDamagePlayer_Update},
-                               {22, xParCmdApplyCamMat_Update},  {17, xParCmdKillDistance_Update}};
+    static const Row rows[] = {
+        {4, xParCmdJet_Update},          {14, xParCmdPlayerCollision_Update}, {16, xParCmdCustom_Update},
+        {26, xParCmdClipVolumes_Update}, {27, xParCmdAnimalMagentism_Update}, {28, xParCmdDamagePlayer_Update},
+        {22, xParCmdApplyCamMat_Update}, {17, xParCmdKillDistance_Update}};
     for (const Row& r : rows)
     {
         xParCmdRegister(r.type, xParCmdAssetSize(r.type), r.func);
@@ -144,7 +145,9 @@ void xParCmdJet_Update(xParCmd* c, xParGroup* g, f32 dt)
     }
 }
 
-void xParCmdPlayerCollision_Update(xParCmd*, xParGroup*, f32) {}
+void xParCmdPlayerCollision_Update(xParCmd*, xParGroup*, f32)
+{
+}
 
 void xParCmdCustom_Grass_Update(xParCmd*, xParGroup* g, f32 dt)
 {

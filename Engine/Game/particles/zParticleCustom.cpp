@@ -86,8 +86,9 @@ void register_particle_system(int& system_id, ptank_group_type pool_type, unsign
     if (system_id >= 0 && sys_prefix_count < k_XPARBATCH_MAX_SYSTEMS_PER_GROUP)
     {
         char* prefix = sys_prefix[sys_prefix_count++];
-        std::snprintf(prefix, sizeof(sys_prefix[0]), "FX|Particles|\x01"
-                                                     "Custom|%s|",
+        std::snprintf(prefix, sizeof(sys_prefix[0]),
+                      "FX|Particles|\x01"
+                      "Custom|%s|",
                       debug_name != nullptr ? debug_name : "");
         particle_batch_group.add_tweaks(&system_id, prefix);
     }
@@ -177,16 +178,15 @@ void zParticleCustomSceneEnter()
     register_particle_system(sys_ids[SYS_PEBBLE], PGT_POS_COLOR_SIZE, tweak::pebble::texture, rwBLENDSRCALPHA,
                              rwBLENDINVSRCALPHA, 0, ptank_pool::FLAG_ZWRITE, int(sizeof(pebble_particle)),
                              update_pebble_particles, "pebble", "pebble", 0);
-    register_particle_system(sys_ids[SYS_PEBBLE_NO_COLL], PGT_POS_COLOR_SIZE, tweak::pebble::texture,
-                             rwBLENDSRCALPHA, rwBLENDINVSRCALPHA, 0, ptank_pool::FLAG_ZWRITE,
-                             int(sizeof(pebble_particle_no_coll)), update_pebble_particles_no_coll,
-                             "pebble_no_coll", "pebble_no_coll", 0);
+    register_particle_system(sys_ids[SYS_PEBBLE_NO_COLL], PGT_POS_COLOR_SIZE, tweak::pebble::texture, rwBLENDSRCALPHA,
+                             rwBLENDINVSRCALPHA, 0, ptank_pool::FLAG_ZWRITE, int(sizeof(pebble_particle_no_coll)),
+                             update_pebble_particles_no_coll, "pebble_no_coll", "pebble_no_coll", 0);
     register_particle_system(sys_ids[SYS_DUST], PGT_POS_COLOR_SIZE_UV2, tweak::dust::texture, rwBLENDSRCALPHA,
                              rwBLENDINVSRCALPHA, 6, 0, int(sizeof(dust_particle)), update_dust_particles, "dust",
                              "dust", 0);
-    register_particle_system(sys_ids[SYS_FIRE_SMOKE], PGT_POS_COLOR_SIZE, tweak::fire_smoke::texture,
-                             rwBLENDSRCALPHA, rwBLENDINVSRCALPHA, 6, 0, int(sizeof(fire_smoke_particle)),
-                             update_fire_smoke_particles, "fire_smoke", "fire_smoke", 0);
+    register_particle_system(sys_ids[SYS_FIRE_SMOKE], PGT_POS_COLOR_SIZE, tweak::fire_smoke::texture, rwBLENDSRCALPHA,
+                             rwBLENDINVSRCALPHA, 6, 0, int(sizeof(fire_smoke_particle)), update_fire_smoke_particles,
+                             "fire_smoke", "fire_smoke", 0);
     AddTweaks();
 }
 
@@ -596,8 +596,7 @@ int zParticleCustom::update_dust_particles(unsigned char* records, int count, pt
     return count;
 }
 
-int zParticleCustom::update_fire_smoke_particles(unsigned char* records, int count, ptank_pool& pool, float dt,
-                                                 void*)
+int zParticleCustom::update_fire_smoke_particles(unsigned char* records, int count, ptank_pool& pool, float dt, void*)
 {
     auto& cursor = static_cast<ptank_pool__pos_color_size&>(pool);
     const RwCamera* cam = zFXKit::ScreenCamera();
@@ -629,9 +628,9 @@ int zParticleCustom::update_fire_smoke_particles(unsigned char* records, int cou
                 alpha = base;
             }
             *cursor.pos = at;
-            *cursor.color = xColor_tag{Byte(255.9f * tweak::fire_smoke::color_red),
-                                       Byte(255.9f * tweak::fire_smoke::color_green),
-                                       Byte(255.9f * tweak::fire_smoke::color_blue), Byte(alpha)};
+            *cursor.color =
+                xColor_tag{Byte(255.9f * tweak::fire_smoke::color_red), Byte(255.9f * tweak::fire_smoke::color_green),
+                           Byte(255.9f * tweak::fire_smoke::color_blue), Byte(alpha)};
             *cursor.size = xVec2{s * f32(r.xflip), s * f32(r.yflip)};
         }
         i++;

@@ -190,7 +190,8 @@ void SparkSystem::Register()
 
 namespace
 {
-template <class T> void Renew(T& system)
+template <class T>
+void Renew(T& system)
 {
     system.~T();
     new (&system) T();
@@ -211,8 +212,12 @@ void RegisterTweaks()
         return;
     }
     done = true;
-    xDebugAddTweak("Particle Emitters|\x01" "Debug|Draw Render Slots", &sDrawSlots, nullptr, nullptr, 0);
-    xDebugAddTweak("Particle Emitters|\x01" "Debug|Emit FX Templates", &sEmitTemplates, nullptr, nullptr, 0);
+    xDebugAddTweak("Particle Emitters|\x01"
+                   "Debug|Draw Render Slots",
+                   &sDrawSlots, nullptr, nullptr, 0);
+    xDebugAddTweak("Particle Emitters|\x01"
+                   "Debug|Emit FX Templates",
+                   &sEmitTemplates, nullptr, nullptr, 0);
 }
 
 xBase* DrawSlot(xBase* b, zScene*, void*)
@@ -295,8 +300,8 @@ void zParticleFXCommon_EmitRubble(f32 count, const xVec3& pos, const xVec3& dir,
 
 namespace
 {
-zFlameConeParticle::EmitState ConeState(const xVec3& pos, const xVec3& dir, f32 radius, f32 grow, f32 length,
-                                        f32 life, f32 life_rand, f32 spread, f32 grey, f32 alpha)
+zFlameConeParticle::EmitState ConeState(const xVec3& pos, const xVec3& dir, f32 radius, f32 grow, f32 length, f32 life,
+                                        f32 life_rand, f32 spread, f32 grey, f32 alpha)
 {
     zFlameConeParticle::EmitState s{};
     s.radius_start = radius;
@@ -314,14 +319,12 @@ zFlameConeParticle::EmitState ConeState(const xVec3& pos, const xVec3& dir, f32 
 }
 } // namespace
 
-void zParticleFXCommon_EmitFlameCone(f32 count, const xVec3& pos, const xVec3& dir, f32 radius, f32 length,
-                                     f32 spread)
+void zParticleFXCommon_EmitFlameCone(f32 count, const xVec3& pos, const xVec3& dir, f32 radius, f32 length, f32 spread)
 {
     flame_cone_system.emit(count, ConeState(pos, dir, radius, 2.5f, length, 0.5f, 0.25f, spread, 255.0f, 255.0f));
 }
 
-void zParticleFXCommon_EmitSmokePuff(f32 count, const xVec3& pos, const xVec3& dir, f32 radius, f32 length,
-                                     f32 spread)
+void zParticleFXCommon_EmitSmokePuff(f32 count, const xVec3& pos, const xVec3& dir, f32 radius, f32 length, f32 spread)
 {
     smoke_puff_system.emit(count, ConeState(pos, dir, radius, 3.0f, length, 1.0f, 0.5f, spread, 160.0f, 192.0f));
 }

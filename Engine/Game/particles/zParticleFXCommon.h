@@ -68,19 +68,14 @@ struct zParticleBase
     struct EmitState
     {
     };
-    void emit(EmitState&)
-    {
-    }
-    void step_position(f32)
-    {
-    }
-    void step_radius(f32)
-    {
-    }
+    void emit(EmitState&) {}
+    void step_position(f32) {}
+    void step_radius(f32) {}
 };
 
 // Draws with `Cursor` (a tank cursor type) from the tank group `Group`.
-template <class Cursor, ptank_group_type Group> struct zParticlePoolType : zParticleBase
+template <class Cursor, ptank_group_type Group>
+struct zParticlePoolType : zParticleBase
 {
     typedef Cursor pool_type;
     static constexpr ptank_group_type pool_group = Group;
@@ -90,12 +85,11 @@ template <class Cursor, ptank_group_type Group> struct zParticlePoolType : zPart
         *c.pos = position;
         *c.size = xVec2{radius, radius};
     }
-    void step_uv(Cursor&) const
-    {
-    }
+    void step_uv(Cursor&) const {}
 };
 
-template <class Base> struct zParticleRadiusConst : Base
+template <class Base>
+struct zParticleRadiusConst : Base
 {
     struct EmitState : Base::EmitState
     {
@@ -106,12 +100,11 @@ template <class Base> struct zParticleRadiusConst : Base
         this->radius = s.radius;
         Base::emit(s);
     }
-    void step_radius(f32)
-    {
-    }
+    void step_radius(f32) {}
 };
 
-template <class Base> struct zParticleRadiusPercent : Base
+template <class Base>
+struct zParticleRadiusPercent : Base
 {
     f32 radius_start;
     f32 radius_delta;
@@ -128,16 +121,14 @@ template <class Base> struct zParticleRadiusPercent : Base
         this->radius = s.radius_start;
         Base::emit(s);
     }
-    void step_radius(f32 f)
-    {
-        this->radius = radius_start + radius_delta * f;
-    }
+    void step_radius(f32 f) { this->radius = radius_start + radius_delta * f; }
 };
 
 // The movers: each step adds dt to time_elapsed and reports false (and
 // changes nothing else) once that passes lifetime; a particle whose time
 // reaches lifetime exactly still lives that frame.
-template <class Base> struct zParticleMoverLinearVel : Base
+template <class Base>
+struct zParticleMoverLinearVel : Base
 {
     xVec3 start;
     xVec3 velocity;
@@ -176,7 +167,8 @@ template <class Base> struct zParticleMoverLinearVel : Base
     }
 };
 
-template <class Base> struct zParticleMoverLinearDecel : Base
+template <class Base>
+struct zParticleMoverLinearDecel : Base
 {
     xVec3 start;
     xVec3 dir;
@@ -221,7 +213,8 @@ template <class Base> struct zParticleMoverLinearDecel : Base
     }
 };
 
-template <class Base> struct zParticleMoverGravity : Base
+template <class Base>
+struct zParticleMoverGravity : Base
 {
     xVec3 start;
     xVec3 vel0;
@@ -265,18 +258,22 @@ template <class Base> struct zParticleMoverGravity : Base
 
 // The colour policies write the colour, then the inner render step
 // (position and size).
-template <class Base> struct zParticleColorWhiteOpaque : Base
+template <class Base>
+struct zParticleColorWhiteOpaque : Base
 {
-    template <class Cursor> void render(Cursor& c) const
+    template <class Cursor>
+    void render(Cursor& c) const
     {
         *c.color = xColor_tag{255, 255, 255, 255};
         Base::render(c);
     }
 };
 
-template <class Base> struct zParticleColorWhiteFadeOut : Base
+template <class Base>
+struct zParticleColorWhiteFadeOut : Base
 {
-    template <class Cursor> void render(Cursor& c) const
+    template <class Cursor>
+    void render(Cursor& c) const
     {
         const f32 a = 255.0f * (1.0f - this->time_elapsed / this->lifetime);
         *c.color = xColor_tag{255, 255, 255, u8(a > 0.0f ? a : 0.0f)};
@@ -284,7 +281,8 @@ template <class Base> struct zParticleColorWhiteFadeOut : Base
     }
 };
 
-template <class Base> struct zParticleColorToBlackFadeOut : Base
+template <class Base>
+struct zParticleColorToBlackFadeOut : Base
 {
     f32 initial_color; // 0 .. 255
     f32 initial_alpha;
@@ -300,7 +298,8 @@ template <class Base> struct zParticleColorToBlackFadeOut : Base
         initial_alpha = s.initial_alpha;
         Base::emit(s);
     }
-    template <class Cursor> void render(Cursor& c) const
+    template <class Cursor>
+    void render(Cursor& c) const
     {
         f32 k = 1.0f - this->time_elapsed / this->lifetime;
         k = k > 0.0f ? k : 0.0f;
@@ -310,7 +309,8 @@ template <class Base> struct zParticleColorToBlackFadeOut : Base
     }
 };
 
-template <class Base> struct zParticleEmitterConeVolume : Base
+template <class Base>
+struct zParticleEmitterConeVolume : Base
 {
     struct EmitState : Base::EmitState
     {
@@ -322,9 +322,8 @@ template <class Base> struct zParticleEmitterConeVolume : Base
         const f32 x = 2.0f * zParticleFX::Unit() - 1.0f;
         const f32 y = 2.0f * zParticleFX::Unit() - 1.0f;
         const f32 z = 2.0f * zParticleFX::Unit() - 1.0f;
-        s.travel_dir = Normal(xVec3{s.dir.x + s.dir_random * x, s.dir.y + s.dir_random * y,
-                                    s.dir.z + s.dir_random * z},
-                              s.dir);
+        s.travel_dir =
+            Normal(xVec3{s.dir.x + s.dir_random * x, s.dir.y + s.dir_random * y, s.dir.z + s.dir_random * z}, s.dir);
         Base::emit(s);
     }
     static xVec3 Normal(const xVec3& v, const xVec3& fallback)
@@ -339,7 +338,8 @@ template <class Base> struct zParticleEmitterConeVolume : Base
     }
 };
 
-template <class Base> struct zParticleEmitterConeSurface : Base
+template <class Base>
+struct zParticleEmitterConeSurface : Base
 {
     struct EmitState : Base::EmitState
     {
@@ -364,7 +364,8 @@ template <class Base> struct zParticleEmitterConeSurface : Base
 };
 
 // One cell of a Cols x Rows texture atlas, fixed for the particle's life.
-template <int Cols, int Rows, class Base> struct zParticleUVStaticTile : Base
+template <int Cols, int Rows, class Base>
+struct zParticleUVStaticTile : Base
 {
     f32 u;
     f32 v;
@@ -375,7 +376,8 @@ template <int Cols, int Rows, class Base> struct zParticleUVStaticTile : Base
         v = f32(zParticleFX::Draw() % u32(Rows)) / f32(Rows);
         Base::emit(s);
     }
-    template <class Cursor> void step_uv(Cursor& c) const
+    template <class Cursor>
+    void step_uv(Cursor& c) const
     {
         c.uv[0] = xVec2{u, v};
         c.uv[1] = xVec2{u + 1.0f / f32(Cols), v + 1.0f / f32(Rows)};
@@ -384,18 +386,18 @@ template <int Cols, int Rows, class Base> struct zParticleUVStaticTile : Base
 
 // Every system's record: the particle in a 64-byte slot.
 constexpr int k_ZPARTICLE_RECORD_BYTES = 64;
-template <class Particle> union padded_particle
+template <class Particle>
+union padded_particle
 {
     Particle particle;
     unsigned char bytes[k_ZPARTICLE_RECORD_BYTES];
-    padded_particle() : bytes{}
-    {
-    }
+    padded_particle() : bytes{} {}
 };
 
 // ---- systems -------------------------------------------------------------------
 
-template <class Particle> struct zParticleSystemHelperEmitter
+template <class Particle>
+struct zParticleSystemHelperEmitter
 {
     static_assert(sizeof(Particle) <= k_ZPARTICLE_RECORD_BYTES, "a particle must fit its 64-byte slot");
 
@@ -445,18 +447,13 @@ template <class Particle> struct zParticleSystemHelperEmitter
     }
 };
 
-template <class Particle, class System> struct zParticleSystemHelper : zParticleSystemHelperEmitter<Particle>
+template <class Particle, class System>
+struct zParticleSystemHelper : zParticleSystemHelperEmitter<Particle>
 {
     int particle_batch_id = -1;
 
-    zParticleSystemHelper()
-    {
-        Reset();
-    }
-    void Reset()
-    {
-        particle_batch_id = -1;
-    }
+    zParticleSystemHelper() { Reset(); }
+    void Reset() { particle_batch_id = -1; }
     // Completes the description with the particle's layout, the record
     // stride and the update, and registers it. A second registration in
     // one scene is reported and keeps the first.
@@ -483,7 +480,8 @@ void zParticleSystemHelper<Particle, System>::Init(xParticleBatchSystem& desc, c
 // when the level is popped; false when there was no memory for it.
 bool zParticleSystemHelperOnLevelPop(void (*fn)(void*), void* arg);
 
-template <class Particle, class System> struct RegisterOnFirstEmitSystem : zParticleSystemHelper<Particle, System>
+template <class Particle, class System>
+struct RegisterOnFirstEmitSystem : zParticleSystemHelper<Particle, System>
 {
     typedef Particle particle_type;
     typedef padded_particle<Particle> record_type;
@@ -521,10 +519,7 @@ template <class Particle, class System> struct RegisterOnFirstEmitSystem : zPart
             zParticleSystemHelperOnLevelPop(&UnRegister, this);
         }
     }
-    static void UnRegister(void* system)
-    {
-        static_cast<RegisterOnFirstEmitSystem*>(system)->SceneInit();
-    }
+    static void UnRegister(void* system) { static_cast<RegisterOnFirstEmitSystem*>(system)->SceneInit(); }
     // Registers on the first emission of the scene; the system's id, or -1
     // when it is not registered.
     int ensure_registered()
@@ -574,10 +569,9 @@ template <class Particle, class System> struct RegisterOnFirstEmitSystem : zPart
 typedef zParticlePoolType<ptank_pool__pos_color_size, PGT_POS_COLOR_SIZE> zParticlePoolPCS;
 typedef zParticlePoolType<ptank_pool__pos_color_size_uv2, PGT_POS_COLOR_SIZE_UV2> zParticlePoolPCSUV;
 
-typedef zParticleUVStaticTile<
-    3, 3,
-    zParticleEmitterConeSurface<
-        zParticleColorWhiteFadeOut<zParticleMoverLinearDecel<zParticleRadiusConst<zParticlePoolPCSUV>>>>>
+typedef zParticleUVStaticTile<3, 3,
+                              zParticleEmitterConeSurface<zParticleColorWhiteFadeOut<
+                                  zParticleMoverLinearDecel<zParticleRadiusConst<zParticlePoolPCSUV>>>>>
     zEnergyPulseParticle;
 typedef zParticleEmitterConeSurface<
     zParticleColorWhiteOpaque<zParticleMoverGravity<zParticleRadiusPercent<zParticlePoolPCS>>>>
@@ -649,12 +643,10 @@ void zParticleFXCommon_EmitRubble(f32 count, const xVec3& pos, const xVec3& dir,
 // Flame cone: flames spreading by `spread` round dir, travelling about
 // `length` over their 0.5 to 0.75 s, growing from `radius` to 2.5 times
 // it and fading from white to black.
-void zParticleFXCommon_EmitFlameCone(f32 count, const xVec3& pos, const xVec3& dir, f32 radius, f32 length,
-                                     f32 spread);
+void zParticleFXCommon_EmitFlameCone(f32 count, const xVec3& pos, const xVec3& dir, f32 radius, f32 length, f32 spread);
 // Smoke puff: as the flame cone, grey (160, alpha 192), over 1 to 1.5 s,
 // growing to 3 times `radius`.
-void zParticleFXCommon_EmitSmokePuff(f32 count, const xVec3& pos, const xVec3& dir, f32 radius, f32 length,
-                                     f32 spread);
+void zParticleFXCommon_EmitSmokePuff(f32 count, const xVec3& pos, const xVec3& dir, f32 radius, f32 length, f32 spread);
 // Lava drip: 20 drips a second for dt seconds, the fraction carried in
 // `emit_remaining`; each falls at 2 to 3 a second spread by 0.15 round
 // dir, shrinking from 0.15 to 0.05 and fading over 0.8 to 1.2 s.

@@ -86,8 +86,7 @@ bool zParticleAssetUsable(const zParticleAsset& asset, u32 size)
     xASSERT(asset.system_type < asset.MAX_SYSTEM);
     if (asset.system_type >= zParticleAsset::MAX_SYSTEM)
     {
-        OSReport("Particle generator %s: system type %d names no system; no generator\n", name,
-                 s32(asset.system_type));
+        OSReport("Particle generator %s: system type %d names no system; no generator\n", name, s32(asset.system_type));
         usable = false;
     }
     return usable;
@@ -214,8 +213,8 @@ xEnt* zParticleGenerator::get_attach_entity(const zParticleAsset& asset)
     xBase* b = id != 0 ? zSceneFindObject(id) : nullptr;
     if (b == nullptr || !xEntValidType(b->baseType))
     {
-        xFAIL("Particle Generator %s - attach entity is not a valid entity type: %s",
-              xSTAssetNameOrID(asset.base.id), xSTAssetNameOrID(id));
+        xFAIL("Particle Generator %s - attach entity is not a valid entity type: %s", xSTAssetNameOrID(asset.base.id),
+              xSTAssetNameOrID(id));
         return nullptr;
     }
     xEnt* e = static_cast<xEnt*>(b);
@@ -296,9 +295,8 @@ void zParticleSceneEnter()
     }
     if (total >= 1)
     {
-        zParticleSystem** all =
-            static_cast<zParticleSystem**>(ParticleAlloc(u32(total * sizeof(zParticleSystem*)), "zParticleSceneEnter",
-                                                         __LINE__));
+        zParticleSystem** all = static_cast<zParticleSystem**>(
+            ParticleAlloc(u32(total * sizeof(zParticleSystem*)), "zParticleSceneEnter", __LINE__));
         for (int h = 0; h < kHandlers; h++)
         {
             system_handler_set[h] = all;
@@ -363,8 +361,9 @@ void zParticleSceneEnter()
     if (generators != nullptr)
     {
         std::stable_sort(generators, generators + generators_used,
-                         [](const zParticleGenerator* a, const zParticleGenerator* b)
-                         { return a->asset->system_type < b->asset->system_type; });
+                         [](const zParticleGenerator* a, const zParticleGenerator* b) {
+                             return a->asset->system_type < b->asset->system_type;
+                         });
     }
     int cursor = 0;
     for (int i = 0; i < kMaxSystems && cursor < generators_used; i++)
@@ -436,7 +435,9 @@ void zParticleSetup()
     }
     static const tweak_callback kBranch =
         tweak_callback::create(nullptr, nullptr, nullptr, nullptr, nullptr, zParticleGenerator::addTweaksCB);
-    xDebugAddTweak("FX|Particles|\x01" "Debug|Draw All", &sDebugDrawAll, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Particles|\x01"
+                   "Debug|Draw All",
+                   &sDebugDrawAll, nullptr, nullptr, 0);
     for (int i = 0; i < kMaxSystems; i++)
     {
         zParticleSystem* sys = systems[i];

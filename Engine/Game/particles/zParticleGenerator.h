@@ -204,7 +204,8 @@ public:
     virtual void debug_render(bool) {}
 
     // Runs every generator of the system, G its concrete class.
-    template <class G> void update_generators(float dt);
+    template <class G>
+    void update_generators(float dt);
 
     const char* name;
 };
@@ -262,7 +263,8 @@ void* zParticleGeneratorSlotOf(xBase* head);
 // Allocates the ten systems in table order from the current heap level.
 zParticleSystem** zParticleSystemCreateAll();
 
-template <class G> void zParticleSystem::update_generators(float dt)
+template <class G>
+void zParticleSystem::update_generators(float dt)
 {
     for (int i = 0; i < generators_size; i++)
     {

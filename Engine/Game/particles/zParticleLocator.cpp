@@ -198,7 +198,7 @@ bool setup_fixed(activity_data& a)
 bool all_bits_zero(const zParticleAsset& asset)
 {
     const f32 v[6] = {asset.location.x, asset.location.y, asset.location.z,
-                      asset.axis.yaw,   asset.axis.pitch,  asset.axis.roll};
+                      asset.axis.yaw,   asset.axis.pitch, asset.axis.roll};
     for (f32 f : v)
     {
         if (std::bit_cast<u32>(f) != 0)
@@ -579,9 +579,9 @@ int popper_data::find_weight(f32 v) const
             start = mid + 1;
         }
     } while (start < end);
-    xASSERT((start < weighted) && (((start == 0) && (v <= weight[start])) ||
-                                   ((weight[start - 1] <= v) && (v <= weight[start])) ||
-                                   ((weight[start - 1] <= v) && (start == (weighted - 1)))));
+    xASSERT((start < weighted) &&
+            (((start == 0) && (v <= weight[start])) || ((weight[start - 1] <= v) && (v <= weight[start])) ||
+             ((weight[start - 1] <= v) && (start == (weighted - 1)))));
     return std::min(start, weighted - 1);
 }
 
@@ -934,13 +934,13 @@ void release_volume(activity_data& a)
 
 void zParticleLocator::scene_enter()
 {
-    activities = static_cast<activity_data*>(xMemAlloc(gActiveHeap, u32(sizeof(activity_data) * MAX_ACTIVE), 0,
-                                                       eMemMgrTag_Particle, 0, "zParticleLocator.cpp",
-                                                       "scene_enter", __LINE__));
+    activities =
+        static_cast<activity_data*>(xMemAlloc(gActiveHeap, u32(sizeof(activity_data) * MAX_ACTIVE), 0,
+                                              eMemMgrTag_Particle, 0, "zParticleLocator.cpp", "scene_enter", __LINE__));
     activities_used = 0;
-    poppers = static_cast<popper_data*>(xMemAlloc(gActiveHeap, u32(sizeof(popper_data) * zParticleLocatorVolume::POPPERS),
-                                                  0, eMemMgrTag_Particle, 0, "zParticleLocator.cpp", "scene_enter",
-                                                  __LINE__));
+    poppers =
+        static_cast<popper_data*>(xMemAlloc(gActiveHeap, u32(sizeof(popper_data) * zParticleLocatorVolume::POPPERS), 0,
+                                            eMemMgrTag_Particle, 0, "zParticleLocator.cpp", "scene_enter", __LINE__));
     if (poppers == nullptr)
     {
         return;
@@ -949,8 +949,9 @@ void zParticleLocator::scene_enter()
     {
         popper_data& p = poppers[i];
         std::memset(static_cast<void*>(&p), 0, sizeof(p));
-        p.weight = static_cast<f32*>(xMemAlloc(gActiveHeap, u32(sizeof(f32) * popper_weight_sizes[i]), 0,
-                                               eMemMgrTag_Particle, 0, "zParticleLocator.cpp", "scene_enter", __LINE__));
+        p.weight =
+            static_cast<f32*>(xMemAlloc(gActiveHeap, u32(sizeof(f32) * popper_weight_sizes[i]), 0, eMemMgrTag_Particle,
+                                        0, "zParticleLocator.cpp", "scene_enter", __LINE__));
         p.max_faces = p.weight != nullptr ? popper_weight_sizes[i] : 0;
         p.ent = nullptr;
         p.state = popper_data::STATE_NONE;
@@ -1200,8 +1201,7 @@ void tweaked_cb(const tweak_info& ti)
 }
 
 const tweak_callback kChanged = tweak_callback::create(tweaked_cb);
-const tweak_callback kChangedDegrees =
-    tweak_callback::create(tweaked_cb, 0, 0, 0, 0, 0, 0, 0, tweak_rtod, tweak_dtor);
+const tweak_callback kChangedDegrees = tweak_callback::create(tweaked_cb, 0, 0, 0, 0, 0, 0, 0, tweak_rtod, tweak_dtor);
 
 // The entity to attach to, picked from the scene's entities; a plain id
 // when the scene has no list.
@@ -1291,64 +1291,57 @@ void zParticleLocator::refresh_tweaks()
                       }
                   });
     std::snprintf(group, sizeof(group), "%smotion_data", d.prefix);
-    refresh_group(group, d.motion_tweaking, a.motion_type, zParticleAsset::MAX_MOTION, a.motion, d.motion_edit,
-                  [&](const char* p, int type) {
-                      if (type != 1)
-                      {
-                          return;
-                      }
-                      zParticleAsset::motion_spiral_data& sp = a.motion.spiral;
-                      xDebugAddFlagTweak(path(p, "reverse_repeat"), &sp.flags, 1, &kChanged, this, DTF_BUFFER);
-                      xDebugAddTweak(path(p, "points"), &sp.points, u8(0), u8(255), &kChanged, this, DTF_BUFFER);
-                      xDebugAddTweak(path(p, "radius_inner"), &sp.radius_inner, 0.0f, 1e9f, &kChanged, this,
-                                     DTF_BUFFER);
-                      xDebugAddTweak(path(p, "radius_outer"), &sp.radius_outer, 0.0f, 1e9f, &kChanged, this,
-                                     DTF_BUFFER);
-                      xDebugAddTweak(path(p, "duration"), &sp.duration, 0.009999999776482582f, 10000.0f, &kChanged,
-                                     this, DTF_BUFFER);
-                      xDebugAddTweak(path(p, "frequency"), &sp.frequency, 0.0f, 1e9f, &kChanged, this, DTF_BUFFER);
-                  });
+    refresh_group(
+        group, d.motion_tweaking, a.motion_type, zParticleAsset::MAX_MOTION, a.motion, d.motion_edit,
+        [&](const char* p, int type) {
+            if (type != 1)
+            {
+                return;
+            }
+            zParticleAsset::motion_spiral_data& sp = a.motion.spiral;
+            xDebugAddFlagTweak(path(p, "reverse_repeat"), &sp.flags, 1, &kChanged, this, DTF_BUFFER);
+            xDebugAddTweak(path(p, "points"), &sp.points, u8(0), u8(255), &kChanged, this, DTF_BUFFER);
+            xDebugAddTweak(path(p, "radius_inner"), &sp.radius_inner, 0.0f, 1e9f, &kChanged, this, DTF_BUFFER);
+            xDebugAddTweak(path(p, "radius_outer"), &sp.radius_outer, 0.0f, 1e9f, &kChanged, this, DTF_BUFFER);
+            xDebugAddTweak(path(p, "duration"), &sp.duration, 0.009999999776482582f, 10000.0f, &kChanged, this,
+                           DTF_BUFFER);
+            xDebugAddTweak(path(p, "frequency"), &sp.frequency, 0.0f, 1e9f, &kChanged, this, DTF_BUFFER);
+        });
     std::snprintf(group, sizeof(group), "%svolume_data", d.prefix);
-    refresh_group(group, d.volume_tweaking, a.volume_type, zParticleAsset::MAX_VOLUME, a.volume, d.volume_edit,
-                  [&](const char* p, int type) {
-                      switch (type)
-                      {
-                      case 1:
-                          xDebugAddTweak(path(p, "radius"), &a.volume.sphere.radius, 0.0f, 1e9f, &kChanged, this,
-                                         DTF_BUFFER);
-                          break;
-                      case 2:
-                          xDebugAddTweak(path(p, "radius"), &a.volume.circle.radius, 0.0f, 1e9f, &kChanged, this,
-                                         DTF_BUFFER);
-                          xDebugAddTweak(path(p, "arc_length"), &a.volume.circle.arc_length, 0.0f, 360.010009765625f,
-                                         &kChangedDegrees, this, DTF_BUFFER);
-                          break;
-                      case 3:
-                          xDebugAddFlagTweak(path(p, "cylindrical"), &a.volume.line.flags, 1, &kChanged, this,
-                                             DTF_BUFFER);
-                          xDebugAddTweak(path(p, "length"), &a.volume.line.length, 0.0f, 1e9f, &kChanged, this,
-                                         DTF_BUFFER);
-                          xDebugAddTweak(path(p, "radius"), &a.volume.line.radius, 0.0f, 1e9f, &kChanged, this,
-                                         DTF_BUFFER);
-                          break;
-                      case 4:
-                      {
-                          xDebugAddFlagTweak(path(p, "surface"), &a.volume.model.flags, 1, &kChanged, this, DTF_BUFFER);
-                          for (unsigned i = 0; i < 8; i++)
-                          {
-                              char n[32];
-                              std::snprintf(n, sizeof(n), "exclude_atomic%u", i);
-                              xDebugAddFlagTweak(path(p, n), &a.volume.model.exclude, 1u << i, &kChanged, this,
-                                                 DTF_BUFFER);
-                          }
-                          xDebugAddTweak(path(p, "expand"), &a.volume.model.expand, 0.0f, 1e9f, &kChanged, this,
-                                         DTF_BUFFER);
-                          break;
-                      }
-                      default:
-                          break; // points and boxes have no group tweaks
-                      }
-                  });
+    refresh_group(
+        group, d.volume_tweaking, a.volume_type, zParticleAsset::MAX_VOLUME, a.volume, d.volume_edit,
+        [&](const char* p, int type) {
+            switch (type)
+            {
+            case 1:
+                xDebugAddTweak(path(p, "radius"), &a.volume.sphere.radius, 0.0f, 1e9f, &kChanged, this, DTF_BUFFER);
+                break;
+            case 2:
+                xDebugAddTweak(path(p, "radius"), &a.volume.circle.radius, 0.0f, 1e9f, &kChanged, this, DTF_BUFFER);
+                xDebugAddTweak(path(p, "arc_length"), &a.volume.circle.arc_length, 0.0f, 360.010009765625f,
+                               &kChangedDegrees, this, DTF_BUFFER);
+                break;
+            case 3:
+                xDebugAddFlagTweak(path(p, "cylindrical"), &a.volume.line.flags, 1, &kChanged, this, DTF_BUFFER);
+                xDebugAddTweak(path(p, "length"), &a.volume.line.length, 0.0f, 1e9f, &kChanged, this, DTF_BUFFER);
+                xDebugAddTweak(path(p, "radius"), &a.volume.line.radius, 0.0f, 1e9f, &kChanged, this, DTF_BUFFER);
+                break;
+            case 4:
+            {
+                xDebugAddFlagTweak(path(p, "surface"), &a.volume.model.flags, 1, &kChanged, this, DTF_BUFFER);
+                for (unsigned i = 0; i < 8; i++)
+                {
+                    char n[32];
+                    std::snprintf(n, sizeof(n), "exclude_atomic%u", i);
+                    xDebugAddFlagTweak(path(p, n), &a.volume.model.exclude, 1u << i, &kChanged, this, DTF_BUFFER);
+                }
+                xDebugAddTweak(path(p, "expand"), &a.volume.model.expand, 0.0f, 1e9f, &kChanged, this, DTF_BUFFER);
+                break;
+            }
+            default:
+                break; // points and boxes have no group tweaks
+            }
+        });
 }
 
 void zParticleLocator::add_tweaks(const char* prefix, zParticleAsset& asset, xEnt* attach_to)
@@ -1399,14 +1392,14 @@ void zParticleLocator::add_tweaks(const char* prefix, zParticleAsset& asset, xEn
     std::snprintf(name, sizeof(name), "%saxis \001roll", prefix);
     xDebugAddTweak(name, &asset.axis.roll, 0.0f, 360.0f, &kChangedDegrees, this, DTF_BUFFER);
     std::snprintf(name, sizeof(name), "%sattach\001_type", prefix);
-    xDebugAddSelectTweak(name, &asset.attach_type, const_cast<const char**>(kAttachLabels), kTypeValues, 3,
-                         &kChanged, this, DTF_BUFFER);
+    xDebugAddSelectTweak(name, &asset.attach_type, const_cast<const char**>(kAttachLabels), kTypeValues, 3, &kChanged,
+                         this, DTF_BUFFER);
     std::snprintf(name, sizeof(name), "%smotion\001_type", prefix);
-    xDebugAddSelectTweak(name, &asset.motion_type, const_cast<const char**>(kMotionLabels), kTypeValues, 2,
-                         &kChanged, this, DTF_BUFFER);
+    xDebugAddSelectTweak(name, &asset.motion_type, const_cast<const char**>(kMotionLabels), kTypeValues, 2, &kChanged,
+                         this, DTF_BUFFER);
     std::snprintf(name, sizeof(name), "%svolume\001_type", prefix);
-    xDebugAddSelectTweak(name, &asset.volume_type, const_cast<const char**>(kVolumeLabels), kTypeValues, 6,
-                         &kChanged, this, DTF_BUFFER);
+    xDebugAddSelectTweak(name, &asset.volume_type, const_cast<const char**>(kVolumeLabels), kTypeValues, 6, &kChanged,
+                         this, DTF_BUFFER);
     debug->attach_tweaking = -1;
     debug->motion_tweaking = -1;
     debug->volume_tweaking = -1;
@@ -1566,18 +1559,26 @@ void zParticleLocator::debug_render() const
     xDrawSetColor(saved);
 }
 #else
-void zParticleLocator::debug_render() const {}
+void zParticleLocator::debug_render() const
+{
+}
 
-void zParticleLocator::add_tweaks(const char*, zParticleAsset&, xEnt*) {}
+void zParticleLocator::add_tweaks(const char*, zParticleAsset&, xEnt*)
+{
+}
 
 xEnt* zParticleLocator::get_attach_to() const
 {
     return ent;
 }
 
-void zParticleLocator::on_tweaked() {}
+void zParticleLocator::on_tweaked()
+{
+}
 
-void zParticleLocator::on_tweaked(const tweak_info&) {}
+void zParticleLocator::on_tweaked(const tweak_info&)
+{
+}
 #endif
 
 int zParticleLocatorActiveCount()

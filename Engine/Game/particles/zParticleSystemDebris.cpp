@@ -67,7 +67,8 @@ zParticleSystemDebrisOf<G>::zParticleSystemDebrisOf(int type, const char* name, 
 {
 }
 
-template <class G> zParticleGenerator* zParticleSystemDebrisOf<G>::create_generator(zParticleAsset& asset)
+template <class G>
+zParticleGenerator* zParticleSystemDebrisOf<G>::create_generator(zParticleAsset& asset)
 {
     void* mem = xMemAlloc(gActiveHeap, u32(sizeof(G)), 0, eMemMgrTag_Particle, 0, "zParticleSystemDebris.cpp",
                           "create_generator", __LINE__);
@@ -81,12 +82,14 @@ template <class G> zParticleGenerator* zParticleSystemDebrisOf<G>::create_genera
     return g;
 }
 
-template <class G> void zParticleSystemDebrisOf<G>::scene_enter()
+template <class G>
+void zParticleSystemDebrisOf<G>::scene_enter()
 {
     batch_group.create();
 }
 
-template <class G> void zParticleSystemDebrisOf<G>::update(float dt)
+template <class G>
+void zParticleSystemDebrisOf<G>::update(float dt)
 {
     this->template update_generators<G>(dt);
 }
@@ -186,8 +189,10 @@ void zParticleGeneratorDebris::create_common(zParticleSystem& sys, xParticleBatc
         if (m != nullptr)
         {
             tempModel = xModelInstanceAlloc(m, nullptr, 0, 0, nullptr);
-            xASSERTMSG((tempModel || xModelPoolStressTesting()), "xModelInstanceAlloc fn couldn't allocate pool "
-                       "space for Model %s !", xSTAssetNameOrID(SHRAPNEL_PARENT_MODEL));
+            xASSERTMSG((tempModel || xModelPoolStressTesting()),
+                       "xModelInstanceAlloc fn couldn't allocate pool "
+                       "space for Model %s !",
+                       xSTAssetNameOrID(SHRAPNEL_PARENT_MODEL));
             if (tempModel != nullptr)
             {
                 tempModel->modelID = SHRAPNEL_PARENT_MODEL;
@@ -342,7 +347,8 @@ namespace
 // Continuous shrapnel: the pieces owed at `rate`, at most a frame's cap,
 // from locator places in temporary memory; `vel` gives each one's start
 // velocity from its place.
-template <class V> void ThrowAtRate(zParticleGeneratorDebris& g, f32 rate, f32 dt, V vel)
+template <class V>
+void ThrowAtRate(zParticleGeneratorDebris& g, f32 rate, f32 dt, V vel)
 {
     if (g.shrapAsset == nullptr || g.tempModel == nullptr)
     {
@@ -610,8 +616,9 @@ void zParticleGeneratorPuffer::update(float dt)
     puffs++;
     if (shrapAsset != nullptr)
     {
-        const s32 n = b.shrap.numShrap < 0 ? 0 : b.shrap.numShrap > MAX_SHRAP_PER_PUFF ? MAX_SHRAP_PER_PUFF
-                                                                                       : b.shrap.numShrap;
+        const s32 n = b.shrap.numShrap < 0                    ? 0
+                      : b.shrap.numShrap > MAX_SHRAP_PER_PUFF ? MAX_SHRAP_PER_PUFF
+                                                              : b.shrap.numShrap;
         for (s32 i = 0; i < n; i++)
         {
             const f32 b1 = Bipolar();

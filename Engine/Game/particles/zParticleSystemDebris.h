@@ -183,7 +183,8 @@ public:
 };
 
 // The system of generator class G.
-template <class G> class zParticleSystemDebrisOf : public zParticleSystem
+template <class G>
+class zParticleSystemDebrisOf : public zParticleSystem
 {
 public:
     xParticleBatchGroup batch_group;

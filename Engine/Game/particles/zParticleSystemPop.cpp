@@ -75,7 +75,8 @@ int zParticlePopLocatorsUsed()
 
 // ---- the system ---------------------------------------------------------------
 
-zParticleSystemPop::zParticleSystemPop() : zParticleSystem(k_PARTICLE_SYSTEM_POP, k_PARTICLE_NEED_ENTER_RESET_UPDATE, "Pop"), batch_group{}
+zParticleSystemPop::zParticleSystemPop()
+    : zParticleSystem(k_PARTICLE_SYSTEM_POP, k_PARTICLE_NEED_ENTER_RESET_UPDATE, "Pop"), batch_group{}
 {
 }
 
@@ -97,8 +98,8 @@ void zParticleSystemPop::scene_enter()
 {
     batch_group.create();
     const u32 bytes = u32(sizeof(zParticleLocator) * MAX_LOCATORS_ACTIVE + sizeof(bool) * MAX_LOCATORS_ACTIVE);
-    void* mem = xMemAlloc(gActiveHeap, bytes, 0, eMemMgrTag_Particle, 0, "zParticleSystemPop.cpp", "scene_enter",
-                          __LINE__);
+    void* mem =
+        xMemAlloc(gActiveHeap, bytes, 0, eMemMgrTag_Particle, 0, "zParticleSystemPop.cpp", "scene_enter", __LINE__);
     sLocatorsUsed = 0;
     if (mem == nullptr)
     {

@@ -53,7 +53,8 @@ void Normalise(xVec3& v)
 }
 } // namespace
 
-zParticleSystemRain::zParticleSystemRain() : zParticleSystem(k_PARTICLE_SYSTEM_RAIN, k_PARTICLE_NEED_ENTER_RESET_UPDATE, "Rain"), batch_group{}
+zParticleSystemRain::zParticleSystemRain()
+    : zParticleSystem(k_PARTICLE_SYSTEM_RAIN, k_PARTICLE_NEED_ENTER_RESET_UPDATE, "Rain"), batch_group{}
 {
 }
 
@@ -198,8 +199,7 @@ void zParticleGeneratorRain::create(zParticleSystemRain& sys, zParticleAsset& a)
     {
         if (!std::isfinite(v) || !(v >= 0.0f) || v > MAX_DIMENSION)
         {
-            OSReport("Rain %s: volume size %f refused (0 to %.0f); no rain\n", name, double(v),
-                     double(MAX_DIMENSION));
+            OSReport("Rain %s: volume size %f refused (0 to %.0f); no rain\n", name, double(v), double(MAX_DIMENSION));
             refused = true;
             break;
         }

@@ -87,7 +87,8 @@ bool Finite(f32 v)
 
 // ---- the system ---------------------------------------------------------------
 
-zParticleSystemSnow::zParticleSystemSnow() : zParticleSystem(k_PARTICLE_SYSTEM_SNOW, k_PARTICLE_NEED_ENTER_RESET_UPDATE, "Snow"), batch_group{}
+zParticleSystemSnow::zParticleSystemSnow()
+    : zParticleSystem(k_PARTICLE_SYSTEM_SNOW, k_PARTICLE_NEED_ENTER_RESET_UPDATE, "Snow"), batch_group{}
 {
 }
 
@@ -115,8 +116,7 @@ void zParticleSystemSnow::update(float dt)
     update_generators<zParticleGeneratorSnow>(dt);
 }
 
-int zParticleSystemSnow::update_particles(unsigned char* records, int count, ptank_pool& pool, float dt,
-                                          void* context)
+int zParticleSystemSnow::update_particles(unsigned char* records, int count, ptank_pool& pool, float dt, void* context)
 {
     xASSERTMSG(context, "context");
     zParticleGeneratorSnow* g = static_cast<zParticleGeneratorSnow*>(context);
@@ -388,8 +388,7 @@ void zParticleGeneratorSnow::updateSubBoxStatus(int& activeBoxes, int& newBoxes)
     for (int i = 0; i < numSubBoxes; i++)
     {
         zParticleSnowSubBox& b = subBoxList[i];
-        const bool far =
-            have_cam && xVec3DistFast(&b.translatedCenter, &campos) > MAX_RENDER_DISTANCE + subBoxRadius;
+        const bool far = have_cam && xVec3DistFast(&b.translatedCenter, &campos) > MAX_RENDER_DISTANCE + subBoxRadius;
         if (far || !InView(cam, b.translatedCenter, subBoxRadius))
         {
             b.active = false;

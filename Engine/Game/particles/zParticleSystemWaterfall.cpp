@@ -51,7 +51,8 @@ u8 Scaled(u8 channel, f32 f)
 
 // ---- the system ---------------------------------------------------------------
 
-zParticleSystemWaterfall::zParticleSystemWaterfall() : zParticleSystem(k_PARTICLE_SYSTEM_WATERFALL, k_PARTICLE_NEED_ENTER_RESET_UPDATE, "Waterfall"), batch_group{}
+zParticleSystemWaterfall::zParticleSystemWaterfall()
+    : zParticleSystem(k_PARTICLE_SYSTEM_WATERFALL, k_PARTICLE_NEED_ENTER_RESET_UPDATE, "Waterfall"), batch_group{}
 {
 }
 

@@ -73,7 +73,8 @@ void Outward(f32& ox, f32& oz, f32 x, f32 z, const xVec3& center)
     oz *= s;
 }
 
-template <class Sys, class Gen> zParticleGenerator* MakeGenerator(Sys& sys, zParticleAsset& asset, const char* file)
+template <class Sys, class Gen>
+zParticleGenerator* MakeGenerator(Sys& sys, zParticleAsset& asset, const char* file)
 {
     void* mem = xMemAlloc(gActiveHeap, u32(sizeof(Gen)), 0, eMemMgrTag_Particle, 0, file, "create_generator", __LINE__);
     if (mem == nullptr)
@@ -112,7 +113,8 @@ void CreateCommon(Gen& g, Sys& sys, zParticleAsset& a, ptank_group_type layout, 
     g.reset();
 }
 
-template <class Gen> void ResetCommon(Gen& g)
+template <class Gen>
+void ResetCommon(Gen& g)
 {
     g.zParticleGenerator::reset();
     g.emitted = 0.0f;
@@ -124,7 +126,8 @@ template <class Gen> void ResetCommon(Gen& g)
     }
 }
 
-template <class Gen> bool CullCommon(const Gen& g)
+template <class Gen>
+bool CullCommon(const Gen& g)
 {
     const xGlobals& gl = zGlobalsGet();
     if (!g.locator.active() || gl.cam == nullptr)
@@ -137,7 +140,8 @@ template <class Gen> bool CullCommon(const Gen& g)
 }
 
 // Steps 1 and 2 of every spray emission: how many records to make now.
-template <class Gen> int Owed(Gen& g, f32 dt, int stride)
+template <class Gen>
+int Owed(Gen& g, f32 dt, int stride)
 {
     if (!g.locator.active() || g.batch_id < 0)
     {
@@ -163,7 +167,8 @@ template <class Gen> int Owed(Gen& g, f32 dt, int stride)
 }
 
 #ifdef X_DEBUG
-template <class Gen> void TweaksCommon(Gen& g, const char* prefix)
+template <class Gen>
+void TweaksCommon(Gen& g, const char* prefix)
 {
     g.zParticleGenerator::add_tweaks(prefix);
     if (g.system != nullptr && g.batch_id >= 0)
@@ -247,7 +252,8 @@ void add_tweaks(const char* prefix)
 // ---- the mist -----------------------------------------------------------------
 
 zParticleSystemWaterfallMist::zParticleSystemWaterfallMist()
-    : zParticleSystem(k_PARTICLE_SYSTEM_WATERFALL_MIST, k_PARTICLE_NEED_ENTER_RESET_UPDATE, "WaterfallMist"), batch_group{}
+    : zParticleSystem(k_PARTICLE_SYSTEM_WATERFALL_MIST, k_PARTICLE_NEED_ENTER_RESET_UPDATE, "WaterfallMist"),
+      batch_group{}
 {
 }
 
@@ -309,8 +315,7 @@ void zParticleSystemWaterfallMist::reset_fade()
     m::fade_out_time = 0.4f;
 }
 
-int zParticleSystemWaterfallMist::update_particles(unsigned char* records, int count, ptank_pool& pool, float dt,
-                                                   void*)
+int zParticleSystemWaterfallMist::update_particles(unsigned char* records, int count, ptank_pool& pool, float dt, void*)
 {
     auto& cursor = static_cast<ptank_pool__pos_color_size_rot&>(pool);
     const RwCamera* cam = ScreenCamera();
@@ -429,8 +434,8 @@ void zParticleGeneratorWaterfallMist::birth(particle_instance& p, const xVec3& c
     p.w = s * b.size_birth;
     p.dw = s * b.size_death - p.w;
     const f32 intensity = Uniform(b.intensity_min, b.intensity_max);
-    p.color = xColor_tag{Scaled(b.color.r, intensity), Scaled(b.color.g, intensity), Scaled(b.color.b, intensity),
-                         b.color.a};
+    p.color =
+        xColor_tag{Scaled(b.color.r, intensity), Scaled(b.color.g, intensity), Scaled(b.color.b, intensity), b.color.a};
     const u32 r = xrand_RandomInt32();
     p.rot = f32(r & 0x7FFF) * (kTwoPi / 32767.0f) - kPi;
     const f32 spin = b.rot_vel_min + f32(r >> 16) * (b.rot_vel_max - b.rot_vel_min) / 65535.0f;
@@ -475,7 +480,8 @@ void zParticleGeneratorWaterfallMist::update(float dt)
 // ---- the splash ---------------------------------------------------------------
 
 zParticleSystemWaterfallSplash::zParticleSystemWaterfallSplash()
-    : zParticleSystem(k_PARTICLE_SYSTEM_WATERFALL_SPLASH, k_PARTICLE_NEED_ENTER_RESET_UPDATE, "WaterfallSplash"), batch_group{}
+    : zParticleSystem(k_PARTICLE_SYSTEM_WATERFALL_SPLASH, k_PARTICLE_NEED_ENTER_RESET_UPDATE, "WaterfallSplash"),
+      batch_group{}
 {
 }
 
@@ -604,8 +610,8 @@ void zParticleGeneratorWaterfallSplash::birth(particle_instance& p, const xVec3&
     p.ay = -0.5f * b.gravity;
     p.ymin = ymin;
     const f32 intensity = Uniform(b.intensity_min, b.intensity_max);
-    p.color = xColor_tag{Scaled(b.color.r, intensity), Scaled(b.color.g, intensity), Scaled(b.color.b, intensity),
-                         b.color.a};
+    p.color =
+        xColor_tag{Scaled(b.color.r, intensity), Scaled(b.color.g, intensity), Scaled(b.color.b, intensity), b.color.a};
     p.rot = f32(xrand_RandomInt32()) * (kTwoPi * 2.3283064365386963e-10f) - kPi;
     const f32 v = Uniform(b.vel_min, b.vel_max);
     const f32 pitch = Uniform(b.vel_pitch_min, b.vel_pitch_max);

@@ -25,8 +25,8 @@ public:
     int get_asset_size() const override { return 0; }
 };
 
-
-template <class T, class... A> zParticleSystem* Make(A... args)
+template <class T, class... A>
+zParticleSystem* Make(A... args)
 {
     void* mem = xMemAlloc(gActiveHeap, u32(sizeof(T)), 0, eMemMgrTag_Particle, 0, "zParticleSystems.cpp",
                           "zParticleSystemCreateAll", __LINE__);
@@ -88,20 +88,20 @@ void zParticleRegisterSchemas()
     {
         attach[v] = {v, v == 1 ? attach_entity : v == 2 ? attach_tag : bytes16};
         motion[v] = {v, v == 1 ? motion_spiral : bytes20};
-        volume[v] = {v, v == 1                 ? volume_sphere
-                        : v == 2 || v == 5     ? volume_floats
-                        : v == 3               ? volume_line
-                        : v == 4               ? volume_model
-                                               : bytes12};
-        system[v] = {v, v == 1   ? waterfall
-                        : v == 2 ? mist
-                        : v == 3 ? splash
-                        : v == 4 ? snow
-                        : v == 5 ? rain
+        volume[v] = {v, v == 1             ? volume_sphere
+                        : v == 2 || v == 5 ? volume_floats
+                        : v == 3           ? volume_line
+                        : v == 4           ? volume_model
+                                           : bytes12};
+        system[v] = {v, v == 1             ? waterfall
+                        : v == 2           ? mist
+                        : v == 3           ? splash
+                        : v == 4           ? snow
+                        : v == 5           ? rain
                         : v == 6 || v == 8 ? dust
-                        : v == 7 ? pop
-                        : v == 9 ? puffer
-                                 : bytes76};
+                        : v == 7           ? pop
+                        : v == 9           ? puffer
+                                           : bytes76};
     }
     attach[256] = motion[256] = volume[256] = system[256] = {0, nullptr};
 

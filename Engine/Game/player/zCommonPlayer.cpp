@@ -107,7 +107,8 @@ void ReadTable(xModelAssetParam* params, u32 size, const char* name, f32* table,
     zCommonPlayerParseFloatList(text, parsed, count);
     if (isMoveTable && !zCommonPlayerMoveTableValid(parsed))
     {
-        DBprintf(DBML_WARN, "Player: \"%s\" cannot be used (a divisor is zero or not finite); using the defaults\n", name);
+        DBprintf(DBML_WARN, "Player: \"%s\" cannot be used (a divisor is zero or not finite); using the defaults\n",
+                 name);
         std::memcpy(table, kDefaultMoveSpeed, sizeof(kDefaultMoveSpeed));
         return;
     }
@@ -336,15 +337,16 @@ void zCommonPlayer::SetupTweaks()
     // This player's own tables, under its name.
     const char* assetName = xSTAssetName(id);
     const std::string me =
-        P + ((assetName != nullptr && assetName[0] != '\0') ? std::string(assetName)
-                                                            : "Player" + std::to_string(index)) + "|";
+        P +
+        ((assetName != nullptr && assetName[0] != '\0') ? std::string(assetName) : "Player" + std::to_string(index)) +
+        "|";
     struct MoveTable
     {
         const char* name;
         f32* table;
     };
-    for (const MoveTable& t : {MoveTable{"Move Speeds|Normal", moveSpeedNormal},
-                               MoveTable{"Move Speeds|Normal Jump", moveSpeedJump}})
+    for (const MoveTable& t :
+         {MoveTable{"Move Speeds|Normal", moveSpeedNormal}, MoveTable{"Move Speeds|Normal Jump", moveSpeedJump}})
     {
         const std::string b = me + t.name + "|";
         f(b + "Walk Speed", &t.table[1], 0.0f, 1000.0f);
@@ -353,7 +355,8 @@ void zCommonPlayer::SetupTweaks()
         f(b + "Run Start", &t.table[4], 0.0f, 1.0f);
     }
     f(me + "Move Speeds|Normal|MinimumRunTime", &minimumRunTime, -1.0f, 1000.0f);
-    for (const MoveTable& t : {MoveTable{"Animation Speeds|Walk", animWalk}, MoveTable{"Animation Speeds|Run", animRun}})
+    for (const MoveTable& t :
+         {MoveTable{"Animation Speeds|Walk", animWalk}, MoveTable{"Animation Speeds|Run", animRun}})
     {
         const std::string b = me + t.name + "|";
         f(b + "Scale", &t.table[0], 0.0f, 1000.0f);
@@ -509,9 +512,8 @@ void zCommonPlayer::CheckFlyCheat()
     {
         return;
     }
-    const bool toggle = globals.enableFriendlyFly
-                            ? p->Pressed(k_FLY_TOGGLE_FRIENDLY)
-                            : (p->On(0x100) && p->On(0x1000) && p->Pressed(k_FLY_TOGGLE_PRESS));
+    const bool toggle = globals.enableFriendlyFly ? p->Pressed(k_FLY_TOGGLE_FRIENDLY)
+                                                  : (p->On(0x100) && p->On(0x1000) && p->Pressed(k_FLY_TOGGLE_PRESS));
     if (toggle)
     {
         SetFlyCheat(!IsCheating());
@@ -669,7 +671,7 @@ const xAnimState* StateOf(const xEnt* e)
 {
     const xModelInstance* model = e->model;
     return model != nullptr && model->Anim != nullptr && model->Anim->Single != nullptr ? model->Anim->Single->State
-                                                                                       : nullptr;
+                                                                                        : nullptr;
 }
 
 constexpr u32 k_IDLE_USER_FLAG = 0x2000000;
@@ -721,8 +723,8 @@ f32 zCommonPlayer::GetNoiseLevel() const
         return 0.0f;
     }
     const xModelInstance* m = model;
-    const f32 speed = m != nullptr && m->Anim != nullptr && m->Anim->Single != nullptr ? m->Anim->Single->CurrentSpeed
-                                                                                     : 1.0f;
+    const f32 speed =
+        m != nullptr && m->Anim != nullptr && m->Anim->Single != nullptr ? m->Anim->Single->CurrentSpeed : 1.0f;
     return (speed - 1.0f) / 0.5f;
 }
 
@@ -806,11 +808,21 @@ void zCommonPlayer::AbsControl(f32 x, f32 y, f32 dt)
     bool plainTurn = false;
     switch (K)
     {
-    case 8: T = attackTurnFactor; break;
-    case 4: T = airTurnFactor; break;
-    case 5: T = FAST_RUN_TURN_FACTOR; break;
-    case 7: T = 8.0f; break;
-    default: plainTurn = true; break;
+    case 8:
+        T = attackTurnFactor;
+        break;
+    case 4:
+        T = airTurnFactor;
+        break;
+    case 5:
+        T = FAST_RUN_TURN_FACTOR;
+        break;
+    case 7:
+        T = 8.0f;
+        break;
+    default:
+        plainTurn = true;
+        break;
     }
 
     frame->dpos.assign(0.0f, 0.0f, 0.0f);
@@ -862,9 +874,9 @@ void zCommonPlayer::AbsControl(f32 x, f32 y, f32 dt)
     }
 
     // A skid stop holds the heading until its deceleration has run.
-    const f32 animTime =
-        (model != nullptr && model->Anim != nullptr && model->Anim->Single != nullptr) ? model->Anim->Single->Time
-                                                                                        : 0.0f;
+    const f32 animTime = (model != nullptr && model->Anim != nullptr && model->Anim->Single != nullptr)
+                             ? model->Anim->Single->Time
+                             : 0.0f;
     if (K == 9 && animTime < skidStopDecelTime + skidStopLerpTime)
     {
         A = Wrap2Pi(GetHeading());
@@ -887,9 +899,8 @@ void zCommonPlayer::AbsControl(f32 x, f32 y, f32 dt)
                 f32 b = 0.0f;
                 if (animTime >= skidStopDecelTime)
                 {
-                    b = skidStopLerpTime <= 1e-6f
-                            ? 1.0f
-                            : std::min(1.0f, (animTime - skidStopDecelTime) / skidStopLerpTime);
+                    b = skidStopLerpTime <= 1e-6f ? 1.0f
+                                                  : std::min(1.0f, (animTime - skidStopDecelTime) / skidStopLerpTime);
                 }
                 D = dt * ((1.0f - b) * skidStopDeceleration + b * moveDeceleration);
             }
@@ -1111,7 +1122,12 @@ void zCommonPlayer::AbsControl(f32 x, f32 y, f32 dt)
         case 6:
             stop = true;
             break;
-        case 1: case 2: case 7: case 9: case 10: case 13:
+        case 1:
+        case 2:
+        case 7:
+        case 9:
+        case 10:
+        case 13:
             stop = F <= 0.0f;
             dist = V * F;
             break;
@@ -1119,7 +1135,10 @@ void zCommonPlayer::AbsControl(f32 x, f32 y, f32 dt)
             stop = F <= 0.0f;
             dist = V * F * GLIDE_DAMP_FACTOR;
             break;
-        case 3: case 5: case 11: case 12:
+        case 3:
+        case 5:
+        case 11:
+        case 12:
         {
             const f32 h = GetHeading();
             const f32 d = zCommonPlayerWrapPi(A - h);
@@ -1127,7 +1146,8 @@ void zCommonPlayer::AbsControl(f32 x, f32 y, f32 dt)
             stop = M == 0.0f;
             break;
         }
-        case 4: case 8:
+        case 4:
+        case 8:
             stop = F <= 0.0f && !IsCheating();
             dist = V * F;
             break;

@@ -267,27 +267,27 @@ struct AttackFX
 // hands every frame (UpdateGrabObject) until RemoveCarriedObject.
 struct zPlayerCarryInfo
 {
-    xEnt* grabbed;          // the carried entity; null when nothing is carried
-    u32 grabbedModelID;     // its model id (set at pick-up)
-    u32 animCode;           // hash of its size class: picks the carry animations
-    xVec3 targetVelocity;   // velocity record of the carry actions
-    u32 lerpedIn;           // pick-up progress flag of the carry actions
-    xMat4x3 spin;           // orientation and scale relative to the hands
-    xQuat startQuat;        // orientation at the start and at the end of
-    xQuat endQuat;          // the pick-up (with orientToPlayer)
-    xVec3 objScale;         // per-axis scale folded into spin
+    xEnt* grabbed;            // the carried entity; null when nothing is carried
+    u32 grabbedModelID;       // its model id (set at pick-up)
+    u32 animCode;             // hash of its size class: picks the carry animations
+    xVec3 targetVelocity;     // velocity record of the carry actions
+    u32 lerpedIn;             // pick-up progress flag of the carry actions
+    xMat4x3 spin;             // orientation and scale relative to the hands
+    xQuat startQuat;          // orientation at the start and at the end of
+    xQuat endQuat;            // the pick-up (with orientToPlayer)
+    xVec3 objScale;           // per-axis scale folded into spin
     xVec3 physicsTranslation; // animation-driven displacement since the pick-up
     f32 radius;
-    u8 orientToPlayer;      // spin is rebuilt each frame from the quaternions
-    u8 destroyed;           // destroyed while carried
-    f32 targetRot;          // yaw the character turns to during the pick-up
+    u8 orientToPlayer; // spin is rebuilt each frame from the quaternions
+    u8 destroyed;      // destroyed while carried
+    f32 targetRot;     // yaw the character turns to during the pick-up
     f32 startRot;
-    u32 grabTarget;         // non-zero while the pick-up alignment runs
-    xVec3 grabOffset;       // hand reference minus object position at the start
-    f32 grabLerpLast;       // seconds of the pick-up used for the alignment (0..0.2)
-    u32 grabYclear;         // the hands came above the object's resting height
+    u32 grabTarget;   // non-zero while the pick-up alignment runs
+    xVec3 grabOffset; // hand reference minus object position at the start
+    f32 grabLerpLast; // seconds of the pick-up used for the alignment (0..0.2)
+    u32 grabYclear;   // the hands came above the object's resting height
     f32 grab_emit_remaining;
-    f32 grab_dust_time;     // count-down of the grab dust
+    f32 grab_dust_time; // count-down of the grab dust
 
     void Reset();
 };
@@ -316,8 +316,7 @@ public:
     // The move of actions without their own: control, movement, collision.
     void DefaultMove(xScene* sc, f32 dt, xEntFrame* frame) override;
     void BoundUpdate(xVec3* pos) override;
-    bool DefaultCollisionResponse(const xVec3& dir, const SphereCollisionResults& results,
-                                  xVec3& response) override;
+    bool DefaultCollisionResponse(const xVec3& dir, const SphereCollisionResults& results, xVec3& response) override;
     void RegisterCollision(const SphereCollisionResults& results) override;
     bool StayOnGround() override;
     // True while the current action is the jump.
@@ -490,7 +489,10 @@ public:
     void Clear_Invincibility() { SetFlagC(k_CPLAYER_INVINCIBILITY, false); }
 
     bool GetFlagC(u32 bit) const { return (uCommonPlayerFlags & bit) != 0; }
-    void SetFlagC(u32 bit, bool on) { uCommonPlayerFlags = on ? (uCommonPlayerFlags | bit) : (uCommonPlayerFlags & ~bit); }
+    void SetFlagC(u32 bit, bool on)
+    {
+        uCommonPlayerFlags = on ? (uCommonPlayerFlags | bit) : (uCommonPlayerFlags & ~bit);
+    }
 
     f32 stickFlickMinTimer = 0.0f;
     f32 stickFlickMaxTimer = 0.0f;

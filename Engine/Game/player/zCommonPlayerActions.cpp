@@ -149,23 +149,21 @@ void zCommonPlayerActionsNormalTransitions(zPlayerActionManager* manager, xAnimT
     manager->AddTransitionsTo(ePlayerAction_Idle, table, source, priority, blend, f, userFlags);
     manager->AddTransitionsTo(ePlayerAction_Walk, table, source, priority, blend, f, userFlags);
     manager->AddTransitionsTo(ePlayerAction_Run, table, source, priority, blend, f, userFlags);
-    manager->AddTransitionsTo(ePlayerAction_Slip, table, source, Priority16(u32(priority) + 100), blend, f,
-                              userFlags);
+    manager->AddTransitionsTo(ePlayerAction_Slip, table, source, Priority16(u32(priority) + 100), blend, f, userFlags);
 }
 
 void zCommonPlayerActionsAirTransitions(zPlayerActionManager* manager, xAnimTable* table, const char* source)
 {
-    static const u32 kExits[] = {ePlayerAction_Land,        ePlayerAction_Ledge,     ePlayerAction_Hit,
-                                 ePlayerAction_Launch,      ePlayerAction_Defeated,  ePlayerAction_PoleSwing,
-                                 ePlayerAction_Tightrope,   ePlayerAction_BoardLaunch, ePlayerAction_RopeClimb,
-                                 ePlayerAction_WallClimb,   ePlayerAction_DoubleJump};
+    static const u32 kExits[] = {ePlayerAction_Land,      ePlayerAction_Ledge,       ePlayerAction_Hit,
+                                 ePlayerAction_Launch,    ePlayerAction_Defeated,    ePlayerAction_PoleSwing,
+                                 ePlayerAction_Tightrope, ePlayerAction_BoardLaunch, ePlayerAction_RopeClimb,
+                                 ePlayerAction_WallClimb, ePlayerAction_DoubleJump};
     for (u32 id : kExits)
     {
         manager->AddStandardTransitionsTo(id, table, source);
     }
     manager->AddTransitionsTo(ePlayerAction_Fall, table, source, 1000, 0.15f, AnimTransition_Default, 0);
 }
-
 
 // ---- idle -------------------------------------------------------------------------
 
@@ -311,8 +309,8 @@ u32 zPlayerIdle::InactiveCheck(xAnimTransition*, xAnimSingle*)
 {
     const zCommonPlayer* p = GetCommonPlayer();
     const zScene* scene = CurrentScene(player);
-    const f32 delay = (scene != nullptr && scene->parameters != nullptr) ? f32(scene->parameters->extraIdleDelay)
-                                                                         : 0.0f;
+    const f32 delay =
+        (scene != nullptr && scene->parameters != nullptr) ? f32(scene->parameters->extraIdleDelay) : 0.0f;
     return p != nullptr && !p->IsBadlyHurt() && p->extraIdleTimer >= delay;
 }
 
@@ -474,9 +472,9 @@ void zPlayerSkidStop::AddActionTransitions(xAnimTable* table)
     const char* src = GetTransitionString();
     manager->AddTransitionsTo(ePlayerAction_Idle, table, src, 1000, 0.15f, kEnd, 0);
     StandardTo(manager, table, src,
-               {ePlayerAction_Walk, ePlayerAction_Run, ePlayerAction_Slip, ePlayerAction_Jump,
-                ePlayerAction_Triggered, ePlayerAction_Dodge, ePlayerAction_Hit, ePlayerAction_Launch,
-                ePlayerAction_Defeated, ePlayerAction_Punch, ePlayerAction_SwitchLever, ePlayerAction_ActionLaunch,
+               {ePlayerAction_Walk, ePlayerAction_Run, ePlayerAction_Slip, ePlayerAction_Jump, ePlayerAction_Triggered,
+                ePlayerAction_Dodge, ePlayerAction_Hit, ePlayerAction_Launch, ePlayerAction_Defeated,
+                ePlayerAction_Punch, ePlayerAction_SwitchLever, ePlayerAction_ActionLaunch,
                 ePlayerAction_UseLookoutPoint});
 }
 
@@ -528,15 +526,14 @@ void zPlayerWalkStart::AddActionTransitions(xAnimTable* table)
     const char* src = GetTransitionString();
     manager->AddStandardTransitionsTo(ePlayerAction_SkidStop, table, src);
     manager->AddTransitionsTo(ePlayerAction_Idle, table, src, 1000, 0.15f, kEnd, 0);
-    static_cast<zPlayerIdle*>(manager->GetAction(ePlayerAction_Idle))->AddStartWalkTransitionsFrom(table,
-                                                                                                   "StartWalk01");
+    static_cast<zPlayerIdle*>(manager->GetAction(ePlayerAction_Idle))
+        ->AddStartWalkTransitionsFrom(table, "StartWalk01");
     manager->AddTransitionsTo(ePlayerAction_Walk, table, src, 1000, 0.15f, kEnd, 0);
     StandardTo(manager, table, src,
-               {ePlayerAction_Run, ePlayerAction_Slip, ePlayerAction_Jump, ePlayerAction_Fall,
-                ePlayerAction_Triggered, ePlayerAction_Dodge, ePlayerAction_Hit, ePlayerAction_Launch,
-                ePlayerAction_Punch, ePlayerAction_SwitchLever, ePlayerAction_ActionLaunch,
-                ePlayerAction_Chargeboard, ePlayerAction_UseLookoutPoint, ePlayerAction_WallClimb,
-                ePlayerAction_PushPull});
+               {ePlayerAction_Run, ePlayerAction_Slip, ePlayerAction_Jump, ePlayerAction_Fall, ePlayerAction_Triggered,
+                ePlayerAction_Dodge, ePlayerAction_Hit, ePlayerAction_Launch, ePlayerAction_Punch,
+                ePlayerAction_SwitchLever, ePlayerAction_ActionLaunch, ePlayerAction_Chargeboard,
+                ePlayerAction_UseLookoutPoint, ePlayerAction_WallClimb, ePlayerAction_PushPull});
     zPlayerDefeated::AddMovingTransitionsTo(manager, table, src);
     AddStandardTransitionsFrom(table, src);
 }
@@ -560,19 +557,19 @@ void zPlayerWalk::AddTransitionsFrom(xAnimTable* table, const char* source, u16 
 
 void zPlayerWalk::AddStates(xAnimTable* table)
 {
-    NewState(table, "Walk01", AnimState_EndLoop, 0x12, 1.0f, nullptr, nullptr, 0.0f, nullptr,
-             xAnimDefaultBeforeEnter, nullptr, nullptr);
+    NewState(table, "Walk01", AnimState_EndLoop, 0x12, 1.0f, nullptr, nullptr, 0.0f, nullptr, xAnimDefaultBeforeEnter,
+             nullptr, nullptr);
 }
 
 void zPlayerWalk::AddActionTransitions(xAnimTable* table)
 {
     const char* src = GetTransitionString();
     StandardTo(manager, table, src,
-               {ePlayerAction_Idle, ePlayerAction_SkidStop, ePlayerAction_Run, ePlayerAction_Slip,
-                ePlayerAction_Jump, ePlayerAction_Fall, ePlayerAction_Triggered, ePlayerAction_Dodge,
-                ePlayerAction_Hit, ePlayerAction_Launch, ePlayerAction_Punch, ePlayerAction_SwitchLever,
-                ePlayerAction_ActionLaunch, ePlayerAction_Chargeboard, ePlayerAction_UseLookoutPoint,
-                ePlayerAction_WallClimb, ePlayerAction_PushPull});
+               {ePlayerAction_Idle, ePlayerAction_SkidStop, ePlayerAction_Run, ePlayerAction_Slip, ePlayerAction_Jump,
+                ePlayerAction_Fall, ePlayerAction_Triggered, ePlayerAction_Dodge, ePlayerAction_Hit,
+                ePlayerAction_Launch, ePlayerAction_Punch, ePlayerAction_SwitchLever, ePlayerAction_ActionLaunch,
+                ePlayerAction_Chargeboard, ePlayerAction_UseLookoutPoint, ePlayerAction_WallClimb,
+                ePlayerAction_PushPull});
     zPlayerDefeated::AddMovingTransitionsTo(manager, table, src);
     static_cast<zPlayerRun*>(manager->GetAction(ePlayerAction_Run))->AddWalkTransitionsFrom(table, "Walk01");
     AddStandardTransitionsFrom(table, src);
@@ -580,8 +577,8 @@ void zPlayerWalk::AddActionTransitions(xAnimTable* table)
 
 void zPlayerWalk::AddRunTransitionsFrom(xAnimTable* table, const char* source)
 {
-    xAnimTableNewTransition(table, source, "Walk01", anWalkCheck, nullptr, AnimTransition_TimeKeep, 0, 0.0f, 0.0f,
-                            1100, 0, 0.0f, nullptr);
+    xAnimTableNewTransition(table, source, "Walk01", anWalkCheck, nullptr, AnimTransition_TimeKeep, 0, 0.0f, 0.0f, 1100,
+                            0, 0.0f, nullptr);
 }
 
 // ---- run --------------------------------------------------------------------------------
@@ -594,8 +591,8 @@ void zPlayerRun::AddTransitionsFrom(xAnimTable* table, const char* source, u16 p
 
 void zPlayerRun::AddStates(xAnimTable* table)
 {
-    NewState(table, "Run01", AnimState_EndLoop, 0x13, 1.0f, nullptr, nullptr, 0.0f, nullptr,
-             xAnimDefaultBeforeEnter, nullptr, nullptr);
+    NewState(table, "Run01", AnimState_EndLoop, 0x13, 1.0f, nullptr, nullptr, 0.0f, nullptr, xAnimDefaultBeforeEnter,
+             nullptr, nullptr);
     NewState(table, "RunFastStart01", AnimState_EndTransition, 0x13, 1.0f, nullptr, nullptr, 0.0f, nullptr,
              xAnimDefaultBeforeEnter, nullptr, nullptr);
     NewState(table, "RunFastCycle01", AnimState_EndLoop, 0x15, 1.0f, nullptr, nullptr, 0.0f, nullptr,
@@ -606,12 +603,12 @@ void zPlayerRun::AddStates(xAnimTable* table)
 
 void zPlayerRun::AddInternalTransitions(xAnimTable* table)
 {
-    xAnimTableNewTransition(table, "Run#", "RunFastStart01", anFastRunCheck, nullptr, 0, 0, 0.0f, 0.0f, 1000, 0,
+    xAnimTableNewTransition(table, "Run#", "RunFastStart01", anFastRunCheck, nullptr, 0, 0, 0.0f, 0.0f, 1000, 0, 0.15f,
+                            nullptr);
+    xAnimTableNewTransition(table, "RunFastStart01", "RunFastCycle01", nullptr, nullptr, kEnd, 0, 0.0f, 0.0f, 1000, 0,
                             0.15f, nullptr);
-    xAnimTableNewTransition(table, "RunFastStart01", "RunFastCycle01", nullptr, nullptr, kEnd, 0, 0.0f, 0.0f, 1000,
-                            0, 0.15f, nullptr);
-    xAnimTableNewTransition(table, "RunFastCycle01", "RunFastEnd01", anSlowRunCheck, nullptr, 0, 0, 0.0f, 0.0f, 1000,
-                            0, 0.15f, nullptr);
+    xAnimTableNewTransition(table, "RunFastCycle01", "RunFastEnd01", anSlowRunCheck, nullptr, 0, 0, 0.0f, 0.0f, 1000, 0,
+                            0.15f, nullptr);
     xAnimTableNewTransition(table, "RunFastEnd01", "Run01", nullptr, nullptr, kEnd, 0, 0.0f, 0.0f, 1000, 0, 0.15f,
                             nullptr);
 }
@@ -622,9 +619,9 @@ void zPlayerRun::AddActionTransitions(xAnimTable* table)
     StandardTo(manager, table, src,
                {ePlayerAction_Idle, ePlayerAction_SkidStop, ePlayerAction_Walk, ePlayerAction_Slip,
                 ePlayerAction_Triggered, ePlayerAction_Dodge, ePlayerAction_Hit, ePlayerAction_Launch,
-                ePlayerAction_Punch, ePlayerAction_SwitchLever, ePlayerAction_ActionLaunch,
-                ePlayerAction_Chargeboard, ePlayerAction_WallRun, ePlayerAction_UseLookoutPoint,
-                ePlayerAction_WallClimb, ePlayerAction_PushPull, ePlayerAction_Dash});
+                ePlayerAction_Punch, ePlayerAction_SwitchLever, ePlayerAction_ActionLaunch, ePlayerAction_Chargeboard,
+                ePlayerAction_WallRun, ePlayerAction_UseLookoutPoint, ePlayerAction_WallClimb, ePlayerAction_PushPull,
+                ePlayerAction_Dash});
     static_cast<zPlayerJump*>(manager->GetAction(ePlayerAction_Jump))->AddRunningTransitionsFrom(table, src);
     static_cast<zPlayerFall*>(manager->GetAction(ePlayerAction_Fall))->AddRunningTransitionsFrom(table, src);
     zPlayerDefeated::AddMovingTransitionsTo(manager, table, src);
@@ -654,8 +651,7 @@ void zPlayerRun::Begin()
 void zPlayerRun::AddTweaks()
 {
 #ifdef X_DEBUG
-    xDebugAddTweak("Player|Run|FAST_RUN_STICK_THRESHOLD", &FAST_RUN_STICK_THRESHOLD, 0.0f, 1.0f, nullptr, nullptr,
-                   0);
+    xDebugAddTweak("Player|Run|FAST_RUN_STICK_THRESHOLD", &FAST_RUN_STICK_THRESHOLD, 0.0f, 1.0f, nullptr, nullptr, 0);
     xDebugAddTweak("Player|Run|FAST_RUN_TIME", &FAST_RUN_TIME, 0.0f, 1000.0f, nullptr, nullptr, 0);
     xDebugAddTweak("Player|Run|FAST_RUN_ENABLE", &FAST_RUN_ENABLE, 0, 1, nullptr, nullptr, 0);
 #endif
@@ -707,10 +703,10 @@ void zPlayerSlip::AddStates(xAnimTable* table)
 void zPlayerSlip::AddActionTransitions(xAnimTable* table)
 {
     StandardTo(manager, table, GetTransitionString(),
-               {ePlayerAction_Idle, ePlayerAction_Walk, ePlayerAction_Run, ePlayerAction_Fall,
-                ePlayerAction_Triggered, ePlayerAction_Dodge, ePlayerAction_Hit, ePlayerAction_Launch,
-                ePlayerAction_Punch, ePlayerAction_SwitchLever, ePlayerAction_ActionLaunch,
-                ePlayerAction_UseLookoutPoint, ePlayerAction_Chargeboard});
+               {ePlayerAction_Idle, ePlayerAction_Walk, ePlayerAction_Run, ePlayerAction_Fall, ePlayerAction_Triggered,
+                ePlayerAction_Dodge, ePlayerAction_Hit, ePlayerAction_Launch, ePlayerAction_Punch,
+                ePlayerAction_SwitchLever, ePlayerAction_ActionLaunch, ePlayerAction_UseLookoutPoint,
+                ePlayerAction_Chargeboard});
     zPlayerDefeated::AddMovingTransitionsTo(manager, table, GetTransitionString());
 }
 
@@ -735,20 +731,19 @@ void zPlayerJump::AddTransitionsFrom(xAnimTable* table, const char* source, u16 
 
 void zPlayerJump::AddStates(xAnimTable* table)
 {
-    NewStateMany(table, JUMP_START_DEFAULT_STATE, 2, AnimState_EndTransition, 4, 1.0f, nullptr, nullptr, 0.0f,
-                 nullptr, nullptr, nullptr, nullptr);
+    NewStateMany(table, JUMP_START_DEFAULT_STATE, 2, AnimState_EndTransition, 4, 1.0f, nullptr, nullptr, 0.0f, nullptr,
+                 nullptr, nullptr, nullptr);
 }
 
 void zPlayerJump::AddActionTransitions(xAnimTable* table)
 {
-    static_cast<zPlayerFall*>(manager->GetAction(ePlayerAction_Fall))->AddMatchedTransitionsFrom(table,
-                                                                                                 "JumpStart{#}");
+    static_cast<zPlayerFall*>(manager->GetAction(ePlayerAction_Fall))->AddMatchedTransitionsFrom(table, "JumpStart{#}");
     static_cast<zPlayerDoubleJump*>(manager->GetAction(ePlayerAction_DoubleJump))
         ->AddMatchedTransitionsFrom(table, "JumpStart{#}");
     StandardTo(manager, table, GetTransitionString(),
                {ePlayerAction_Land, ePlayerAction_Ledge, ePlayerAction_Hit, ePlayerAction_Launch,
-                ePlayerAction_Defeated, ePlayerAction_PoleSwing, ePlayerAction_Tightrope,
-                ePlayerAction_BoardLaunch, ePlayerAction_RopeClimb, ePlayerAction_WallClimb});
+                ePlayerAction_Defeated, ePlayerAction_PoleSwing, ePlayerAction_Tightrope, ePlayerAction_BoardLaunch,
+                ePlayerAction_RopeClimb, ePlayerAction_WallClimb});
 }
 
 void zPlayerJump::AddRunningTransitionsFrom(xAnimTable* table, const char* source)
@@ -825,8 +820,7 @@ u32 zPlayerJump::JumpCheck(xAnimTransition*, xAnimSingle*)
     {
         return 0;
     }
-    const bool mayJump = p->Get_floor_collision() ||
-                         manager->GetCurrentActionID() == s32(ePlayerAction_Tightrope) ||
+    const bool mayJump = p->Get_floor_collision() || manager->GetCurrentActionID() == s32(ePlayerAction_Tightrope) ||
                          (p->GetFallingTime() < 0.2f && !p->Get_floor_is_npc());
     const bool onNPC = p->floor_entity != nullptr && p->floor_entity->baseType == eBaseTypeNPC;
     return mayJump && !onNPC;
@@ -839,16 +833,16 @@ u32 zPlayerJump::anJumpCheck(xAnimTransition* t, xAnimSingle* s, void*)
 
 // ---- double jump -------------------------------------------------------------------------------
 
-void zPlayerDoubleJump::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend,
-                                           u32 flags, u32 userFlags)
+void zPlayerDoubleJump::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend, u32 flags,
+                                           u32 userFlags)
 {
     AddActionTransition(table, source, "DoubleJump01", anStartCheck, priority, blend, flags, userFlags);
 }
 
 void zPlayerDoubleJump::AddStates(xAnimTable* table)
 {
-    NewStateMany(table, "DoubleJump01", 2, AnimState_EndTransition, 4, 1.0f, nullptr, nullptr, 0.0f, nullptr,
-                 nullptr, nullptr, nullptr);
+    NewStateMany(table, "DoubleJump01", 2, AnimState_EndTransition, 4, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr,
+                 nullptr, nullptr);
 }
 
 void zPlayerDoubleJump::AddActionTransitions(xAnimTable* table)
@@ -857,8 +851,8 @@ void zPlayerDoubleJump::AddActionTransitions(xAnimTable* table)
                {ePlayerAction_Land, ePlayerAction_Ledge, ePlayerAction_Hit, ePlayerAction_Launch,
                 ePlayerAction_Defeated, ePlayerAction_PoleSwing, ePlayerAction_Tightrope, ePlayerAction_RopeClimb,
                 ePlayerAction_BoardLaunch});
-    static_cast<zPlayerFall*>(manager->GetAction(ePlayerAction_Fall))->AddMatchedTransitionsFrom(table,
-                                                                                                 "DoubleJump{#}");
+    static_cast<zPlayerFall*>(manager->GetAction(ePlayerAction_Fall))
+        ->AddMatchedTransitionsFrom(table, "DoubleJump{#}");
 }
 
 void zPlayerDoubleJump::AddMatchedTransitionsFrom(xAnimTable* table, const char* source)
@@ -926,8 +920,8 @@ void zPlayerFall::AddStates(xAnimTable* table)
 {
     NewStateMany(table, "Fall01", 2, AnimState_EndTransition, 4, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr,
                  nullptr, nullptr);
-    NewStateMany(table, "FallHigh01", 2, AnimState_EndLoop, 4, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr,
-                 nullptr, nullptr);
+    NewStateMany(table, "FallHigh01", 2, AnimState_EndLoop, 4, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr,
+                 nullptr);
 }
 
 void zPlayerFall::AddInternalTransitions(xAnimTable* table)
@@ -940,8 +934,8 @@ void zPlayerFall::AddActionTransitions(xAnimTable* table)
 {
     StandardTo(manager, table, GetTransitionString(),
                {ePlayerAction_Ledge, ePlayerAction_Hit, ePlayerAction_Launch, ePlayerAction_Tightrope,
-                ePlayerAction_RopeClimb, ePlayerAction_PoleSwing, ePlayerAction_FallToDeath,
-                ePlayerAction_BoardLaunch, ePlayerAction_WallClimb});
+                ePlayerAction_RopeClimb, ePlayerAction_PoleSwing, ePlayerAction_FallToDeath, ePlayerAction_BoardLaunch,
+                ePlayerAction_WallClimb});
     manager->AddStandardTransitionsTo(ePlayerAction_Land, table, "Fall#");
     static_cast<zPlayerLand*>(manager->GetAction(ePlayerAction_Land))->AddHighTransitionsFrom(table, "FallHigh#");
     static_cast<zPlayerDoubleJump*>(manager->GetAction(ePlayerAction_DoubleJump))
@@ -978,8 +972,8 @@ void zPlayerLand::AddStates(xAnimTable* table)
              nullptr, nullptr);
     NewState(table, "Land02", AnimState_EndTransition, 0xB, 1.0f, nullptr, nullptr, 0.0f, nullptr, anLandBeforeEnter,
              nullptr, nullptr);
-    NewStateMany(table, "LandHigh01", 2, AnimState_EndTransition, 0x20, 1.0f, nullptr, nullptr, 0.0f, nullptr,
-                 nullptr, nullptr, nullptr);
+    NewStateMany(table, "LandHigh01", 2, AnimState_EndTransition, 0x20, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr,
+                 nullptr, nullptr);
 }
 
 void zPlayerLand::AddInternalTransitions(xAnimTable* table)
@@ -1132,8 +1126,8 @@ void zPlayerPunch::AddInternalTransitions(xAnimTable* table)
     };
     for (const Row& r : rows)
     {
-        xAnimTableNewTransition(table, r.from, r.to, r.guard, r.callback, 0, 0, 0.0f, 0.0f, r.priority, 0,
-                                kPunchBlend, nullptr);
+        xAnimTableNewTransition(table, r.from, r.to, r.guard, r.callback, 0, 0, 0.0f, 0.0f, r.priority, 0, kPunchBlend,
+                                nullptr);
     }
 }
 
@@ -1142,8 +1136,8 @@ void zPlayerPunch::AddActionTransitions(xAnimTable* table)
     const char* src = GetTransitionString();
     zCommonPlayerActionsNormalTransitions(manager, table, src, 1000, 0.15f, 0, 0);
     StandardTo(manager, table, src,
-               {ePlayerAction_Jump, ePlayerAction_Slip, ePlayerAction_Hit, ePlayerAction_Launch,
-                ePlayerAction_Defeated, ePlayerAction_Dodge});
+               {ePlayerAction_Jump, ePlayerAction_Slip, ePlayerAction_Hit, ePlayerAction_Launch, ePlayerAction_Defeated,
+                ePlayerAction_Dodge});
 }
 
 void zPlayerPunch::Update(f32 dt)
@@ -1356,8 +1350,8 @@ void zPlayerTriggered::AddStates(xAnimTable* table)
 
 void zPlayerTriggered::AddActionTransitions(xAnimTable* table)
 {
-    manager->AddTransitionsTo(ePlayerAction_Idle, table, GetTransitionString(), k_TRIGGERED_EXIT_PRIORITY, 0.15f,
-                              kEnd, 0);
+    manager->AddTransitionsTo(ePlayerAction_Idle, table, GetTransitionString(), k_TRIGGERED_EXIT_PRIORITY, 0.15f, kEnd,
+                              0);
 }
 
 void zPlayerTriggered::Reset()
@@ -1418,8 +1412,8 @@ u32 zPlayerInteraction::NotInteractingCheck(xAnimTransition*, xAnimSingle*)
 bool zPlayerInteraction::StartCheck(s32 type) const
 {
     const zCommonPlayer* cp = GetCommonPlayer();
-    return cp != nullptr && cp->IsInteractioning() && cp->currAction != nullptr &&
-           cp->currAction->GetType() == type && cp->autoMoveMode == eAutoMoveOff;
+    return cp != nullptr && cp->IsInteractioning() && cp->currAction != nullptr && cp->currAction->GetType() == type &&
+           cp->autoMoveMode == eAutoMoveOff;
 }
 
 u32 zPlayerInteraction::anNotInteractingCheck(xAnimTransition* t, xAnimSingle* s, void*)
@@ -1429,8 +1423,8 @@ u32 zPlayerInteraction::anNotInteractingCheck(xAnimTransition* t, xAnimSingle* s
 
 // ---- switch lever -------------------------------------------------------------------
 
-void zPlayerSwitchLever::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend,
-                                            u32 flags, u32 userFlags)
+void zPlayerSwitchLever::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend, u32 flags,
+                                            u32 userFlags)
 {
     AddActionTransition(table, source, "SwitchLeverOff01", anTurnOffCheck, priority, blend, flags, userFlags);
     AddActionTransition(table, source, "SwitchLeverOn01", anTurnOnCheck, priority, blend, flags, userFlags);
@@ -1440,8 +1434,8 @@ void zPlayerSwitchLever::AddStates(xAnimTable* table)
 {
     for (const char* name : {"SwitchLeverOff01", "SwitchLeverOn01", "SwitchLeverOnLand01"})
     {
-        NewState(table, name, AnimState_EndTransition, k_SWITCH_LEVER_USER_FLAGS, 1.0f, nullptr, nullptr, 0.0f,
-                 nullptr, nullptr, nullptr, nullptr);
+        NewState(table, name, AnimState_EndTransition, k_SWITCH_LEVER_USER_FLAGS, 1.0f, nullptr, nullptr, 0.0f, nullptr,
+                 nullptr, nullptr, nullptr);
     }
 }
 

@@ -123,12 +123,11 @@ void zCommonPlayer::UpdateGrabObject(f32 dt)
     carry.grab_dust_time -= dt;
     if (carry.grab_dust_time > 0.0f && carry.grab_dust_time < k_GRAB_DUST_WINDOW)
     {
-        const xVec3 at = obj->frame != nullptr ? obj->frame->mat.pos
-                                               : (obj->model != nullptr && obj->model->Mat != nullptr
-                                                      ? obj->model->Mat->pos
-                                                      : xVec3{});
-        zFX::light_dust::emit(at, xVec3{0.0f, 1.0f, 0.0f}, carry.grab_emit_remaining, xVec3{}, dt,
-                              &grab_dust_config, 1.0f, 1.0f);
+        const xVec3 at = obj->frame != nullptr
+                             ? obj->frame->mat.pos
+                             : (obj->model != nullptr && obj->model->Mat != nullptr ? obj->model->Mat->pos : xVec3{});
+        zFX::light_dust::emit(at, xVec3{0.0f, 1.0f, 0.0f}, carry.grab_emit_remaining, xVec3{}, dt, &grab_dust_config,
+                              1.0f, 1.0f);
     }
     // 3. The player's own collision leaves it alone.
     obj->penby &= u8(~k_CARRY_COLLIDE_BIT);
@@ -138,8 +137,8 @@ void zCommonPlayer::UpdateGrabObject(f32 dt)
     xAnimState* state = CurrentState();
     // The character's table comes with its model info: the entity's own is
     // often unset.
-    xAnimTable* table = atbl != nullptr ? atbl : (model != nullptr && model->Anim != nullptr ? model->Anim->Table
-                                                                                             : nullptr);
+    xAnimTable* table =
+        atbl != nullptr ? atbl : (model != nullptr && model->Anim != nullptr ? model->Anim->Table : nullptr);
     xAnimState* ref = ReferenceState(table, state);
     const bool boulder = obj->baseType == eBaseTypeBoulder;
     xEntBoulder* b = boulder ? static_cast<xEntBoulder*>(obj) : nullptr;

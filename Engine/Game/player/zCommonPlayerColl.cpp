@@ -642,8 +642,7 @@ bool zCommonPlayer::LedgeMove(f32 dt)
         xDrawSphere(&T, 0.1f, 0);
         xDrawLine(&frame->mat.pos, &T);
     }
-    if (ledge.state == LedgeState_JumpInterp && update_motion.y < 0.0f &&
-        frame->mat.pos.y <= T.y + LEDGE_GRAB_HEIGHT)
+    if (ledge.state == LedgeState_JumpInterp && update_motion.y < 0.0f && frame->mat.pos.y <= T.y + LEDGE_GRAB_HEIGHT)
     {
         ledge.state = LedgeState_Grab;
     }

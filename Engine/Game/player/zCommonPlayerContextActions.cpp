@@ -205,8 +205,8 @@ bool zPlayerTightrope::debugDraw = false;
 bool zPlayerTightrope::debugDrawLandState = true;
 bool zPlayerTightrope::debugDrawBalanceMeter = true;
 
-void zPlayerTightrope::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend,
-                                          u32 flags, u32 userFlags)
+void zPlayerTightrope::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend, u32 flags,
+                                          u32 userFlags)
 {
     AddActionTransition(table, source, "TightropeMount01", anStartCheck, priority, blend, flags, userFlags);
 }
@@ -219,8 +219,8 @@ void zPlayerTightrope::AddStates(xAnimTable* table)
     NewOnce(this, table, "TightropeWalk01", AnimState_EndLoop, walk);
     NewOnce(this, table, "TightropeTurn01", AnimState_EndTransition, k_TIGHTROPE_TURN);
     for (const char* name : {"TightropeStartFallR01", "TightropeStartFallL01", "TightropeCaughtR01",
-                             "TightropeCaughtL01", "TightropeFallLeft01", "TightropeFallRight01",
-                             "TightropeDismount01", "TightropeFallBelowR01", "TightropeFallBelowL01"})
+                             "TightropeCaughtL01", "TightropeFallLeft01", "TightropeFallRight01", "TightropeDismount01",
+                             "TightropeFallBelowR01", "TightropeFallBelowL01"})
     {
         NewOnce(this, table, name, AnimState_EndTransition, 0);
     }
@@ -728,8 +728,8 @@ void zPlayerPoleSwing::AddTweaks()
     TweakF("Player|Context Objects|Pole Swing|FLING_TIME", &FLING_TIME, 0.0f, 1000.0f);
     TweakF("Player|Context Objects|Pole Swing|REVERSE_STICK_MAG_MIN", &REVERSE_STICK_MAG_MIN, 0.0f, 1.0f);
     TweakF("Player|Context Objects|Pole Swing|REVERSE_STICK_ANGLE", &REVERSE_STICK_ANGLE, 0.0f, xPI);
-    xDebugAddTweak("Player|Context Objects|Pole Swing|ALLOW_FULL_JUMP_CONTROL", &ALLOW_FULL_JUMP_CONTROL, 0, 1,
-                   nullptr, nullptr, 0);
+    xDebugAddTweak("Player|Context Objects|Pole Swing|ALLOW_FULL_JUMP_CONTROL", &ALLOW_FULL_JUMP_CONTROL, 0, 1, nullptr,
+                   nullptr, 0);
 #endif
 }
 
@@ -876,8 +876,8 @@ void zPlayerSpringboard::InterpolateToBoard(zSpringboard* board, f32 dt)
 
 // Trampoline.
 
-void zPlayerTrampoline::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend,
-                                           u32 flags, u32 userFlags)
+void zPlayerTrampoline::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend, u32 flags,
+                                           u32 userFlags)
 {
     AddActionTransition(table, source, "SpringboardCompress01", anStartCheck, priority, blend, flags, userFlags);
 }
@@ -1036,8 +1036,8 @@ void zPlayerTrampoline::anAngleBeforeEnter(xAnimPlay* play, xAnimState* state, v
 
 // Chargeboard.
 
-void zPlayerChargeboard::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend,
-                                            u32 flags, u32 userFlags)
+void zPlayerChargeboard::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend, u32 flags,
+                                            u32 userFlags)
 {
     AddActionTransition(table, source, "ChargeboardCompress01", anStartCheck, priority, blend, flags, userFlags);
 }
@@ -1163,8 +1163,8 @@ void zPlayerBoardLaunch::AddStandardTransitionsFrom(xAnimTable* table, const cha
     AddTransitionsFrom(table, source, 1010, 0.15f, 0, 0);
 }
 
-void zPlayerBoardLaunch::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend,
-                                            u32 flags, u32 userFlags)
+void zPlayerBoardLaunch::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend, u32 flags,
+                                            u32 userFlags)
 {
     AddActionTransition(table, source, "SpringboardFly01", anStartBounceCheck, priority, blend, flags, userFlags);
     AddActionTransition(table, source, "SpringboardApex01", anStartApexCheck, u16(priority + 1), blend, flags,
@@ -1317,8 +1317,8 @@ zLaunch* zPlayerActionLaunch::Launch() const
     return in != nullptr && in->GetType() == eInteractionTypeLaunch ? static_cast<zLaunch*>(in) : nullptr;
 }
 
-void zPlayerActionLaunch::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend,
-                                             u32 flags, u32 userFlags)
+void zPlayerActionLaunch::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend, u32 flags,
+                                             u32 userFlags)
 {
     AddActionTransition(table, source, "ActionLaunchIntro01", anStartCheck, priority, blend, flags, userFlags);
 }
@@ -1342,18 +1342,17 @@ void zPlayerActionLaunch::AddInternalTransitions(xAnimTable* table)
     Internal(table, "ActionLaunchIdle01", "ActionLaunchFling01", anFlingCheck, nullptr, false, 1000, 0.15f);
     Internal(table, "ActionLaunchFling01", "ActionLaunchLift01", nullptr, anLiftCB, true, 1000, 0.0f);
     Internal(table, "ActionLaunchLift01", "ActionLaunchApex01", anApexCheck, nullptr, false, 1000, 0.1f);
-    Internal(table, "ActionLaunchLift01 ActionLaunchApex01", "ActionLaunchFall01", nullptr, nullptr, true, 1000,
-             0.0f);
+    Internal(table, "ActionLaunchLift01 ActionLaunchApex01", "ActionLaunchFall01", nullptr, nullptr, true, 1000, 0.0f);
     Internal(table, "ActionLaunchLift01 ActionLaunchApex01 ActionLaunchFall01", "ActionLaunchLand01", anLandCheck,
              anLandCB, false, 1000, 0.1f);
 }
 
 void zPlayerActionLaunch::AddActionTransitions(xAnimTable* table)
 {
-    AddActionTransition(table, "ActionLaunchGrab01 ActionLaunchIdle01 ActionLaunchLand01", "Idle01", anQuitCheck,
-                        1000, 0.15f, 0, 0);
-    AddActionTransition(table, "ActionLaunchFling01 ActionLaunchLift01 ActionLaunchApex01 ActionLaunchFall01",
-                        "Fall01", anQuitCheck, 1000, 0.15f, 0, 0);
+    AddActionTransition(table, "ActionLaunchGrab01 ActionLaunchIdle01 ActionLaunchLand01", "Idle01", anQuitCheck, 1000,
+                        0.15f, 0, 0);
+    AddActionTransition(table, "ActionLaunchFling01 ActionLaunchLift01 ActionLaunchApex01 ActionLaunchFall01", "Fall01",
+                        anQuitCheck, 1000, 0.15f, 0, 0);
     zCommonPlayerActionsNormalTransitions(manager, table, "ActionLaunchLand01", 900, 0.15f, 0, 0);
 }
 
@@ -1514,8 +1513,8 @@ void zPlayerActionLaunch::anLaunchBeforeEnter(xAnimPlay* play, xAnimState* state
 
 // ---- lookout point -------------------------------------------------------------------------------
 
-void zPlayerActionUseLookoutPoint::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority,
-                                                      f32 blend, u32 flags, u32 userFlags)
+void zPlayerActionUseLookoutPoint::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend,
+                                                      u32 flags, u32 userFlags)
 {
     AddActionTransition(table, source, "UseLookoutPoint01", anStartCheck, priority, blend, flags, userFlags);
 }

@@ -131,8 +131,8 @@ bool zCommonPlayer::Damage(const zCombatDamageInfo& info)
                                        ? info.hitLocation
                                        : EntPosition(info.from);
                 const xVec3 d{here.x - from.x, 0.0f, here.z - from.z};
-                currentHitType = d.x * facing.x + d.z * facing.z < 0.0f ? eHitType_FrontPlayerHit
-                                                                         : eHitType_BackPlayerHit;
+                currentHitType =
+                    d.x * facing.x + d.z * facing.z < 0.0f ? eHitType_FrontPlayerHit : eHitType_BackPlayerHit;
             }
         }
         return false;
@@ -453,8 +453,7 @@ void zCommonPlayer::InitAttackFX(AttackFX* table, u32 count)
         }
         fx.mat = static_cast<xMat4x3*>(mem);
         fx.num = num;
-        xprintf("### attackFX anim cache anim %08X dt %6.3f:  %5d bytes\n", fx.anim, fx.dt,
-                int(num * sizeof(xMat4x3)));
+        xprintf("### attackFX anim cache anim %08X dt %6.3f:  %5d bytes\n", fx.anim, fx.dt, int(num * sizeof(xMat4x3)));
         for (u32 k = 0; k < num; k++)
         {
             xAnimFileEval(file, fx.start + f32(k) * fx.dt, nullptr, 0, sFXTrans, sFXQuats);
@@ -883,8 +882,8 @@ void StepFX::Update_StepFX(f32 dt, s32 footBoneA, s32 toeBoneA, s32 footBoneB, s
     // effects; only the change of surface is followed here).
     const bool onFloor = player->IsFloorColliding();
     const xSurface* surf = onFloor ? player->floor_surface : nullptr;
-    const zSurfaceAsset* now = surf != nullptr && surf->state == 0 && surf->moprops != nullptr ? surf->moprops->asset
-                                                                                                : nullptr;
+    const zSurfaceAsset* now =
+        surf != nullptr && surf->state == 0 && surf->moprops != nullptr ? surf->moprops->asset : nullptr;
     if (now != currentSurface)
     {
         lastSurface = currentSurface;
@@ -926,8 +925,8 @@ void StepFX::Update_StepFX(f32 dt, s32 footBoneA, s32 toeBoneA, s32 footBoneB, s
     dust_time_R -= dt;
     if (dust_time_L > 0.0f)
     {
-        zFX::light_dust::emit(OnFloor(footA), normal, dust_emit_remaining_L, xVec3{}, dt, &sFootstepDustConfig,
-                              1.0f, 1.0f);
+        zFX::light_dust::emit(OnFloor(footA), normal, dust_emit_remaining_L, xVec3{}, dt, &sFootstepDustConfig, 1.0f,
+                              1.0f);
     }
     else
     {
@@ -935,8 +934,8 @@ void StepFX::Update_StepFX(f32 dt, s32 footBoneA, s32 toeBoneA, s32 footBoneB, s
     }
     if (dust_time_R > 0.0f)
     {
-        zFX::light_dust::emit(OnFloor(footB), normal, dust_emit_remaining_R, xVec3{}, dt, &sFootstepDustConfig,
-                              1.0f, 1.0f);
+        zFX::light_dust::emit(OnFloor(footB), normal, dust_emit_remaining_R, xVec3{}, dt, &sFootstepDustConfig, 1.0f,
+                              1.0f);
     }
     else
     {

@@ -14,8 +14,8 @@ f32 DASH_TIME = 2.0f;
 f32 DASH_THRESHOLD = 0.5f;
 s32 DASH_USE_FILLRATE = 0;
 
-void zCommonPlayerDash::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend,
-                                           u32 flags, u32 userFlags)
+void zCommonPlayerDash::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend, u32 flags,
+                                           u32 userFlags)
 {
     AddActionTransition(table, source, "DashStart01", anStartCheck, priority, blend, flags, userFlags);
 }
@@ -32,8 +32,8 @@ void zCommonPlayerDash::AddStates(xAnimTable* table)
 
 void zCommonPlayerDash::AddInternalTransitions(xAnimTable* table)
 {
-    xAnimTableNewTransition(table, "DashStart01", "DashCycle01", nullptr, nullptr, kEnd, 0, 0.0f, 0.0f, 1000, 0,
-                            0.15f, nullptr);
+    xAnimTableNewTransition(table, "DashStart01", "DashCycle01", nullptr, nullptr, kEnd, 0, 0.0f, 0.0f, 1000, 0, 0.15f,
+                            nullptr);
     xAnimTableNewTransition(table, "DashCycle01", "DashEnd01", anEndCheck, nullptr, 0, 0, 0.0f, 0.0f, 1000, 0, 0.15f,
                             nullptr);
 }
@@ -43,8 +43,8 @@ void zCommonPlayerDash::AddActionTransitions(xAnimTable* table)
     const char* src = GetTransitionString();
     StandardTo(manager, table, src,
                {ePlayerAction_Triggered, ePlayerAction_Dodge, ePlayerAction_Hit, ePlayerAction_Launch,
-                ePlayerAction_SwitchLever, ePlayerAction_ActionLaunch, ePlayerAction_Chargeboard,
-                ePlayerAction_WallRun, ePlayerAction_WallClimb, ePlayerAction_PushPull});
+                ePlayerAction_SwitchLever, ePlayerAction_ActionLaunch, ePlayerAction_Chargeboard, ePlayerAction_WallRun,
+                ePlayerAction_WallClimb, ePlayerAction_PushPull});
     static_cast<zPlayerJump*>(manager->GetAction(ePlayerAction_Jump))->AddRunningTransitionsFrom(table, src);
     static_cast<zPlayerFall*>(manager->GetAction(ePlayerAction_Fall))->AddRunningTransitionsFrom(table, src);
     zPlayerDefeated::AddMovingTransitionsTo(manager, table, src);

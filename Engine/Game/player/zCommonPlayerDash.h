@@ -8,10 +8,10 @@
 
 #include "zCommonPlayerActions.h"
 
-extern f32 DASH_FILL_RATE;      // refill per second
-extern f32 DASH_TIME;           // seconds a full amount lasts
-extern f32 DASH_THRESHOLD;      // the amount a dash needs to start
-extern s32 DASH_USE_FILLRATE;   // 1: the energy model is on
+extern f32 DASH_FILL_RATE;    // refill per second
+extern f32 DASH_TIME;         // seconds a full amount lasts
+extern f32 DASH_THRESHOLD;    // the amount a dash needs to start
+extern s32 DASH_USE_FILLRATE; // 1: the energy model is on
 
 class zCommonPlayerDash : public zCommonPlayerAction
 {

@@ -14,7 +14,7 @@ namespace
 {
 // Level codes by level number; any other scene is level 14, "??".
 const char* const k_LEVEL_CODES[zEconomics::LEVEL_COUNT - 1] = {"UT", "DD", "MT", "BB", "B1", "MM", "RF",
-                                                                  "B2", "UW", "CC", "B3", "A1", "A2", "A3"};
+                                                                "B2", "UW", "CC", "B3", "A1", "A2", "A3"};
 constexpr s32 k_OTHER_LEVEL = zEconomics::LEVEL_COUNT - 1;
 
 zEconomics* Economy()

@@ -331,8 +331,7 @@ void zHumanVehiclePlayerDrive::AddTweaks()
     xDebugAddTweak("Player|Human Vehicle|MAX_NORMAL_SPEED", &MAX_NORMAL_SPEED, 0.01f, 25.0f, nullptr, nullptr, 0);
     xDebugAddTweak("Player|Human Vehicle|MAX_TURN_SPEED", &MAX_TURN_SPEED, 0.01f, 25.0f, nullptr, nullptr, 0);
     xDebugAddTweak("Player|Human Vehicle|MIN_SPEED", &MIN_SPEED, 0.0f, 100.0f, nullptr, nullptr, 0);
-    xDebugAddTweak("Player|Human Vehicle|Knockback", &COLLISION_REFLECTION_HORIZONTAL, 0.0f, 1.0f, nullptr, nullptr,
-                   0);
+    xDebugAddTweak("Player|Human Vehicle|Knockback", &COLLISION_REFLECTION_HORIZONTAL, 0.0f, 1.0f, nullptr, nullptr, 0);
     xDebugAddTweak("Player|Human Vehicle|Knockback NPC", &COLLISION_REFLECTION_HORIZONTAL_NPC, 0.0f, 1.0f, nullptr,
                    nullptr, 0);
     xDebugAddTweak("Player|Human Vehicle|Knockback Dest", &COLLISION_REFLECTION_HORIZONTAL_DST, 0.0f, 1.0f, nullptr,
@@ -637,9 +636,9 @@ bool zHumanVehiclePlayerDrive::SphereCollision(xScene* sc, const xVec3& target, 
         xASSERTMSG(c.flags & k_HIT_IT, "collisions[i].flags & k_HIT_IT");
         if (i < e0)
         {
-            xSurface* surf = c.optr != nullptr && c.mptr != nullptr ? zSurfaceGetSurface(c.oid, c.optr, c.mptr)
-                                                                    : (c.optr == nullptr ? zSurfaceGetSurface(c.oid)
-                                                                                         : nullptr);
+            xSurface* surf = c.optr != nullptr && c.mptr != nullptr
+                                 ? zSurfaceGetSurface(c.oid, c.optr, c.mptr)
+                                 : (c.optr == nullptr ? zSurfaceGetSurface(c.oid) : nullptr);
             if (surf != nullptr)
             {
                 const zSurfaceProps* props = surf->moprops;

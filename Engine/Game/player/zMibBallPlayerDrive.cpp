@@ -326,8 +326,8 @@ void zMibBallPlayerDrive::SlideTrackUpdate()
 {
     zMibBallPlayer* b = Ball();
     const xVec3 p = b->model != nullptr && b->model->Mat != nullptr ? b->model->Mat[0].pos
-                    : b->frame != nullptr                          ? b->frame->mat.pos
-                                                                   : physicsMat.pos;
+                    : b->frame != nullptr                           ? b->frame->mat.pos
+                                                                    : physicsMat.pos;
     xSphere bs{};
     if (b->bound.type == k_XBOUNDTYPE_SPHERE)
     {
@@ -760,8 +760,8 @@ bool zMibBallPlayerDrive::SphereCollision(xScene* sc, const xVec3& target, const
             }
         }
         const f32 depth = Dot(down, c.tohit);
-        const bool ground = Dot(down, c.hdng) > MB_boundYShift / MB_PLSBOUND_RADIUS &&
-                            depth > MB_boundYShift - BIG_EPSILON;
+        const bool ground =
+            Dot(down, c.hdng) > MB_boundYShift / MB_PLSBOUND_RADIUS && depth > MB_boundYShift - BIG_EPSILON;
         f32 ny = c.norm.y;
         ny = ny < 0.0f ? 0.0f : (ny > 1.0f ? 1.0f : ny);
         const bool steep = std::acos(ny) > std::numbers::pi_v<f32> / 6.0f;

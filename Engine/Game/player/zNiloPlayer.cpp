@@ -90,27 +90,65 @@ HitFX HitFXList[k_NILO_HIT_FX] = {
     {H("AttackPunch4R01"), 0.14f, 0.25f, 1, &kFinishSlam},
 };
 
-const char* const niloBoneNames[k_NILO_BONES + 1] = {
-    "GROUP", "REF__ROOT_REAL", "REF__BACK_1_REAL", "REF__BACK_2_REAL", "REF__CHEST_REAL", "REF__NECK_REAL",
-    "REF__HEAD_REAL", "REF__NOSE_BASE_REAL", "REF__NOSE_REAL", "REF__NOSE_END_REAL", "REF__EAR_L_REAL",
-    "REF__EAR_R_REAL", "REF__EYE_L_REAL", "REF__EYE_R_REAL", "REF__JAW_REAL", "REF__ARM_R_REAL",
-    "REF__ARM_R_FORE_REAL", "REF__ARM_R_WRIST_REAL", "REF__FINGER_R_LITTLE_1", "REF__FINGER_R_LITTLE_2",
-    "REF__FINGER_R_MIDDLE_1", "REF__FINGER_R_MIDDLE_2", "REF__FINGER_R_INDEX_1", "REF__FINGER_R_INDEX_2",
-    "REF__FINGER_R_THUMB_1", "REF__FINGER_R_THUMB_2", "REF__ARM_L_REAL", "REF__ARM_L_FORE_REAL",
-    "REF__ARM_L_WRIST_REAL", "REF__FINGER_L_THUMB_1", "REF__FINGER_L_THUMB_2", "REF__FINGER_L_INDEX_1",
-    "REF__FINGER_L_INDEX_2", "REF__FINGER_L_MIDDLE_1", "REF__FINGER_L_MIDDLE_2", "REF__FINGER_L_LITTLE_1",
-    "REF__FINGER_L_LITTLE_2", "REF__TAIL_1_REAL", "REF__TAIL_2_REAL", "REF__TAIL_3_REAL", "REF__TAIL_4_REAL",
-    "REF__TAIL_5_REAL", "REF__ROOT_REAL_REF__PELVIS", "REF__LEG_R_HIP_REAL", "REF__LEG_R_KNEE_REAL",
-    "REF__ANKLE_R_REAL", "REF__FOOT_R_REAL", "REF__LEG_L_HIP_REAL", "REF__LEG_L_KNEE_REAL", "REF__ANKLE_L_REAL",
-    "REF__FOOT_L_REAL", nullptr};
+const char* const niloBoneNames[k_NILO_BONES + 1] = {"GROUP",
+                                                     "REF__ROOT_REAL",
+                                                     "REF__BACK_1_REAL",
+                                                     "REF__BACK_2_REAL",
+                                                     "REF__CHEST_REAL",
+                                                     "REF__NECK_REAL",
+                                                     "REF__HEAD_REAL",
+                                                     "REF__NOSE_BASE_REAL",
+                                                     "REF__NOSE_REAL",
+                                                     "REF__NOSE_END_REAL",
+                                                     "REF__EAR_L_REAL",
+                                                     "REF__EAR_R_REAL",
+                                                     "REF__EYE_L_REAL",
+                                                     "REF__EYE_R_REAL",
+                                                     "REF__JAW_REAL",
+                                                     "REF__ARM_R_REAL",
+                                                     "REF__ARM_R_FORE_REAL",
+                                                     "REF__ARM_R_WRIST_REAL",
+                                                     "REF__FINGER_R_LITTLE_1",
+                                                     "REF__FINGER_R_LITTLE_2",
+                                                     "REF__FINGER_R_MIDDLE_1",
+                                                     "REF__FINGER_R_MIDDLE_2",
+                                                     "REF__FINGER_R_INDEX_1",
+                                                     "REF__FINGER_R_INDEX_2",
+                                                     "REF__FINGER_R_THUMB_1",
+                                                     "REF__FINGER_R_THUMB_2",
+                                                     "REF__ARM_L_REAL",
+                                                     "REF__ARM_L_FORE_REAL",
+                                                     "REF__ARM_L_WRIST_REAL",
+                                                     "REF__FINGER_L_THUMB_1",
+                                                     "REF__FINGER_L_THUMB_2",
+                                                     "REF__FINGER_L_INDEX_1",
+                                                     "REF__FINGER_L_INDEX_2",
+                                                     "REF__FINGER_L_MIDDLE_1",
+                                                     "REF__FINGER_L_MIDDLE_2",
+                                                     "REF__FINGER_L_LITTLE_1",
+                                                     "REF__FINGER_L_LITTLE_2",
+                                                     "REF__TAIL_1_REAL",
+                                                     "REF__TAIL_2_REAL",
+                                                     "REF__TAIL_3_REAL",
+                                                     "REF__TAIL_4_REAL",
+                                                     "REF__TAIL_5_REAL",
+                                                     "REF__ROOT_REAL_REF__PELVIS",
+                                                     "REF__LEG_R_HIP_REAL",
+                                                     "REF__LEG_R_KNEE_REAL",
+                                                     "REF__ANKLE_R_REAL",
+                                                     "REF__FOOT_R_REAL",
+                                                     "REF__LEG_L_HIP_REAL",
+                                                     "REF__LEG_L_KNEE_REAL",
+                                                     "REF__ANKLE_L_REAL",
+                                                     "REF__FOOT_L_REAL",
+                                                     nullptr};
 
 namespace
 {
 // The body: trunk (pelvis, neck, chest) 1, left limbs 3, right limbs 4.
 const xHierarchyBoundInitData sNiloBodyBounds[] = {
-    {42, 0.425f, 1}, {5, 0.3f, 1},   {4, 0.35f, 1},  {48, 0.2f, 3},  {44, 0.2f, 4},
-    {49, 0.15f, 3},  {45, 0.15f, 4}, {27, 0.2f, 3},  {16, 0.2f, 4},  {28, 0.15f, 3},
-    {17, 0.15f, 4},  {26, 0.2f, 3},  {15, 0.2f, 4},  {-2, 0.0f, 0},
+    {42, 0.425f, 1}, {5, 0.3f, 1},  {4, 0.35f, 1},  {48, 0.2f, 3},  {44, 0.2f, 4}, {49, 0.15f, 3}, {45, 0.15f, 4},
+    {27, 0.2f, 3},   {16, 0.2f, 4}, {28, 0.15f, 3}, {17, 0.15f, 4}, {26, 0.2f, 3}, {15, 0.2f, 4},  {-2, 0.0f, 0},
 };
 } // namespace
 
@@ -592,8 +630,8 @@ void NiloMeleeHit(xEnt* attacker, const zCombatAttack* attack, xEnt* target, con
         }
         for (const HitFX& row : HitFXList)
         {
-            if (row.anim != state->ID || single->Time < row.start || single->Time > row.end ||
-                (row.flags & 0x1) == 0 || row.data == nullptr)
+            if (row.anim != state->ID || single->Time < row.start || single->Time > row.end || (row.flags & 0x1) == 0 ||
+                row.data == nullptr)
             {
                 continue;
             }
@@ -666,8 +704,7 @@ void zNiloPlayer::SetupTweaks()
 #ifdef X_DEBUG
     xDebugAddTweak("Player|Nilo|Bound|PLSBOUND_RADIUS", &PLSBOUND_RADIUS, 0.0f, 1e9f, nullptr, nullptr, 0);
     xDebugAddTweak("Player|Nilo|Bound|PLSBOUND_MIDRADIUS", &PLSBOUND_MIDRADIUS, 0.0f, 1e9f, nullptr, nullptr, 0);
-    xDebugAddTweak("Player|Nilo|Bound|PLSBOUND_SCOOT_BACK", &PLSBOUND_SCOOT_BACK, 0.001f, 1e9f, nullptr, nullptr,
-                   0);
+    xDebugAddTweak("Player|Nilo|Bound|PLSBOUND_SCOOT_BACK", &PLSBOUND_SCOOT_BACK, 0.001f, 1e9f, nullptr, nullptr, 0);
     xDebugAddTweak("FX|Hit stars|Num", &NUM_HIT_STARS, 0, 1000, nullptr, nullptr, 0);
     zFX::punch_stars::add_tweaks("FX|PunchFX|Punch stars|", &punch_stars_config);
     zFX::punch_stars::add_tweaks("FX|PunchFX|Hit stars|", &hit_stars_config);

@@ -212,8 +212,8 @@ void zNiloPlayerCarry::AddWhifTransitionsFrom(xAnimTable* table, const char* sou
 
 void zNiloPlayerCarry::AddUseTransitionsFrom(xAnimTable* table, const char* source)
 {
-    AddActionTransition(table, source, "CarryWalk01", CB3<Dest<zNiloPlayerCarry, &zNiloPlayerCarry::AnyMoveCheck>>, 1000,
-                        0.15f, AnimTransition_Default, 0);
+    AddActionTransition(table, source, "CarryWalk01", CB3<Dest<zNiloPlayerCarry, &zNiloPlayerCarry::AnyMoveCheck>>,
+                        1000, 0.15f, AnimTransition_Default, 0);
     AddActionTransition(table, source, "CarryIdle01", nullptr, 1000, 0.15f, AnimTransition_Default, 0);
 }
 
@@ -230,8 +230,8 @@ void zNiloPlayerCarry::AddGlideTransitionsFrom(xAnimTable* table, const char* so
 {
     AddActionTransition(table, source, "CarryWalk01",
                         CB3<Dest<zNiloPlayerCarry, &zNiloPlayerCarry::AnyMoveLandingCheck>>, 1000, 0.15f, 0, 0);
-    AddActionTransition(table, source, "CarryIdle01", CB3<Dest<zNiloPlayerCarry, &zNiloPlayerCarry::LandingCheck>>, 1000,
-                        0.15f, 0, 0);
+    AddActionTransition(table, source, "CarryIdle01", CB3<Dest<zNiloPlayerCarry, &zNiloPlayerCarry::LandingCheck>>,
+                        1000, 0.15f, 0, 0);
 }
 
 void zNiloPlayerCarry::anGrabCarryBeforeEnter(xAnimPlay* play, xAnimState* state, void*)
@@ -271,11 +271,11 @@ void zNiloPlayerCarry::AddInternalTransitions(xAnimTable* table)
                             CB3<Asserting<zNiloPlayerCarry, &zNiloPlayerCarry::PickedUpCB>>, AnimTransition_Default, 0,
                             0.0f, 0.0f, 1000, 0, 0.0f, nullptr);
     xAnimTableNewTransition(table, "CarryIdle01", "CarryWalk01",
-                            CB3<Asserting<zNiloPlayerCarry, &zNiloPlayerCarry::AnyMoveCheck>>, nullptr, 0, 0, 0.0f, 0.0f,
-                            1000, 0, 0.15f, nullptr);
+                            CB3<Asserting<zNiloPlayerCarry, &zNiloPlayerCarry::AnyMoveCheck>>, nullptr, 0, 0, 0.0f,
+                            0.0f, 1000, 0, 0.15f, nullptr);
     xAnimTableNewTransition(table, "CarryWalk01", "CarryIdle01",
-                            CB3<Asserting<zNiloPlayerCarry, &zNiloPlayerCarry::AnyStopCheck>>, nullptr, 0, 0, 0.0f, 0.0f,
-                            1000, 0, 0.15f, nullptr);
+                            CB3<Asserting<zNiloPlayerCarry, &zNiloPlayerCarry::AnyStopCheck>>, nullptr, 0, 0, 0.0f,
+                            0.0f, 1000, 0, 0.15f, nullptr);
     xAnimTableNewTransition(table, "CarryWalk01 CarryIdle01", "CarryDrop01",
                             CB3<Asserting<zNiloPlayerCarry, &zNiloPlayerCarry::DropCheck>>, nullptr, 0, 0, 0.0f, 0.0f,
                             1000, 0, 0.15f, nullptr);
@@ -284,16 +284,16 @@ void zNiloPlayerCarry::AddInternalTransitions(xAnimTable* table)
 void zNiloPlayerCarry::AddActionTransitions(xAnimTable* table)
 {
     // The exits are decided by this action (the carry state being left).
-    AddActionTransition(table, "Carry*", "Idle01", CB3<Source<zNiloPlayerCarry, &zNiloPlayerCarry::ControlOffCheck>>, 1010,
-                        0.05f, 0, 0);
+    AddActionTransition(table, "Carry*", "Idle01", CB3<Source<zNiloPlayerCarry, &zNiloPlayerCarry::ControlOffCheck>>,
+                        1010, 0.05f, 0, 0);
     AddActionTransition(table, "Carry*", "Idle01",
                         CB3<Source<zNiloPlayerCarry, &zNiloPlayerCarry::GrabKillIdleNormalCheck>>, 1000, 0.15f, 0, 0);
     AddActionTransition(table, "Carry*", "Idle02",
                         CB3<Source<zNiloPlayerCarry, &zNiloPlayerCarry::GrabKillIdleEnemyCheck>>, 1000, 0.15f, 0, 0);
     AddActionTransition(table, "Carry*", "Walk01", CB3<Source<zNiloPlayerCarry, &zNiloPlayerCarry::GrabKillWalkCheck>>,
                         1000, 0.15f, 0, 0);
-    AddActionTransition(table, "Carry*", "Run01", CB3<Source<zNiloPlayerCarry, &zNiloPlayerCarry::GrabKillRunCheck>>, 1000,
-                        0.15f, 0, 0);
+    AddActionTransition(table, "Carry*", "Run01", CB3<Source<zNiloPlayerCarry, &zNiloPlayerCarry::GrabKillRunCheck>>,
+                        1000, 0.15f, 0, 0);
     StandardTo(manager, table, "Carry*", {ePlayerAction_Defeated, ePlayerAction_Hit, ePlayerAction_Launch});
     StandardTo(manager, table, "CarryWalk# CarryIdle#",
                {ePlayerAction_UseGeneric, ePlayerAction_UseAttract, ePlayerAction_UseRepel, ePlayerAction_UseSwipe,
@@ -809,8 +809,8 @@ void zNiloPlayerGrabWhif::AddStandardTransitionsFrom(xAnimTable* table, const ch
     AddTransitionsFrom(table, source, 900, 0.15f, 0, 0);
 }
 
-void zNiloPlayerGrabWhif::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend,
-                                             u32 flags, u32 userFlags)
+void zNiloPlayerGrabWhif::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend, u32 flags,
+                                             u32 userFlags)
 {
     AddActionTransition(table, source, "GrabWhif01", CB3<Dest<zNiloPlayerGrabWhif, &zNiloPlayerGrabWhif::StartCheck>>,
                         priority, blend, flags, userFlags);

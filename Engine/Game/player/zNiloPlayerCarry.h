@@ -194,7 +194,7 @@ protected:
     const char* outTwin = nullptr;
     const char* family = nullptr;
     u32 userFlags = 0;
-    bool held = false;     // hide, attract, repel, glide, roll
+    bool held = false;      // hide, attract, repel, glide, roll
     bool sendsStop = false; // the same kinds send the stop event
 };
 

@@ -174,9 +174,9 @@ void zNiloPlayerUse::AddStates(xAnimTable* table)
         const char* name;
         u32 flags;
     };
-    const Row rows[] = {{inState, AnimState_EndTransition},   {loopState, AnimState_EndLoop},
-                        {outState, AnimState_EndTransition},  {inTwin, AnimState_EndTransition},
-                        {loopTwin, AnimState_EndLoop},        {outTwin, AnimState_EndTransition}};
+    const Row rows[] = {{inState, AnimState_EndTransition},  {loopState, AnimState_EndLoop},
+                        {outState, AnimState_EndTransition}, {inTwin, AnimState_EndTransition},
+                        {loopTwin, AnimState_EndLoop},       {outTwin, AnimState_EndTransition}};
     for (u32 i = 0; i < 6; i++)
     {
         const Row& r = rows[i];
@@ -662,8 +662,7 @@ void zBallForces::Apply(xEntFrame* frame, f32 dt)
     {
         return;
     }
-    frame->dpos = {frame->dpos.x + velocity.x * dt, frame->dpos.y + velocity.y * dt,
-                   frame->dpos.z + velocity.z * dt};
+    frame->dpos = {frame->dpos.x + velocity.x * dt, frame->dpos.y + velocity.y * dt, frame->dpos.z + velocity.z * dt};
 }
 
 zNiloPlayerUseRoll::zNiloPlayerUseRoll()
@@ -731,8 +730,8 @@ void zNiloPlayerUseRoll::Move(xScene* sc, f32 dt, xEntFrame* frame)
     }
     p->Update_Control();
     UpdateOrientation(dt);
-    const xMat4x3* m = p->model != nullptr && p->model->Mat != nullptr ? p->model->Mat
-                                                                        : (frame != nullptr ? &frame->mat : nullptr);
+    const xMat4x3* m =
+        p->model != nullptr && p->model->Mat != nullptr ? p->model->Mat : (frame != nullptr ? &frame->mat : nullptr);
     if (m != nullptr)
     {
         const zPlayerInput& in = p->GetPlayerInput();

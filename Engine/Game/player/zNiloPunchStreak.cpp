@@ -10,9 +10,8 @@ namespace
 constexpr f32 kSegmentLayDist = 0.2f;
 constexpr u32 kAveragePrevNormals = 4;
 
-const xFXRibbon::curve_node kCurve[3] = {{0.0f, {255, 255, 255, 32}, 1.0f},
-                                         {0.6f, {255, 255, 255, 60}, 0.4f},
-                                         {1.0f, {255, 255, 255, 0}, 0.0f}};
+const xFXRibbon::curve_node kCurve[3] = {
+    {0.0f, {255, 255, 255, 32}, 1.0f}, {0.6f, {255, 255, 255, 60}, 0.4f}, {1.0f, {255, 255, 255, 0}, 0.0f}};
 xFXRibbon::config sConfig{};
 xFXRibbon::ribbon* sUp = nullptr;
 f32 sTime = -1.0f;

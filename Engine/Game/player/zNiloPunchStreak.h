@@ -26,8 +26,7 @@ void Stop();
 // Lays joints from `count` model-space hand samples (`prev` the one before
 // them, or null) spread over the frame's movement; straightens and
 // carries the joints already laid.
-void Update(const xMat4x3* samples, u32 count, const xMat4x3* prev, const xEntFrame& frame, const xVec3& view,
-            f32 dt);
+void Update(const xMat4x3* samples, u32 count, const xMat4x3* prev, const xEntFrame& frame, const xVec3& view, f32 dt);
 
 xFXRibbon::ribbon* Ribbon();
 bool Running();

@@ -127,8 +127,7 @@ s32 zPlayerEventHitSource(f32 param)
 void zPlayerRegisterSchemas()
 {
     // The entity record, its links, then the light-kit word.
-    static const xPKRSchemaStep schema[] = {xPKRS_Array(1, xEntAssetSchema), xPKRS_Links(), xPKRS_U32(1),
-                                            xPKRS_End()};
+    static const xPKRSchemaStep schema[] = {xPKRS_Array(1, xEntAssetSchema), xPKRS_Links(), xPKRS_U32(1), xPKRS_End()};
     xPKRSchemaRegister(xFourCC("PLYR"), schema);
 }
 
@@ -280,8 +279,7 @@ void zPlayer::ParseIni()
 void zPlayer::Reset()
 {
     SetFlag(k_ZPLAYER_CUTSCENE_READY | k_ZPLAYER_WAS_RENDERED | k_ZPLAYER_WAS_UPDATED | k_ZPLAYER_DEFEATED, false);
-    SetFlag(k_ZPLAYER_SETTLE_PASS | k_ZPLAYER_VISIBLE | k_ZPLAYER_USE_BASE_SPHERE | k_ZPLAYER_NAV_MESH_COLLISION,
-            true);
+    SetFlag(k_ZPLAYER_SETTLE_PASS | k_ZPLAYER_VISIBLE | k_ZPLAYER_USE_BASE_SPHERE | k_ZPLAYER_NAV_MESH_COLLISION, true);
     oldSlidePen = 0;
     SetFlag(k_ZPLAYER_FLOOR_COLLISION, false);
 
@@ -403,7 +401,6 @@ void zPlayer::CollisionResponse(const xVec3& dir, const SphereCollisionResults& 
 {
     actionManager.CollisionResponse(dir, results, response);
 }
-
 
 void zPlayer::StartFrame(f32 dt, bool readInput)
 {
@@ -663,7 +660,6 @@ void zPlayer::StoreCheckPoint(const zPlayerCheckPoint& cp)
     checkPoint = cp;
 }
 
-
 void zPlayer::Exit()
 {
     if (pad != nullptr)
@@ -701,7 +697,6 @@ void zPlayer::SetEnemyIsNear(bool nearby)
 {
     SetFlag(k_ZPLAYER_NEAR_ENEMY, nearby);
 }
-
 
 // ---- drawing ---------------------------------------------------------------------
 

@@ -191,8 +191,7 @@ public:
     // Creates the player's actions (Init(count), then Add for each).
     virtual void InitActions();
     virtual void CollisionResponse(const xVec3& dir, const SphereCollisionResults& results, xVec3& response);
-    virtual bool DefaultCollisionResponse(const xVec3& dir, const SphereCollisionResults& results,
-                                          xVec3& response);
+    virtual bool DefaultCollisionResponse(const xVec3& dir, const SphereCollisionResults& results, xVec3& response);
     // The player's collision spheres: their number, with the array in
     // `spheres`: the entity's bound sphere (while `useBaseSphere` is set),
     // then the extra spheres subclasses place.
@@ -204,8 +203,8 @@ public:
     // The slide: `dpos` in, the requested displacement; out, the allowed one.
     void SweptSphereCollide(const xSphere* spheres, s32 count, const xVec3& offset, xVec3& dpos);
     // The nearest contact of any sphere moved along `dir` over `maxDist`.
-    bool FindShortestCollision(const xSphere* spheres, s32 count, const xVec3& offset, const xVec3& dir,
-                               f32 maxDist, SphereCollisionResults& out);
+    bool FindShortestCollision(const xSphere* spheres, s32 count, const xVec3& offset, const xVec3& dir, f32 maxDist,
+                               SphereCollisionResults& out);
     // The nearest contact of one sweep with everything; `kinds` the kinds hit.
     virtual bool FindShortestCollision(xSweptSphere& sweep, u32& kinds, s32 penetrationMask, bool unused);
     void SweptSphereCollideCheckFloor(const SphereCollisionResults& c);
@@ -395,7 +394,7 @@ public:
     f32 idleSoundTimer = 0.0f;
     u32 oldSlidePen = 0;
     u32* hitSoundsMap = nullptr; // one sound per hit source
-    zCombat* combat = nullptr; // the player's combat component, or null
+    zCombat* combat = nullptr;   // the player's combat component, or null
     xVec3 predictRotate{};
     xVec3 predictTranslate{};
     f32 predictAngV = 0.0f;
@@ -426,8 +425,7 @@ struct damage_result;
 }
 // The damage a hazard deals to the first of the spheres it touches; false
 // when it touches none.
-bool zPlayerHazardDamage(const zTransient::damage_result& r, const xSphere* spheres, s32 count,
-                         zCombatDamageInfo& out);
+bool zPlayerHazardDamage(const zTransient::damage_result& r, const xSphere* spheres, s32 count, zCombatDamageInfo& out);
 // The smallest axis-aligned box holding every sphere.
 void zPlayerSpheresBox(const xSphere* spheres, s32 count, xBox& box);
 

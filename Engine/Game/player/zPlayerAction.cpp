@@ -87,21 +87,19 @@ xAnimState* zPlayerAction::NewState(xAnimTable* table, const char* name, u32 fla
 
 xAnimState* zPlayerAction::NewStateMany(xAnimTable* table, const char* name, s32 count, u32 flags, u32 userFlags,
                                         f32 speed, f32* boneBlend, f32* timeSnap, f32 fadeRecip, u16* fadeOffset,
-                                        xAnimStateBeforeEnterCallback beforeEnter,
-                                        xAnimStateCallback stateCallback,
+                                        xAnimStateBeforeEnterCallback beforeEnter, xAnimStateCallback stateCallback,
                                         xAnimStateBeforeAnimMatricesCallback beforeAnimMatrices)
 {
     return xAnimTableNewStateMany(table, name, u32(count), flags, userFlags, speed, boneBlend, timeSnap, fadeRecip,
                                   fadeOffset, this, beforeEnter, stateCallback, beforeAnimMatrices);
 }
 
-xAnimTransition* zPlayerAction::AddActionTransition(xAnimTable* table, const char* sourceNames,
-                                                    const char* destName,
+xAnimTransition* zPlayerAction::AddActionTransition(xAnimTable* table, const char* sourceNames, const char* destName,
                                                     xAnimTransitionConditionalCallback condition, u16 priority,
                                                     f32 blendTime, u32 flags, u32 userFlags)
 {
-    return xAnimTableNewTransition(table, sourceNames, destName, condition, ActionChange, flags, userFlags, 0.0f,
-                                   0.0f, priority, 0, blendTime, nullptr);
+    return xAnimTableNewTransition(table, sourceNames, destName, condition, ActionChange, flags, userFlags, 0.0f, 0.0f,
+                                   priority, 0, blendTime, nullptr);
 }
 
 u32 zPlayerAction::ActionChange(xAnimTransition* transition, xAnimSingle*, void*)
@@ -280,8 +278,7 @@ void zPlayerActionManager::Render()
     }
 }
 
-void zPlayerActionManager::CollisionResponse(const xVec3& dir, const SphereCollisionResults& results,
-                                             xVec3& response)
+void zPlayerActionManager::CollisionResponse(const xVec3& dir, const SphereCollisionResults& results, xVec3& response)
 {
     for (u32 i = 0; i < listSize; i++)
     {

@@ -25,8 +25,8 @@ public:
 
     // Standard entry transitions: priority 1000, blend 0.15 s, no flags.
     virtual void AddStandardTransitionsFrom(xAnimTable* table, const char* sourceNames);
-    virtual void AddTransitionsFrom(xAnimTable* table, const char* sourceNames, u16 priority, f32 blendTime,
-                                    u32 flags, u32 userFlags) = 0;
+    virtual void AddTransitionsFrom(xAnimTable* table, const char* sourceNames, u16 priority, f32 blendTime, u32 flags,
+                                    u32 userFlags) = 0;
     virtual u32 GetID() const = 0;
     virtual void AddStates(xAnimTable* table) = 0;
     virtual void AddInternalTransitions(xAnimTable* table);
@@ -48,18 +48,17 @@ public:
     virtual zPlayerTriggered* AsTriggered() { return nullptr; }
 
     // State creation with this action as the states' callback data.
-    xAnimState* NewState(xAnimTable* table, const char* name, u32 flags, u32 userFlags, f32 speed,
-                         f32* boneBlend, f32* timeSnap, f32 fadeRecip, u16* fadeOffset,
-                         xAnimStateBeforeEnterCallback beforeEnter, xAnimStateCallback stateCallback,
-                         xAnimStateBeforeAnimMatricesCallback beforeAnimMatrices);
+    xAnimState* NewState(xAnimTable* table, const char* name, u32 flags, u32 userFlags, f32 speed, f32* boneBlend,
+                         f32* timeSnap, f32 fadeRecip, u16* fadeOffset, xAnimStateBeforeEnterCallback beforeEnter,
+                         xAnimStateCallback stateCallback, xAnimStateBeforeAnimMatricesCallback beforeAnimMatrices);
     xAnimState* NewStateMany(xAnimTable* table, const char* name, s32 count, u32 flags, u32 userFlags, f32 speed,
                              f32* boneBlend, f32* timeSnap, f32 fadeRecip, u16* fadeOffset,
                              xAnimStateBeforeEnterCallback beforeEnter, xAnimStateCallback stateCallback,
                              xAnimStateBeforeAnimMatricesCallback beforeAnimMatrices);
     // A transition whose taking makes the destination state's action current.
     xAnimTransition* AddActionTransition(xAnimTable* table, const char* sourceNames, const char* destName,
-                                         xAnimTransitionConditionalCallback condition, u16 priority,
-                                         f32 blendTime, u32 flags, u32 userFlags);
+                                         xAnimTransitionConditionalCallback condition, u16 priority, f32 blendTime,
+                                         u32 flags, u32 userFlags);
     static u32 ActionChange(xAnimTransition* transition, xAnimSingle* single, void* data);
 
     zPlayerActionManager* manager = nullptr;
@@ -90,8 +89,8 @@ public:
     void AddTransitions(xAnimTable* table);
     void AddTweaks();
     void AddStandardTransitionsTo(u32 id, xAnimTable* table, const char* sourceNames);
-    void AddTransitionsTo(u32 id, xAnimTable* table, const char* sourceNames, u16 priority, f32 blendTime,
-                          u32 flags, u32 userFlags);
+    void AddTransitionsTo(u32 id, xAnimTable* table, const char* sourceNames, u16 priority, f32 blendTime, u32 flags,
+                          u32 userFlags);
 
 private:
     // The action in slot `id`, reported when the slot is empty.

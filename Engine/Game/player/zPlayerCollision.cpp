@@ -217,7 +217,8 @@ s32 zPlayer::GetCollisionSpheres(const xSphere** spheres)
         xBoundGetSphere(collisionSpheres[n], bound);
         n++;
     }
-    const s32 extra = numExtraSpheres < 0 ? 0 : (numExtraSpheres > MAX_EXTRA_SPHERES ? MAX_EXTRA_SPHERES : numExtraSpheres);
+    const s32 extra =
+        numExtraSpheres < 0 ? 0 : (numExtraSpheres > MAX_EXTRA_SPHERES ? MAX_EXTRA_SPHERES : numExtraSpheres);
     for (s32 i = 0; i < extra; i++)
     {
         collisionSpheres[n++] = extraSpheres[i];
@@ -359,8 +360,8 @@ void zPlayer::SweptSphereCollide(const xSphere* spheres, s32 count, const xVec3&
     FixNaN(dpos);
 }
 
-void zPlayer::SweptSphereCollideComputeResponse(s32 stuck, SphereCollisionResults* contacts, s32 i,
-                                                const xVec3& dir, xVec3& remaining)
+void zPlayer::SweptSphereCollideComputeResponse(s32 stuck, SphereCollisionResults* contacts, s32 i, const xVec3& dir,
+                                                xVec3& remaining)
 {
     xVec3 naive = remaining;
     CollisionResponse(dir, contacts[i], naive);

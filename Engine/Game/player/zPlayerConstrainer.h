@@ -38,8 +38,7 @@ public:
         OOBExtent() { init(); }
         void init();
         // One side plane: true when the player sphere touches or crosses it.
-        bool CalcDepen(f32& margin, const xMat4x3& camMat, const xVec3& toPlayer, const xVec3& sideNormal,
-                       u32 mode);
+        bool CalcDepen(f32& margin, const xMat4x3& camMat, const xVec3& toPlayer, const xVec3& sideNormal, u32 mode);
     };
 
     zPlayerConstrainer();

@@ -20,8 +20,7 @@ constexpr u32 k_HAZARD_TARGET_PLAYER = 16;
 constexpr u32 k_HAZARD_KINDS = 3;
 } // namespace
 
-bool zPlayerHazardDamage(const zTransient::damage_result& r, const xSphere* spheres, s32 count,
-                         zCombatDamageInfo& out)
+bool zPlayerHazardDamage(const zTransient::damage_result& r, const xSphere* spheres, s32 count, zCombatDamageInfo& out)
 {
     const xSphere* hit = nullptr;
     for (s32 i = 0; i < count && hit == nullptr; i++)
@@ -51,8 +50,8 @@ bool zPlayerHazardDamage(const zTransient::damage_result& r, const xSphere* sphe
     out.source = zHitSource(r.source);
     out.target = zHT_GENERAL;
     out.knockback = xVec3{push.x * r.knockbackAmt, push.y * r.knockbackAmt, push.z * r.knockbackAmt};
-    out.hitLocation = xVec3{hit->center.x - push.x * hit->r, hit->center.y - push.y * hit->r,
-                            hit->center.z - push.z * hit->r};
+    out.hitLocation =
+        xVec3{hit->center.x - push.x * hit->r, hit->center.y - push.y * hit->r, hit->center.z - push.z * hit->r};
     return true;
 }
 

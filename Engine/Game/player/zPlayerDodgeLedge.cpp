@@ -108,10 +108,9 @@ void zPlayerDodge::AddTweaks()
     xDebugAddTweak("Player|Dodge|Transition Delay", &zPlayerDodge_delay, 0.0f, 100.0f, nullptr, nullptr, 0);
     xDebugAddTweak("Player|Dodge|DODGE_BLUR_ALPHA", &DODGE_BLUR_ALPHA, 0.0f, 100.0f, nullptr, nullptr, 0);
     xDebugAddTweak("Player|Dodge|DODGE_BLUR_LIFE", &DODGE_BLUR_LIFE, 0.0f, 100.0f, nullptr, nullptr, 0);
-    xDebugAddTweak("Player|Dodge|DODGE_BLUR_FADE_IN_TIME", &DODGE_BLUR_FADE_IN_TIME, 0.0f, 100.0f, nullptr, nullptr,
+    xDebugAddTweak("Player|Dodge|DODGE_BLUR_FADE_IN_TIME", &DODGE_BLUR_FADE_IN_TIME, 0.0f, 100.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("Player|Dodge|DODGE_BLUR_FADE_OUT_TIME", &DODGE_BLUR_FADE_OUT_TIME, 0.0f, 100.0f, nullptr, nullptr,
                    0);
-    xDebugAddTweak("Player|Dodge|DODGE_BLUR_FADE_OUT_TIME", &DODGE_BLUR_FADE_OUT_TIME, 0.0f, 100.0f, nullptr,
-                   nullptr, 0);
 #endif
 }
 

@@ -24,8 +24,8 @@ enum DodgeDir
 };
 
 // Dodge tunables.
-extern f32 CROUCHCOMBODELAY;       // seconds before a dodge may turn into a jump
-extern f32 zPlayerDodge_delay;     // seconds before it may turn into a walk, run or punch
+extern f32 CROUCHCOMBODELAY;   // seconds before a dodge may turn into a jump
+extern f32 zPlayerDodge_delay; // seconds before it may turn into a walk, run or punch
 extern f32 DODGE_BLUR_ALPHA;
 extern f32 DODGE_BLUR_LIFE;
 extern f32 DODGE_BLUR_FADE_IN_TIME;

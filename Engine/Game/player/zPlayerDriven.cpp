@@ -93,7 +93,7 @@ void zPlayer::DrivenBeginUpdate(f32 dt, const xVec3& boneAdjust, xVec3& motion, 
         xEntBoulder_ApplyForces(this, collis);
     }
     motion = xVec3{frame->mat.pos.x - frame->oldmat.pos.x, frame->mat.pos.y - frame->oldmat.pos.y,
-                          frame->mat.pos.z - frame->oldmat.pos.z};
+                   frame->mat.pos.z - frame->oldmat.pos.z};
     UpdatePlayerDrive(dt);
     if (collis != nullptr)
     {

@@ -68,8 +68,8 @@ void zPlayerHit::AddInternalTransitions(xAnimTable* table)
 {
     xAnimTableNewTransition(table, "HitBack01", "HitFront01", anHitFrontCheck, nullptr, 0, 0, 0.0f, 0.0f, 1000, 0,
                             0.15f, nullptr);
-    xAnimTableNewTransition(table, "HitFront01", "HitBack01", anHitBackCheck, nullptr, 0, 0, 0.0f, 0.0f, 1000, 0,
-                            0.15f, nullptr);
+    xAnimTableNewTransition(table, "HitFront01", "HitBack01", anHitBackCheck, nullptr, 0, 0, 0.0f, 0.0f, 1000, 0, 0.15f,
+                            nullptr);
 }
 
 void zPlayerHit::AddActionTransitions(xAnimTable* table)
@@ -127,21 +127,21 @@ void zPlayerLaunch::AddStates(xAnimTable* table)
     }
     for (const char* name : {"LaunchLandFront01", "LaunchLandBack01"})
     {
-        NewState(table, name, AnimState_EndTransition, 0x1020, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr,
-                 nullptr, nullptr);
+        NewState(table, name, AnimState_EndTransition, 0x1020, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr,
+                 nullptr);
     }
 }
 
 void zPlayerLaunch::AddInternalTransitions(xAnimTable* table)
 {
-    xAnimTableNewTransition(table, "LaunchBack01", "LaunchFront01", anLaunchFrontCheck, nullptr, 0, 0, 0.0f, 0.0f,
-                            1000, 0, 0.15f, nullptr);
-    xAnimTableNewTransition(table, "LaunchFront01", "LaunchBack01", anLaunchBackCheck, nullptr, 0, 0, 0.0f, 0.0f,
-                            1000, 0, 0.15f, nullptr);
+    xAnimTableNewTransition(table, "LaunchBack01", "LaunchFront01", anLaunchFrontCheck, nullptr, 0, 0, 0.0f, 0.0f, 1000,
+                            0, 0.15f, nullptr);
+    xAnimTableNewTransition(table, "LaunchFront01", "LaunchBack01", anLaunchBackCheck, nullptr, 0, 0, 0.0f, 0.0f, 1000,
+                            0, 0.15f, nullptr);
     xAnimTableNewTransition(table, "LaunchFront01", "LaunchLandFront01", anLandCheck, anHitLandCB, 0, 0, 0.0f, 0.0f,
                             1000, 0, 0.0f, nullptr);
-    xAnimTableNewTransition(table, "LaunchBack01", "LaunchLandBack01", anLandCheck, anHitLandCB, 0, 0, 0.0f, 0.0f,
-                            1000, 0, 0.0f, nullptr);
+    xAnimTableNewTransition(table, "LaunchBack01", "LaunchLandBack01", anLandCheck, anHitLandCB, 0, 0, 0.0f, 0.0f, 1000,
+                            0, 0.0f, nullptr);
 }
 
 void zPlayerLaunch::AddActionTransitions(xAnimTable* table)
@@ -205,8 +205,8 @@ void zPlayerDefeated::AddTransitionsFrom(xAnimTable* table, const char* source, 
 
 void zPlayerDefeated::AddStates(xAnimTable* table)
 {
-    for (const char* name : {"DefeatedBeginStand01", "DefeatedBeginMove01", "DefeatedBeginLandBack01",
-                             "DefeatedBeginLandFront01"})
+    for (const char* name :
+         {"DefeatedBeginStand01", "DefeatedBeginMove01", "DefeatedBeginLandBack01", "DefeatedBeginLandFront01"})
     {
         NewState(table, name, AnimState_EndStop, 0x20, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr,
                  nullptr);
@@ -272,24 +272,24 @@ u32 zPlayerDefeated::anLandDeadCheck(xAnimTransition* t, xAnimSingle* s, void*)
 
 // ---- fall to death -------------------------------------------------------------------
 
-void zPlayerFallToDeath::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend,
-                                            u32 flags, u32 userFlags)
+void zPlayerFallToDeath::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend, u32 flags,
+                                            u32 userFlags)
 {
     AddActionTransition(table, source, "FallToDeathFall01", anStartCheck, priority, blend, flags, userFlags);
 }
 
 void zPlayerFallToDeath::AddStates(xAnimTable* table)
 {
-    NewState(table, "FallToDeathFall01", AnimState_EndLoop, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr,
-             nullptr, nullptr);
+    NewState(table, "FallToDeathFall01", AnimState_EndLoop, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr,
+             nullptr);
     NewState(table, "FallToDeathImpact01", AnimState_EndStop, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr,
              nullptr, nullptr);
 }
 
 void zPlayerFallToDeath::AddInternalTransitions(xAnimTable* table)
 {
-    xAnimTableNewTransition(table, "FallToDeathFall01", "FallToDeathImpact01", anLandCheck, nullptr, 0, 0, 0.0f,
-                            0.0f, 1000, 0, 0.15f, nullptr);
+    xAnimTableNewTransition(table, "FallToDeathFall01", "FallToDeathImpact01", anLandCheck, nullptr, 0, 0, 0.0f, 0.0f,
+                            1000, 0, 0.15f, nullptr);
 }
 
 void zPlayerFallToDeath::AddActionTransitions(xAnimTable*)
@@ -338,8 +338,7 @@ u32 zPlayerFallToDeath::StartCheck(xAnimTransition*, xAnimSingle*)
         return 1;
     }
     const xVec3* floor = player->GetFloorPosition();
-    return floor != nullptr && player->frame != nullptr &&
-           floor->y - FALL_DISTANCE_LIMIT >= player->frame->mat.pos.y;
+    return floor != nullptr && player->frame != nullptr && floor->y - FALL_DISTANCE_LIMIT >= player->frame->mat.pos.y;
 }
 
 u32 zPlayerFallToDeath::anStartCheck(xAnimTransition* t, xAnimSingle* s, void*)

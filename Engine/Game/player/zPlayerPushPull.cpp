@@ -75,8 +75,7 @@ void DrawArrow(const xVec3& from, const xVec3& dir, f32 len)
 }
 } // namespace
 
-bool zPushPullGrabFace(const xMat4x3& m, const xBox& box, const xVec3& p, f32 perpDist, xVec3& target,
-                       xVec3& facing)
+bool zPushPullGrabFace(const xMat4x3& m, const xBox& box, const xVec3& p, f32 perpDist, xVec3& target, xVec3& facing)
 {
     xVec3 upper;
     xVec3 lower;
@@ -180,8 +179,8 @@ f32 zPushPullMotion::Step(u8 d, f32 dt, f32 accel, f32 speedMax, f32 cell, f32 c
     {
         // The line ahead of the block in the direction it moves.
         const f32 along = speed > 0.0f ? sign : -sign;
-        const f32 line = along > 0.0f ? std::ceil((coord - kEps) / cell) * cell
-                                      : std::floor((coord + kEps) / cell) * cell;
+        const f32 line =
+            along > 0.0f ? std::ceil((coord - kEps) / cell) * cell : std::floor((coord + kEps) / cell) * cell;
         const f32 e = (line - coord) * sign;
         if (d == 0 || (speed < 0.0f && !canPull(e)) || (speed > 0.0f && !canPush(e)))
         {
@@ -297,9 +296,8 @@ void zCommonPlayerActionPushPull::Begin()
     }
     // Reach the face in one play of the grab.
     const xAnimSingle* s = FirstSingle(player);
-    const f32 duration = s != nullptr && s->State != nullptr && s->State->Data != nullptr
-                             ? s->State->Data->Duration
-                             : 0.0f;
+    const f32 duration =
+        s != nullptr && s->State != nullptr && s->State->Data != nullptr ? s->State->Data->Duration : 0.0f;
     const f32 rate = s != nullptr && s->State != nullptr ? s->State->Speed : 1.0f;
     grabDuration = duration > 0.0f && rate > 0.0f ? duration / rate : k_GRAB_DEFAULT_TIME;
     blendVel = target;
@@ -438,8 +436,7 @@ void zCommonPlayerActionPushPull::Move(xScene* sc, f32 dt, xEntFrame* frame)
 
 u32 zCommonPlayerActionPushPull::StartCheck(xAnimTransition*, xAnimSingle*)
 {
-    if (object == nullptr || player == nullptr || player->frame == nullptr ||
-        !player->GetPlayerInput().on.contextMove)
+    if (object == nullptr || player == nullptr || player->frame == nullptr || !player->GetPlayerInput().on.contextMove)
     {
         return 0;
     }

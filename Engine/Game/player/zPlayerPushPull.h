@@ -26,8 +26,7 @@ constexpr u32 k_PUSHPULL_PULLING = 0x8000;
 // (the block's position moved onto the face and out by `perpDist`, at the
 // player's own height), `facing` the direction into the face. False when p
 // is on the outer side of no face (inside the box).
-bool zPushPullGrabFace(const xMat4x3& m, const xBox& box, const xVec3& p, f32 perpDist, xVec3& target,
-                       xVec3& facing);
+bool zPushPullGrabFace(const xMat4x3& m, const xBox& box, const xVec3& p, f32 perpDist, xVec3& target, xVec3& facing);
 
 // The motion along the facing of one frame, in cells of `cell`: `state` 1
 // push, 2 pull, 0 stopping; `distance` the signed travel since the grab.

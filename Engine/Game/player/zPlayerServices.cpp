@@ -404,7 +404,7 @@ void zPlayer::mblur_set_default_config()
     {
         return;
     }
-    mblur->cfg = xModelBlur::config_data{0,         sBlurRadius,   sBlurRed,   sBlurGreen,         sBlurBlue,
+    mblur->cfg = xModelBlur::config_data{0,          sBlurRadius,   sBlurRed,   sBlurGreen,         sBlurBlue,
                                          sBlurAlpha, sBlurCardDist, sBlurZBias, sBlurMaxCardRenders};
     if (mblur->blur.active())
     {
@@ -640,9 +640,9 @@ void zPlayer::InitHitSoundsMap()
 {
     if (hitSoundsMap == nullptr)
     {
-        hitSoundsMap = static_cast<u32*>(xMemAlloc(gActiveHeap, k_ZPLAYER_HIT_SOURCES * u32(sizeof(u32)), 0,
-                                                   eMemMgrTag_Player, 0, "zPlayerServices.cpp",
-                                                   "zPlayer::InitHitSoundsMap", __LINE__));
+        hitSoundsMap =
+            static_cast<u32*>(xMemAlloc(gActiveHeap, k_ZPLAYER_HIT_SOURCES * u32(sizeof(u32)), 0, eMemMgrTag_Player, 0,
+                                        "zPlayerServices.cpp", "zPlayer::InitHitSoundsMap", __LINE__));
         if (hitSoundsMap == nullptr)
         {
             return;

@@ -55,11 +55,10 @@ void NewLoop(zPlayerAction* a, xAnimTable* table, const char* name, u32 userFlag
                 nullptr);
 }
 
-void Internal(xAnimTable* table, const char* from, const char* to, xAnimTransitionConditionalCallback cond,
-              bool end, u16 priority, f32 blend)
+void Internal(xAnimTable* table, const char* from, const char* to, xAnimTransitionConditionalCallback cond, bool end,
+              u16 priority, f32 blend)
 {
-    xAnimTableNewTransition(table, from, to, cond, nullptr, end ? kEnd : 0, 0, 0.0f, 0.0f, priority, 0, blend,
-                            nullptr);
+    xAnimTableNewTransition(table, from, to, cond, nullptr, end ? kEnd : 0, 0, 0.0f, 0.0f, priority, 0, blend, nullptr);
 }
 
 xVec3 Cross(const xVec3& a, const xVec3& b)
@@ -119,8 +118,8 @@ f32 zPlayerActionWallRun::WALL_HIT_COS_ANGLE = 0.7071068f;
 f32 zPlayerActionWallRun::WALL_DIST = 1.0f;
 xVec3 zPlayerActionWallRun::JUMP_VEL = {10.0f, 10.0f, 2.0f};
 
-void zPlayerActionWallRun::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend,
-                                              u32 flags, u32 userFlags)
+void zPlayerActionWallRun::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend, u32 flags,
+                                              u32 userFlags)
 {
     AddActionTransition(table, source, "WallRunningLeft01", anStartLeftCheck, priority, blend, flags, userFlags);
     AddActionTransition(table, source, "WallRunningRight01", anStartRightCheck, priority, blend, flags, userFlags);
@@ -222,8 +221,7 @@ void zPlayerActionWallRun::NotifyCollision(const xVec3& dir, const SphereCollisi
     }
 }
 
-void zPlayerActionWallRun::CollisionResponse(const xVec3& dir, const SphereCollisionResults& results,
-                                             xVec3& response)
+void zPlayerActionWallRun::CollisionResponse(const xVec3& dir, const SphereCollisionResults& results, xVec3& response)
 {
     if (facingCorrectDir)
     {
@@ -750,8 +748,8 @@ void zPlayerActionWallClimb::AddTweaks()
 #endif
 }
 
-void zPlayerActionWallClimbJump::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority,
-                                                    f32 blend, u32 flags, u32 userFlags)
+void zPlayerActionWallClimbJump::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend,
+                                                    u32 flags, u32 userFlags)
 {
     AddActionTransition(table, source, "WallClimbJump01", anStartCheck, priority, blend, flags, userFlags);
 }

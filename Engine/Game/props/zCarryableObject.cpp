@@ -129,15 +129,20 @@ void zCarryableObjectRegisterSchemas()
 {
     // The entity asset, the simple object's float, word and four bytes, the
     // property id, the links.
-    static const xPKRSchemaStep object[] = {xPKRS_Array(1, xEntAssetSchema), xPKRS_F32(1), xPKRS_U32(1),
-                                            xPKRS_U8(4), xPKRS_U32(1), xPKRS_Links(), xPKRS_End()};
+    static const xPKRSchemaStep object[] = {xPKRS_Array(1, xEntAssetSchema),
+                                            xPKRS_F32(1),
+                                            xPKRS_U32(1),
+                                            xPKRS_U8(4),
+                                            xPKRS_U32(1),
+                                            xPKRS_Links(),
+                                            xPKRS_End()};
     xPKRSchemaRegisterDyn(xStrHash(zCarryableObjectAsset::type_name()), object);
     // Shrapnel and size class, the destroy-drop byte and padding, then the
     // kind's own words.
     static const xPKRSchemaStep plain[] = {xPKRS_U32(2), xPKRS_U8(4), xPKRS_Links(), xPKRS_End()};
     static const xPKRSchemaStep coded[] = {xPKRS_U32(2), xPKRS_U8(4), xPKRS_U32(1), xPKRS_Links(), xPKRS_End()};
-    static const xPKRSchemaStep glide[] = {xPKRS_U32(2), xPKRS_U8(4), xPKRS_U32(1), xPKRS_F32(1), xPKRS_Links(),
-                                           xPKRS_End()};
+    static const xPKRSchemaStep glide[] = {xPKRS_U32(2), xPKRS_U8(4),   xPKRS_U32(1),
+                                           xPKRS_F32(1), xPKRS_Links(), xPKRS_End()};
     for (s32 k = 0; k < eCarryUseCount; k++)
     {
         const xPKRSchemaStep* layout = kKinds[k].size == sizeof(zCarryableCodedUseProperty)   ? coded
@@ -301,8 +306,7 @@ void zCarryableObject::UpdateCB(xEnt* ent, xScene* sc, f32 dt)
     xEntUpdate(ent, sc, dt);
 }
 
-s32 zCarryableObject::EventCB(xBase* from, xBase* to, u32 event, const f32* params, xBase* paramWidget,
-                              u32 widgetID)
+s32 zCarryableObject::EventCB(xBase* from, xBase* to, u32 event, const f32* params, xBase* paramWidget, u32 widgetID)
 {
     zCarryableObject* o = From(to);
     if (o == nullptr)

@@ -132,10 +132,10 @@ bool zCarryablePropertyCheck(const void* asset, u32 size, const char** why);
 
 struct zCarryableObject : zEntSimpleObj
 {
-    zCarryableObjectAsset* carryAsset;   // null for an inert object
-    const zCarryableProperty* property;  // the carry property
-    f32 time;                            // use time left (the glide's)
-    xEnt* carriedBy;                     // the carrier, or null
+    zCarryableObjectAsset* carryAsset;  // null for an inert object
+    const zCarryableProperty* property; // the carry property
+    f32 time;                           // use time left (the glide's)
+    xEnt* carriedBy;                    // the carrier, or null
 
     // Dynamic-asset loader: checks the asset and what it names and builds
     // the object in place (an inert one when they do not hold).

@@ -79,8 +79,7 @@ void AddTweaks()
     xDebugAddTweak("Destructible|launch angle", &LAUNCH_ANGLE, 0.001f, 90.0f, nullptr, nullptr, 0);
     xDebugAddTweak("Destructible|launch velocity", &LAUNCH_VEL, 0.001f, 100.0f, nullptr, nullptr, 0);
     xDebugAddTweak("Destructible|damage radius", &DAMAGE_RADIUS, 0.001f, 10.0f, nullptr, nullptr, 0);
-    xDebugAddTweak("Destructible|max time no collisions", &MAX_TIME_NO_COLLISIONS, 0.001f, 10.0f, nullptr, nullptr,
-                   0);
+    xDebugAddTweak("Destructible|max time no collisions", &MAX_TIME_NO_COLLISIONS, 0.001f, 10.0f, nullptr, nullptr, 0);
     xDebugAddTweak("Destructible|hit to destroy time", &HIT_TO_DESTROY_TIME, 0.001f, 10.0f, nullptr, nullptr, 0);
     xDebugAddTweak("Destructible|vertical velocity", &Y_VELOCITY, 0.001f, 100.0f, nullptr, nullptr, 0);
 #endif
@@ -282,7 +281,6 @@ void RestoreBaseModel(xEnt* owner, zDestructible* d)
         UpdateModelBound(owner, false);
     }
 }
-
 
 void SendHit(xEnt* owner, xBase* target)
 {
@@ -528,7 +526,7 @@ const xDestructibleAssetState* zDestructibleAssetState(const xDestructibleAsset*
         return nullptr;
     }
     return reinterpret_cast<const xDestructibleAssetState*>(reinterpret_cast<const u8*>(asset) +
-                                                             StateOffset(asset, index));
+                                                            StateOffset(asset, index));
 }
 
 void* zDestructibleAsset_Read(void*, u32 aid, void* data, u32 size, u32* outsize)
@@ -657,8 +655,8 @@ void zDestructibleAsset_Init(u32 assetID, zDestructible*& dest, xEnt* owner, u32
             s.model = xEntLoadModel(nullptr, imodel);
             if (s.model != nullptr)
             {
-                s.model->modelID = xSTFindAsset(rec->modelID) != nullptr ? rec->modelID
-                                                                         : xStrHashCat(rec->modelID, ".dff");
+                s.model->modelID =
+                    xSTFindAsset(rec->modelID) != nullptr ? rec->modelID : xStrHashCat(rec->modelID, ".dff");
             }
         }
     }
@@ -711,7 +709,8 @@ void zDestructibleValidate(xEnt& owner, zDestructible* d)
         const s32 n = AtomicCount(d->dstates[i].model);
         if (n > base)
         {
-            DBprintf(DBML_WARN, "The destructible model %s has more atomics (%d) than base model %s (%d) for %s (0x%X)\n",
+            DBprintf(DBML_WARN,
+                     "The destructible model %s has more atomics (%d) than base model %s (%d) for %s (0x%X)\n",
                      xSTAssetNameOrID(d->dstates[i].model->modelID), n,
                      xSTAssetNameOrID(owner.model != nullptr ? owner.model->modelID : 0), base, zSceneGetName(&owner),
                      owner.id);
@@ -871,7 +870,8 @@ zDestructible* zDestructibleGetFromEntity(const xEnt* ent)
     }
     if (ent->baseType == eBaseTypeStatic)
     {
-        return static_cast<zDestructible*>(static_cast<const zEntSimpleObj*>(static_cast<const zEnt*>(ent))->destructible);
+        return static_cast<zDestructible*>(
+            static_cast<const zEntSimpleObj*>(static_cast<const zEnt*>(ent))->destructible);
     }
     return nullptr;
 }
@@ -889,8 +889,8 @@ void* zDestructibleGetNotifyContext(const zDestructible* d)
 
 // ---- damage ----------------------------------------------------------------------------------
 
-void zDestructible_StateProcess(xEnt* owner, zDestructible* d, u32 damage, u32 index, const f32* param,
-                                xVec3& velocity, s32 padPort, bool changed)
+void zDestructible_StateProcess(xEnt* owner, zDestructible* d, u32 damage, u32 index, const f32* param, xVec3& velocity,
+                                s32 padPort, bool changed)
 {
     // 1. Past the last state (its leaving effect played as it was left).
     if (index >= d->nstates)
@@ -1015,8 +1015,7 @@ void zDestructible_Launch(xEnt* owner, const xVec3& v)
 
 // ---- events and each frame -------------------------------------------------------------------
 
-void zDestructibleAsset_EventCB(xBase* to, xBase* from, zDestructible* d, u32 event, const f32* param, xBase*,
-                                u32)
+void zDestructibleAsset_EventCB(xBase* to, xBase* from, zDestructible* d, u32 event, const f32* param, xBase*, u32)
 {
     if (to == nullptr || d == nullptr || d->asset == nullptr || !(to->baseFlags & k_XBASE_IS_ENTITY))
     {

@@ -158,8 +158,7 @@ void zEntButton_Init(_zEntButton* button, xEntAsset* asset, u32 assetSize)
     }
 
     zEntInit(button, asset, xFourCC("BUTN"));
-    button->basset =
-        reinterpret_cast<zEntButtonAsset*>(reinterpret_cast<u8*>(asset) + k_BUTTON_ASSET_PRESSED_MODEL);
+    button->basset = reinterpret_cast<zEntButtonAsset*>(reinterpret_cast<u8*>(asset) + k_BUTTON_ASSET_PRESSED_MODEL);
     if (button->basset->modelPressedInfoID != 0)
     {
         if (void* atomic = xSTFindAsset(button->basset->modelPressedInfoID))

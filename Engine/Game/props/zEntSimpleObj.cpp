@@ -66,8 +66,8 @@ zEntSimpleObj** sSimpleCustomList = nullptr;
 u32 sStateChanges = 0;
 u32 sImmediateDraws = 0;
 
-const xPKRSchemaStep s_simpleSchema[] = {xPKRS_Array(1, xEntAssetSchema), xPKRS_F32(1), xPKRS_U32(1),
-                                         xPKRS_U8(4), xPKRS_Links(), xPKRS_End()};
+const xPKRSchemaStep s_simpleSchema[] = {
+    xPKRS_Array(1, xEntAssetSchema), xPKRS_F32(1), xPKRS_U32(1), xPKRS_U8(4), xPKRS_Links(), xPKRS_End()};
 // The track-physics part is fifteen words of its own.
 const xPKRSchemaStep s_trackSchema[] = {xPKRS_Array(1, xEntAssetSchema),
                                         xPKRS_F32(1),
@@ -176,9 +176,8 @@ void MakeMoverIfCarried(zEntSimpleObj* obj)
     obj->pflags |= k_XENT_IS_MOVING;
     if (obj->frame == nullptr)
     {
-        obj->frame = static_cast<xEntFrame*>(xMemAlloc(gActiveHeap, u32(sizeof(xEntFrame)), 0,
-                                                       eMemMgrTag_EntityMisc, 0, __FILE_NAME__, __FUNCTION__,
-                                                       __LINE__));
+        obj->frame = static_cast<xEntFrame*>(xMemAlloc(gActiveHeap, u32(sizeof(xEntFrame)), 0, eMemMgrTag_EntityMisc, 0,
+                                                       __FILE_NAME__, __FUNCTION__, __LINE__));
         if (obj->frame != nullptr)
         {
             std::memset(static_cast<void*>(obj->frame), 0, sizeof(xEntFrame));
@@ -209,8 +208,8 @@ void ResolveAnimation(zEntSimpleObj* obj)
     obj->anim.anim = nullptr;
     obj->anim.animTime = 0.0f;
     xAnimPlay* play = obj->model != nullptr ? obj->model->Anim : nullptr;
-    if (!(obj->miscflags & 0x01) && play != nullptr && play->Table != nullptr &&
-        play->Table->StateList != nullptr && play->Table->StateList->Name != nullptr &&
+    if (!(obj->miscflags & 0x01) && play != nullptr && play->Table != nullptr && play->Table->StateList != nullptr &&
+        play->Table->StateList->Name != nullptr &&
         std::strcmp(play->Table->StateList->Name, "xEntAutoEventSimple") == 0)
     {
         xAnimPlaySetState(play->Single, play->Table->StateList, 0.0f);
@@ -225,8 +224,7 @@ void ResolveAnimation(zEntSimpleObj* obj)
     void* raw = xSTFindAsset(id);
     xAnimFile* file = raw != nullptr ? xAnimFileNew(raw, "", 0, nullptr) : nullptr;
     const s32 bones = obj->model->Data != nullptr ? iModelNumBones(obj->model->Data) : 0;
-    if (file != nullptr && file->BoneCount != 0 && s32(file->BoneCount) == bones &&
-        u32(bones) <= k_MAX_ANIM_BONES)
+    if (file != nullptr && file->BoneCount != 0 && s32(file->BoneCount) == bones && u32(bones) <= k_MAX_ANIM_BONES)
     {
         obj->anim.anim = file;
         return;
@@ -407,9 +405,9 @@ void SwitchStates(u32 want, u32& current)
     }
     if (changed & 0x30)
     {
-        RwRenderStateSet(rwRENDERSTATECULLMODE,
-                         (void*)(uintptr_t)((want & 0x30) == k_SIMPLEMGR_CULL_BACK ? rwCULLMODECULLBACK
-                                                                                  : rwCULLMODECULLNONE));
+        RwRenderStateSet(
+            rwRENDERSTATECULLMODE,
+            (void*)(uintptr_t)((want & 0x30) == k_SIMPLEMGR_CULL_BACK ? rwCULLMODECULLBACK : rwCULLMODECULLNONE));
         sStateChanges++;
     }
     current = want;
@@ -444,8 +442,7 @@ void InitFromTable(void* obj, void* asset, bool track)
         size = 0;
     }
     const u32 links = track ? k_TRACKPHYSICS_ASSET_LINKS : k_SIMPLEOBJ_ASSET_LINKS;
-    const u64 need = a != nullptr && size >= sizeof(xBaseAsset) ? u64(links) + u64(a->base.linkCount) * k_LINK_SIZE
-                                                                : 0;
+    const u64 need = a != nullptr && size >= sizeof(xBaseAsset) ? u64(links) + u64(a->base.linkCount) * k_LINK_SIZE : 0;
     if (a == nullptr || need == 0 || size < need)
     {
         // Inert: it answers to its id and does nothing.
@@ -491,9 +488,8 @@ void zEntSimpleObj_Init(zEntSimpleObj* obj, xEntAsset* asset, bool trackPhysics,
     CollisionReset(obj);
     SetCallbacks(obj);
     const u32 links = trackPhysics ? k_TRACKPHYSICS_ASSET_LINKS : k_SIMPLEOBJ_ASSET_LINKS;
-    obj->link = asset->base.linkCount != 0
-                    ? reinterpret_cast<const xLinkAsset*>(reinterpret_cast<u8*>(asset) + links)
-                    : nullptr;
+    obj->link = asset->base.linkCount != 0 ? reinterpret_cast<const xLinkAsset*>(reinterpret_cast<u8*>(asset) + links)
+                                           : nullptr;
     xASSERTMSG(asset->modelInfoID != 0, "Asset (ID: 0x%08X) has no modelInfoID", asset->base.id);
     ResolveAnimation(obj);
     zEntReset(obj);
@@ -690,8 +686,7 @@ void zEntSimpleObjSetWaterFlag(xEnt* ent)
     }
 }
 
-s32 zEntSimpleObjEventCB(xBase* from, xBase* to, u32 event, const f32* param, xBase* paramWidget,
-                         u32 paramWidgetID)
+s32 zEntSimpleObjEventCB(xBase* from, xBase* to, u32 event, const f32* param, xBase* paramWidget, u32 paramWidgetID)
 {
     const bool ok = to != nullptr && zEntSimpleObj_IsSimpleType(to->baseType);
     xASSERTMSG(ok, "to->baseType is a simple object's");
@@ -776,8 +771,9 @@ s32 zEntSimpleObjEventCB(xBase* from, xBase* to, u32 event, const f32* param, xB
     case eEventSetOpacity:
         if (s->model == nullptr)
         {
-            DBprintf(DBML_DBG, "Set Opacity Event Sent to %s but this entity has no model. This event will be "
-                               "ignored.\n",
+            DBprintf(DBML_DBG,
+                     "Set Opacity Event Sent to %s but this entity has no model. This event will be "
+                     "ignored.\n",
                      xSTAssetNameOrID(s->id));
         }
         else if (p[0] >= 0.0f && p[0] <= 1.0f && p[1] > 0.0f)
@@ -898,15 +894,14 @@ void zEntSimpleObj_MgrInit(zEntSimpleObj** list, u32 count)
     }
     if (custom != 0)
     {
-        sSimpleCustomList = static_cast<zEntSimpleObj**>(xMemAlloc(gActiveHeap, u32(custom * sizeof(zEntSimpleObj*)),
-                                                                   0, eMemMgrTag_EntityMisc, 0, __FILE_NAME__,
-                                                                   __FUNCTION__, __LINE__));
+        sSimpleCustomList =
+            static_cast<zEntSimpleObj**>(xMemAlloc(gActiveHeap, u32(custom * sizeof(zEntSimpleObj*)), 0,
+                                                   eMemMgrTag_EntityMisc, 0, __FILE_NAME__, __FUNCTION__, __LINE__));
     }
     if (statics != 0)
     {
         sMgrList = static_cast<zSimpleMgr*>(xMemAlloc(gActiveHeap, u32(statics * sizeof(zSimpleMgr)), 0,
-                                                      eMemMgrTag_EntityMisc, 0, __FILE_NAME__, __FUNCTION__,
-                                                      __LINE__));
+                                                      eMemMgrTag_EntityMisc, 0, __FILE_NAME__, __FUNCTION__, __LINE__));
     }
     const void* atomicSeen[512];
     u32 atomicUsed = 0;
@@ -937,8 +932,8 @@ void zEntSimpleObj_MgrInit(zEntSimpleObj** list, u32 count)
             m.atomicKey = KeyOf(atomicSeen, atomicUsed, 512, m.lodAtomic[0]);
             xLightKitBlendInfo info{};
             xLightKit_GetBlendInfo(info, o->model);
-            m.lightKey = KeyOf(kitSeen, kitUsed, 64, info.lightKit) * 64 +
-                         KeyOf(kitSeen, kitUsed, 64, info.lightKitBlend);
+            m.lightKey =
+                KeyOf(kitSeen, kitUsed, 64, info.lightKit) * 64 + KeyOf(kitSeen, kitUsed, 64, info.lightKitBlend);
         }
         // One update with no time, the matrix brought up to date.
         if (o->update != nullptr)

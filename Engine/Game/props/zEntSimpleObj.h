@@ -30,10 +30,10 @@ struct zReactiveGenre;
 // The simple object's own part of its asset, after the entity record.
 struct xSimpleObjAsset
 {
-    f32 animSpeed;      // not read
-    u32 initAnimState;  // not read
-    u8 collType;        // collision type (0 none)
-    u8 flags;           // k_SIMPLEOBJ_ASSET_...
+    f32 animSpeed;     // not read
+    u32 initAnimState; // not read
+    u8 collType;       // collision type (0 none)
+    u8 flags;          // k_SIMPLEOBJ_ASSET_...
     u8 pad[2];
 };
 static_assert(std::is_standard_layout_v<xSimpleObjAsset> && sizeof(xSimpleObjAsset) == 12);
@@ -82,13 +82,13 @@ struct zSimpleMgr
     RpAtomic* lodAtomic[2];
     xMat4x3* mat;
     xModelInstance* model;
-    xSphere worldBound;  // the model's world sphere, radius x 1.1
-    f32 noRenderDist;    // squared; 1e38 draws at any distance
-    f32 lodDist0;        // squared; beyond it the second level (1e38 never)
-    f32 fadeDist;        // squared fade start (1e38 none)
+    xSphere worldBound; // the model's world sphere, radius x 1.1
+    f32 noRenderDist;   // squared; 1e38 draws at any distance
+    f32 lodDist0;       // squared; beyond it the second level (1e38 never)
+    f32 fadeDist;       // squared fade start (1e38 none)
     xModelBucket** lodBucket[2];
     struct zEntSimpleObj* ent;
-    u32 atomicKey;       // stable sort keys, in scene order of first use
+    u32 atomicKey; // stable sort keys, in scene order of first use
     u32 lightKey;
 };
 
@@ -128,8 +128,7 @@ void zEntSimpleObj_Update(zEntSimpleObj* obj, xScene* sc, f32 dt);
 void zEntSimpleObj_Render(xEnt* ent);
 // Makes the object count as moving; it does nothing else.
 void zEntSimpleObj_Move(xEnt* ent, xScene* sc, f32 dt, xEntFrame* frame);
-s32 zEntSimpleObjEventCB(xBase* from, xBase* to, u32 event, const f32* param, xBase* paramWidget,
-                         u32 paramWidgetID);
+s32 zEntSimpleObjEventCB(xBase* from, xBase* to, u32 event, const f32* param, xBase* paramWidget, u32 paramWidgetID);
 
 // The move of a simple object whose model matrix another object writes: it
 // keeps that matrix.

@@ -31,8 +31,8 @@ namespace
 {
 constexpr u32 k_LINK_SIZE = 32;
 
-const xPKRSchemaStep s_trigSchema[] = {xPKRS_Array(1, xEntAssetSchema), xPKRS_F32(12), xPKRS_U32(3),
-                                       xPKRS_U16(2), xPKRS_Links(), xPKRS_End()};
+const xPKRSchemaStep s_trigSchema[] = {
+    xPKRS_Array(1, xEntAssetSchema), xPKRS_F32(12), xPKRS_U32(3), xPKRS_U16(2), xPKRS_Links(), xPKRS_End()};
 
 const zEntTriggerFullAsset* Full(const zEntTrigger& t)
 {
@@ -148,8 +148,8 @@ bool WatchedPoint(zEntTrigger* t, s32 linkIndex, u32 id, xBase* b, xVec3& point)
         if (!(t->watchReported & bit))
         {
             t->watchReported |= bit;
-            OSReport("Trigger 0x%08X (%s): watched object 0x%08X %s; it counts as outside\n", t->id,
-                     zSceneGetName(t), id, why);
+            OSReport("Trigger 0x%08X (%s): watched object 0x%08X %s; it counts as outside\n", t->id, zSceneGetName(t),
+                     id, why);
         }
     };
     if (b == nullptr)
@@ -354,8 +354,8 @@ void zEntTriggerUpdate(zEntTrigger* t, xScene* sc, f32 dt)
             continue;
         }
         xVec3 point{};
-        const bool inside = WatchedPoint(t, i, link.chkAssetID, zSceneFindObject(link.chkAssetID), point) &&
-                            t->PointIntersects(point);
+        const bool inside =
+            WatchedPoint(t, i, link.chkAssetID, zSceneFindObject(link.chkAssetID), point) && t->PointIntersects(point);
         u32 fire = 0;
         switch (link.srcEvent)
         {
@@ -642,9 +642,9 @@ bool Wanted(const zEntTrigger& t)
         return true;
     }
     const u16 f = Full(t)->trig.flags;
-    return (d.noEnter && (f & eNoEnterVolume)) || (d.jump && (f & eJumpVolume)) ||
-           (d.height && (f & eHeightVolume)) || (d.slowCollision && (f & eSlowEnemyCollisionVolume)) ||
-           (d.npcDeath && (f & eNPCDeathVolume)) || (d.rest && !(f & eSpecialVolumesMask));
+    return (d.noEnter && (f & eNoEnterVolume)) || (d.jump && (f & eJumpVolume)) || (d.height && (f & eHeightVolume)) ||
+           (d.slowCollision && (f & eSlowEnemyCollisionVolume)) || (d.npcDeath && (f & eNPCDeathVolume)) ||
+           (d.rest && !(f & eSpecialVolumesMask));
 }
 
 xScene* CurrentScene()

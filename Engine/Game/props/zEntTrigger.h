@@ -66,7 +66,7 @@ struct xTriggerAsset
             u32 curveID;
             u32 cameraAID;
             u32 cameraBID;
-        } camTransition;     // camera transition volumes
+        } camTransition;      // camera transition volumes
         xVec3 safeAreaCenter; // no-enter volumes
     };
     u16 flags;

@@ -199,8 +199,7 @@ void zGrapple_SceneInit(zScene* s)
         return;
     }
     sGrapplePoints = static_cast<zGrapplePoint*>(xMemAlloc(gActiveHeap, u32(count * sizeof(zGrapplePoint)), 0,
-                                                           eMemMgrTag_Scene, 0, __FILE_NAME__, __FUNCTION__,
-                                                           __LINE__));
+                                                           eMemMgrTag_Scene, 0, __FILE_NAME__, __FUNCTION__, __LINE__));
     if (sGrapplePoints == nullptr)
     {
         return;

@@ -25,9 +25,9 @@ struct zScene;
 struct zGrappleAsset
 {
     xDynAsset head;
-    u32 object;      // an entity, a group or a marker
-    xVec3 offset;    // kept with every entity point of this grapple
-    u32 grapFlags;   // the flags at initialisation and reset; 0x01 on
+    u32 object;    // an entity, a group or a marker
+    xVec3 offset;  // kept with every entity point of this grapple
+    u32 grapFlags; // the flags at initialisation and reset; 0x01 on
 
     static constexpr u16 VERSION = 1;
     static const char* type_name() { return "game_object:Grapple"; }
@@ -48,10 +48,10 @@ struct zGrapple : xBase
 struct zGrapplePoint
 {
     zGrapple* grap;
-    const xVec3* pos;      // the entity model's translation, or the marker's position
-    const xMat4x3* local;  // the entity model's matrix (null for a marker)
-    const xVec3* offset;   // the grapple's offset (null for a marker)
-    void* optr;            // the entity, or the marker asset
+    const xVec3* pos;     // the entity model's translation, or the marker's position
+    const xMat4x3* local; // the entity model's matrix (null for a marker)
+    const xVec3* offset;  // the grapple's offset (null for a marker)
+    void* optr;           // the entity, or the marker asset
 };
 
 // The dynamic-type creator of "game_object:Grapple".

@@ -130,13 +130,12 @@ struct Walk
             }
             if (deep)
             {
-                OSReport("Hangable %s: group %s is nested more than %u deep; it is not walked.\n",
-                         NameOf(hangable->id), NameOf(gid), k_HANGABLE_MAX_GROUP_DEPTH);
+                OSReport("Hangable %s: group %s is nested more than %u deep; it is not walked.\n", NameOf(hangable->id),
+                         NameOf(gid), k_HANGABLE_MAX_GROUP_DEPTH);
             }
             else
             {
-                OSReport("Hangable %s: group %s holds itself; it is walked once.\n", NameOf(hangable->id),
-                         NameOf(gid));
+                OSReport("Hangable %s: group %s holds itself; it is walked once.\n", NameOf(hangable->id), NameOf(gid));
             }
         };
         return groups.Walk(id, at, leaf, refused);
@@ -442,9 +441,9 @@ void zHangable_SceneInit(zScene* s)
     });
     if (count != 0)
     {
-        sHangableObjects = static_cast<zHangableObject*>(xMemAlloc(
-            gActiveHeap, u32(count * sizeof(zHangableObject)), 0, eMemMgrTag_Scene, 0, __FILE_NAME__, __FUNCTION__,
-            __LINE__));
+        sHangableObjects =
+            static_cast<zHangableObject*>(xMemAlloc(gActiveHeap, u32(count * sizeof(zHangableObject)), 0,
+                                                    eMemMgrTag_Scene, 0, __FILE_NAME__, __FUNCTION__, __LINE__));
     }
     if (sHangableObjects == nullptr)
     {

@@ -29,13 +29,13 @@ struct xEnt;
 struct zHangableAsset
 {
     xDynAsset head;
-    u32 object;         // a simple object or a group of them
-    xVec3 pivot;        // model frame
-    xVec3 handle;       // model frame
-    f32 onGravity;      // unused: the mode in which the player hangs on
-    f32 offGravity;     // downward acceleration of the swing
-    f32 maxAngVel;      // degrees per second in the package, radians once made
-    f32 minArcDegrees;  // 0: no keep-swinging push
+    u32 object;        // a simple object or a group of them
+    xVec3 pivot;       // model frame
+    xVec3 handle;      // model frame
+    f32 onGravity;     // unused: the mode in which the player hangs on
+    f32 offGravity;    // downward acceleration of the swing
+    f32 maxAngVel;     // degrees per second in the package, radians once made
+    f32 minArcDegrees; // 0: no keep-swinging push
     u32 hangFlags;
 
     static constexpr u16 VERSION = 1;

@@ -108,8 +108,9 @@ void zPendulum_Init(_zPendulum* pend, xEntAsset* asset, u32 assetSize)
     }
     std::memset(static_cast<void*>(pend), 0, sizeof(*pend));
     pend->baseType = eBaseTypePendulum;
-    const u64 need =
-        asset != nullptr && assetSize >= sizeof(xBaseAsset) ? u64(k_PENDULUM_ASSET_LINKS) + u64(asset->base.linkCount) * k_LINK_SIZE : 0;
+    const u64 need = asset != nullptr && assetSize >= sizeof(xBaseAsset)
+                         ? u64(k_PENDULUM_ASSET_LINKS) + u64(asset->base.linkCount) * k_LINK_SIZE
+                         : 0;
     if (asset == nullptr || need == 0 || assetSize < need)
     {
         if (asset != nullptr && assetSize >= sizeof(xBaseAsset))

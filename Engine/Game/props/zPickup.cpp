@@ -164,15 +164,16 @@ u32 zPickupReadTable(const void* asset, u32 size, zPickup::TableEntry* out, u32 
 {
     if (asset == nullptr || size < sizeof(zPickupTableHead))
     {
-        xASSERTMSG(asset == nullptr, "%s %s - Wrong asset size: %d (expected %d).  Get latest and repack.",
-                   kTableName, "PICKUPTYPES", (s32)size, (s32)sizeof(zPickupTableHead));
+        xASSERTMSG(asset == nullptr, "%s %s - Wrong asset size: %d (expected %d).  Get latest and repack.", kTableName,
+                   "PICKUPTYPES", (s32)size, (s32)sizeof(zPickupTableHead));
         return 0;
     }
     const zPickupTableHead* head = static_cast<const zPickupTableHead*>(asset);
-    const u64 expected =
-        u64(sizeof(zPickupTableHead)) + u64(k_ZPICKUP_TABLE_ROW_SIZE) * head->numRows + u64(k_XBASE_LINK_SIZE) * head->base.linkCount;
-    xASSERTMSG(head->version == k_ZPICKUP_TABLE_VERSION, "%s %s - Wrong version: %d (expected %d).  Get latest and repack.",
-               kTableName, xSTAssetNameOrID(head->base.id), (s32)head->version, (s32)k_ZPICKUP_TABLE_VERSION);
+    const u64 expected = u64(sizeof(zPickupTableHead)) + u64(k_ZPICKUP_TABLE_ROW_SIZE) * head->numRows +
+                         u64(k_XBASE_LINK_SIZE) * head->base.linkCount;
+    xASSERTMSG(head->version == k_ZPICKUP_TABLE_VERSION,
+               "%s %s - Wrong version: %d (expected %d).  Get latest and repack.", kTableName,
+               xSTAssetNameOrID(head->base.id), (s32)head->version, (s32)k_ZPICKUP_TABLE_VERSION);
     xASSERTMSG(expected == size, "%s %s - Wrong asset size: %d (expected %d).  Get latest and repack.", kTableName,
                xSTAssetNameOrID(head->base.id), (s32)size, (s32)expected);
     (void)expected;
@@ -328,7 +329,8 @@ bool zPickup::Init(const InstanceAsset* a)
     if (model == nullptr)
     {
         xASSERTMSG(sReportedModelPool || xModelPoolStressTesting(),
-                   "xModelInstanceAlloc fn couldn't allocate pool space for Model %s !", xSTAssetNameOrID(row->modelID));
+                   "xModelInstanceAlloc fn couldn't allocate pool space for Model %s !",
+                   xSTAssetNameOrID(row->modelID));
         sReportedModelPool = true;
         return false;
     }

@@ -64,14 +64,11 @@ xBase* sRumbleBreakaway = nullptr;
 // A type above 13 has no case and refuses the asset.
 const xPKRSchemaStep s_platWords[] = {xPKRS_U32(14), xPKRS_End()};
 const xPKRSchemaCase s_platTypeCases[] = {
-    {ePlatformTypeER, s_platWords},         {ePlatformTypeOrbit, s_platWords},
-    {ePlatformTypeSpline, s_platWords},     {ePlatformTypeMP, s_platWords},
-    {ePlatformTypeMech, s_platWords},       {ePlatformTypePen, s_platWords},
-    {ePlatformTypeConvBelt, s_platWords},   {ePlatformTypeFalling, s_platWords},
-    {ePlatformTypeFR, s_platWords},         {ePlatformTypeBreakaway, s_platWords},
-    {ePlatformTypeSpringboard, s_platWords}, {ePlatformTypeTeeter, s_platWords},
-    {ePlatformTypePaddle, s_platWords},     {ePlatformTypeFM, s_platWords},
-    {0, nullptr}};
+    {ePlatformTypeER, s_platWords},        {ePlatformTypeOrbit, s_platWords},       {ePlatformTypeSpline, s_platWords},
+    {ePlatformTypeMP, s_platWords},        {ePlatformTypeMech, s_platWords},        {ePlatformTypePen, s_platWords},
+    {ePlatformTypeConvBelt, s_platWords},  {ePlatformTypeFalling, s_platWords},     {ePlatformTypeFR, s_platWords},
+    {ePlatformTypeBreakaway, s_platWords}, {ePlatformTypeSpringboard, s_platWords}, {ePlatformTypeTeeter, s_platWords},
+    {ePlatformTypePaddle, s_platWords},    {ePlatformTypeFM, s_platWords},          {0, nullptr}};
 const xPKRSchemaStep s_platSchema[] = {xPKRS_Array(1, xEntAssetSchema),
                                        xPKRS_U8(2),
                                        xPKRS_U16(1),
@@ -85,15 +82,15 @@ const xPKRSchemaStep s_platSchema[] = {xPKRS_Array(1, xEntAssetSchema),
 
 // Once-only development check lines.
 #ifdef X_DEBUG
-#define ZPLAT_CHECK_ONCE(text)                                                                               \
-    do                                                                                                       \
-    {                                                                                                        \
-        static bool reported_ = false;                                                                       \
-        if (!reported_)                                                                                      \
-        {                                                                                                    \
-            reported_ = true;                                                                                \
-            DBprintf(DBML_VALID, "%s(%d) : (" text ") in '%s'\n", __FILE_NAME__, __LINE__, __FUNCTION__);     \
-        }                                                                                                    \
+#define ZPLAT_CHECK_ONCE(text)                                                                                         \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        static bool reported_ = false;                                                                                 \
+        if (!reported_)                                                                                                \
+        {                                                                                                              \
+            reported_ = true;                                                                                          \
+            DBprintf(DBML_VALID, "%s(%d) : (" text ") in '%s'\n", __FILE_NAME__, __LINE__, __FUNCTION__);              \
+        }                                                                                                              \
     } while (0)
 #else
 #define ZPLAT_CHECK_ONCE(text) ((void)0)
@@ -106,8 +103,7 @@ zPlatform* AsPlat(xEnt* ent)
 
 const xEntMotionAsset* MotionAsset(const zPlatform* plat)
 {
-    return reinterpret_cast<const xEntMotionAsset*>(reinterpret_cast<const u8*>(plat->asset) +
-                                                    k_PLATFORM_ASSET_MOTION);
+    return reinterpret_cast<const xEntMotionAsset*>(reinterpret_cast<const u8*>(plat->asset) + k_PLATFORM_ASSET_MOTION);
 }
 
 xMat4x3* ModelMat(zPlatform* plat)
@@ -403,7 +399,8 @@ void zPlatform_Init(void* plat, void* asset)
 
 void zPlatform_Init(zPlatform* plat, xEntAsset* asset)
 {
-    zPlatform_Init(plat, asset, asset != nullptr ? u32(k_PLATFORM_ASSET_LINKS + asset->base.linkCount * k_LINK_SIZE) : 0);
+    zPlatform_Init(plat, asset,
+                   asset != nullptr ? u32(k_PLATFORM_ASSET_LINKS + asset->base.linkCount * k_LINK_SIZE) : 0);
 }
 
 void zPlatform_Init(zPlatform* plat, xEntAsset* asset, u32 assetSize)
@@ -415,9 +412,12 @@ void zPlatform_Init(zPlatform* plat, xEntAsset* asset, u32 assetSize)
     }
     std::memset(static_cast<void*>(plat), 0, sizeof(*plat));
     plat->baseType = eBaseTypePlatform;
-    const u64 need =
-        asset != nullptr && assetSize >= sizeof(xBaseAsset) ? u64(k_PLATFORM_ASSET_LINKS) + u64(asset->base.linkCount) * k_LINK_SIZE : 0;
-    const u8 type = asset != nullptr && assetSize > k_PLATFORM_ASSET_PLAT ? reinterpret_cast<const u8*>(asset)[k_PLATFORM_ASSET_PLAT] : 0;
+    const u64 need = asset != nullptr && assetSize >= sizeof(xBaseAsset)
+                         ? u64(k_PLATFORM_ASSET_LINKS) + u64(asset->base.linkCount) * k_LINK_SIZE
+                         : 0;
+    const u8 type = asset != nullptr && assetSize > k_PLATFORM_ASSET_PLAT
+                        ? reinterpret_cast<const u8*>(asset)[k_PLATFORM_ASSET_PLAT]
+                        : 0;
     if (asset == nullptr || need == 0 || assetSize < need || type >= ePlatformTypeCount)
     {
         // An inert, disabled platform that nobody rides.
@@ -699,8 +699,8 @@ void zPlatform_Update(xEnt* ent, xScene* sc, f32 dt)
         {
             zEntSetOrientation(globals.cam->primary->mat, reinterpret_cast<RwMatrixTag*>(m), upright);
         }
-        if ((plat->plat_flags & k_PLATFORM_TURN_TO_PLAYER) && globals.players.size() > 0 && globals.players[0] != nullptr &&
-            globals.players[0]->frame != nullptr)
+        if ((plat->plat_flags & k_PLATFORM_TURN_TO_PLAYER) && globals.players.size() > 0 &&
+            globals.players[0] != nullptr && globals.players[0]->frame != nullptr)
         {
             zEntSetOrientation(globals.players[0]->frame->mat, reinterpret_cast<RwMatrixTag*>(m), upright);
         }

@@ -19,7 +19,7 @@ constexpr u32 k_PLATFM_CHANNELS = 17;
 
 struct zPlatFMRunTime
 {
-    u32 flags; // bit i while channel i runs
+    u32 flags;                           // bit i while channel i runs
     f32 tmrs[k_PLATFM_CHANNELS];         // remaining time
     f32 ttms[k_PLATFM_CHANNELS];         // total time
     f32 atms[k_PLATFM_CHANNELS];         // remaining time at which acceleration ends

@@ -32,7 +32,7 @@ namespace
 constexpr f32 kEps = 0.00001f;
 constexpr u8 k_PUSHABLE_BASE_FLAGS = 9;
 constexpr u8 k_PUSHABLE_ENT_FLAGS = 0x21;
-constexpr u8 k_CHECK_CHKBY = 0x10;    // as the player sees the scene
+constexpr u8 k_CHECK_CHKBY = 0x10;     // as the player sees the scene
 constexpr u8 k_CHECK_COLLTYPES = 0x46; // world geometry, static and dynamic entities
 
 // The entity record every pushable object is made from; its id is set to
@@ -109,8 +109,8 @@ void zPushableObject::AddStaticTweaks()
 #ifdef X_DEBUG
     xDebugAddTweak("Player|Context Objects|Push/Pull|SPEED_KNOCKBACK", &SPEED_KNOCKBACK, 0.0f, 100.0f, &sDecelCB,
                    nullptr, 0);
-    xDebugAddTweak("Player|Context Objects|Push/Pull|GRID_CELL_SIZE", &GRID_CELL_SIZE, 0.0f, 100.0f, &sDecelCB,
-                   nullptr, 0);
+    xDebugAddTweak("Player|Context Objects|Push/Pull|GRID_CELL_SIZE", &GRID_CELL_SIZE, 0.0f, 100.0f, &sDecelCB, nullptr,
+                   0);
 #endif
 }
 
@@ -224,8 +224,8 @@ void zPushableObject::EntityHit(const xEnt* hitter)
     }
     const xMat4x3& m = *model->Mat;
     const xVec3* hp = hitter->model != nullptr && hitter->model->Mat != nullptr ? &hitter->model->Mat->pos
-                      : hitter->frame != nullptr                               ? &hitter->frame->mat.pos
-                                                                               : nullptr;
+                      : hitter->frame != nullptr                                ? &hitter->frame->mat.pos
+                                                                                : nullptr;
     if (hp == nullptr)
     {
         return;
@@ -277,7 +277,8 @@ void zPushableObject::Move(f32 dt, xEntFrame* frame)
     else
     {
         speed = 0.0f;
-        xASSERTMSG(std::fabs(dir.x) <= kEps || std::fabs(dir.z) <= kEps, "Dir should be in one of the cardinal directions");
+        xASSERTMSG(std::fabs(dir.x) <= kEps || std::fabs(dir.z) <= kEps,
+                   "Dir should be in one of the cardinal directions");
         const xVec3& p = model->Mat->pos;
         frame->dpos = {0.0f, 0.0f, 0.0f};
         if (std::fabs(dir.x) <= kEps)

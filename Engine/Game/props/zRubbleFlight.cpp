@@ -10,9 +10,8 @@ constexpr f32 k_EPSILON = 0.00001f;
 constexpr f32 k_PI = 3.14159265358979f;
 } // namespace
 
-bool zRubbleFlight::CalculateSimulationParameters(const xVec3& from, const xVec3& to, f32 angle, f32 g,
-                                                  f32 rotations, f32 ratio, bool spinDies, f32 radius,
-                                                  f32 randomYaw)
+bool zRubbleFlight::CalculateSimulationParameters(const xVec3& from, const xVec3& to, f32 angle, f32 g, f32 rotations,
+                                                  f32 ratio, bool spinDies, f32 radius, f32 randomYaw)
 {
     source = xVec3{from.x + modelCenterOffset.x, from.y + modelCenterOffset.y, from.z + modelCenterOffset.z};
     target = xVec3{to.x + modelCenterOffset.x, to.y + modelCenterOffset.y, to.z + modelCenterOffset.z};

@@ -68,8 +68,8 @@ struct zRubbleFlight
     // `randomYaw` (radians) picks the spin axis of a piece without
     // horizontal speed. False, with a report, when no arc fits; the piece
     // then must not fly. Starts the piece in flight at time 0.
-    bool CalculateSimulationParameters(const xVec3& from, const xVec3& to, f32 angle, f32 g, f32 rotations,
-                                       f32 ratio, bool spinDies, f32 radius, f32 randomYaw = 0.0f);
+    bool CalculateSimulationParameters(const xVec3& from, const xVec3& to, f32 angle, f32 g, f32 rotations, f32 ratio,
+                                       bool spinDies, f32 radius, f32 randomYaw = 0.0f);
 
     // Moves the piece on by dt; answers the ground hits reached (HIT_...).
     u32 Update(f32 dt);

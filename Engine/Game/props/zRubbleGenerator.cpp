@@ -264,8 +264,7 @@ void zRubbleGenerator::InitDynamic(void* record, xDynAsset* dyn, u32 size)
     }
     g.asset = a;
     g.modelIDs = reinterpret_cast<const u32*>(reinterpret_cast<const u8*>(a) + listAt);
-    g.link = g.linkCount != 0 ? reinterpret_cast<const xLinkAsset*>(reinterpret_cast<const u8*>(a) + listEnd)
-                              : nullptr;
+    g.link = g.linkCount != 0 ? reinterpret_cast<const xLinkAsset*>(reinterpret_cast<const u8*>(a) + listEnd) : nullptr;
     g.modelCount = a->modelCount;
     if (g.modelCount > MAX_MODELS)
     {
@@ -287,8 +286,8 @@ void zRubbleGenerator::InitDynamic(void* record, xDynAsset* dyn, u32 size)
         const u32 did = name != nullptr ? xStrHashCat(xStrHash(name), "_destruct") : 0;
         u32 dsize = 0;
         const void* d = did != 0 ? xSTFindAsset(did, &dsize) : nullptr;
-        m.destruct = d != nullptr && dsize >= sizeof(xDestructibleAsset) ? static_cast<const xDestructibleAsset*>(d)
-                                                                         : nullptr;
+        m.destruct =
+            d != nullptr && dsize >= sizeof(xDestructibleAsset) ? static_cast<const xDestructibleAsset*>(d) : nullptr;
     }
     g.spawnFromCount = ReadMarkers(g, a->spawnFrom, g.spawnFrom, MAX_SOURCES, "source");
     g.spawnToCount = ReadMarkers(g, a->spawnTo, g.spawnTo, MAX_DESTINATIONS, "destination");
@@ -297,10 +296,9 @@ void zRubbleGenerator::InitDynamic(void* record, xDynAsset* dyn, u32 size)
         o = nullptr;
     }
     // The sound handles live here: the asset keeps its ids.
-    g.launchSoundGroup = a->launchSoundGroupId != 0 ? xSndMgrGetSoundGroup(a->launchSoundGroupId)
-                                                    : XSND_INVALID_GROUP_HANDLE;
-    g.landSoundGroup =
-        a->landSoundGroupId != 0 ? xSndMgrGetSoundGroup(a->landSoundGroupId) : XSND_INVALID_GROUP_HANDLE;
+    g.launchSoundGroup =
+        a->launchSoundGroupId != 0 ? xSndMgrGetSoundGroup(a->launchSoundGroupId) : XSND_INVALID_GROUP_HANDLE;
+    g.landSoundGroup = a->landSoundGroupId != 0 ? xSndMgrGetSoundGroup(a->landSoundGroupId) : XSND_INVALID_GROUP_HANDLE;
     g.initialGeneration = 0;
     g.Reset();
 }
@@ -743,8 +741,8 @@ bool zRubble::Activate(zRubbleGenerator& gen, u32 m, const xVec3& from, const xV
     flight.modelCenterOffset = centre;
     const f32 yaw = xurand() * 2.0f * k_PI;
     if (!flight.CalculateSimulationParameters(from, to, angle, zRubbleFlight::GRAVITY, rotations, ratio,
-                                              (gen.asset->flags & zRubbleGeneratorAsset::FLAG_SPIN_DIES_OUT) != 0,
-                                              r, yaw))
+                                              (gen.asset->flags & zRubbleGeneratorAsset::FLAG_SPIN_DIES_OUT) != 0, r,
+                                              yaw))
     {
         return false;
     }

@@ -101,7 +101,7 @@ struct zRubble : zEntSimpleObj
     xModelInstance* stateModels[MAX_DESTRUCT_STATES]; // loaded for the states, or null
     xMat4x3* stateModelMats[MAX_DESTRUCT_STATES];     // their own matrices, given back before they are freed
     xModelInstance baseLook;                          // the thrown model, as the destructible puts it back
-    zMeshCircle* circle; // on the navigation mesh while settled, or null
+    zMeshCircle* circle;                              // on the navigation mesh while settled, or null
 
     // Called by the common player's collision when the player touches a
     // chunk: a piece still in flight or bouncing hits itself with damage

@@ -128,8 +128,8 @@ void zSpringboardRegisterSchemas()
 {
     // The location and the three angles, the model id, the adjustment, four
     // bytes (top, type, size, pad), the links.
-    static const xPKRSchemaStep layout[] = {xPKRS_F32(6), xPKRS_U32(1), xPKRS_F32(1), xPKRS_U8(4), xPKRS_Links(),
-                                            xPKRS_End()};
+    static const xPKRSchemaStep layout[] = {xPKRS_F32(6), xPKRS_U32(1),  xPKRS_F32(1),
+                                            xPKRS_U8(4),  xPKRS_Links(), xPKRS_End()};
     xPKRSchemaRegisterDyn(xStrHash(zSpringboardAsset::type_name()), layout);
 }
 
@@ -319,8 +319,8 @@ void zSpringboard::GetLaunchVelocity(xVec3& out) const
     // values that are no numbers) throws nobody.
     if (!(square > 0.0f) || !std::isfinite(square))
     {
-        OSReport("Springboard %s: height %f under gravity %f gives no launch speed. It launches at 0.\n",
-                 NameOf(id), f64(height), f64(gravity));
+        OSReport("Springboard %s: height %f under gravity %f gives no launch speed. It launches at 0.\n", NameOf(id),
+                 f64(height), f64(gravity));
         return;
     }
     const f32 speed = std::sqrt(square);
@@ -391,19 +391,19 @@ xAnimTable* zSpringboard::CreateAnimTable()
         xAnimTableNewState(t, s.name, s.flags, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr,
                            xAnimDefaultBeforeEnter, nullptr, nullptr);
     }
-    xAnimTableNewTransition(t, "SpringboardLaunch01", "SpringboardCompress01", IsCompressing, nullptr, 0, 0, 0.0f,
-                            0.0f, 0, 0, 0.15f, nullptr);
-    xAnimTableNewTransition(t, "SpringboardIdle01", "SpringboardCompress01", IsCompressing, nullptr, 0, 0, 0.0f,
-                            0.0f, 0, 0, 0.0f, nullptr);
-    xAnimTableNewTransition(t, "SpringboardIdle01", "SpringboardLaunch01", IsLaunching, nullptr, 0, 0, 0.0f, 0.0f,
+    xAnimTableNewTransition(t, "SpringboardLaunch01", "SpringboardCompress01", IsCompressing, nullptr, 0, 0, 0.0f, 0.0f,
+                            0, 0, 0.15f, nullptr);
+    xAnimTableNewTransition(t, "SpringboardIdle01", "SpringboardCompress01", IsCompressing, nullptr, 0, 0, 0.0f, 0.0f,
                             0, 0, 0.0f, nullptr);
-    xAnimTableNewTransition(t, "SpringboardCompress*", "SpringboardLaunch01", IsLaunching, nullptr, 0, 0, 0.0f,
-                            0.0f, 0, 0, 0.15f, nullptr);
+    xAnimTableNewTransition(t, "SpringboardIdle01", "SpringboardLaunch01", IsLaunching, nullptr, 0, 0, 0.0f, 0.0f, 0, 0,
+                            0.0f, nullptr);
+    xAnimTableNewTransition(t, "SpringboardCompress*", "SpringboardLaunch01", IsLaunching, nullptr, 0, 0, 0.0f, 0.0f, 0,
+                            0, 0.15f, nullptr);
     xAnimTableNewTransition(t, "SpringboardCompress01", "SpringboardCompressed01", IsChargeboard, SetCompressed,
                             AnimTransition_Default, 0, 0.0f, 0.0f, 1, 0, 0.0f, nullptr);
     xAnimTableNewTransition(t, "SpringboardCompress01", "SpringboardLaunch01", nullptr, SetLaunching,
                             AnimTransition_Default, 0, 0.0f, 0.0f, 0, 0, 0.0f, nullptr);
-    xAnimTableNewTransition(t, "SpringboardLaunch01", "SpringboardIdle01", nullptr, SetIdle, AnimTransition_Default,
-                            0, 0.0f, 0.0f, 0, 0, 0.0f, nullptr);
+    xAnimTableNewTransition(t, "SpringboardLaunch01", "SpringboardIdle01", nullptr, SetIdle, AnimTransition_Default, 0,
+                            0.0f, 0.0f, 0, 0, 0.0f, nullptr);
     return t;
 }

@@ -48,22 +48,16 @@ u32 sMapperCount = 0;
 // the friction and the effect fields, then the rest; links after 440 bytes.
 const xPKRSchemaStep s_texAnimSchema[] = {xPKRS_U16(2), xPKRS_U32(2), xPKRS_End()};
 const xPKRSchemaStep s_uvfxSchema[] = {xPKRS_U32(24), xPKRS_End()};
-const xPKRSchemaStep s_surfSchema[] = {xPKRS_BaseHead(),
-                                       xPKRS_U8(8),
+const xPKRSchemaStep s_surfSchema[] = {xPKRS_BaseHead(), xPKRS_U8(8),
                                        xPKRS_F32(1),
                                        xPKRS_U32(6), // matfx
                                        xPKRS_U16(2),
                                        xPKRS_F32(1), // colorfx
-                                       xPKRS_U32(1),
-                                       xPKRS_Array(2, s_texAnimSchema),
-                                       xPKRS_U32(1),
-                                       xPKRS_Array(2, s_uvfxSchema),
-                                       xPKRS_U8(4),
-                                       xPKRS_U32(6),
-                                       xPKRS_U8(4),
-                                       xPKRS_U32(30),
-                                       xPKRS_U8(12),
-                                       xPKRS_Links(),
+                                       xPKRS_U32(1),     xPKRS_Array(2, s_texAnimSchema),
+                                       xPKRS_U32(1),     xPKRS_Array(2, s_uvfxSchema),
+                                       xPKRS_U8(4),      xPKRS_U32(6),
+                                       xPKRS_U8(4),      xPKRS_U32(30),
+                                       xPKRS_U8(12),     xPKRS_Links(),
                                        xPKRS_End()};
 const xPKRSchemaStep s_mapEntrySchema[] = {xPKRS_U32(2), xPKRS_End()};
 const xPKRSchemaStep s_maprSchema[] = {xPKRS_U32(2), xPKRS_Tail(4, 4, s_mapEntrySchema), xPKRS_End()};
@@ -689,8 +683,7 @@ xSurface* zSurfaceGetSurface(const xSweptSphere* sws)
     }
     if (sws->optr != nullptr)
     {
-        xASSERTMSG(sws->mptr != nullptr ||
-                       static_cast<const xBase*>(sws->optr)->baseType == eBaseTypeCollidable,
+        xASSERTMSG(sws->mptr != nullptr || static_cast<const xBase*>(sws->optr)->baseType == eBaseTypeCollidable,
                    "sws->mptr");
         xSurface* surf = sws->mptr ? sws->mptr->Surf : nullptr;
         return surf != nullptr ? surf : Default();

@@ -287,8 +287,8 @@ void zThrowableSystemAddBasicTypesFrom(s32 tables, const void* (*tableAt)(s32 in
                              u64(k_THROWABLE_LINK_SIZE) * data[5];
         if (expected != size)
         {
-            OSReport("%s %s - Wrong asset size: %d (expected %d).  Get latest and repack.\n",
-                     "Throwable Table", AssetLabel(data), int(size), int(expected));
+            OSReport("%s %s - Wrong asset size: %d (expected %d).  Get latest and repack.\n", "Throwable Table",
+                     AssetLabel(data), int(size), int(expected));
         }
         rows += HeldRows(data, size);
     }

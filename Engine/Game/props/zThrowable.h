@@ -72,8 +72,8 @@ struct StaticThrowableProperty
     f32 minThrowSpeed;
     f32 maxThrowSpeed;
     f32 dropSpeed;
-    f32 maxThrowTime;  // seconds
-    f32 rotationRate;  // radians per second
+    f32 maxThrowTime; // seconds
+    f32 rotationRate; // radians per second
     zThrowableCollideCB collideCB;
     zThrowableDestroyCB destroyCB;
     const char* splashName;

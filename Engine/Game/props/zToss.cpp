@@ -110,8 +110,9 @@ toss::toss(xEnt* entity, const pointer_asset* pointer, f32 arcHeight, f32 tossSp
     : zLightweight(true), ent(entity), dest_pointer(pointer), arc_height(arcHeight), speed(tossSpeed),
       toss_event_sender(sender)
 {
-    const xVec3* at =
-        entity != nullptr && entity->model != nullptr && entity->model->Mat != nullptr ? &entity->model->Mat->pos : nullptr;
+    const xVec3* at = entity != nullptr && entity->model != nullptr && entity->model->Mat != nullptr
+                          ? &entity->model->Mat->pos
+                          : nullptr;
     if (at == nullptr || pointer == nullptr)
     {
         return; // lands (or ends) at the first update

@@ -47,11 +47,11 @@ public:
     f32 peakDist = 0.0f;  // horizontal distance from the apex to the destination
     f32 totalDist = 0.0f; // horizontal distance from start to destination
     f32 parabola_scale = 0.0f;
-    xVec3 toDest = {};    // destination minus start
+    xVec3 toDest = {}; // destination minus start
     xQuat startQuat = {};
     xQuat destQuat = {};
-    f32 dist = 0.0f; // horizontal distance left
-    bool arc = false; // the arc was solved; otherwise the entity lands at once
+    f32 dist = 0.0f;       // horizontal distance left
+    bool arc = false;      // the arc was solved; otherwise the entity lands at once
     bool splashed = false; // the entity met water on its way (once a toss)
 };
 

@@ -197,8 +197,7 @@ void zSpecialTriggersTree::SceneEnter()
         const xBox b = WorldBox(*t);
         if (!Sane(b) || !Sane(t->triggerBox))
         {
-            OSReport("Special trigger 0x%08X (%s) lies beyond the world; it is left out\n", t->id,
-                     zSceneGetName(t));
+            OSReport("Special trigger 0x%08X (%s) lies beyond the world; it is left out\n", t->id, zSceneGetName(t));
             continue;
         }
         xSpacePartitionTree2D::entry_data* e =
@@ -218,8 +217,8 @@ void zSpecialTriggersTree::SceneExit()
     SpecialTriggersTree = xSpacePartitionTree2D{};
 }
 
-s32 zSpecialTriggersTree::IntersectingSphere(const xVec3& centre, f32 radius, u16 filter, u16 required,
-                                             s32 maxTriggers, zEntTrigger** out)
+s32 zSpecialTriggersTree::IntersectingSphere(const xVec3& centre, f32 radius, u16 filter, u16 required, s32 maxTriggers,
+                                             zEntTrigger** out)
 {
     if (maxTriggers > MAX_NEARBY_TRIGGERS)
     {
@@ -324,8 +323,7 @@ bool zSpecialTriggersTree::xEntIntersectsJumpTrigger(const xEnt& ent, const zEnt
         return false;
     }
     const xTriggerAsset* a = trigger.Asset();
-    if (a == nullptr || !(a->flags & eJumpVolume) || trigger.subType != eEntTriggerTypeBox ||
-        trigger.frame == nullptr)
+    if (a == nullptr || !(a->flags & eJumpVolume) || trigger.subType != eEntTriggerTypeBox || trigger.frame == nullptr)
     {
         static bool reported = false;
         if (!reported)

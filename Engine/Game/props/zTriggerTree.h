@@ -34,8 +34,7 @@ void UpdateMinMax(zEntTrigger* trig, f32& smallest, f32& largest);
 // qualifiers (ePlayerVolume, eNPCVolume) include `required`, touching the
 // sphere: at most maxTriggers (clamped to MAX_NEARBY_TRIGGERS) written to
 // `out`; their number.
-s32 IntersectingSphere(const xVec3& centre, f32 radius, u16 filter, u16 required, s32 maxTriggers,
-                       zEntTrigger** out);
+s32 IntersectingSphere(const xVec3& centre, f32 radius, u16 filter, u16 required, s32 maxTriggers, zEntTrigger** out);
 // The first such volume, or null.
 zEntTrigger* IntersectingSphere(const xVec3& centre, f32 radius, u16 filter, u16 required);
 

@@ -206,8 +206,8 @@ s32 zVentType::cbDispatch(xBase*, xBase* to, u32 event, const f32*, xBase*, u32)
 
 void zVent::RegisterSchemas()
 {
-    static const xPKRSchemaStep layout[] = {xPKRS_U32(1),  xPKRS_F32(13), xPKRS_U32(1), xPKRS_F32(3),
-                                            xPKRS_U32(1),  xPKRS_Links(), xPKRS_End()};
+    static const xPKRSchemaStep layout[] = {xPKRS_U32(1), xPKRS_F32(13), xPKRS_U32(1), xPKRS_F32(3),
+                                            xPKRS_U32(1), xPKRS_Links(), xPKRS_End()};
     xPKRSchemaRegisterDyn(xStrHash(asset_type::type_name()), layout);
 }
 

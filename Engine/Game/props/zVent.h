@@ -114,8 +114,7 @@ struct zVent : xBase
 static_assert(std::is_standard_layout_v<zVent::asset_type> && sizeof(zVent::asset_type) == 92);
 static_assert(offsetof(zVent::asset_type, ventTypeID) == 16 && offsetof(zVent::asset_type, location) == 20);
 static_assert(offsetof(zVent::asset_type, direction) == 32 && offsetof(zVent::asset_type, damageBoxLower) == 44);
-static_assert(offsetof(zVent::asset_type, damageBoxUpper) == 56 &&
-              offsetof(zVent::asset_type, boulderInfluence) == 68);
+static_assert(offsetof(zVent::asset_type, damageBoxUpper) == 56 && offsetof(zVent::asset_type, boulderInfluence) == 68);
 static_assert(offsetof(zVent::asset_type, flags) == 72 && offsetof(zVent::asset_type, idleTime) == 76);
 static_assert(offsetof(zVent::asset_type, damageTime) == 84 && offsetof(zVent::asset_type, damagePoints) == 88);
 

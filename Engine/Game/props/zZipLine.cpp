@@ -44,8 +44,9 @@ void zZipLineInit(zZipLine* zip, zZipLineAsset* asset, u32 assetSize)
     }
     std::memset(static_cast<void*>(zip), 0, sizeof(*zip));
     zip->baseType = eBaseTypeZipLine;
-    const u64 need =
-        asset != nullptr && assetSize >= sizeof(xBaseAsset) ? sizeof(zZipLineAsset) + u64(asset->base.linkCount) * k_LINK_SIZE : 0;
+    const u64 need = asset != nullptr && assetSize >= sizeof(xBaseAsset)
+                         ? sizeof(zZipLineAsset) + u64(asset->base.linkCount) * k_LINK_SIZE
+                         : 0;
     if (asset == nullptr || need == 0 || assetSize < need)
     {
         if (asset != nullptr && assetSize >= sizeof(xBaseAsset))

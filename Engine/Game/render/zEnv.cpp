@@ -153,8 +153,8 @@ void zEnvAnimateWorldTextures(iEnv* geom)
             continue;
         }
         const zSurfacePropTexAnim& t = props->texanim[0];
-        RwTexture* tex = t.txtr_animList != nullptr && t.group_idx < t.txtr_animCount ? t.txtr_animList[t.group_idx]
-                                                                                     : nullptr;
+        RwTexture* tex =
+            t.txtr_animList != nullptr && t.group_idx < t.txtr_animCount ? t.txtr_animList[t.group_idx] : nullptr;
         RpGeometry* g = tex != nullptr ? RpAtomicGetGeometry(o.atomic) : nullptr;
         for (s32 m = 0; g != nullptr && m < RpGeometryGetNumMaterials(g); m++)
         {

@@ -105,8 +105,8 @@ void ReadTables()
     {
         return;
     }
-    sLODTableList = static_cast<zLODTable*>(xMemAlloc(gActiveHeap, total * (u32)sizeof(zLODTable), 0,
-                                                      eMemMgrTag_Model, 0, __FILE_NAME__, __FUNCTION__, __LINE__));
+    sLODTableList = static_cast<zLODTable*>(xMemAlloc(gActiveHeap, total * (u32)sizeof(zLODTable), 0, eMemMgrTag_Model,
+                                                      0, __FILE_NAME__, __FUNCTION__, __LINE__));
     if (sLODTableList == nullptr || sLODTableList == XMEM_ZERO_SIZE_PTR)
     {
         sLODTableList = nullptr;

@@ -59,8 +59,11 @@ bool ApplyPreset(_SDRenderState preset)
     case eRenderStateDefault:
     case eRenderStateAlphaModels:
     case eRenderStateProjectile:
-    case eRenderStateSkyDome3D: break;
-    case eRenderStateOpaqueModels: xRenderStateBlendAndZModesSet(2, 1, 1, 1); break;
+    case eRenderStateSkyDome3D:
+        break;
+    case eRenderStateOpaqueModels:
+        xRenderStateBlendAndZModesSet(2, 1, 1, 1);
+        break;
     case eRenderStateBubble:
         FogOff();
         CullBack();
@@ -71,25 +74,35 @@ bool ApplyPreset(_SDRenderState preset)
         xRenderStateZModesSet(0, 0);
         break;
     case eRenderStateHUD:
-    case eRenderStateGlacivo: FogOff(); break;
+    case eRenderStateGlacivo:
+        FogOff();
+        break;
     case eRenderStateParticles:
         xRenderStateZModesSet(0, 1);
         FogOff();
         Flat();
         break;
     case eRenderStateLightning:
-    case eRenderStateZParPTank: xRenderStateBlendAndZModesSet(5, 2, 0, 1); break;
+    case eRenderStateZParPTank:
+        xRenderStateBlendAndZModesSet(5, 2, 0, 1);
+        break;
     case eRenderStateSkidMark:
     case eRenderStateStreak:
     case eRenderStateBlastRing:
-    case eRenderStateBossBrain: xRenderStateZModesSet(0, 1); break;
+    case eRenderStateBossBrain:
+        xRenderStateZModesSet(0, 1);
+        break;
     case eRenderStateTide:
-    case eRenderStateEnvironment: CullBack(); break;
+    case eRenderStateEnvironment:
+        CullBack();
+        break;
     case eRenderStateSkyDomeBack:
         xRenderStateZModesSet(1, 0);
         FogOff();
         break;
-    case eRenderStateSkyDomeFlat: xRenderStateZModesSet(0, 0); break;
+    case eRenderStateSkyDomeFlat:
+        xRenderStateZModesSet(0, 0);
+        break;
     case eRenderStateFill:
         FogOff();
         xRenderStateBlendAndZModesSet(2, 1, 0, 0);
@@ -113,7 +126,9 @@ bool ApplyPreset(_SDRenderState preset)
         VertexAlphaOff();
         break;
     case eRenderStateWater:
-    case eRenderStateUberLaser: xRenderStateBlendModesSet(2, 1); break;
+    case eRenderStateUberLaser:
+        xRenderStateBlendModesSet(2, 1);
+        break;
     case eRenderStateGrass:
         Clamp();
         FogOff();
@@ -184,13 +199,18 @@ bool ApplyPreset(_SDRenderState preset)
         Flat();
         xRenderStateBlendAndZModesSet(5, 2, 0, 1);
         break;
-    case eRenderStateFreezingNPCs: xRenderStateBlendAndZModesSet(2, 2, 0, 1); break;
+    case eRenderStateFreezingNPCs:
+        xRenderStateBlendAndZModesSet(2, 2, 0, 1);
+        break;
     case eRenderStateBlurCards:
         xRenderStateBlendAndZModesSet(5, 2, 0, 1);
         FogOff();
         break;
-    case eRenderStateAlphaModelsExplicit: xRenderStateBlendModesSet(5, 6); break;
-    default: return false;
+    case eRenderStateAlphaModelsExplicit:
+        xRenderStateBlendModesSet(5, 6);
+        break;
+    default:
+        return false;
     }
     return true;
 }

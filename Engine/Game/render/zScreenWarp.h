@@ -42,10 +42,10 @@ enum zScreenWarpFlags
 struct zScreenWarp : xBase
 {
     bool renderDebugSphere;
-    zScreenWarp* next;              // next object in the scene's list
-    const zScreenWarpAsset* asset;  // null when the asset failed its checks
-    f32 timer;                      // seconds to the next emission
-    u32 flags;                      // zScreenWarpFlags
+    zScreenWarp* next;             // next object in the scene's list
+    const zScreenWarpAsset* asset; // null when the asset failed its checks
+    f32 timer;                     // seconds to the next emission
+    u32 flags;                     // zScreenWarpFlags
 
     // The dynamic-asset constructor of the scene's table.
     static void Init(void* record, xDynAsset* asset, u32 asset_size);

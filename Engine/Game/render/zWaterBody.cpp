@@ -98,4 +98,3 @@ u32 zSceneGetWaterBodyID(u32 index)
     xBase* bodies = zSceneGetObjects(eBaseTypeWaterBody, &count);
     return bodies && index < count ? static_cast<zWaterBody*>(bodies)[index].get_bodyID() : 0;
 }
-

@@ -58,22 +58,20 @@ const char* const k_uiNames[] = {
     "UI TXT LOAD NOGAME",
     // 20: the save screen and the shared prompts
     "start group", "UI SAVE GAMESLOT GROUP", "UI SAVE MC GROUP", "UI SAVE MC 1 TEXT", "UI SAVE MC 2 TEXT",
-    "UI SAVE SLOT0 TEXT", "UI SAVE SLOT1 TEXT", "UI SAVE SLOT2 TEXT", "sv gameslot 3", "sv gameslot 4",
-    "sv gameslot 5", "sv gameslot 6", "sv gameslot 7", "UI TXT SAVE FORMATPROMPT", "UI TXT SAVE OVERWRITE",
-    "UI TXT SAVE MCDAMAGED", "UI LOADSAVE MCMISSING GROUP", "UI TXT SAVE NOSPACE", "UI TXT SAVE NOSPACEGAME",
-    "UI TXT LOAD DONTREMOVE",
+    "UI SAVE SLOT0 TEXT", "UI SAVE SLOT1 TEXT", "UI SAVE SLOT2 TEXT", "sv gameslot 3", "sv gameslot 4", "sv gameslot 5",
+    "sv gameslot 6", "sv gameslot 7", "UI TXT SAVE FORMATPROMPT", "UI TXT SAVE OVERWRITE", "UI TXT SAVE MCDAMAGED",
+    "UI LOADSAVE MCMISSING GROUP", "UI TXT SAVE NOSPACE", "UI TXT SAVE NOSPACEGAME", "UI TXT LOAD DONTREMOVE",
     // 40
     "UI TXT SAVE DONTREMOVE", "UI TXT SAVE DONTREMOVE", "UI TXT LOAD BADLOAD", "UI TXT SAVE BADSAVE",
     "UI TXT LOAD BADFORMAT", "UI TXT LOAD BADFORMATNOMC", "UI TXT SAVE BADFORMAT", "UI TXT SAVE BADFORMATNOMC",
     "UI LOAD FORMATCONFIRM TEXT", "UI SAVE FORMATCONFIRM TEXT", "UI SAVE FORMATGROUP", "UI SAVE DISKFREE TEXT",
     "UI SAVE DISKFREE TEXT", "UI TXT SAVE DAMAGEDMC", "UI TXT SAVE CARDYANKED", "UI TXT LOAD MCDAMAGED",
-    "UI TXT SAVE MCDAMAGED", "UI TXT SAVE CARDWRONGDEVICE", "UI TXT SAVE CARDWRONGDEVICE",
-    "UI TXT LOAD DAMAGEDSAVE",
+    "UI TXT SAVE MCDAMAGED", "UI TXT SAVE CARDWRONGDEVICE", "UI TXT SAVE CARDWRONGDEVICE", "UI TXT LOAD DAMAGEDSAVE",
     // 60
     "UI TXT LOAD DAMAGEDSAVE", "UI SAVE OVERWRITE GROUP", "UI SAVE OVERWRITE NO TEXT", "UI PREV SCREEN HANDLER",
     "UI LOADSAVE OKBACK PROMPT CONTROLLER", "UI LOADSAVE BACK PROMPT CONTROLLER", "UI LOADSAVE PROMPT CONTROLLER",
-    "UI TXT SAVE COMPLETED", "UI LOADSAVE YESNO PROMPT CONTROLLER", "UI TXT LOAD COMPLETED",
-    "UI TXT MC NOW CHECKING", "UI TXT LOAD NOFORMAT"};
+    "UI TXT SAVE COMPLETED", "UI LOADSAVE YESNO PROMPT CONTROLLER", "UI TXT LOAD COMPLETED", "UI TXT MC NOW CHECKING",
+    "UI TXT LOAD NOFORMAT"};
 constexpr s32 k_uiEntries = 72;
 static_assert(sizeof(k_uiNames) / sizeof(k_uiNames[0]) == k_uiEntries);
 
@@ -202,7 +200,8 @@ bool RealUISelected(u32 nameID)
 void RealFrame(f32 dt)
 {
     zmain_internal::Step("zSaveLoad_Tick");
-    const bool busy = (sIsLoading == 0 && saveState == eSaveLoadSaving) || (sIsLoading != 0 && loadState == eSaveLoadLoading);
+    const bool busy =
+        (sIsLoading == 0 && saveState == eSaveLoadSaving) || (sIsLoading != 0 && loadState == eSaveLoadLoading);
     if (!busy)
     {
         xPadUpdateAllPads(dt);
@@ -1393,8 +1392,7 @@ u32 zSaveLoad_LoadLoop()
             while (!AnyCard())
             {
                 const s32 wrong = iSGCheckForWrongDevice();
-                const s32 answer =
-                    wrong >= 0 ? zSaveLoad_CardWrongDeviceErrorPrompt(1) : zSaveLoad_CardPrompt(1);
+                const s32 answer = wrong >= 0 ? zSaveLoad_CardWrongDeviceErrorPrompt(1) : zSaveLoad_CardPrompt(1);
                 if (answer == SL_CANCEL || answer == SL_OKAY || answer == SL_BACK || answer == SL_RETRY ||
                     answer == SL_CONTINUE)
                 {
@@ -1453,8 +1451,7 @@ u32 zSaveLoad_LoadLoop()
             {
                 loadState = eSaveLoadLoading;
             }
-            else if ((r >= SL_CANCEL && r <= SL_DAMAGED) || r == SL_WRONGDEVICE || r == SL_RETRY ||
-                     r == SL_CONTINUE)
+            else if ((r >= SL_CANCEL && r <= SL_DAMAGED) || r == SL_WRONGDEVICE || r == SL_RETRY || r == SL_CONTINUE)
             {
                 loadState = eSaveLoadCards;
                 zSaveLoad_UIEvent(UI_LD_SLOTGROUP, eEventUIFocusOff);
@@ -1490,8 +1487,8 @@ u32 zSaveLoad_LoadLoop()
                 zGameStateSwitch(0);
                 globals.autoSaveFeature = 1;
                 const char* read = zSaveLoad_SceneRead();
-                loaded = ((u32)(u8)read[0] << 24) | ((u32)(u8)read[1] << 16) | ((u32)(u8)read[2] << 8) |
-                         (u32)(u8)read[3];
+                loaded =
+                    ((u32)(u8)read[0] << 24) | ((u32)(u8)read[1] << 16) | ((u32)(u8)read[2] << 8) | (u32)(u8)read[3];
                 loadState = eSaveLoadDone;
             }
             else if (r == SL_DAMAGED)
@@ -1562,8 +1559,7 @@ s32 zSaveLoad_SaveLoop()
             while (!AnyCard() && saveState == eSaveLoadCards)
             {
                 const s32 wrong = iSGCheckForWrongDevice();
-                const s32 answer =
-                    wrong >= 0 ? zSaveLoad_CardWrongDeviceErrorPrompt(0) : zSaveLoad_CardPrompt(0);
+                const s32 answer = wrong >= 0 ? zSaveLoad_CardWrongDeviceErrorPrompt(0) : zSaveLoad_CardPrompt(0);
                 if (answer == SL_CONTINUE)
                 {
                     saveState = eSaveLoadContinue;
@@ -1649,8 +1645,7 @@ s32 zSaveLoad_SaveLoop()
             {
                 saveState = eSaveLoadSlotPick;
             }
-            else if ((r >= SL_CANCEL && r <= SL_DAMAGED) || r == SL_WRONGDEVICE || r == SL_RETRY ||
-                     r == SL_CONTINUE)
+            else if ((r >= SL_CANCEL && r <= SL_DAMAGED) || r == SL_WRONGDEVICE || r == SL_RETRY || r == SL_CONTINUE)
             {
                 saveState = eSaveLoadCards;
                 failedSlots();

@@ -42,11 +42,11 @@ enum
 constexpr s32 MAX_GAMESLOTS = 3;
 struct zSaveLoadGame
 {
-    char label[64];       // the saved game's name, or the empty/damaged slot text
-    char date[32];        // modification date of the file
-    s32 progress;         // progress percentage
-    u32 size;             // card blocks of the whole file (data + icon area)
-    s8 thumbIconIndex;    // thumbnail icon, -1 for none
+    char label[64];    // the saved game's name, or the empty/damaged slot text
+    char date[32];     // modification date of the file
+    s32 progress;      // progress percentage
+    u32 size;          // card blocks of the whole file (data + icon area)
+    s8 thumbIconIndex; // thumbnail icon, -1 for none
 };
 extern zSaveLoadGame zSaveLoadGameTable[MAX_GAMESLOTS];
 void zSaveLoadGameTableInit();

@@ -444,9 +444,9 @@ s32 zSaveLoad_GameDataBytes()
     bytes += k_blockHeaderBytes + reserve;
     xSGT_SaveInfoPrefsCB(nullptr, nullptr, &need, &reserve);
     bytes += k_blockHeaderBytes + reserve;
-    bytes += k_blockHeaderBytes + 4;                                   // "SVID"
-    bytes += k_blockHeaderBytes + xSerial_buf_bytcnt() + 8;            // sandboxes and "SFIL"
-    bytes += k_blockHeaderBytes * k_XSER_MAX_CLIENTS;                  // a header per sandbox
+    bytes += k_blockHeaderBytes + 4;                        // "SVID"
+    bytes += k_blockHeaderBytes + xSerial_buf_bytcnt() + 8; // sandboxes and "SFIL"
+    bytes += k_blockHeaderBytes * k_XSER_MAX_CLIENTS;       // a header per sandbox
     return bytes;
 }
 

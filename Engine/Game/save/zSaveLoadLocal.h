@@ -10,19 +10,19 @@
 
 // A step that failed marks its operation failed; the development build
 // reports the site once and the operation goes on with its clean-up.
-#define ZSL_CHECK(cond)                                                                                \
-    ([&]() -> bool {                                                                                   \
-        const bool zsl_ok_ = (cond);                                                                   \
-        if (!zsl_ok_)                                                                                  \
-        {                                                                                              \
-            static bool zsl_reported_ = false;                                                         \
-            if (!zsl_reported_)                                                                        \
-            {                                                                                          \
-                zsl_reported_ = true;                                                                  \
-                DBprintf(DBML_VALID, "%s(%d) : (%s) in '%s'\n", __FILE_NAME__, __LINE__, #cond, __func__); \
-            }                                                                                          \
-        }                                                                                              \
-        return zsl_ok_;                                                                                \
+#define ZSL_CHECK(cond)                                                                                                \
+    ([&]() -> bool {                                                                                                   \
+        const bool zsl_ok_ = (cond);                                                                                   \
+        if (!zsl_ok_)                                                                                                  \
+        {                                                                                                              \
+            static bool zsl_reported_ = false;                                                                         \
+            if (!zsl_reported_)                                                                                        \
+            {                                                                                                          \
+                zsl_reported_ = true;                                                                                  \
+                DBprintf(DBML_VALID, "%s(%d) : (%s) in '%s'\n", __FILE_NAME__, __LINE__, #cond, __func__);             \
+            }                                                                                                          \
+        }                                                                                                              \
+        return zsl_ok_;                                                                                                \
     }())
 
 // ---- State of the screens that the operations and the autosave read.

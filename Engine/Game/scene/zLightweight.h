@@ -50,11 +50,13 @@ public:
     static s32 systemCount;
 };
 
-template <class T, s32 N> class zLightweightSystem;
+template <class T, s32 N>
+class zLightweightSystem;
 
 // Base of each pooled object of class T (T derives from it). T overrides
 // the virtual operations and hides the static ones it needs.
-template <class T, s32 N> class zLightweight
+template <class T, s32 N>
+class zLightweight
 {
 public:
     explicit zLightweight(bool isUsed = false) : used(isUsed ? 1 : 0), id(0) {}
@@ -95,9 +97,11 @@ public:
     static zLightweightSystem<T, N>* pool;
 };
 
-template <class T, s32 N> zLightweightSystem<T, N>* zLightweight<T, N>::pool = nullptr;
+template <class T, s32 N>
+zLightweightSystem<T, N>* zLightweight<T, N>::pool = nullptr;
 
-template <class T, s32 N> class zLightweightSystem final : public zLightweightSystemBase
+template <class T, s32 N>
+class zLightweightSystem final : public zLightweightSystemBase
 {
 public:
     explicit zLightweightSystem(zLightweightSystem** owner) : system(owner), current_id(N)
@@ -214,13 +218,14 @@ public:
     u32 current_id;              // the next id base, a multiple of N
 };
 
-template <class T, s32 N> zLightweightSystem<T, N>* zLightweight<T, N>::GetSystem()
+template <class T, s32 N>
+zLightweightSystem<T, N>* zLightweight<T, N>::GetSystem()
 {
     if (!pool)
     {
-        void* mem = xMemAlloc(gActiveHeap, (u32)sizeof(zLightweightSystem<T, N>),
-                              (s32)alignof(zLightweightSystem<T, N>), eMemMgrTag_Lightweight, 0, __FILE_NAME__,
-                              __FUNCTION__, __LINE__);
+        void* mem =
+            xMemAlloc(gActiveHeap, (u32)sizeof(zLightweightSystem<T, N>), (s32)alignof(zLightweightSystem<T, N>),
+                      eMemMgrTag_Lightweight, 0, __FILE_NAME__, __FUNCTION__, __LINE__);
         xASSERT(mem && mem != XMEM_ZERO_SIZE_PTR);
         if (!mem || mem == XMEM_ZERO_SIZE_PTR)
         {
@@ -234,7 +239,8 @@ template <class T, s32 N> zLightweightSystem<T, N>* zLightweight<T, N>::GetSyste
     return pool;
 }
 
-template <class T, s32 N> u32 zLightweight<T, N>::Add(const T& prototype)
+template <class T, s32 N>
+u32 zLightweight<T, N>::Add(const T& prototype)
 {
     zLightweightSystem<T, N>* sys = GetSystem();
     return sys ? sys->Add(prototype) : 0;

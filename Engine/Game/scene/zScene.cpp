@@ -31,9 +31,16 @@ const xPKRSchemaStep s_animIdSchema[] = {xPKRS_U32(1), xPKRS_End()};
 // bytes and a 16-bit pad.
 const xPKRSchemaStep s_pipeEntrySchema[] = {xPKRS_U32(3), xPKRS_U8(2), xPKRS_U16(1), xPKRS_End()};
 const xPKRSchemaStep s_pipeTableSchema[] = {xPKRS_U32(1), xPKRS_Tail(0, 4, s_pipeEntrySchema), xPKRS_End()};
-const xPKRSchemaStep s_sceneParametersSchema[] = {
-    xPKRS_U32(4), xPKRS_U8(4),  xPKRS_U32(6), xPKRS_U8(4), xPKRS_U32(7), xPKRS_U8(12),
-    xPKRS_Tail(16, 4, s_animIdSchema), xPKRS_Tail(24, 4, s_animIdSchema), xPKRS_LinksAtEnd(), xPKRS_End()};
+const xPKRSchemaStep s_sceneParametersSchema[] = {xPKRS_U32(4),
+                                                  xPKRS_U8(4),
+                                                  xPKRS_U32(6),
+                                                  xPKRS_U8(4),
+                                                  xPKRS_U32(7),
+                                                  xPKRS_U8(12),
+                                                  xPKRS_Tail(16, 4, s_animIdSchema),
+                                                  xPKRS_Tail(24, 4, s_animIdSchema),
+                                                  xPKRS_LinksAtEnd(),
+                                                  xPKRS_End()};
 
 } // namespace
 

@@ -183,7 +183,6 @@ u32 zSceneInitFunc_LobMaster(zScene* s, zSceneObjectInstanceDesc* desc, u32 inde
 u32 zSceneInitFunc_Volume(zScene* s, zSceneObjectInstanceDesc* desc, u32 index);
 u32 zSceneInitFunc_Surface(zScene* s, zSceneObjectInstanceDesc* desc, u32 index);
 
-
 // Registers the byte-order layout of the scene parameter asset with the
 // package reader.
 void zSceneRegisterSchemas();

@@ -574,8 +574,8 @@ s32 zSceneLoadPackFile(u32 id, s32 options, bool noLocalized, const char* filena
         sLoadingPackFile = 0;
         return 0;
     }
-    xASSERTMSG(version >= VEP_ASSET_VERSION, "Cannot load vep for scene %c%c%c%c", (char)(id >> 24),
-               (char)(id >> 16), (char)(id >> 8), (char)id);
+    xASSERTMSG(version >= VEP_ASSET_VERSION, "Cannot load vep for scene %c%c%c%c", (char)(id >> 24), (char)(id >> 16),
+               (char)(id >> 8), (char)id);
     LoadMode(id, options);
 
     if (!noLocalized && (options & 3) == 1)

@@ -199,9 +199,9 @@ void IncTypeCount(s32 type, s32 tally)
     {
         const s32 last = typ_lastBase;
         DBprintf(DBML_DBG,
-                 "Persist Type Switch: Tally Mark %d\n\tFrom %16s[%3d] (cnt: %d)\n\tTo   %16s[%3d] (cnt: %d)\n",
-                 tally, last < eBaseTypeCount ? TypeName(last) : "", last,
-                 last < eBaseTypeCount ? cnt_saver[last] : 0, TypeName(type), type, cnt_saver[type]);
+                 "Persist Type Switch: Tally Mark %d\n\tFrom %16s[%3d] (cnt: %d)\n\tTo   %16s[%3d] (cnt: %d)\n", tally,
+                 last < eBaseTypeCount ? TypeName(last) : "", last, last < eBaseTypeCount ? cnt_saver[last] : 0,
+                 TypeName(type), type, cnt_saver[type]);
     }
     typ_lastBase = type;
 }
@@ -910,8 +910,7 @@ void zSceneSwitch(_zPortal* p, s32 forceSameScene, bool sameScene, s32 playerNum
     {
         globals.checkPoint.initCamID = pa->assetCameraID;
     }
-    zPlayer* player =
-        playerNum >= 0 && playerNum < globals.players.size() ? globals.players[playerNum] : nullptr;
+    zPlayer* player = playerNum >= 0 && playerNum < globals.players.size() ? globals.players[playerNum] : nullptr;
     xEntFrame* frame = player != nullptr ? player->frame : nullptr;
     const bool alive = player != nullptr && !player->IsDead();
     const bool movable = alive && frame != nullptr;

@@ -170,9 +170,8 @@ void zSceneUpdateCullInit(zScene* s)
     const u32 listSize = (numTogether + numPrimeMovers) * (u32)sizeof(xGroup*);
     // The member array after the group records holds pointers: keep it
     // aligned for them.
-    const u32 rootsSize =
-        (numPrimeMovers * (u32)(sizeof(xGroup) + sizeof(xGroupAsset)) + (u32)alignof(void*) - 1) &
-        ~((u32)alignof(void*) - 1);
+    const u32 rootsSize = (numPrimeMovers * (u32)(sizeof(xGroup) + sizeof(xGroupAsset)) + (u32)alignof(void*) - 1) &
+                          ~((u32)alignof(void*) - 1);
     // Each entity joins at most one root group, so all members fit in one
     // array of the object count.
     const u32 itemsSize = numPrimeMovers ? (u32)s->num_base * (u32)sizeof(void*) : 0;

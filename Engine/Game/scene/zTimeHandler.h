@@ -9,7 +9,8 @@
 #include "xTypes.h"
 #include "xVec3.h"
 
-template <class T, s32 N> struct zQueue
+template <class T, s32 N>
+struct zQueue
 {
     s32 first = 0;
     s32 size = 0;

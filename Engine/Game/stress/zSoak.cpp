@@ -145,12 +145,12 @@ constexpr s32 k_SOAK_HURRY_MIN = 1800;
 constexpr s32 k_SOAK_HURRY_MAX = 3600;
 constexpr s32 k_SOAK_ACTIONS_PER_RUN = 16;
 
-const u32 sPlayerActionButtons[] = {k_XPAD_A,  k_XPAD_B,  k_XPAD_C,  k_XPAD_D,  k_XPAD_E,    k_XPAD_F,
-                                    k_XPAD_L1, k_XPAD_L2, k_XPAD_L3, k_XPAD_R1, k_XPAD_R2,   k_XPAD_R3,
+const u32 sPlayerActionButtons[] = {k_XPAD_A,  k_XPAD_B,    k_XPAD_C,     k_XPAD_D,   k_XPAD_E,  k_XPAD_F,
+                                    k_XPAD_L1, k_XPAD_L2,   k_XPAD_L3,    k_XPAD_R1,  k_XPAD_R2, k_XPAD_R3,
                                     k_XPAD_UP, k_XPAD_DOWN, k_XPAD_RIGHT, k_XPAD_LEFT};
 constexpr s32 k_PLAYER_ACTION_BUTTONS = (s32)(sizeof(sPlayerActionButtons) / sizeof(sPlayerActionButtons[0]));
 
-const u32 sFaceButtons[] = {k_XPAD_A, k_XPAD_B,  k_XPAD_C,    k_XPAD_D,    k_XPAD_E,
+const u32 sFaceButtons[] = {k_XPAD_A, k_XPAD_B,  k_XPAD_C,     k_XPAD_D,    k_XPAD_E,
                             k_XPAD_F, k_XPAD_UP, k_XPAD_RIGHT, k_XPAD_DOWN, k_XPAD_LEFT};
 constexpr s32 k_FACE_BUTTONS = (s32)(sizeof(sFaceButtons) / sizeof(sFaceButtons[0]));
 
@@ -234,7 +234,7 @@ void NormaliseMashWeights()
     {
         sum += b.weight;
     }
-    xASSERT(sum>0.0f);
+    xASSERT(sum > 0.0f);
     for (s32 i = 0; i < k_MASH_BUTTONS; i++)
     {
         sMashShare[i] = sum > 0.0f ? sMashButtons[i].weight / sum : 0.0f;
@@ -395,7 +395,7 @@ u32 PickNextSoak()
     }
 
     const char* name = soaklevels[sSoakIndex];
-    xASSERT(name&&name[0]);
+    xASSERT(name && name[0]);
     if (name == nullptr || name[0] == '\0')
     {
         return 0;
@@ -739,9 +739,8 @@ void zGameDemoText(f32 gameTime)
     if (!sMade)
     {
         sMade = true;
-        sBox = xtextbox::create(xfont::create(0, 27.0f / 640.0f, 32.0f / 480.0f, 0.0f,
-                                              xColor_tag{255, 255, 255, 255}, screen_bounds,
-                                              xColor_tag{0, 0, 0, 255}, 2.0f, 2.0f),
+        sBox = xtextbox::create(xfont::create(0, 27.0f / 640.0f, 32.0f / 480.0f, 0.0f, xColor_tag{255, 255, 255, 255},
+                                              screen_bounds, xColor_tag{0, 0, 0, 255}, 2.0f, 2.0f),
                                 basic_rect<f32>{0.0f, 0.8f, 1.0f, 0.1f}, 2, 0.0f, 0.0f, 0.0f, 0.0f);
     }
     sBox.font.color.a = alpha;

@@ -41,10 +41,7 @@ struct start_state_type : state_type
         shared.wait = time_wait(0.0f);
     }
     void stop() override {}
-    state_enum update(xScene&, f32) override
-    {
-        return STATE_NEXT;
-    }
+    state_enum update(xScene&, f32) override { return STATE_NEXT; }
 };
 
 bool is_wait_jot(const xtextbox::jot& j)
@@ -196,10 +193,7 @@ struct stop_state_type : state_type
     stop_state_type() : state_type(STATE_STOP) {}
     void start() override {}
     void stop() override {}
-    state_enum update(xScene&, f32) override
-    {
-        return STATE_INVALID;
-    }
+    state_enum update(xScene&, f32) override { return STATE_INVALID; }
 };
 
 alignas(start_state_type) unsigned char start_mem[sizeof(start_state_type)];
@@ -501,7 +495,7 @@ void ztalkbox::end_conversation_all()
 
 void ztalkbox::RegisterSchemas()
 {
-    static const xPKRSchemaStep layout[] = {xPKRS_U32(3), xPKRS_U8(8), xPKRS_U32(1), xPKRS_U8(4), xPKRS_F32(1),
+    static const xPKRSchemaStep layout[] = {xPKRS_U32(3), xPKRS_U8(8),  xPKRS_U32(1),  xPKRS_U8(4), xPKRS_F32(1),
                                             xPKRS_U32(1), xPKRS_U32(5), xPKRS_Links(), xPKRS_End()};
     xPKRSchemaRegisterDyn(xStrHash(asset_type::type_name()), layout);
 }

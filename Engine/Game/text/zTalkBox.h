@@ -79,10 +79,7 @@ struct ztalkbox : xBase
         } prompt;
 
         static constexpr u16 VERSION = 11;
-        static const char* type_name()
-        {
-            return "game_object:talk_box";
-        }
+        static const char* type_name() { return "game_object:talk_box"; }
     };
 
     struct

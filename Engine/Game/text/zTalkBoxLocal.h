@@ -72,35 +72,17 @@ struct fixed_queue
     s32 _first = 0;
     s32 _last = 0;
 
-    void clear()
-    {
-        _first = _last = 0;
-    }
-    bool empty() const
-    {
-        return _first == _last;
-    }
-    s32 size() const
-    {
-        return (_last - _first + N + 1) % (N + 1);
-    }
-    bool full() const
-    {
-        return size() == N;
-    }
+    void clear() { _first = _last = 0; }
+    bool empty() const { return _first == _last; }
+    s32 size() const { return (_last - _first + N + 1) % (N + 1); }
+    bool full() const { return size() == N; }
     void push_back(const T& v)
     {
         _buffer[_last] = v;
         _last = (_last + 1) % (N + 1);
     }
-    const T& front() const
-    {
-        return _buffer[_first];
-    }
-    void pop_front()
-    {
-        _first = (_first + 1) % (N + 1);
-    }
+    const T& front() const { return _buffer[_first]; }
+    void pop_front() { _first = (_first + 1) % (N + 1); }
 };
 
 constexpr s32 TRIGGER_QUEUE_SIZE = 32;

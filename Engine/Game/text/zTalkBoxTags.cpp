@@ -827,7 +827,11 @@ const trigger_op trigger_wait_op{trigger_wait_fn};
 
 void register_tags()
 {
-#define S(x) substr{x, sizeof(x) - 1}
+#define S(x)                                                                                                           \
+    substr                                                                                                             \
+    {                                                                                                                  \
+        x, sizeof(x) - 1                                                                                               \
+    }
     static const xtextbox::tag_type new_tags[] = {
         {S("allow_quit"), parse_tag_allow_quit, reset_tag_allow_quit, op(allow_quit_op)},
         {S("aq"), parse_tag_allow_quit, reset_tag_allow_quit, op(allow_quit_op)},
@@ -854,8 +858,8 @@ bool trigger_jot(const xtextbox::jot& j)
     }
     const trigger_op* o = static_cast<const trigger_op*>(j.tag->context);
     // Only this module's rows carry a trigger in their context.
-    static const trigger_op* const mine[] = {&allow_quit_op, &auto_wait_op, &pause_op,    &resethide_op,
-                                             &show_op,       &signal_op,    &sound_op,    &teleport_op,
+    static const trigger_op* const mine[] = {&allow_quit_op, &auto_wait_op,   &pause_op,       &resethide_op,
+                                             &show_op,       &signal_op,      &sound_op,       &teleport_op,
                                              &trap_op,       &triggerpads_op, &trigger_wait_op};
     for (const trigger_op* m : mine)
     {

@@ -64,10 +64,7 @@ struct ztaskbox : xBase
         u32 stages[MAX_STATE];
 
         static constexpr u16 VERSION = 2;
-        static const char* type_name()
-        {
-            return "game_object:task_box";
-        }
+        static const char* type_name() { return "game_object:task_box"; }
     };
 
     struct

@@ -167,15 +167,15 @@ void render_bk_by_pieces(ztextbox& e)
     {
         for (s32 col = 0; col < 3; col++, p += 6)
         {
-            quad(p, xs[col], ys[row], ws[col], hs[row], us[col], us[col + 1], vs[row], vs[row + 1],
-                 a.backdrop.color, z);
+            quad(p, xs[col], ys[row], ws[col], hs[row], us[col], us[col + 1], vs[row], vs[row + 1], a.backdrop.color,
+                 z);
         }
     }
     draw_tris(e, v, 54);
 }
 
 void (*const render_bk_table[4])(ztextbox&) = {render_bk_fill, render_bk_tex_scale, render_bk_tex_wrap,
-                                                render_bk_by_pieces};
+                                               render_bk_by_pieces};
 
 // The asset id carried by an event's first parameter word.
 u32 param_id(const f32* params)
@@ -206,9 +206,9 @@ ztextbox* ztextbox::first_active()
 
 void ztextbox::RegisterSchemas()
 {
-    static const xPKRSchemaStep layout[] = {xPKRS_U32(1), xPKRS_F32(4), xPKRS_U8(4), xPKRS_U32(1), xPKRS_F32(4),
-                                            xPKRS_U8(4),  xPKRS_F32(4), xPKRS_U32(3), xPKRS_F32(1), xPKRS_U32(1),
-                                            xPKRS_U8(4),  xPKRS_U32(1), xPKRS_F32(4), xPKRS_U8(4),  xPKRS_F32(2),
+    static const xPKRSchemaStep layout[] = {xPKRS_U32(1),  xPKRS_F32(4), xPKRS_U8(4),  xPKRS_U32(1), xPKRS_F32(4),
+                                            xPKRS_U8(4),   xPKRS_F32(4), xPKRS_U32(3), xPKRS_F32(1), xPKRS_U32(1),
+                                            xPKRS_U8(4),   xPKRS_U32(1), xPKRS_F32(4), xPKRS_U8(4),  xPKRS_F32(2),
                                             xPKRS_Links(), xPKRS_End()};
     xPKRSchemaRegisterDyn(xStrHash(asset_type::type_name()), layout);
 }

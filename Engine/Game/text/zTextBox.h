@@ -95,10 +95,7 @@ struct ztextbox : xBase
         f32 shadowOffsetY;
 
         static constexpr u16 VERSION = 4;
-        static const char* type_name()
-        {
-            return "game_object:text_box";
-        }
+        static const char* type_name() { return "game_object:text_box"; }
     };
 
     struct
@@ -141,10 +138,7 @@ struct ztextbox : xBase
 
     // The backdrop's rectangle (the text area grown by the margins), in
     // screen fractions, as of the last layout.
-    basic_rect<f32> backdrop_rect() const
-    {
-        return tb.font.clip;
-    }
+    basic_rect<f32> backdrop_rect() const { return tb.font.clip; }
 
     static s32 cb_dispatch(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget, u32 widgetID);
 };

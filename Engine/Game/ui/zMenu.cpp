@@ -66,9 +66,8 @@ const f32 ONELINER_WAITTIME = 10.0f;
 u32 glacivo_speaks = k_XSNDMGR_INVALID_HANDLE;
 
 constexpr s32 k_AttractMovieCount = 5;
-const eFMVFile attractMovies[k_AttractMovieCount] = {eFMVFile_AttractMode1, eFMVFile_AttractMode1,
-                                                     eFMVFile_AttractMode1, eFMVFile_AttractMode1,
-                                                     eFMVFile_AttractMode1};
+const eFMVFile attractMovies[k_AttractMovieCount] = {
+    eFMVFile_AttractMode1, eFMVFile_AttractMode1, eFMVFile_AttractMode1, eFMVFile_AttractMode1, eFMVFile_AttractMode1};
 s32 sAttractIndex = 0;
 
 f32 holdTmr = 10.0f;
@@ -213,8 +212,8 @@ void TitleScreen()
             else
             {
                 Step("attract movie");
-                zMenuFMVPlay(zFMVFileGetName(attractMovies[sAttractIndex]), k_AttractMovieButtons, 0.1f, 0, true,
-                             false, true);
+                zMenuFMVPlay(zFMVFileGetName(attractMovies[sAttractIndex]), k_AttractMovieButtons, 0.1f, 0, true, false,
+                             true);
                 sAttractIndex = (sAttractIndex + 1) % k_AttractMovieCount;
             }
         }

@@ -80,8 +80,8 @@ void zUI_Init(zUI* ui, zUIAsset* asset)
 
 void zUI::SetLinks(u32 recordSize)
 {
-    link = linkCount != 0 ? reinterpret_cast<const xLinkAsset*>(reinterpret_cast<const u8*>(asset) + recordSize)
-                          : nullptr;
+    link =
+        linkCount != 0 ? reinterpret_cast<const xLinkAsset*>(reinterpret_cast<const u8*>(asset) + recordSize) : nullptr;
 }
 
 void zUI::Init()
@@ -211,13 +211,13 @@ void zUI::DoAddTweaks(const char* path)
     xDebugAddTweak(at("Selected"), &selected, nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak(at("Brighten"), &brighten, nullptr, nullptr, DTF_BUFFER);
     // The running motion's name, kept up to date while the menu shows it.
-    static const tweak_callback motionName = tweak_callback::create(
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        [](const tweak_info& ti) { static_cast<zUI*>(ti.context)->UpdateMotionText(); });
+    static const tweak_callback motionName =
+        tweak_callback::create(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               [](const tweak_info& ti) { static_cast<zUI*>(ti.context)->UpdateMotionText(); });
     UpdateMotionText();
     xDebugAddTweak(at("Current Motion"), motionText, &motionName, this, DTF_BUFFER | DTF_NO_LOAD);
-    static const tweak_callback stop = tweak_callback::create_change(
-        [](const tweak_info& ti) { static_cast<zUI*>(ti.context)->StopMotion(); });
+    static const tweak_callback stop =
+        tweak_callback::create_change([](const tweak_info& ti) { static_cast<zUI*>(ti.context)->StopMotion(); });
     xDebugAddTweak(at("Stop Motion"), "Go!", &stop, this, DTF_BUFFER | DTF_NO_LOAD);
 #else
     (void)path;
@@ -458,9 +458,8 @@ void zUI::Signal(xBase* from, u32 signal)
             {
                 continue;
             }
-            xBase* widget = l.paramWidgetAssetID != 0
-                                ? static_cast<xBase*>(xSTFindAsset(l.paramWidgetAssetID, nullptr))
-                                : nullptr;
+            xBase* widget =
+                l.paramWidgetAssetID != 0 ? static_cast<xBase*>(xSTFindAsset(l.paramWidgetAssetID, nullptr)) : nullptr;
             signalHandler(from, l.dstAssetID, l.dstEvent, l.param, widget, l.paramWidgetAssetID, signalUser);
             continue;
         }
@@ -473,8 +472,7 @@ void zUI::Signal(xBase* from, u32 signal)
         {
             continue;
         }
-        zEntEvent(from, 0, dst, l.dstEvent, l.param, LinkWidget(l.paramWidgetAssetID), l.paramWidgetAssetID,
-                  FE_NO);
+        zEntEvent(from, 0, dst, l.dstEvent, l.param, LinkWidget(l.paramWidgetAssetID), l.paramWidgetAssetID, FE_NO);
     }
 }
 
@@ -536,8 +534,8 @@ bool zUI::ReadInput()
     while (slot < k_MAX_TRC_PADS)
     {
         const bool byPresence = (type == PAUSE_JOIN && zGameIsPaused()) || type == PAUSE_MAINMENU;
-        const bool found = byPresence ? xTRCPadFindFirstPadState(slot, TRC_PadStatePresent)
-                                      : xTRCPadFindFirst(slot, TRC_PadActive);
+        const bool found =
+            byPresence ? xTRCPadFindFirstPadState(slot, TRC_PadStatePresent) : xTRCPadFindFirst(slot, TRC_PadActive);
         if (!found)
         {
             return false;

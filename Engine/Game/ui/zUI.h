@@ -54,7 +54,7 @@ static_assert(offsetof(zUIAsset, customWidget) == 76);
 constexpr s32 k_ZUI_FLAG_VISIBLE = 0x1;
 constexpr s32 k_ZUI_FLAG_FOCUS = 0x2;
 constexpr s32 k_ZUI_FLAG_SELECTED = 0x4;
-constexpr s32 k_ZUI_FLAG_VISIBLE_FOCUS = 0x8;     // becoming visible takes the focus
+constexpr s32 k_ZUI_FLAG_VISIBLE_FOCUS = 0x8;      // becoming visible takes the focus
 constexpr s32 k_ZUI_FLAG_INVISIBLE_UNFOCUS = 0x10; // becoming invisible drops it
 constexpr s32 k_ZUI_FLAG_ALWAYS_INPUT = 0x20;
 constexpr s32 k_ZUI_FLAG_SELECT_MOTION = 0x40;
@@ -132,8 +132,7 @@ public:
     void InitMotion();
     void ApplyMotion();
     void ApplyMotionFrame(const zUIMotionFrame* frame);
-    f32 CalcAcceleratedDistance(f32 time, f32 distance, f32 startTime, f32 endTime, f32 accelTime,
-                                f32 decelTime) const;
+    f32 CalcAcceleratedDistance(f32 time, f32 distance, f32 startTime, f32 endTime, f32 accelTime, f32 decelTime) const;
 
     const zUIAsset* GetAsset() const { return asset; }
     const zUIMotionAsset* GetMotion() const { return motion; }
@@ -203,8 +202,8 @@ zUI* zUIElementOf(xBase* b);
 
 // Memory for UI objects that live as long as the scene.
 typedef void* (*zUIStaticAllocator)(u32 size, void* user);
-typedef void (*zUISignalHandler)(xBase* from, u32 dstID, u32 dstEvent, const f32* params, xBase* widget,
-                                 u32 widgetID, void* user);
+typedef void (*zUISignalHandler)(xBase* from, u32 dstID, u32 dstEvent, const f32* params, xBase* widget, u32 widgetID,
+                                 void* user);
 void* zUIAllocStaticMemory(u32 size);
 void zUISetCustomStaticAllocator(zUIStaticAllocator allocator, void* user);
 void zUISetCustomSignalHandler(zUISignalHandler handler, void* user);

@@ -51,11 +51,11 @@ f32 Repeat(f32 length, f32 perUV)
 void zUIBoxRegisterSchema()
 {
     static const xPKRSchemaStep part[] = {xPKRS_U32(1), xPKRS_U8(4), xPKRS_U32(9), xPKRS_U8(4), xPKRS_End()};
-    static const xPKRSchemaStep box[] = {
-        xPKRS_U32(6), xPKRS_U8(4), xPKRS_U32(2), xPKRS_U8(4), xPKRS_U32(6), // head to 80
-        xPKRS_Array(9, part),                                               // to 512
-        xPKRS_U32(6), xPKRS_U8(8),                                          // to 544
-        xPKRS_Links(), xPKRS_End()};
+    static const xPKRSchemaStep box[] = {xPKRS_U32(6),         xPKRS_U8(4),  xPKRS_U32(2),
+                                         xPKRS_U8(4),          xPKRS_U32(6), // head to 80
+                                         xPKRS_Array(9, part),               // to 512
+                                         xPKRS_U32(6),         xPKRS_U8(8),  // to 544
+                                         xPKRS_Links(),        xPKRS_End()};
     xPKRSchemaRegisterDyn(xStrHash(zUIBoxAsset::type_name()), box);
 }
 
@@ -252,8 +252,10 @@ void zUIBox::RenderPart(s32 index, f32 x0, f32 y0, f32 x1, f32 y1, f32 uScale, f
         return;
     }
     RwRenderStateSet(rwRENDERSTATETEXTURERASTER, raster);
-    RwRenderStateSetWrapper(rwRENDERSTATETEXTUREADDRESSU, uScale == 1.0f ? rwTEXTUREADDRESSCLAMP : rwTEXTUREADDRESSWRAP);
-    RwRenderStateSetWrapper(rwRENDERSTATETEXTUREADDRESSV, vScale == 1.0f ? rwTEXTUREADDRESSCLAMP : rwTEXTUREADDRESSWRAP);
+    RwRenderStateSetWrapper(rwRENDERSTATETEXTUREADDRESSU,
+                            uScale == 1.0f ? rwTEXTUREADDRESSCLAMP : rwTEXTUREADDRESSWRAP);
+    RwRenderStateSetWrapper(rwRENDERSTATETEXTUREADDRESSV,
+                            vScale == 1.0f ? rwTEXTUREADDRESSCLAMP : rwTEXTUREADDRESSWRAP);
     const f32 z = zUIQuadDepth();
     const f32* uv = &part.u1;
     for (s32 i = 0; i < 4; i++)

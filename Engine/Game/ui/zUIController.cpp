@@ -14,9 +14,9 @@ zUIControllerAsset sBlank = {};
 
 void zUIControllerRegisterSchema()
 {
-    static const xPKRSchemaStep controller[] = {
-        xPKRS_U32(6), xPKRS_U8(4), xPKRS_U32(2), xPKRS_U8(4), xPKRS_U32(6), // head to 80
-        xPKRS_Links(), xPKRS_End()};
+    static const xPKRSchemaStep controller[] = {xPKRS_U32(6),  xPKRS_U8(4),  xPKRS_U32(2),
+                                                xPKRS_U8(4),   xPKRS_U32(6), // head to 80
+                                                xPKRS_Links(), xPKRS_End()};
     xPKRSchemaRegisterDyn(xStrHash(zUIControllerAsset::type_name()), controller);
 }
 

@@ -116,8 +116,8 @@ void zUICustomMissionCompleteManager::start_autosave()
     {
         pSysMessageManager_Custom->SetInfoTimer(preupdatetimer);
         const char* text = xTextFindString("AUTO SAVE TXT", nullptr);
-        pSysMessageManager_Custom->ShowSystemMessage(nullptr, eEventUISysMessageWaitInfo, 0, nullptr, nullptr,
-                                                     nullptr, 0, text != nullptr ? text : "");
+        pSysMessageManager_Custom->ShowSystemMessage(nullptr, eEventUISysMessageWaitInfo, 0, nullptr, nullptr, nullptr,
+                                                     0, text != nullptr ? text : "");
     }
     zSaveLoadPreAutoSave(true);
 }
@@ -179,9 +179,8 @@ void zUICustomMissionCompleteManager::PreUpdate(f32 dt)
     if (pSysMessageManager_Custom != nullptr)
     {
         pSysMessageManager_Custom->infoNoPressTriangle = false;
-        pSysMessageManager_Custom->ShowSystemMessage(zSystemMessageCB, eEventUISysMessageWaitConfirm,
-                                                     eEventSys_Nope, nullptr, nullptr, nullptr, 0,
-                                                     text != nullptr ? text : "");
+        pSysMessageManager_Custom->ShowSystemMessage(zSystemMessageCB, eEventUISysMessageWaitConfirm, eEventSys_Nope,
+                                                     nullptr, nullptr, nullptr, 0, text != nullptr ? text : "");
     }
 }
 

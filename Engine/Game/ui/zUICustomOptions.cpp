@@ -245,10 +245,10 @@ bool zUICustomSoundMode::HandleEvent(xBase*, u32 event, const f32*, xBase*, u32)
         xASSERTMSG(optionMono != nullptr, "optionMono");
         xASSERTMSG(optionStereo != nullptr, "optionStereo");
         xASSERTMSG(optionDolby != nullptr, "optionDolby");
-        zUIText* current = mode == xSndMode_Mono ? optionMono
+        zUIText* current = mode == xSndMode_Mono     ? optionMono
                            : mode == xSndMode_Stereo ? optionStereo
-                           : mode == xSndMode_Dolby ? optionDolby
-                                                    : nullptr;
+                           : mode == xSndMode_Dolby  ? optionDolby
+                                                     : nullptr;
         if (current != nullptr)
         {
             zEntEvent(current, eEventUIFocusOn_Select);
@@ -350,9 +350,9 @@ void zUICustomOptionsManager::PreUpdate(f32 dt)
 bool zUICustomOptionsManager::Changed() const
 {
     return Volume(pUICustomMusicVolumeManager, xSndMixerFader_MUSIC_GROUP) != musicVolume ||
-           Volume(pUICustomSFXVolumeManager, xSndMixerFader_SFX_GROUP) != sfxVolume ||
-           s32(gSnd.sndMode) != soundMode || (globals.option_vibration_p1 != 0) != vibrationOnP1 ||
-           (globals.option_vibration_p2 != 0) != vibrationOnP2 || screenAdjusted;
+           Volume(pUICustomSFXVolumeManager, xSndMixerFader_SFX_GROUP) != sfxVolume || s32(gSnd.sndMode) != soundMode ||
+           (globals.option_vibration_p1 != 0) != vibrationOnP1 || (globals.option_vibration_p2 != 0) != vibrationOnP2 ||
+           screenAdjusted;
 }
 
 void zUICustomOptionsManager::AdjustScreenOnOff()
@@ -361,7 +361,8 @@ void zUICustomOptionsManager::AdjustScreenOnOff()
     {
         return;
     }
-    ZDSP_elcb_event(ui, ui, zScene_ScreenAdjustMode() ? eEventDispatcherScreenAdjustOFF : eEventDispatcherScreenAdjustON,
+    ZDSP_elcb_event(ui, ui,
+                    zScene_ScreenAdjustMode() ? eEventDispatcherScreenAdjustOFF : eEventDispatcherScreenAdjustON,
                     nullptr, nullptr, 0);
 }
 

@@ -78,8 +78,8 @@ extern f32 inOverlayScreenExitTimer;
 
 // Tests: when set, `draw` receives each of these behaviours' draws (the
 // primitive, the vertices and the index list) in place of the kit.
-typedef void (*zUICustomDrawHook)(RwPrimitiveType type, const RwIm2DVertex* v, s32 count,
-                                  const RwImVertexIndex* idx, s32 icount);
+typedef void (*zUICustomDrawHook)(RwPrimitiveType type, const RwIm2DVertex* v, s32 count, const RwImVertexIndex* idx,
+                                  s32 icount);
 void zUICustomOverlaySetDrawHookForTests(zUICustomDrawHook draw);
 
 #endif

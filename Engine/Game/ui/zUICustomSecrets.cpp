@@ -43,7 +43,7 @@ namespace
 // The keys' places in the 256 by 256 design space laid over the element.
 const f32 kRowTop[zUICustomSecretsScreenControl::ROWS] = {23.0f, 58.0f, 93.0f, 128.5f, 163.0f, 198.5f};
 const f32 kRowLefts[zUICustomSecretsScreenControl::ROWS][6] = {
-    {52, 92, 132, 172}, {32, 72, 112, 152, 192}, {12, 52, 92, 132, 172, 212},
+    {52, 92, 132, 172},          {32, 72, 112, 152, 192}, {12, 52, 92, 132, 172, 212},
     {12, 52, 92, 132, 172, 212}, {32, 72, 112, 152, 192}, {51.5f, 140.5f},
 };
 constexpr f32 kKeyHeight = 32.0f;
@@ -67,8 +67,8 @@ void ShowMessage(xBase* from, const char* textName)
     if (pSysMessageManager_Custom != nullptr)
     {
         const char* text = xTextFindString(textName, nullptr);
-        pSysMessageManager_Custom->ShowSystemMessage(nullptr, eEventUISysMessageWaitConfirm, 0, nullptr, from,
-                                                     nullptr, 0, text != nullptr ? text : "");
+        pSysMessageManager_Custom->ShowSystemMessage(nullptr, eEventUISysMessageWaitConfirm, 0, nullptr, from, nullptr,
+                                                     0, text != nullptr ? text : "");
     }
 }
 } // namespace

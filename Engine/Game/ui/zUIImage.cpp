@@ -47,9 +47,12 @@ s32 Addressing(u8 mode)
 {
     switch (mode)
     {
-    case 1: return rwTEXTUREADDRESSCLAMP;
-    case 2: return rwTEXTUREADDRESSMIRROR;
-    default: return rwTEXTUREADDRESSWRAP;
+    case 1:
+        return rwTEXTUREADDRESSCLAMP;
+    case 2:
+        return rwTEXTUREADDRESSMIRROR;
+    default:
+        return rwTEXTUREADDRESSWRAP;
     }
 }
 
@@ -151,8 +154,8 @@ bool zUITextureIdUsable(u32 id)
 void zUIImageRegisterSchema()
 {
     static const xPKRSchemaStep image[] = {
-        xPKRS_U32(6), xPKRS_U8(4), xPKRS_U32(2), xPKRS_U8(4), xPKRS_U32(6), // head to 80
-        xPKRS_U32(10), xPKRS_U16(1), xPKRS_U8(2), xPKRS_U8(16), xPKRS_U8(4), // to 144
+        xPKRS_U32(6),  xPKRS_U8(4),  xPKRS_U32(2), xPKRS_U8(4),  xPKRS_U32(6), // head to 80
+        xPKRS_U32(10), xPKRS_U16(1), xPKRS_U8(2),  xPKRS_U8(16), xPKRS_U8(4),  // to 144
         xPKRS_Links(), xPKRS_End()};
     xPKRSchemaRegisterDyn(xStrHash(zUIImageAsset::type_name()), image);
 }

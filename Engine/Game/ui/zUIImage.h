@@ -23,13 +23,13 @@ struct zUIImageAsset
     static const char* type_name() { return "ui:image"; }
 
     zUIAsset ui;
-    u32 image;  // texture or movie asset id, 0 for none; also the sort key
-    f32 u1, v1; // upper left
-    f32 u2, v2; // upper right
-    f32 u3, v3; // lower left
-    f32 u4, v4; // lower right
-    f32 rotation; // degrees
-    u16 iflags;   // k_ZUIIMAGE_FLAG_*
+    u32 image;       // texture or movie asset id, 0 for none; also the sort key
+    f32 u1, v1;      // upper left
+    f32 u2, v2;      // upper right
+    f32 u3, v3;      // lower left
+    f32 u4, v4;      // lower right
+    f32 rotation;    // degrees
+    u16 iflags;      // k_ZUIIMAGE_FLAG_*
     u8 addressModeU; // 0 wrap, 1 clamp, 2 mirror
     u8 addressModeV;
     xColor_tag color1; // upper left, upper right, lower left, lower right

@@ -32,8 +32,7 @@ zUIText* FindText(const char* name, bool required)
     {
         if (required || b != nullptr)
         {
-            OSReport("System message: \"%s\" is %s\n", name,
-                         b == nullptr ? "missing" : "not a text element");
+            OSReport("System message: \"%s\" is %s\n", name, b == nullptr ? "missing" : "not a text element");
         }
         return nullptr;
     }
@@ -283,8 +282,8 @@ void zUICustomSysMessageManager::Close(u32 event, bool handBackFocus)
     Hide(itemOkExtra);
     // (Looked up here: the image elements are made after the texts, so
     // Init may not find them yet.)
-    for (const char* name :
-         {"SYS MSG PANEL LOW LEFT UII", "SYS MSG PANEL LOW RIGHT UII", "SYS MSG PANEL UP LEFT UII", "SYS MSG PANEL UP RIGHT UII"})
+    for (const char* name : {"SYS MSG PANEL LOW LEFT UII", "SYS MSG PANEL LOW RIGHT UII", "SYS MSG PANEL UP LEFT UII",
+                             "SYS MSG PANEL UP RIGHT UII"})
     {
         if (zUI* panel = FindElement(name))
         {
@@ -321,7 +320,6 @@ bool zUICustomSysMessageManager::IsSignalAllowed(u32 signal)
 
 bool zUICustomSysMessageManager::IsSystem(const zUI* element)
 {
-    return element != nullptr &&
-           (element == itemOkExtra || element == itemYesExtra || element == itemNoExtra || element == itemOk ||
-            element == itemYes || element == itemNo || element == itemMsg);
+    return element != nullptr && (element == itemOkExtra || element == itemYesExtra || element == itemNoExtra ||
+                                  element == itemOk || element == itemYes || element == itemNo || element == itemMsg);
 }

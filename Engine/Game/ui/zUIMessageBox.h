@@ -11,8 +11,7 @@
 
 class zUIText;
 
-typedef s32 (*zUISysMessageCB)(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget,
-                               u32 widgetID);
+typedef s32 (*zUISysMessageCB)(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget, u32 widgetID);
 
 class zUICustomSysMessageManager : public zUICustom
 {

@@ -61,8 +61,8 @@ int ElementCompare(const void* pa, const void* pb)
 }
 
 // The element records of the kinds, in collection order.
-const u32 k_Kinds[] = {eBaseTypeUIText,       eBaseTypeUIImage, eBaseTypeUIModel, eBaseTypeUIBox,
-                       eBaseTypeUIUserString, eBaseTypeUIController};
+const u32 k_Kinds[] = {eBaseTypeUIText, eBaseTypeUIImage,      eBaseTypeUIModel,
+                       eBaseTypeUIBox,  eBaseTypeUIUserString, eBaseTypeUIController};
 
 void Collect(zScene* s)
 {
@@ -130,8 +130,8 @@ void BranchPath(const zUI* ui, char* out, size_t size)
 }
 
 // Opening an element's branch registers its tweaks.
-const tweak_callback kElementBranch = tweak_callback::create(
-    nullptr, nullptr, nullptr, nullptr, nullptr, [](const tweak_info& ti) {
+const tweak_callback kElementBranch =
+    tweak_callback::create(nullptr, nullptr, nullptr, nullptr, nullptr, [](const tweak_info& ti) {
         zUI* ui = static_cast<zUI*>(ti.context);
         char path[128];
         BranchPath(ui, path, sizeof(path));
@@ -149,8 +149,8 @@ void AddElementTweaks()
         xDebugAddBranchTweak(path, &branch, uiElements[i], DTF_BUFFER);
     }
     // The scene's motions: opening a branch registers its commands.
-    static const tweak_callback motion = tweak_callback::create(
-        nullptr, nullptr, nullptr, nullptr, nullptr, [](const tweak_info& ti) {
+    static const tweak_callback motion =
+        tweak_callback::create(nullptr, nullptr, nullptr, nullptr, nullptr, [](const tweak_info& ti) {
             auto* m = static_cast<zUIMotionAsset*>(ti.context);
             char path[128];
             std::snprintf(path, sizeof(path), "Widgets|UI Motion|%s", xSTAssetNameOrID(m->head.id));

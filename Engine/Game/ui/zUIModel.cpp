@@ -36,9 +36,9 @@ void (*sRenderHook)(const xModelInstance*, f32, f32, f32, f32) = nullptr;
 
 void zUIModelRegisterSchema()
 {
-    static const xPKRSchemaStep model[] = {
-        xPKRS_U32(6), xPKRS_U8(4), xPKRS_U32(2), xPKRS_U8(4), xPKRS_U32(6), // head to 80
-        xPKRS_U32(3), xPKRS_Links(), xPKRS_End()};
+    static const xPKRSchemaStep model[] = {xPKRS_U32(6), xPKRS_U8(4),   xPKRS_U32(2),
+                                           xPKRS_U8(4),  xPKRS_U32(6), // head to 80
+                                           xPKRS_U32(3), xPKRS_Links(), xPKRS_End()};
     xPKRSchemaRegisterDyn(xStrHash(zUIModelAsset::type_name()), model);
 }
 

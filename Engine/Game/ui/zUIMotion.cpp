@@ -208,7 +208,8 @@ void zUIMotionAddTweaks(const char* path, zUIMotionAsset* m)
             f32Tweak("Amount V", &c->amountV, -100.0f, 100.0f);
             break;
         }
-        default: break;
+        default:
+            break;
         }
         at += size;
     }
@@ -461,8 +462,7 @@ void zUI::ApplyMotionFrame(const zUIMotionFrame* frame)
     custom->PostApplyMotionFrame(&copy);
 }
 
-f32 zUI::CalcAcceleratedDistance(f32 time, f32 distance, f32 startTime, f32 endTime, f32 accelTime,
-                                 f32 decelTime) const
+f32 zUI::CalcAcceleratedDistance(f32 time, f32 distance, f32 startTime, f32 endTime, f32 accelTime, f32 decelTime) const
 {
     const f32 T = endTime - startTime;
     const f32 t = time - startTime;
@@ -563,9 +563,7 @@ void zUI::ApplyMotion()
         auto partial = [&](f32 amount) {
             return CalcAcceleratedDistance(motionTime, amount, h.startTime, h.endTime, h.accelTime, h.decelTime);
         };
-        auto byte = [&](u8 from, u8 to) -> u8 {
-            return full ? to : Lerp8(from, partial((f32)((s32)to - (s32)from)));
-        };
+        auto byte = [&](u8 from, u8 to) -> u8 { return full ? to : Lerp8(from, partial((f32)((s32)to - (s32)from))); };
         switch (h.type)
         {
         case eUIMotionCmd_Move:

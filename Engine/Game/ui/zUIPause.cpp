@@ -165,8 +165,7 @@ u32 zUISaveLoadAnswerEvent(s32 kind, u32 answer, bool formatFocused)
 
 // ---- pause screen --------------------------------------------------------------
 
-bool zUICustomPauseScreenManager::HandleEvent(xBase* from, u32 event, const f32* params, xBase* widget,
-                                              u32 widgetID)
+bool zUICustomPauseScreenManager::HandleEvent(xBase* from, u32 event, const f32* params, xBase* widget, u32 widgetID)
 {
     zUICustom::HandleEvent(from, event, params, widget, widgetID);
     switch (event)
@@ -178,8 +177,8 @@ bool zUICustomPauseScreenManager::HandleEvent(xBase* from, u32 event, const f32*
         if (pSysMessageManager_Custom)
         {
             static const f32 zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-            pSysMessageManager_Custom->ShowSystemMessage(ZDSP_elcb_event, eEventUISysMessageWaitResponse,
-                                                         eEventWarpGo, zero, from, nullptr, 0, text);
+            pSysMessageManager_Custom->ShowSystemMessage(ZDSP_elcb_event, eEventUISysMessageWaitResponse, eEventWarpGo,
+                                                         zero, from, nullptr, 0, text);
         }
         if (from)
         {
@@ -195,7 +194,8 @@ bool zUICustomPauseScreenManager::HandleEvent(xBase* from, u32 event, const f32*
             PreparePortsForQuit();
             globals.autoSaveFeature = 0;
             globals.UnlimitedBlasts = 0;
-            const s32 port = pSysMessageManager_Custom ? pSysMessageManager_Custom->GetPortInititatedSystemMessage() : -1;
+            const s32 port =
+                pSysMessageManager_Custom ? pSysMessageManager_Custom->GetPortInititatedSystemMessage() : -1;
             zUIQuorvaliansSetSceneCurrent(1);
             if (globals.demoType == zDT_OPM)
             {
@@ -328,13 +328,12 @@ void zUICustomControllerManager::ShowSystemMessage(xBase* from, const char* text
     {
         pSysMessageManager_Custom->SetPortInititatedSystemMessage(portPressedStart);
         static const f32 params[4] = {0.0f, 1.0f, 0.0f, 0.0f};
-        pSysMessageManager_Custom->ShowSystemMessage(zControllerEventCB, eEventUISysMessageWaitResponse,
-                                                     eEventSys_Nope, params, from, nullptr, 0, Text(textName));
+        pSysMessageManager_Custom->ShowSystemMessage(zControllerEventCB, eEventUISysMessageWaitResponse, eEventSys_Nope,
+                                                     params, from, nullptr, 0, Text(textName));
     }
 }
 
-bool zUICustomControllerManager::HandleEvent(xBase* from, u32 event, const f32* params, xBase* widget,
-                                             u32 widgetID)
+bool zUICustomControllerManager::HandleEvent(xBase* from, u32 event, const f32* params, xBase* widget, u32 widgetID)
 {
     const bool two = xTRCPadCountWereActiveTotal() == 2;
     switch (event)
@@ -401,9 +400,8 @@ bool zUICustomControllerManager::HandleEvent(xBase* from, u32 event, const f32* 
             Ask(ui, eEventUISysMessageWaitResponse);
             if (pSysMessageManager_Custom)
             {
-                pSysMessageManager_Custom->ShowSystemMessage(nullptr, eEventUISysMessageWaitResponse, 0, nullptr,
-                                                             from, nullptr, 0,
-                                                             Text("UIS TXT RETURN TO MAIN MENU TXT"));
+                pSysMessageManager_Custom->ShowSystemMessage(nullptr, eEventUISysMessageWaitResponse, 0, nullptr, from,
+                                                             nullptr, 0, Text("UIS TXT RETURN TO MAIN MENU TXT"));
             }
         }
         else
@@ -507,15 +505,15 @@ bool zUICustomSaveLoadManager::HandleEvent(xBase* from, u32 event, const f32* pa
             break;
         case 3:
         case 4:
-            SetText(box->itemYes, saveSysMsgType == 3 ? "UI TXT SYS MESSAGE CONTINUE"
-                                                      : "UI TXT SYS MESSAGE CONTINUE WITHOUT SAVING");
+            SetText(box->itemYes,
+                    saveSysMsgType == 3 ? "UI TXT SYS MESSAGE CONTINUE" : "UI TXT SYS MESSAGE CONTINUE WITHOUT SAVING");
             SetText(box->itemNo, "UI TXT SYS MESSAGE RETRY");
             break;
         case 5:
         case 6:
             style = eEventUISysMessageWaitResponseExtra;
-            SetText(box->itemYesExtra, saveSysMsgType == 5 ? "UI TXT SYS MESSAGE CONTINUE"
-                                                           : "UI TXT SYS MESSAGE CONTINUE WITHOUT SAVING");
+            SetText(box->itemYesExtra,
+                    saveSysMsgType == 5 ? "UI TXT SYS MESSAGE CONTINUE" : "UI TXT SYS MESSAGE CONTINUE WITHOUT SAVING");
             SetText(box->itemOkExtra, "UI TXT FORMAT CARD GC");
             SetText(box->itemNoExtra, "UI TXT SYS MESSAGE RETRY");
             break;

@@ -76,8 +76,7 @@ void zUIQuorvaliansInitINI(xIniFile* ini)
     allsoaklevels[0] = nullptr;
     sSceneGroups.Clear();
     Copy(sceneBaseName, sizeof(sceneBaseName), ini ? xIniGetString(ini, "SceneBaseName", "") : "");
-    Copy(sceneBaseDescription, sizeof(sceneBaseDescription),
-         ini ? xIniGetString(ini, "SceneBaseDescription", "") : "");
+    Copy(sceneBaseDescription, sizeof(sceneBaseDescription), ini ? xIniGetString(ini, "SceneBaseDescription", "") : "");
     Copy(sceneBaseImage, sizeof(sceneBaseImage), ini ? xIniGetString(ini, "SceneBaseImage", "") : "");
 }
 
@@ -378,8 +377,8 @@ void ParseTagSceneStatus(xtextbox::jot& j, const xtextbox&, const xtextbox&, con
     // The format is level text: only its first conversion may take the
     // count, and one that is not an integer's shows as it stands.
     const char* pc = std::strchr(SCENE_STATUS_BONUS, '%');
-    const bool plain = pc == nullptr || (pc[1] != 'd' && pc[1] != 'i' && pc[1] != 'u') ||
-                       std::strchr(pc + 2, '%') != nullptr;
+    const bool plain =
+        pc == nullptr || (pc[1] != 'd' && pc[1] != 'i' && pc[1] != 'u') || std::strchr(pc + 2, '%') != nullptr;
     if (plain)
     {
         std::snprintf(sStatusBuffer, sizeof(sStatusBuffer), "%s", SCENE_STATUS_BONUS);
@@ -651,8 +650,7 @@ bool zUIQuorvaliansIsBonusOpen(s32 bonus)
 void zUIQuorvaliansWarp(u32 sceneID)
 {
     // A demo started from its menu plays on from the scene chosen there.
-    if (globals.demoType != zDT_NONE && globals.sceneCur != nullptr &&
-        globals.sceneCur->sceneID == xFourCC("MNUS"))
+    if (globals.demoType != zDT_NONE && globals.sceneCur != nullptr && globals.sceneCur->sceneID == xFourCC("MNUS"))
     {
         IdText(sceneID, globals.sceneStart);
     }

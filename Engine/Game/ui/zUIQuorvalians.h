@@ -134,7 +134,6 @@ enum ePauseType
 ePauseType zUIQuorvaliansGetPauseType();
 void zUIQuorvaliansSetPauseType(ePauseType type);
 
-
 void zUIQuorvaliansSceneSetup();
 
 s32 zUIQuorvaliansGetGameProgress();

@@ -134,14 +134,13 @@ void zUITextRegisterSchemas()
     // The head's geometry and flags are words; the colour stays four
     // bytes; the three motion ids, the brightness with its padding, the
     // links of the menus and the behaviour's words follow.
-    static const xPKRSchemaStep text[] = {
-        xPKRS_U32(6), xPKRS_U8(4), xPKRS_U32(2), xPKRS_U8(4), xPKRS_U32(6), // head to 80
-        xPKRS_U32(1), xPKRS_U8(16), xPKRS_U32(4), // text fields to 116
-        xPKRS_Links(), xPKRS_End()};
-    static const xPKRSchemaStep user[] = {
-        xPKRS_U32(6), xPKRS_U8(4), xPKRS_U32(2), xPKRS_U8(4), xPKRS_U32(6),
-        xPKRS_U32(1), xPKRS_U8(16), xPKRS_U32(4), xPKRS_U8(4), // to 120
-        xPKRS_Links(), xPKRS_End()};
+    static const xPKRSchemaStep text[] = {xPKRS_U32(6),  xPKRS_U8(4),  xPKRS_U32(2),
+                                          xPKRS_U8(4),   xPKRS_U32(6),               // head to 80
+                                          xPKRS_U32(1),  xPKRS_U8(16), xPKRS_U32(4), // text fields to 116
+                                          xPKRS_Links(), xPKRS_End()};
+    static const xPKRSchemaStep user[] = {xPKRS_U32(6),  xPKRS_U8(4),  xPKRS_U32(2), xPKRS_U8(4), xPKRS_U32(6),
+                                          xPKRS_U32(1),  xPKRS_U8(16), xPKRS_U32(4), xPKRS_U8(4), // to 120
+                                          xPKRS_Links(), xPKRS_End()};
     xPKRSchemaRegisterDyn(xStrHash(zUITextAsset::type_name()), text);
     xPKRSchemaRegisterDyn(xStrHash(zUIUserStringAsset::type_name()), user);
 }
@@ -258,8 +257,8 @@ void zUIText::SetupTextbox(xtextbox& tb) const
     tb.font.clip.assign(current.x / k_UnitsX, current.y / k_UnitsY, current.width / k_UnitsX,
                         current.height / k_UnitsY);
     tb.bounds = tb.font.clip;
-    tb.bounds.contract(a->textBoxInsetLeft / k_UnitsX, a->textBoxInsetTop / k_UnitsY,
-                       a->textBoxInsetRight / k_UnitsX, a->textBoxInsetBottom / k_UnitsY);
+    tb.bounds.contract(a->textBoxInsetLeft / k_UnitsX, a->textBoxInsetTop / k_UnitsY, a->textBoxInsetRight / k_UnitsX,
+                       a->textBoxInsetBottom / k_UnitsY);
     u32 flags = 0;
     switch (a->justifyX)
     {

@@ -31,8 +31,8 @@ struct zUITextAsset
     u8 textBoxInsetLeft;
     u8 textBoxInsetRight;
     u8 textBoxInsetBottom;
-    u8 justifyX; // 0 left, 1 centre, 2 right, other centre
-    u8 justifyY; // 0 top, 1 centre, 2 bottom, other centre
+    u8 justifyX;  // 0 left, 1 centre, 2 right, other centre
+    u8 justifyY;  // 0 top, 1 centre, 2 bottom, other centre
     u8 textFlags; // k_ZUITEXT_FLAG_*
     xColor_tag shadowColor;
     f32 shadowOffsetX;

@@ -108,8 +108,7 @@ void zWireframeExtents(const zWireframe& w, f32& dX, f32& dY)
     dY = hi.y - lo.y;
 }
 
-bool zWireframeProject(const zWireframe& w, f32 angle, f32 tilt, f32 x, f32 y, f32 width, f32 height,
-                       RwIm2DVertex* out)
+bool zWireframeProject(const zWireframe& w, f32 angle, f32 tilt, f32 x, f32 y, f32 width, f32 height, RwIm2DVertex* out)
 {
     if (w.vertexCount == 0 || w.lineCount == 0 || out == nullptr)
     {

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-RpSkin* RpSkinCreate(RwUInt32 numVertices, RwUInt32 numBones, const RwMatrixWeights* weights,
-                     const RwUInt32* indices, const RwMatrix* skinToBone)
+RpSkin* RpSkinCreate(RwUInt32 numVertices, RwUInt32 numBones, const RwMatrixWeights* weights, const RwUInt32* indices,
+                     const RwMatrix* skinToBone)
 {
     if (numBones == 0 || numBones > rpSKINMAXBONES || numVertices > 65536 || (numVertices && (!weights || !indices)) ||
         !skinToBone)

@@ -20,8 +20,8 @@
 
 enum
 {
-    rpSKINMAXBONES = 100,     // bones of one skin
-    rpHANIMSTACKHEIGHT = 32   // nesting depth of a hierarchy's push flags
+    rpSKINMAXBONES = 100,   // bones of one skin
+    rpHANIMSTACKHEIGHT = 32 // nesting depth of a hierarchy's push flags
 };
 
 enum RpSkinType : RwInt32
@@ -88,8 +88,8 @@ struct RpHAnimHierarchy
 
 // Skins. RpSkinCreate copies the arrays; a geometry owns the skin set on
 // it (replacing and destroying any earlier one).
-RpSkin* RpSkinCreate(RwUInt32 numVertices, RwUInt32 numBones, const RwMatrixWeights* weights,
-                     const RwUInt32* indices, const RwMatrix* skinToBone);
+RpSkin* RpSkinCreate(RwUInt32 numVertices, RwUInt32 numBones, const RwMatrixWeights* weights, const RwUInt32* indices,
+                     const RwMatrix* skinToBone);
 RwBool RpSkinDestroy(RpSkin* skin);
 RpGeometry* RpSkinGeometrySetSkin(RpGeometry* geometry, RpSkin* skin);
 RpSkin* RpSkinGeometryGetSkin(const RpGeometry* geometry);

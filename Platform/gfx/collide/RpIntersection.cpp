@@ -127,8 +127,8 @@ bool Visit(RpIntersection* isx, const Query& q, RpGeometry* g, RwInt32 index, Rp
 
 // Walks the tree with the query's bound (grown a little, so that the
 // triangle tests' tolerance never loses a triangle to the walk).
-bool WalkTree(RpIntersection* isx, const Query& q, RpGeometry* g, const RpCollTree* t,
-              RpIntersectionCallBackAtomic cb, void* data)
+bool WalkTree(RpIntersection* isx, const Query& q, RpGeometry* g, const RpCollTree* t, RpIntersectionCallBackAtomic cb,
+              void* data)
 {
     RwBBox b = q.bound;
     const RwReal big = std::fmax(std::fmax(std::fabs(b.sup.x), std::fabs(b.inf.x)),

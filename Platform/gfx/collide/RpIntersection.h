@@ -45,8 +45,8 @@ struct RpCollisionTriangle
 
 // Returns the triangle to go on, null to stop.
 typedef RpCollisionTriangle* (*RpIntersectionCallBackAtomic)(RpIntersection* intersection,
-                                                            RpCollisionTriangle* collTriangle, RwReal distance,
-                                                            void* data);
+                                                             RpCollisionTriangle* collTriangle, RwReal distance,
+                                                             void* data);
 
 // Calls the callback for every triangle of the atomic's geometry (morph
 // target 0, its current vertex pointer) that meets the primitive. The

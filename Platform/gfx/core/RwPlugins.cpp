@@ -9,8 +9,8 @@ namespace
 {
 bool sAttached[rwPLUGINCOUNT] = {};
 void* sRecord[rwPLUGINCOUNT] = {};
-const char* const kNames[rwPLUGINCOUNT] = {"RpWorldPluginAttach",  "RpCollisionPluginAttach", "RpMatFXPluginAttach",
-                                           "RpSkinPluginAttach",   "RpHAnimPluginAttach",     "RpUserDataPluginAttach",
+const char* const kNames[rwPLUGINCOUNT] = {"RpWorldPluginAttach", "RpCollisionPluginAttach", "RpMatFXPluginAttach",
+                                           "RpSkinPluginAttach",  "RpHAnimPluginAttach",     "RpUserDataPluginAttach",
                                            "RpPTankPluginAttach"};
 
 RwBool Attach(RwPluginId id)

@@ -16,7 +16,7 @@ struct Arena
 {
     u8* base = nullptr;
     RwUInt32 size = 0;
-    RwResEntry* first = nullptr; // address order
+    RwResEntry* first = nullptr;   // address order
     RwResEntry* lruHead = nullptr; // most recently used
     RwResEntry* lruTail = nullptr; // least recently used
     RwUInt32 used = 0;

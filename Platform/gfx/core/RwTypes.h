@@ -187,7 +187,7 @@ inline void rwLLLinkRemove(RwLLLink* l)
     }
     l->next = l->prev = nullptr;
 }
-#define rwLLLinkGetData(link, type, member) \
+#define rwLLLinkGetData(link, type, member)                                                                            \
     reinterpret_cast<type*>(reinterpret_cast<char*>(link) - offsetof(type, member))
 
 #endif

@@ -71,16 +71,16 @@ RpMatFXMaterialFlags RpMatFXMaterialGetEffects(const RpMaterial* material)
     return material && material->matFX ? RpMatFXMaterialFlags(material->matFX->effects) : rpMATFXEFFECTNULL;
 }
 
-#define MATFX_SETTER(Name, Type, body)                                                                               \
-    RpMaterial* Name(RpMaterial* material, Type value)                                                                \
-    {                                                                                                                 \
-        RpMatFXMaterialData* d = Data(material);                                                                      \
-        if (!d)                                                                                                       \
-        {                                                                                                             \
-            return nullptr;                                                                                           \
-        }                                                                                                             \
-        body;                                                                                                         \
-        return material;                                                                                              \
+#define MATFX_SETTER(Name, Type, body)                                                                                 \
+    RpMaterial* Name(RpMaterial* material, Type value)                                                                 \
+    {                                                                                                                  \
+        RpMatFXMaterialData* d = Data(material);                                                                       \
+        if (!d)                                                                                                        \
+        {                                                                                                              \
+            return nullptr;                                                                                            \
+        }                                                                                                              \
+        body;                                                                                                          \
+        return material;                                                                                               \
     }
 
 MATFX_SETTER(RpMatFXMaterialSetEnvMapTexture, RwTexture*, SetTexture(d->envTexture, value))
@@ -251,9 +251,8 @@ RpMTEffect* RpGameCubeMTEffectCreate(RwInt32 numStages, RwInt32 numTexGens, RwIn
                                      RwInt32 numIndStages, RwInt32 numIndMatrices)
 {
     const bool fits = numStages >= 0 && numStages <= rpGCMTMAXSTAGES && numTexGens >= 0 &&
-                      numTexGens <= rpGCMTMAXTEXGENS && numTexMatrices >= 0 &&
-                      numTexMatrices <= rpGCMTMAXTEXMATRICES && numIndStages >= 0 &&
-                      numIndStages <= rpGCMTMAXINDSTAGES && numIndMatrices >= 0 &&
+                      numTexGens <= rpGCMTMAXTEXGENS && numTexMatrices >= 0 && numTexMatrices <= rpGCMTMAXTEXMATRICES &&
+                      numIndStages >= 0 && numIndStages <= rpGCMTMAXINDSTAGES && numIndMatrices >= 0 &&
                       numIndMatrices <= rpGCMTMAXINDMATRICES;
     if (!fits)
     {

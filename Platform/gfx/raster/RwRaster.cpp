@@ -21,14 +21,19 @@ RwUInt32 BitsPerPixel(RwUInt8 gx)
 {
     switch (gx)
     {
-    case GX_TF_RGBA8: return 32;
+    case GX_TF_RGBA8:
+        return 32;
     case GX_TF_RGB565:
-    case GX_TF_RGB5A3: return 16;
+    case GX_TF_RGB5A3:
+        return 16;
     case GX_TF_I8:
-    case GX_TF_C8: return 8;
+    case GX_TF_C8:
+        return 8;
     case GX_TF_C4:
-    case GX_TF_CMPR: return 4;
-    default: return 0;
+    case GX_TF_CMPR:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -65,8 +70,8 @@ bool HasMemory(const RwRaster* r)
     return t != rwRASTERTYPECAMERA && t != rwRASTERTYPEZBUFFER;
 }
 
-RwRaster* NewRaster(RwInt32 w, RwInt32 h, RwInt32 depth, RwUInt8 type, RwUInt32 format, RwUInt8 gx,
-                    RwInt32 levels, bool allocate)
+RwRaster* NewRaster(RwInt32 w, RwInt32 h, RwInt32 depth, RwUInt8 type, RwUInt32 format, RwUInt8 gx, RwInt32 levels,
+                    bool allocate)
 {
     RwRaster* r = static_cast<RwRaster*>(rwKitMalloc(sizeof(RwRaster)));
     if (!r)
@@ -217,23 +222,41 @@ RwRaster* RwRasterCreate(RwInt32 width, RwInt32 height, RwInt32 depth, RwInt32 f
         switch (pixelFormat)
         {
         case rwRASTERFORMAT8888:
-        case rwRASTERFORMAT888: gx = GX_TF_RGBA8, bits = 32; break;
-        case rwRASTERFORMAT565: gx = GX_TF_RGB565, bits = 16; break;
+        case rwRASTERFORMAT888:
+            gx = GX_TF_RGBA8, bits = 32;
+            break;
+        case rwRASTERFORMAT565:
+            gx = GX_TF_RGB565, bits = 16;
+            break;
         case rwRASTERFORMAT1555:
-        case rwRASTERFORMAT4444: gx = GX_TF_RGB5A3, bits = 16; break;
-        case rwRASTERFORMATLUM8: gx = GX_TF_I8, bits = 8; break;
+        case rwRASTERFORMAT4444:
+            gx = GX_TF_RGB5A3, bits = 16;
+            break;
+        case rwRASTERFORMATLUM8:
+            gx = GX_TF_I8, bits = 8;
+            break;
         case rwRASTERFORMATDEFAULT:
             switch (depth)
             {
             case 0:
-            case 32: gx = GX_TF_RGBA8, bits = 32; break;
-            case 16: gx = GX_TF_RGB565, bits = 16; break;
-            case 8: gx = GX_TF_C8, bits = 8; break;
-            case 4: gx = GX_TF_C4, bits = 4; break;
-            default: break;
+            case 32:
+                gx = GX_TF_RGBA8, bits = 32;
+                break;
+            case 16:
+                gx = GX_TF_RGB565, bits = 16;
+                break;
+            case 8:
+                gx = GX_TF_C8, bits = 8;
+                break;
+            case 4:
+                gx = GX_TF_C4, bits = 4;
+                break;
+            default:
+                break;
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
     if (gx == 0xFF || (depth != 0 && depth != bits))
@@ -460,7 +483,9 @@ bool rwRasterReadPixel(RwRaster* r, RwInt32 x, RwInt32 y, RwRGBA& out)
         }
         return true;
     }
-    case GX_TF_I8: out = RwRGBA{base[i], base[i], base[i], base[i]}; return true;
+    case GX_TF_I8:
+        out = RwRGBA{base[i], base[i], base[i], base[i]};
+        return true;
     case GX_TF_C8:
     case GX_TF_C4:
     {
@@ -478,7 +503,8 @@ bool rwRasterReadPixel(RwRaster* r, RwInt32 x, RwInt32 y, RwRGBA& out)
         out = RwRGBA{e[0], e[1], e[2], e[3]};
         return true;
     }
-    default: return false; // compressed texels are only read by the pipeline
+    default:
+        return false; // compressed texels are only read by the pipeline
     }
 }
 
@@ -534,8 +560,11 @@ bool rwRasterWritePixel(RwRaster* r, RwInt32 x, RwInt32 y, const RwRGBA& c)
         std::memcpy(base + i * 2, &v, 2);
         return true;
     }
-    case GX_TF_I8: base[i] = u8((c.red * 77 + c.green * 150 + c.blue * 29) >> 8); return true;
-    default: return false; // palette and compressed rasters are written as indices or blocks
+    case GX_TF_I8:
+        base[i] = u8((c.red * 77 + c.green * 150 + c.blue * 29) >> 8);
+        return true;
+    default:
+        return false; // palette and compressed rasters are written as indices or blocks
     }
 }
 
@@ -543,13 +572,16 @@ RwInt32 RwRGBAToPixel(const RwRGBA* c, RwInt32 rasterFormat)
 {
     switch (RwUInt32(rasterFormat) & rwRASTERFORMATPIXELFORMATMASK)
     {
-    case rwRASTERFORMAT565: return RwInt32(((c->red >> 3) << 11) | ((c->green >> 2) << 5) | (c->blue >> 3));
+    case rwRASTERFORMAT565:
+        return RwInt32(((c->red >> 3) << 11) | ((c->green >> 2) << 5) | (c->blue >> 3));
     case rwRASTERFORMAT1555:
         return RwInt32(((c->alpha >= 128) << 15) | ((c->red >> 3) << 10) | ((c->green >> 3) << 5) | (c->blue >> 3));
     case rwRASTERFORMAT4444:
         return RwInt32(((c->alpha >> 4) << 12) | ((c->red >> 4) << 8) | ((c->green >> 4) << 4) | (c->blue >> 4));
-    case rwRASTERFORMATLUM8: return (c->red * 77 + c->green * 150 + c->blue * 29) >> 8;
-    default: return RwInt32(ToArgb(*c));
+    case rwRASTERFORMATLUM8:
+        return (c->red * 77 + c->green * 150 + c->blue * 29) >> 8;
+    default:
+        return RwInt32(ToArgb(*c));
     }
 }
 
@@ -562,14 +594,18 @@ RwRGBA* RwRGBASetFromPixel(RwRGBA* out, RwInt32 v, RwInt32 rasterFormat)
         *out = RwRGBA{Expand(p >> 11 & 0x1F, 5), Expand(p >> 5 & 0x3F, 6), Expand(p & 0x1F, 5), 255};
         break;
     case rwRASTERFORMAT1555:
-        *out = RwRGBA{Expand(p >> 10 & 0x1F, 5), Expand(p >> 5 & 0x1F, 5), Expand(p & 0x1F, 5),
-                      u8(p & 0x8000 ? 255 : 0)};
+        *out =
+            RwRGBA{Expand(p >> 10 & 0x1F, 5), Expand(p >> 5 & 0x1F, 5), Expand(p & 0x1F, 5), u8(p & 0x8000 ? 255 : 0)};
         break;
     case rwRASTERFORMAT4444:
         *out = RwRGBA{Expand(p >> 8 & 0xF, 4), Expand(p >> 4 & 0xF, 4), Expand(p & 0xF, 4), Expand(p >> 12 & 0xF, 4)};
         break;
-    case rwRASTERFORMATLUM8: *out = RwRGBA{u8(p), u8(p), u8(p), 255}; break;
-    default: Argb(*out, p); break;
+    case rwRASTERFORMATLUM8:
+        *out = RwRGBA{u8(p), u8(p), u8(p), 255};
+        break;
+    default:
+        Argb(*out, p);
+        break;
     }
     return out;
 }
@@ -693,8 +729,8 @@ namespace
 struct Flip
 {
     RwUInt32 minCount = 1;
-    bool shown = false;     // a frame went up since the engine started
-    u32 shownRetrace = 0;   // the retrace it went up at
+    bool shown = false;   // a frame went up since the engine started
+    u32 shownRetrace = 0; // the retrace it went up at
 };
 
 Flip& F()
@@ -776,10 +812,9 @@ void rwRasterRebuildMipmaps(RwRaster* r)
                 const RwInt32 y0 = y * 2 < ph ? y * 2 : ph - 1, y1 = y * 2 + 1 < ph ? y * 2 + 1 : ph - 1;
                 for (RwInt32 c = 0; c < 4; c++)
                 {
-                    const RwUInt32 sum = src[RwUInt32(y0 * pw + x0) * 4 + RwUInt32(c)] +
-                                         src[RwUInt32(y0 * pw + x1) * 4 + RwUInt32(c)] +
-                                         src[RwUInt32(y1 * pw + x0) * 4 + RwUInt32(c)] +
-                                         src[RwUInt32(y1 * pw + x1) * 4 + RwUInt32(c)];
+                    const RwUInt32 sum =
+                        src[RwUInt32(y0 * pw + x0) * 4 + RwUInt32(c)] + src[RwUInt32(y0 * pw + x1) * 4 + RwUInt32(c)] +
+                        src[RwUInt32(y1 * pw + x0) * 4 + RwUInt32(c)] + src[RwUInt32(y1 * pw + x1) * 4 + RwUInt32(c)];
                     dst[RwUInt32(y * w + x) * 4 + RwUInt32(c)] = RwUInt8((sum + 2) / 4);
                 }
             }

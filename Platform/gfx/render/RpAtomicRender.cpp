@@ -290,9 +290,8 @@ struct SavedStates
 SavedStates Save()
 {
     const RwRenderStateVector& rs = rwRenderStateCurrent();
-    return SavedStates{rs.textureRaster,        RwUInt32(rs.filter),   RwUInt32(rs.addressU),
-                       RwUInt32(rs.addressV),   RwUInt32(rs.vertexAlpha), RwUInt32(rs.srcBlend),
-                       RwUInt32(rs.destBlend),  RwUInt32(rs.zWrite)};
+    return SavedStates{rs.textureRaster,         RwUInt32(rs.filter),   RwUInt32(rs.addressU),  RwUInt32(rs.addressV),
+                       RwUInt32(rs.vertexAlpha), RwUInt32(rs.srcBlend), RwUInt32(rs.destBlend), RwUInt32(rs.zWrite)};
 }
 
 void Set(RwRenderState s, std::uintptr_t v)

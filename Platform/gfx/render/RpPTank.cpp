@@ -25,7 +25,7 @@ struct Property
     RwUInt32 size;
 };
 constexpr Property kProperties[] = {
-    {rpPTANK_POSITION, 12}, {rpPTANK_COLOR, 4},     {rpPTANK_SIZE, 8},
+    {rpPTANK_POSITION, 12}, {rpPTANK_COLOR, 4},    {rpPTANK_SIZE, 8},
     {rpPTANK_MATRIX, 64},   {rpPTANK_2DROTATE, 4}, {rpPTANK_VTX2TEXCOORDS, 16},
 };
 constexpr int kNumProperties = int(sizeof(kProperties) / sizeof(kProperties[0]));
@@ -74,7 +74,8 @@ int PropertyIndex(RwUInt32 flag)
     return -1;
 }
 
-template <typename T> const T& At(const PTank* t, int property, RwInt32 i)
+template <typename T>
+const T& At(const PTank* t, int property, RwInt32 i)
 {
     return *reinterpret_cast<const T*>(t->start[property] + std::ptrdiff_t(i) * t->stride[property]);
 }
@@ -254,8 +255,7 @@ RpAtomic* RenderTank(RpAtomic* atomic)
 
 RpAtomic* RpPTankAtomicCreate(RwInt32 maxParticles, RwUInt32 dataFlags)
 {
-    if (maxParticles <= 0 || maxParticles > kMaxParticles ||
-        !(dataFlags & (rpPTANK_POSITION | rpPTANK_MATRIX)))
+    if (maxParticles <= 0 || maxParticles > kMaxParticles || !(dataFlags & (rpPTANK_POSITION | rpPTANK_MATRIX)))
     {
         RWMSG("RpPTankAtomicCreate", "bad tank: %d particles, flags 0x%x", int(maxParticles), unsigned(dataFlags));
         return nullptr;

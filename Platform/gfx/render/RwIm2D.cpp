@@ -30,12 +30,18 @@ GXPrimitive GxPrimitive(RwPrimitiveType t)
 {
     switch (t)
     {
-    case rwPRIMTYPELINELIST: return GX_LINES;
-    case rwPRIMTYPEPOLYLINE: return GX_LINESTRIP;
-    case rwPRIMTYPETRISTRIP: return GX_TRIANGLESTRIP;
-    case rwPRIMTYPETRIFAN: return GX_TRIANGLEFAN;
-    case rwPRIMTYPEPOINTLIST: return GX_POINTS;
-    default: return GX_TRIANGLES;
+    case rwPRIMTYPELINELIST:
+        return GX_LINES;
+    case rwPRIMTYPEPOLYLINE:
+        return GX_LINESTRIP;
+    case rwPRIMTYPETRISTRIP:
+        return GX_TRIANGLESTRIP;
+    case rwPRIMTYPETRIFAN:
+        return GX_TRIANGLEFAN;
+    case rwPRIMTYPEPOINTLIST:
+        return GX_POINTS;
+    default:
+        return GX_TRIANGLES;
     }
 }
 

@@ -23,12 +23,18 @@ RwReal PlaneDistance(const RwPipeCamera& cam, const RwPipeVertex& v, int plane)
 {
     switch (plane)
     {
-    case 0: return v.cz - cam.nearZ;
-    case 1: return cam.farZ - v.cz;
-    case 2: return v.X + kGuard * v.Wc;
-    case 3: return (1.0f + kGuard) * v.Wc - v.X;
-    case 4: return v.Y + kGuard * v.Wc;
-    default: return (1.0f + kGuard) * v.Wc - v.Y;
+    case 0:
+        return v.cz - cam.nearZ;
+    case 1:
+        return cam.farZ - v.cz;
+    case 2:
+        return v.X + kGuard * v.Wc;
+    case 3:
+        return (1.0f + kGuard) * v.Wc - v.X;
+    case 4:
+        return v.Y + kGuard * v.Wc;
+    default:
+        return (1.0f + kGuard) * v.Wc - v.Y;
     }
 }
 
@@ -161,8 +167,8 @@ void rwPipeTriangle(const RwPipeCamera& cam, const RwPipeVertex& a, const RwPipe
     bool inside = true;
     for (int p = 0; p < kPlanes && inside; p++)
     {
-        inside = PlaneDistance(cam, a, p) >= 0.0f && PlaneDistance(cam, b, p) >= 0.0f &&
-                 PlaneDistance(cam, c, p) >= 0.0f;
+        inside =
+            PlaneDistance(cam, a, p) >= 0.0f && PlaneDistance(cam, b, p) >= 0.0f && PlaneDistance(cam, c, p) >= 0.0f;
     }
     const int n = inside ? 3 : Clip(cam, poly, 3);
     if (n < 3)

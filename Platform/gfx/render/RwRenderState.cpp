@@ -72,15 +72,23 @@ GXBlendFactor SrcFactor(RwInt32 f)
 {
     switch (f)
     {
-    case rwBLENDZERO: return GX_BL_ZERO;
+    case rwBLENDZERO:
+        return GX_BL_ZERO;
     case rwBLENDSRCALPHA:
-    case rwBLENDSRCALPHASAT: return GX_BL_SRCALPHA;
-    case rwBLENDINVSRCALPHA: return GX_BL_INVSRCALPHA;
-    case rwBLENDDESTALPHA: return GX_BL_DSTALPHA;
-    case rwBLENDINVDESTALPHA: return GX_BL_INVDSTALPHA;
-    case rwBLENDDESTCOLOR: return GX_BL_DSTCLR;
-    case rwBLENDINVDESTCOLOR: return GX_BL_INVDSTCLR;
-    default: return GX_BL_ONE;
+    case rwBLENDSRCALPHASAT:
+        return GX_BL_SRCALPHA;
+    case rwBLENDINVSRCALPHA:
+        return GX_BL_INVSRCALPHA;
+    case rwBLENDDESTALPHA:
+        return GX_BL_DSTALPHA;
+    case rwBLENDINVDESTALPHA:
+        return GX_BL_INVDSTALPHA;
+    case rwBLENDDESTCOLOR:
+        return GX_BL_DSTCLR;
+    case rwBLENDINVDESTCOLOR:
+        return GX_BL_INVDSTCLR;
+    default:
+        return GX_BL_ONE;
     }
 }
 
@@ -88,15 +96,23 @@ GXBlendFactor DstFactor(RwInt32 f)
 {
     switch (f)
     {
-    case rwBLENDZERO: return GX_BL_ZERO;
+    case rwBLENDZERO:
+        return GX_BL_ZERO;
     case rwBLENDSRCALPHA:
-    case rwBLENDSRCALPHASAT: return GX_BL_SRCALPHA;
-    case rwBLENDINVSRCALPHA: return GX_BL_INVSRCALPHA;
-    case rwBLENDDESTALPHA: return GX_BL_DSTALPHA;
-    case rwBLENDINVDESTALPHA: return GX_BL_INVDSTALPHA;
-    case rwBLENDSRCCOLOR: return GX_BL_SRCCLR;
-    case rwBLENDINVSRCCOLOR: return GX_BL_INVSRCCLR;
-    default: return GX_BL_ONE;
+    case rwBLENDSRCALPHASAT:
+        return GX_BL_SRCALPHA;
+    case rwBLENDINVSRCALPHA:
+        return GX_BL_INVSRCALPHA;
+    case rwBLENDDESTALPHA:
+        return GX_BL_DSTALPHA;
+    case rwBLENDINVDESTALPHA:
+        return GX_BL_INVDSTALPHA;
+    case rwBLENDSRCCOLOR:
+        return GX_BL_SRCCLR;
+    case rwBLENDINVSRCCOLOR:
+        return GX_BL_INVSRCCLR;
+    default:
+        return GX_BL_ONE;
     }
 }
 
@@ -146,10 +162,13 @@ GXTexWrapMode Wrap(RwInt32 a)
 {
     switch (a)
     {
-    case 2: return GX_MIRROR;
+    case 2:
+        return GX_MIRROR;
     case 3:
-    case 4: return GX_CLAMP;
-    default: return GX_REPEAT;
+    case 4:
+        return GX_CLAMP;
+    default:
+        return GX_REPEAT;
     }
 }
 } // namespace
@@ -159,7 +178,9 @@ RwBool RwRenderStateSet(RwRenderState state, void* value)
     const std::intptr_t v = reinterpret_cast<std::intptr_t>(value);
     switch (state)
     {
-    case rwRENDERSTATETEXTURERASTER: sState.textureRaster = static_cast<RwRaster*>(value); return 1;
+    case rwRENDERSTATETEXTURERASTER:
+        sState.textureRaster = static_cast<RwRaster*>(value);
+        return 1;
     case rwRENDERSTATETEXTUREADDRESS:
         if (!InRange(v, 1, 4))
         {
@@ -181,9 +202,15 @@ RwBool RwRenderStateSet(RwRenderState state, void* value)
         }
         sState.addressV = RwInt32(v);
         return 1;
-    case rwRENDERSTATETEXTUREPERSPECTIVE: sState.texturePerspective = v != 0; return 1;
-    case rwRENDERSTATEZTESTENABLE: sState.zTest = v != 0; return 1;
-    case rwRENDERSTATEZWRITEENABLE: sState.zWrite = v != 0; return 1;
+    case rwRENDERSTATETEXTUREPERSPECTIVE:
+        sState.texturePerspective = v != 0;
+        return 1;
+    case rwRENDERSTATEZTESTENABLE:
+        sState.zTest = v != 0;
+        return 1;
+    case rwRENDERSTATEZWRITEENABLE:
+        sState.zWrite = v != 0;
+        return 1;
     case rwRENDERSTATESHADEMODE:
         if (!InRange(v, 1, 2))
         {
@@ -212,10 +239,18 @@ RwBool RwRenderStateSet(RwRenderState state, void* value)
         }
         sState.destBlend = RwInt32(v);
         return 1;
-    case rwRENDERSTATEVERTEXALPHAENABLE: sState.vertexAlpha = v != 0; return 1;
-    case rwRENDERSTATEBORDERCOLOR: sState.borderColor = RwUInt32(v); return 1;
-    case rwRENDERSTATEFOGENABLE: sState.fogEnable = v != 0; return 1;
-    case rwRENDERSTATEFOGCOLOR: sState.fogColor = RwUInt32(v); return 1;
+    case rwRENDERSTATEVERTEXALPHAENABLE:
+        sState.vertexAlpha = v != 0;
+        return 1;
+    case rwRENDERSTATEBORDERCOLOR:
+        sState.borderColor = RwUInt32(v);
+        return 1;
+    case rwRENDERSTATEFOGENABLE:
+        sState.fogEnable = v != 0;
+        return 1;
+    case rwRENDERSTATEFOGCOLOR:
+        sState.fogColor = RwUInt32(v);
+        return 1;
     case rwRENDERSTATEFOGTYPE:
         if (!InRange(v, 0, 3))
         {
@@ -252,7 +287,9 @@ RwBool RwRenderStateSet(RwRenderState state, void* value)
         sState.alphaRef = RwInt32(v);
         ApplyAlphaTest();
         return 1;
-    default: RWMSG("RwRenderStateSet", "unknown render state %d", int(state)); return 0;
+    default:
+        RWMSG("RwRenderStateSet", "unknown render state %d", int(state));
+        return 0;
     }
     RWMSG("RwRenderStateSet", "value %ld out of range for render state %d", long(v), int(state));
     return 0;
@@ -267,27 +304,67 @@ RwBool RwRenderStateGet(RwRenderState state, void* value)
     RwUInt32 out;
     switch (state)
     {
-    case rwRENDERSTATETEXTURERASTER: *static_cast<RwRaster**>(value) = sState.textureRaster; return 1;
+    case rwRENDERSTATETEXTURERASTER:
+        *static_cast<RwRaster**>(value) = sState.textureRaster;
+        return 1;
     case rwRENDERSTATETEXTUREADDRESS:
-    case rwRENDERSTATETEXTUREADDRESSU: out = RwUInt32(sState.addressU); break;
-    case rwRENDERSTATETEXTUREADDRESSV: out = RwUInt32(sState.addressV); break;
-    case rwRENDERSTATETEXTUREPERSPECTIVE: out = RwUInt32(sState.texturePerspective); break;
-    case rwRENDERSTATEZTESTENABLE: out = RwUInt32(sState.zTest); break;
-    case rwRENDERSTATEZWRITEENABLE: out = RwUInt32(sState.zWrite); break;
-    case rwRENDERSTATESHADEMODE: out = RwUInt32(sState.shadeMode); break;
-    case rwRENDERSTATETEXTUREFILTER: out = RwUInt32(sState.filter); break;
-    case rwRENDERSTATESRCBLEND: out = RwUInt32(sState.srcBlend); break;
-    case rwRENDERSTATEDESTBLEND: out = RwUInt32(sState.destBlend); break;
-    case rwRENDERSTATEVERTEXALPHAENABLE: out = RwUInt32(sState.vertexAlpha); break;
-    case rwRENDERSTATEBORDERCOLOR: out = sState.borderColor; break;
-    case rwRENDERSTATEFOGENABLE: out = RwUInt32(sState.fogEnable); break;
-    case rwRENDERSTATEFOGCOLOR: out = sState.fogColor; break;
-    case rwRENDERSTATEFOGTYPE: out = RwUInt32(sState.fogType); break;
-    case rwRENDERSTATEFOGDENSITY: std::memcpy(&out, &sState.fogDensity, 4); break;
-    case rwRENDERSTATECULLMODE: out = RwUInt32(sState.cullMode); break;
-    case rwRENDERSTATEALPHATESTFUNCTION: out = RwUInt32(sState.alphaFunc); break;
-    case rwRENDERSTATEALPHATESTFUNCTIONREF: out = RwUInt32(sState.alphaRef); break;
-    default: RWMSG("RwRenderStateGet", "unknown render state %d", int(state)); return 0;
+    case rwRENDERSTATETEXTUREADDRESSU:
+        out = RwUInt32(sState.addressU);
+        break;
+    case rwRENDERSTATETEXTUREADDRESSV:
+        out = RwUInt32(sState.addressV);
+        break;
+    case rwRENDERSTATETEXTUREPERSPECTIVE:
+        out = RwUInt32(sState.texturePerspective);
+        break;
+    case rwRENDERSTATEZTESTENABLE:
+        out = RwUInt32(sState.zTest);
+        break;
+    case rwRENDERSTATEZWRITEENABLE:
+        out = RwUInt32(sState.zWrite);
+        break;
+    case rwRENDERSTATESHADEMODE:
+        out = RwUInt32(sState.shadeMode);
+        break;
+    case rwRENDERSTATETEXTUREFILTER:
+        out = RwUInt32(sState.filter);
+        break;
+    case rwRENDERSTATESRCBLEND:
+        out = RwUInt32(sState.srcBlend);
+        break;
+    case rwRENDERSTATEDESTBLEND:
+        out = RwUInt32(sState.destBlend);
+        break;
+    case rwRENDERSTATEVERTEXALPHAENABLE:
+        out = RwUInt32(sState.vertexAlpha);
+        break;
+    case rwRENDERSTATEBORDERCOLOR:
+        out = sState.borderColor;
+        break;
+    case rwRENDERSTATEFOGENABLE:
+        out = RwUInt32(sState.fogEnable);
+        break;
+    case rwRENDERSTATEFOGCOLOR:
+        out = sState.fogColor;
+        break;
+    case rwRENDERSTATEFOGTYPE:
+        out = RwUInt32(sState.fogType);
+        break;
+    case rwRENDERSTATEFOGDENSITY:
+        std::memcpy(&out, &sState.fogDensity, 4);
+        break;
+    case rwRENDERSTATECULLMODE:
+        out = RwUInt32(sState.cullMode);
+        break;
+    case rwRENDERSTATEALPHATESTFUNCTION:
+        out = RwUInt32(sState.alphaFunc);
+        break;
+    case rwRENDERSTATEALPHATESTFUNCTIONREF:
+        out = RwUInt32(sState.alphaRef);
+        break;
+    default:
+        RWMSG("RwRenderStateGet", "unknown render state %d", int(state));
+        return 0;
     }
     std::memcpy(value, &out, 4);
     return 1;
@@ -336,17 +413,16 @@ bool rwRenderStateApply(bool textured)
         }
         else
         {
-            static const GXTexFilter kMin[7] = {GX_LINEAR,        GX_NEAR,          GX_LINEAR,     GX_NEAR_MIP_NEAR,
-                                                GX_NEAR_MIP_LIN,  GX_LIN_MIP_NEAR, GX_LIN_MIP_LIN};
+            static const GXTexFilter kMin[7] = {GX_LINEAR,       GX_NEAR,         GX_LINEAR,     GX_NEAR_MIP_NEAR,
+                                                GX_NEAR_MIP_LIN, GX_LIN_MIP_NEAR, GX_LIN_MIP_LIN};
             const RwInt32 f = sState.filter >= 1 && sState.filter <= 6 ? sState.filter : 2;
             const bool mip = r->gcExt.mipLevels > 1;
             GXTexObj obj;
-            GXInitTexObj(&obj, pixels, u16(r->width), u16(r->height), GXTexFmt(r->gcExt.format),
-                         Wrap(sState.addressU), Wrap(sState.addressV), mip ? GX_TRUE : GX_FALSE);
+            GXInitTexObj(&obj, pixels, u16(r->width), u16(r->height), GXTexFmt(r->gcExt.format), Wrap(sState.addressU),
+                         Wrap(sState.addressV), mip ? GX_TRUE : GX_FALSE);
             const GXTexFilter minF = mip ? kMin[f] : (f == 1 || f == 3 || f == 4 ? GX_NEAR : GX_LINEAR);
             const GXTexFilter magF = (f == 1 || f == 3 || f == 4) ? GX_NEAR : GX_LINEAR;
-            GXInitTexObjLOD(&obj, minF, magF, 0.0f, f32(r->gcExt.mipLevels - 1), 0.0f, GX_FALSE, GX_FALSE,
-                            GX_ANISO_1);
+            GXInitTexObjLOD(&obj, minF, magF, 0.0f, f32(r->gcExt.mipLevels - 1), 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);
             GXLoadTexObj(&obj, GX_TEXMAP0);
         }
     }
@@ -380,9 +456,15 @@ bool rwRenderStateApply(bool textured)
     }
     switch (sState.cullMode)
     {
-    case rwCULLMODECULLBACK: GXSetCullMode(GX_CULL_BACK); break;
-    case rwCULLMODECULLFRONT: GXSetCullMode(GX_CULL_FRONT); break;
-    default: GXSetCullMode(GX_CULL_NONE); break;
+    case rwCULLMODECULLBACK:
+        GXSetCullMode(GX_CULL_BACK);
+        break;
+    case rwCULLMODECULLFRONT:
+        GXSetCullMode(GX_CULL_FRONT);
+        break;
+    default:
+        GXSetCullMode(GX_CULL_NONE);
+        break;
     }
     // The colour and alpha write masks are the pipeline's own state: code
     // that masks the frame buffer's alpha (the glow mask) sets them through

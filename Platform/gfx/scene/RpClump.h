@@ -56,7 +56,7 @@ struct RpAtomic
 
 struct RpClump
 {
-    RwObject object; // parent: the root frame
+    RwObject object;   // parent: the root frame
     RpAtomic* atomics; // most recently added first
     RpWorld* world;
     RpClump* worldNext;

@@ -48,8 +48,8 @@ struct RpMaterial
     RwRGBA color;
     RwSurfaceProperties surfaceProps;
     RwInt16 refCount;
-    RwUInt32 sequence;                 // project fields below
-    struct RpMatFXMaterialData* matFX; // material effects, or null
+    RwUInt32 sequence;                     // project fields below
+    struct RpMatFXMaterialData* matFX;     // material effects, or null
     struct RpMTMaterialData* multiTexture; // multi-texture slots, or null
 };
 
@@ -91,12 +91,12 @@ struct RpGeometry
     RpMaterialList matList;
     RwInt32 refCount;
     RwInt32 lockedSinceLastInst;
-    RwUInt32 sequence; // project
-    RpCollTree* collTree;          // collision plug-in data, or null (project)
-    RpUserDataArray* userData;     // user-data plug-in arrays (project)
+    RwUInt32 sequence;         // project
+    RpCollTree* collTree;      // collision plug-in data, or null (project)
+    RpUserDataArray* userData; // user-data plug-in arrays (project)
     RwInt32 numUserDataArrays;
-    struct RpSkin* skin;           // skin plug-in data, or null (project)
-    struct RpMeshHeader* mesh;     // strips built at unlock (RpMesh.h), or null (project)
+    struct RpSkin* skin;       // skin plug-in data, or null (project)
+    struct RpMeshHeader* mesh; // strips built at unlock (RpMesh.h), or null (project)
 };
 
 RpMaterial* RpMaterialCreate();

@@ -15,8 +15,11 @@ RpLight* RpLightCreate(RwInt32 type)
     case rpLIGHTAMBIENT:
     case rpLIGHTPOINT:
     case rpLIGHTSPOT:
-    case rpLIGHTSPOTSOFT: break;
-    default: RWMSG("RpLightCreate", "bad light type %d", type); return nullptr;
+    case rpLIGHTSPOTSOFT:
+        break;
+    default:
+        RWMSG("RpLightCreate", "bad light type %d", type);
+        return nullptr;
     }
     RpLight* l = static_cast<RpLight*>(rwKitMalloc(sizeof(RpLight)));
     if (!l)
@@ -109,8 +112,7 @@ RwFrame* RpLightGetFrame(const RpLight* light)
     return static_cast<RwFrame*>(light->object.parent);
 }
 
-RpLight* RpGameCubeLightSetAttenuation(RpLight* light, RwReal a0, RwReal a1, RwReal a2, RwReal k0, RwReal k1,
-                                       RwReal k2)
+RpLight* RpGameCubeLightSetAttenuation(RpLight* light, RwReal a0, RwReal a1, RwReal a2, RwReal k0, RwReal k1, RwReal k2)
 {
     const RwReal v[6] = {a0, a1, a2, k0, k1, k2};
     for (int i = 0; i < 6; i++)

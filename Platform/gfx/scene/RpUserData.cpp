@@ -21,14 +21,13 @@ static void** BlockList(const RpGeometry* g, RwInt32 capacity)
     return reinterpret_cast<void**>(g->userData + capacity);
 }
 
-RwInt32 RpGeometryAddUserDataArray(RpGeometry* geometry, const RwChar* name, RwInt32 format,
-                                   RwInt32 numElements)
+RwInt32 RpGeometryAddUserDataArray(RpGeometry* geometry, const RwChar* name, RwInt32 format, RwInt32 numElements)
 {
     if (!geometry || !name || std::strlen(name) >= rpUSERDATANAMELENGTH ||
         (format != rpINTUSERDATA && format != rpREALUSERDATA) || numElements < 0 || numElements > kMaxElements)
     {
-        RWMSG("RpGeometryAddUserDataArray", "bad array \"%s\" (format %d, %d elements)", name ? name : "",
-              int(format), numElements);
+        RWMSG("RpGeometryAddUserDataArray", "bad array \"%s\" (format %d, %d elements)", name ? name : "", int(format),
+              numElements);
         return -1;
     }
     const RwInt32 n = geometry->numUserDataArrays;

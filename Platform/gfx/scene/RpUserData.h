@@ -34,8 +34,7 @@ struct RpUserDataArray
 // Adds an array of numElements 32-bit elements; returns its index (arrays
 // are numbered from 0 in the order added) or -1 (bad name, format or count,
 // out of memory).
-RwInt32 RpGeometryAddUserDataArray(RpGeometry* geometry, const RwChar* name, RwInt32 format,
-                                   RwInt32 numElements);
+RwInt32 RpGeometryAddUserDataArray(RpGeometry* geometry, const RwChar* name, RwInt32 format, RwInt32 numElements);
 // Project names below.
 RwInt32 RpGeometryGetUserDataArrayCount(const RpGeometry* geometry);
 RpUserDataArray* RpGeometryGetUserDataArray(const RpGeometry* geometry, RwInt32 index);

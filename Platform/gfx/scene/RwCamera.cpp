@@ -129,8 +129,7 @@ RwFrustumTestResult RwCameraFrustumTestSphere(const RwCamera* camera, const RwSp
     for (const RwFrustumPlane& fp : camera->frustumPlanes)
     {
         const RwV3d& n = fp.plane.normal;
-        const RwReal d =
-            n.x * sphere->center.x + n.y * sphere->center.y + n.z * sphere->center.z - fp.plane.distance;
+        const RwReal d = n.x * sphere->center.x + n.y * sphere->center.y + n.z * sphere->center.z - fp.plane.distance;
         if (d > sphere->radius)
         {
             return rwSPHEREOUTSIDE;
@@ -386,10 +385,10 @@ RwCamera* RwCameraClear(RwCamera* camera, RwRGBA* colour, RwInt32 clearMode)
     const u32 argb = (u32(c.alpha) << 24) | (u32(c.red) << 16) | (u32(c.green) << 8) | c.blue;
     // A plane that already holds the value there (the display copy has
     // just cleared it, say) is not written again.
-    const bool image = (clearMode & rwCAMERACLEARIMAGE) && w > 0 && h > 0 &&
-                       !GXEfbAlreadyClear(false, 0, 0, u32(w), u32(h), argb);
-    const bool depth = (clearMode & rwCAMERACLEARZ) && w > 0 && h > 0 &&
-                       !GXEfbAlreadyClear(true, 0, 0, u32(w), u32(h), GX_MAX_Z24);
+    const bool image =
+        (clearMode & rwCAMERACLEARIMAGE) && w > 0 && h > 0 && !GXEfbAlreadyClear(false, 0, 0, u32(w), u32(h), argb);
+    const bool depth =
+        (clearMode & rwCAMERACLEARZ) && w > 0 && h > 0 && !GXEfbAlreadyClear(true, 0, 0, u32(w), u32(h), GX_MAX_Z24);
     GXEfbFill(0, 0, u32(w > 0 ? w : 0), u32(h > 0 ? h : 0), image, argb, depth, GX_MAX_Z24);
     if (image || depth)
     {

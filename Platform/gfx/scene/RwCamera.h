@@ -87,8 +87,8 @@ struct RwCamera
     RwCamera* worldNext;
     void* extension; // the game's extension slot (pointer-sized)
     RwUInt32 sequence;
-    RwMatrix viewMatrix;               // world to view space, see RwCameraGetViewMatrix
-    RwFrustumPlane frustumPlanes[6];   // world space, as of the last update
+    RwMatrix viewMatrix;             // world to view space, see RwCameraGetViewMatrix
+    RwFrustumPlane frustumPlanes[6]; // world space, as of the last update
 };
 
 RwCamera* RwCameraCreate();

@@ -20,10 +20,18 @@ void Combine(RwMatrix* matrix, const RwMatrix& t, RwOpCombineType op)
 {
     switch (op)
     {
-    case rwCOMBINEREPLACE: *matrix = t; break;
-    case rwCOMBINEPRECONCAT: RwMatrixMultiply(matrix, &t, matrix); break;
-    case rwCOMBINEPOSTCONCAT: RwMatrixMultiply(matrix, matrix, &t); break;
-    default: RWMSG("RwMatrixTransform", "bad combine operation %d", int(op)); return;
+    case rwCOMBINEREPLACE:
+        *matrix = t;
+        break;
+    case rwCOMBINEPRECONCAT:
+        RwMatrixMultiply(matrix, &t, matrix);
+        break;
+    case rwCOMBINEPOSTCONCAT:
+        RwMatrixMultiply(matrix, matrix, &t);
+        break;
+    default:
+        RWMSG("RwMatrixTransform", "bad combine operation %d", int(op));
+        return;
     }
     RwMatrixUpdate(matrix);
 }
@@ -220,9 +228,9 @@ RwMatrix* RwMatrixOrthoNormalize(RwMatrix* dst, const RwMatrix* src)
 RwBool RwMatrixIsIdentity(const RwMatrix* m)
 {
     auto near = [](RwReal v, RwReal want) { return std::fabs(v - want) <= kTolerance; };
-    return near(m->right.x, 1) && near(m->right.y, 0) && near(m->right.z, 0) && near(m->up.x, 0) &&
-           near(m->up.y, 1) && near(m->up.z, 0) && near(m->at.x, 0) && near(m->at.y, 0) && near(m->at.z, 1) &&
-           near(m->pos.x, 0) && near(m->pos.y, 0) && near(m->pos.z, 0);
+    return near(m->right.x, 1) && near(m->right.y, 0) && near(m->right.z, 0) && near(m->up.x, 0) && near(m->up.y, 1) &&
+           near(m->up.z, 0) && near(m->at.x, 0) && near(m->at.y, 0) && near(m->at.z, 1) && near(m->pos.x, 0) &&
+           near(m->pos.y, 0) && near(m->pos.z, 0);
 }
 
 RwMatrix* RwMatrixUpdate(RwMatrix* m)

@@ -8,8 +8,8 @@
 
 namespace
 {
-constexpr RwUInt32 kWorldStructSize = 28;  // box (sup, inf) and flags
-constexpr RwUInt32 kSectorStructSize = 24; // box (sup, inf)
+constexpr RwUInt32 kWorldStructSize = 28;     // box (sup, inf) and flags
+constexpr RwUInt32 kSectorStructSize = 24;    // box (sup, inf)
 constexpr RwUInt32 kFillerChunk = 0x00FE00FF; // writer's filler: an extension chunk no plug-in owns
 
 RwUInt32 Le32(const RwUInt8* p)
@@ -88,9 +88,8 @@ RpWorld* RpWorldStreamRead(RwStream* stream)
     {
         return nullptr;
     }
-    const RwUInt32 end = stream->chunkEnd >= stream->position && stream->chunkEnd <= stream->length
-                             ? stream->chunkEnd
-                             : stream->length;
+    const RwUInt32 end =
+        stream->chunkEnd >= stream->position && stream->chunkEnd <= stream->length ? stream->chunkEnd : stream->length;
     const RwUInt8* p = stream->data + stream->position;
     const RwUInt32 size = end - stream->position;
     // The struct first, exactly its size.

@@ -38,7 +38,6 @@ public:
 
 // A world chunk with its box, flags and `sectors` empty sectors (the
 // world's box, no triangles), each carrying `sectorBytes` filler bytes.
-std::vector<RwUInt8> RwWorldBuild(const RwBBox& box, RwUInt32 flags, RwUInt32 sectors = 0,
-                                  RwUInt32 sectorBytes = 0);
+std::vector<RwUInt8> RwWorldBuild(const RwBBox& box, RwUInt32 flags, RwUInt32 sectors = 0, RwUInt32 sectorBytes = 0);
 
 #endif

@@ -160,9 +160,8 @@ private:
 // the rest of the stream.
 Span StreamSpan(RwStream* stream)
 {
-    const RwUInt32 end = stream->chunkEnd >= stream->position && stream->chunkEnd <= stream->length
-                             ? stream->chunkEnd
-                             : stream->length;
+    const RwUInt32 end =
+        stream->chunkEnd >= stream->position && stream->chunkEnd <= stream->length ? stream->chunkEnd : stream->length;
     return Span(stream->data + stream->position, end - stream->position);
 }
 
@@ -202,12 +201,12 @@ RwTexture* ReadNativeTexture(Span& parent)
     const RwInt32 width = st.u16(), height = st.u16();
     const RwInt32 levels = st.u8();
     st.skip(3);
-    const bool formatOk = format == GX_TF_RGBA8 || format == GX_TF_RGB565 || format == GX_TF_I8 ||
-                          format == GX_TF_C8 || format == GX_TF_C4 || format == GX_TF_CMPR;
+    const bool formatOk = format == GX_TF_RGBA8 || format == GX_TF_RGB565 || format == GX_TF_I8 || format == GX_TF_C8 ||
+                          format == GX_TF_C4 || format == GX_TF_CMPR;
     if (!st.ok() || platform != rwID_GAMECUBE || !formatOk || filter < 1 || filter > 6 || addrU < 1 || addrU > 4 ||
         addrV < 1 || addrV > 4 || hasAlpha > 1 || !std::memchr(name, 0, sizeof(name)) ||
-        !std::memchr(mask, 0, sizeof(mask)) || width < 1 || width > 1024 || height < 1 || height > 1024 ||
-        levels < 1 || levels > FullChain(width, height))
+        !std::memchr(mask, 0, sizeof(mask)) || width < 1 || width > 1024 || height < 1 || height > 1024 || levels < 1 ||
+        levels > FullChain(width, height))
     {
         return nullptr;
     }
@@ -624,9 +623,8 @@ bool ReadMultiTexture(Span& c, RpMaterial* m)
             return false;
         }
         RpMaterialMTSetCoords(m, RwInt32(i), RwInt32(set));
-        if (!ReadOptionalTexture(c, m, [i](RpMaterial* mat, RwTexture* t) {
-                RpMaterialMTSetTexture(mat, RwInt32(i), t);
-            }))
+        if (!ReadOptionalTexture(c, m,
+                                 [i](RpMaterial* mat, RwTexture* t) { RpMaterialMTSetTexture(mat, RwInt32(i), t); }))
         {
             return false;
         }
@@ -879,8 +877,7 @@ bool ReadSkin(Span& c, RpGeometry* g)
 {
     const RwUInt32 numBones = c.u32();
     const RwUInt32 nv = RwUInt32(g->numVertices);
-    if (!c.ok() || numBones < 1 || numBones > rpSKINMAXBONES ||
-        u64(nv) * 20 + u64(numBones) * 48 != c.remaining())
+    if (!c.ok() || numBones < 1 || numBones > rpSKINMAXBONES || u64(nv) * 20 + u64(numBones) * 48 != c.remaining())
     {
         RWMSG("RpSkinPlugin", "skin: %u bones over %u vertices do not match the chunk", numBones, nv);
         return false;
@@ -991,8 +988,7 @@ RpGeometry* ReadGeometry(Span& parent)
     }
     const RwUInt32 flags = st.u32(), numTexSets = st.u32(), numTris = st.u32(), numVerts = st.u32(),
                    numMorph = st.u32();
-    if (!st.ok() || (flags & ~0xFFu) != 0 || numTexSets > 2 || numVerts > 65536 || numTris > 0x1000000 ||
-        numMorph != 1)
+    if (!st.ok() || (flags & ~0xFFu) != 0 || numTexSets > 2 || numVerts > 65536 || numTris > 0x1000000 || numMorph != 1)
     {
         return nullptr;
     }
@@ -1000,8 +996,8 @@ RpGeometry* ReadGeometry(Span& parent)
     const bool prelit = flags & rpGEOMETRYPRELIT;
     const bool positions = flags & rpGEOMETRYPOSITIONS;
     const bool normals = flags & rpGEOMETRYNORMALS;
-    const u64 need = (prelit ? u64(numVerts) * 4 : 0) + u64(numTexSets) * numVerts * 8 + u64(numTris) * 8 + 16 +
-                     8 + (positions ? u64(numVerts) * 12 : 0) + (normals ? u64(numVerts) * 12 : 0);
+    const u64 need = (prelit ? u64(numVerts) * 4 : 0) + u64(numTexSets) * numVerts * 8 + u64(numTris) * 8 + 16 + 8 +
+                     (positions ? u64(numVerts) * 12 : 0) + (normals ? u64(numVerts) * 12 : 0);
     if (numTexSets != wantSets || need != st.remaining())
     {
         return nullptr;

@@ -159,8 +159,7 @@ RwTexDictTexture RwTexDictBuilder::Checker(const std::string& name, RwUInt16 w, 
     return t;
 }
 
-RwTexDictTexture RwTexDictBuilder::Gradient(const std::string& name, RwUInt16 w, RwUInt16 h, RwRGBA left,
-                                            RwRGBA right)
+RwTexDictTexture RwTexDictBuilder::Gradient(const std::string& name, RwUInt16 w, RwUInt16 h, RwRGBA left, RwRGBA right)
 {
     RwTexDictTexture t;
     t.name = name;

@@ -33,8 +33,8 @@ public:
     void Bytes(const void* p, size_t n);
     void Zeros(size_t n);
     void Text(const std::string& s, size_t width); // fixed width, NUL padded
-    void String(const std::string& s);            // a string chunk
-    void EmptyExtension();                        // an empty extension chunk
+    void String(const std::string& s);             // a string chunk
+    void EmptyExtension();                         // an empty extension chunk
 
     std::vector<RwUInt8>& Data() { return mData; }
     const std::vector<RwUInt8>& Data() const { return mData; }
@@ -58,7 +58,7 @@ struct RwTexDictTexture
     bool hasAlpha = false;
     RwUInt16 width = 0;
     RwUInt16 height = 0;
-    std::vector<RwRGBA> palette;             // 256 or 16 entries for PAL8/PAL4
+    std::vector<RwRGBA> palette;              // 256 or 16 entries for PAL8/PAL4
     std::vector<std::vector<RwUInt8>> levels; // texel data per level, largest first
 };
 
@@ -70,8 +70,7 @@ public:
 
     // Images in RGBA8.
     static RwTexDictTexture Solid(const std::string& name, RwUInt16 w, RwUInt16 h, RwRGBA colour);
-    static RwTexDictTexture Checker(const std::string& name, RwUInt16 w, RwUInt16 h, RwRGBA a, RwRGBA b,
-                                    RwUInt16 cell);
+    static RwTexDictTexture Checker(const std::string& name, RwUInt16 w, RwUInt16 h, RwRGBA a, RwRGBA b, RwUInt16 cell);
     static RwTexDictTexture Gradient(const std::string& name, RwUInt16 w, RwUInt16 h, RwRGBA left, RwRGBA right);
     // An 8-bit palette image: index = (x + y) % palette size.
     static RwTexDictTexture Palettised(const std::string& name, RwUInt16 w, RwUInt16 h,
@@ -97,8 +96,8 @@ public:
     struct Frame
     {
         RwMatrix matrix;
-        RwInt32 parent;       // -1 for the root (frame 0)
-        RwInt32 nodeId = -1;  // hierarchy node id of the frame (-1: none)
+        RwInt32 parent;      // -1 for the root (frame 0)
+        RwInt32 nodeId = -1; // hierarchy node id of the frame (-1: none)
         bool hasHierarchy = false;
         Hierarchy hierarchy;
     };
@@ -160,7 +159,7 @@ public:
         std::vector<UserData> userData;       // user-data extension, when not empty
         bool hasCollTree = false;             // collision extension with collTree
         RwCollTreeData collTree;
-        bool hasSkin = false;                 // skin extension
+        bool hasSkin = false; // skin extension
         Skin skin;
         // Builds collTree over the triangles (CollTreeBuilder) and sets hasCollTree.
         void AddCollTree();

@@ -12,13 +12,13 @@ typedef RwRaster RtCharset;
 
 struct RtCharsetDesc
 {
-    RwInt32 width;      // glyph cell width in pixels
-    RwInt32 height;     // glyph cell height in pixels
+    RwInt32 width;           // glyph cell width in pixels
+    RwInt32 height;          // glyph cell height in pixels
     RwInt32 width_internal;  // cells across the raster
     RwInt32 height_internal; // cells down the raster
-    RwInt32 count;      // glyphs
-    RwInt32 tilewidth;  // raster width
-    RwInt32 tileheight; // raster height
+    RwInt32 count;           // glyphs
+    RwInt32 tilewidth;       // raster width
+    RwInt32 tileheight;      // raster height
 };
 
 RwBool RtCharsetOpen();

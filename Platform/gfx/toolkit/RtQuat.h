@@ -18,13 +18,12 @@ struct RtQuatSlerpCache
 {
     RtQuat raFrom;
     RtQuat raTo;
-    RwReal omega;          // angle between the end points
-    RwBool nearlyZeroOm;   // interpolate linearly: the points (nearly) coincide
+    RwReal omega;        // angle between the end points
+    RwBool nearlyZeroOm; // interpolate linearly: the points (nearly) coincide
 };
 
 void RtQuatSetupSlerpCache(const RtQuat* qpFrom, const RtQuat* qpTo, RtQuatSlerpCache* sCache);
 // qpFrom and qpTo are the pair the cache was set up with; t in 0 .. 1.
-void RtQuatSlerp(RtQuat* qpResult, const RtQuat* qpFrom, const RtQuat* qpTo, RwReal t,
-                 const RtQuatSlerpCache* sCache);
+void RtQuatSlerp(RtQuat* qpResult, const RtQuat* qpFrom, const RtQuat* qpTo, RwReal t, const RtQuatSlerpCache* sCache);
 
 #endif

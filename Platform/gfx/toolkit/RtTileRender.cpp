@@ -6,9 +6,8 @@
 
 #include <cstring>
 
-RwCamera* RtTileRender(RwCamera* camera, RwInt32 imageWidth, RwInt32 imageHeight, RwInt32 tileWidth,
-                       RwInt32 tileHeight, RtTileRenderCallBack renderCallBack, RtTileArchiveCallBack archiveCallBack,
-                       void* pData)
+RwCamera* RtTileRender(RwCamera* camera, RwInt32 imageWidth, RwInt32 imageHeight, RwInt32 tileWidth, RwInt32 tileHeight,
+                       RtTileRenderCallBack renderCallBack, RtTileArchiveCallBack archiveCallBack, void* pData)
 {
     RwRaster* r = camera ? RwCameraGetRaster(camera) : nullptr;
     if (!r || !renderCallBack || !archiveCallBack || tileWidth < 1 || tileHeight < 1 || imageWidth < tileWidth ||

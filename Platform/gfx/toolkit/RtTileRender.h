@@ -16,8 +16,7 @@ typedef RwImage* (*RtTileArchiveCallBack)(RwImage* image, RwInt32 x, RwInt32 y, 
 
 // Null when the sizes do not divide into tiles that fit the camera's
 // raster, when memory runs out, or when a callback returns null.
-RwCamera* RtTileRender(RwCamera* camera, RwInt32 imageWidth, RwInt32 imageHeight, RwInt32 tileWidth,
-                       RwInt32 tileHeight, RtTileRenderCallBack renderCallBack, RtTileArchiveCallBack archiveCallBack,
-                       void* pData);
+RwCamera* RtTileRender(RwCamera* camera, RwInt32 imageWidth, RwInt32 imageHeight, RwInt32 tileWidth, RwInt32 tileHeight,
+                       RtTileRenderCallBack renderCallBack, RtTileArchiveCallBack archiveCallBack, void* pData);
 
 #endif

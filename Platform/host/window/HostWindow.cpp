@@ -110,8 +110,8 @@ PictureRect FitPicture(u32 width, u32 height)
     return r;
 }
 
-void ConvertFrameFitted(const CaptureFrame& frame, u8* dst, u32 pitch, u32 width, u32 height, u32 rShift,
-                        u32 gShift, u32 bShift)
+void ConvertFrameFitted(const CaptureFrame& frame, u8* dst, u32 pitch, u32 width, u32 height, u32 rShift, u32 gShift,
+                        u32 bShift)
 {
     const PictureRect r = FitPicture(width, height);
     for (u32 y = 0; y < height; y++)
@@ -129,8 +129,7 @@ void ConvertFrameFitted(const CaptureFrame& frame, u8* dst, u32 pitch, u32 width
     {
         return;
     }
-    ConvertFrame(frame, dst + size_t(r.y) * pitch + size_t(r.x) * 4, pitch, r.width, r.height, rShift, gShift,
-                 bShift);
+    ConvertFrame(frame, dst + size_t(r.y) * pitch + size_t(r.x) * 4, pitch, r.width, r.height, rShift, gShift, bShift);
 }
 
 s8 StickFromAxis(s32 v, bool flipY)
@@ -180,12 +179,12 @@ PADStatus ComposePad(const WindowKeyLayout& layout, const bool* keyDown, bool ke
     {
         WindowControl control;
         u16 bit;
-    } kButtons[] = {{WindowControl::A, PAD_BTN_A},         {WindowControl::B, PAD_BTN_B},
-                    {WindowControl::X, PAD_BTN_X},         {WindowControl::Y, PAD_BTN_Y},
-                    {WindowControl::Z, PAD_BTN_Z},         {WindowControl::L, PAD_BTN_L},
-                    {WindowControl::R, PAD_BTN_R},         {WindowControl::Start, PAD_BTN_START},
-                    {WindowControl::Up, PAD_BTN_UP},       {WindowControl::Down, PAD_BTN_DOWN},
-                    {WindowControl::Left, PAD_BTN_LEFT},   {WindowControl::Right, PAD_BTN_RIGHT}};
+    } kButtons[] = {{WindowControl::A, PAD_BTN_A},       {WindowControl::B, PAD_BTN_B},
+                    {WindowControl::X, PAD_BTN_X},       {WindowControl::Y, PAD_BTN_Y},
+                    {WindowControl::Z, PAD_BTN_Z},       {WindowControl::L, PAD_BTN_L},
+                    {WindowControl::R, PAD_BTN_R},       {WindowControl::Start, PAD_BTN_START},
+                    {WindowControl::Up, PAD_BTN_UP},     {WindowControl::Down, PAD_BTN_DOWN},
+                    {WindowControl::Left, PAD_BTN_LEFT}, {WindowControl::Right, PAD_BTN_RIGHT}};
     for (const auto& b : kButtons)
     {
         if (held(b.control))
@@ -638,8 +637,8 @@ void WriteLivePads(u32 retraceCount)
             cs = ReadController(w.ports[port].handle);
         }
         pad_internal::SetStatus(port, window_internal::ComposePad(w.settings.windowKeys, w.keyDown,
-                                                                 port == w.settings.windowKeyboardPort,
-                                                                 hasController ? &cs : nullptr));
+                                                                  port == w.settings.windowKeyboardPort,
+                                                                  hasController ? &cs : nullptr));
     }
 }
 
@@ -680,8 +679,8 @@ bool PresentTo(SDL_Window* window, const CaptureFrame& frame)
         return false;
     }
     const SDL_PixelFormat* f = surface->format;
-    window_internal::ConvertFrameFitted(frame, static_cast<u8*>(surface->pixels), u32(surface->pitch),
-                                        u32(surface->w), u32(surface->h), f->Rshift, f->Gshift, f->Bshift);
+    window_internal::ConvertFrameFitted(frame, static_cast<u8*>(surface->pixels), u32(surface->pitch), u32(surface->w),
+                                        u32(surface->h), f->Rshift, f->Gshift, f->Bshift);
     if (SDL_MUSTLOCK(surface))
     {
         SDL_UnlockSurface(surface);
@@ -923,14 +922,14 @@ bool HostWindowOpen(const HostSettings& settings, std::string* why)
         const u32 fit = window_internal::FitScale(scale, u32(bounds.w), u32(bounds.h));
         if (fit != scale)
         {
-            OSReportError("window.scale %u: a %ux%u window is larger than the %dx%d screen; scale %u is used\n",
-                          scale, kBaseWidth * scale, kBaseHeight * scale, bounds.w, bounds.h, fit);
+            OSReportError("window.scale %u: a %ux%u window is larger than the %dx%d screen; scale %u is used\n", scale,
+                          kBaseWidth * scale, kBaseHeight * scale, bounds.w, bounds.h, fit);
             scale = fit;
         }
     }
     SDL_Window* window =
-        SDL_CreateWindow(ProgramName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         int(kBaseWidth * scale), int(kBaseHeight * scale), SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+        SDL_CreateWindow(ProgramName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(kBaseWidth * scale),
+                         int(kBaseHeight * scale), SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (window == nullptr)
     {
         *why = std::string("the window cannot be made (") + SDL_GetError() + ")";
@@ -1217,8 +1216,8 @@ bool PresentOffscreen(const CaptureFrame& frame, u32 scale)
         {
             SDL_DestroyWindow(window);
         }
-        window = SDL_CreateWindow("present", 0, 0, int(kBaseWidth * scale), int(kBaseHeight * scale),
-                                  SDL_WINDOW_HIDDEN);
+        window =
+            SDL_CreateWindow("present", 0, 0, int(kBaseWidth * scale), int(kBaseHeight * scale), SDL_WINDOW_HIDDEN);
         windowScale = scale;
         if (window == nullptr)
         {

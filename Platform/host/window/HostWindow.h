@@ -65,8 +65,8 @@ PictureRect FitPicture(u32 width, u32 height);
 
 // ConvertFrame into the picture's rectangle of a window of `width` x
 // `height`, the bars beside it black.
-void ConvertFrameFitted(const CaptureFrame& frame, u8* dst, u32 pitch, u32 width, u32 height, u32 rShift,
-                        u32 gShift, u32 bShift);
+void ConvertFrameFitted(const CaptureFrame& frame, u8* dst, u32 pitch, u32 width, u32 height, u32 rShift, u32 gShift,
+                        u32 bShift);
 
 // Test hooks: presents `frame` in the open window now; resizes the window
 // as a player dragging its edge does.

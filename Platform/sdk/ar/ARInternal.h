@@ -7,7 +7,7 @@
 
 namespace ar_internal
 {
-u8* Bytes(); // the 16 MB, made on first use
+u8* Bytes();  // the 16 MB, made on first use
 void Reset(); // forgets ARAM contents and the request count
 void ResetQueue();
 u32 RequestCount();

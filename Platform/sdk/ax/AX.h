@@ -42,8 +42,8 @@ struct AXSource
     u32 length = 0;    // samples (PCM16, ADPCM)
     bool loop = false; // play [loopStart, loopEnd) again and again after the start
     u32 loopStart = 0;
-    u32 loopEnd = 0;   // one past the last looped sample; 0 = length
-    AdpcmInfo adpcm;   // ADPCM
+    u32 loopEnd = 0; // one past the last looped sample; 0 = length
+    AdpcmInfo adpcm; // ADPCM
     AXPullFunc pull = nullptr;
     void* user = nullptr;
 };

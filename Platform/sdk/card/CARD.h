@@ -37,10 +37,10 @@ enum
     CARD_SLOT_A = 0,
     CARD_SLOT_B = 1,
     CARD_NUM_SLOTS = 2,
-    CARD_MAX_FILE = 127,      // directory entries of a card
-    CARD_FILENAME_MAX = 32,   // a name is shorter than this
+    CARD_MAX_FILE = 127,    // directory entries of a card
+    CARD_FILENAME_MAX = 32, // a name is shorter than this
     CARD_WORKAREA_SIZE = 40960,
-    CARD_UNIT_SIZE = 512      // reads and writes move whole units (project name)
+    CARD_UNIT_SIZE = 512 // reads and writes move whole units (project name)
 };
 
 enum

@@ -24,11 +24,11 @@ struct Config
 {
     bool otherDevice = false; // device=other: something that is not a memory card
     bool formatted = true;
-    u16 encoding = 0;         // 0 ANSI, 1 Shift-JIS
+    u16 encoding = 0; // 0 ANSI, 1 Shift-JIS
     u32 sectorSize = 8192;
-    u32 sectors = 59;         // data blocks
-    bool worn = false;        // every access fails with an I/O error
-    bool broken = false;      // the file system needs the check's repair
+    u32 sectors = 59;    // data blocks
+    bool worn = false;   // every access fails with an I/O error
+    bool broken = false; // the file system needs the check's repair
 };
 
 struct Entry

@@ -330,17 +330,20 @@ void CancelRequest(const Request& r)
 {
     // The routine learns of the cancel as an interrupt, like any completion.
     r.fi->cb.state = DVD_STATE_CANCELED;
-    os_sched::Post(os_sched::Now(), [](void* arg) {
-        DVDFileInfo* f = (DVDFileInfo*)arg;
-        D().log.push_back({f->entrynum, -1, 0, DVD_RESULT_CANCELED});
-        f->cb.state = DVD_STATE_END;
-        DVDCallback cb = f->callback;
-        f->callback = nullptr;
-        if (cb)
-        {
-            cb(DVD_RESULT_CANCELED, f);
-        }
-    }, r.fi);
+    os_sched::Post(
+        os_sched::Now(),
+        [](void* arg) {
+            DVDFileInfo* f = (DVDFileInfo*)arg;
+            D().log.push_back({f->entrynum, -1, 0, DVD_RESULT_CANCELED});
+            f->cb.state = DVD_STATE_END;
+            DVDCallback cb = f->callback;
+            f->callback = nullptr;
+            if (cb)
+            {
+                cb(DVD_RESULT_CANCELED, f);
+            }
+        },
+        r.fi);
 }
 
 int CancelMatching(DVDFileInfo* only)

@@ -25,8 +25,8 @@ struct Fault
     std::string path; // disc path (any case); empty = every file
     u32 from;         // byte range of the file the fault covers
     u32 to;
-    s32 result;       // negative result to give, or 0 for none
-    s32 shortBy;      // transfer this many bytes fewer (0 = none)
+    s32 result;  // negative result to give, or 0 for none
+    s32 shortBy; // transfer this many bytes fewer (0 = none)
     OSTime extraLatency;
 };
 

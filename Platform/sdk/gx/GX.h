@@ -108,16 +108,16 @@ u32 GXGetTexBufferSize(u16 width, u16 height, u32 format, GXBool mipmap, u8 maxL
 
 // Colour-index textures: indices into the palette loaded at slot tlut,
 // which is read at draw time (a rewritten palette shows at once).
-void GXInitTexObjCI(GXTexObj* obj, const void* image, u16 width, u16 height, GXCITexFmt format,
-                    GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap, u32 tlut);
+void GXInitTexObjCI(GXTexObj* obj, const void* image, u16 width, u16 height, GXCITexFmt format, GXTexWrapMode wrapS,
+                    GXTexWrapMode wrapT, GXBool mipmap, u32 tlut);
 void GXInitTlutObj(GXTlutObj* tlut, const void* lut, GXTlutFmt format, u16 numEntries);
 void GXLoadTlut(const GXTlutObj* tlut, u32 name);
 
 // Texture cache regions and the callbacks that choose them. The texture
 // callback is called once per GXLoadTexObj, the palette callback once per
 // GXLoadTlut; each returns the previous callback.
-void GXInitTexCacheRegion(GXTexRegion* region, GXBool is32bMipmap, u32 tmemEven, GXTexCacheSize sizeEven,
-                          u32 tmemOdd, GXTexCacheSize sizeOdd);
+void GXInitTexCacheRegion(GXTexRegion* region, GXBool is32bMipmap, u32 tmemEven, GXTexCacheSize sizeEven, u32 tmemOdd,
+                          GXTexCacheSize sizeOdd);
 void GXInitTlutRegion(GXTlutRegion* region, u32 tmemAddr, GXTlutSize size);
 GXTexRegionCallback GXSetTexRegionCallback(GXTexRegionCallback cb);
 GXTlutRegionCallback GXSetTlutRegionCallback(GXTlutRegionCallback cb);
@@ -133,10 +133,8 @@ void GXSetTevOrder(GXTevStageID stage, GXTexCoordID coord, GXTexMapID map, GXCha
 // (else to -1024..1023), written to the output register.
 void GXSetTevColorIn(GXTevStageID stage, GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d);
 void GXSetTevAlphaIn(GXTevStageID stage, GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c, GXTevAlphaArg d);
-void GXSetTevColorOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
-                     GXTevRegID out);
-void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp,
-                     GXTevRegID out);
+void GXSetTevColorOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp, GXTevRegID out);
+void GXSetTevAlphaOp(GXTevStageID stage, GXTevOp op, GXTevBias bias, GXTevScale scale, GXBool clamp, GXTevRegID out);
 
 // Colour registers (initial values of PREV and REG0..2 for every pixel).
 void GXSetTevColor(GXTevRegID id, GXColor color);

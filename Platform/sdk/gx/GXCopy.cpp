@@ -39,8 +39,8 @@ bool ClipRect(u32 left, u32 top, u32 wd, u32 ht, u32& x0, u32& y0, u32& w, u32& 
 void ClearRect(u32 x0, u32 y0, u32 w, u32 h)
 {
     const GXState& s = gGXState;
-    const u32 c = (u32(s.clearColor.a) << 24) | (u32(s.clearColor.r) << 16) | (u32(s.clearColor.g) << 8) |
-                  u32(s.clearColor.b);
+    const u32 c =
+        (u32(s.clearColor.a) << 24) | (u32(s.clearColor.r) << 16) | (u32(s.clearColor.g) << 8) | u32(s.clearColor.b);
     const u32 z = s.clearZ & GX_MAX_Z24;
     GXFlushDraws();
     gGXState.pixMetric[4] += w * h;
@@ -125,9 +125,15 @@ void GXPeekARGB(u16 x, u16 y, u32* color)
     const u32 c = gGXEfbColor[u32(y) * GX_EFB_WIDTH + x];
     switch (gGXState.alphaRead)
     {
-    case GX_READ_00: *color = c & 0x00FFFFFFu; break;
-    case GX_READ_FF: *color = c | 0xFF000000u; break;
-    default: *color = c; break;
+    case GX_READ_00:
+        *color = c & 0x00FFFFFFu;
+        break;
+    case GX_READ_FF:
+        *color = c | 0xFF000000u;
+        break;
+    default:
+        *color = c;
+        break;
     }
 }
 
@@ -243,10 +249,10 @@ namespace
 // The display copy's geometry and filter, worked out once per copy.
 struct DispCopyPlan
 {
-    u32 x0, y0, w, h; // clipped source rectangle
-    u32 stride;       // destination row length in pixels
-    u32 width;        // pixels written per row (even)
-    u32 lines;        // destination rows written
+    u32 x0, y0, w, h;     // clipped source rectangle
+    u32 stride;           // destination row length in pixels
+    u32 width;            // pixels written per row (even)
+    u32 lines;            // destination rows written
     s32 wTop, wMid, wBot; // vertical filter weights out of 64
 };
 
@@ -352,7 +358,8 @@ inline u32 PairYUY2(s32 r0, s32 g0, s32 b0, s32 r1, s32 g1, s32 b1)
 
 inline s32 Filter(s32 wTop, s32 wMid, s32 wBot, u32 t, u32 m, u32 b, u32 sh)
 {
-    const s32 v = (wTop * s32((t >> sh) & 0xFF) + wMid * s32((m >> sh) & 0xFF) + wBot * s32((b >> sh) & 0xFF) + 32) >> 6;
+    const s32 v =
+        (wTop * s32((t >> sh) & 0xFF) + wMid * s32((m >> sh) & 0xFF) + wBot * s32((b >> sh) & 0xFF) + 32) >> 6;
     return v > 255 ? 255 : v;
 }
 
@@ -380,8 +387,8 @@ inline void StoreWords(const u32* words, u8* __restrict o, u32 width)
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 GX_PIXEL_CLONES("avx2", "default")
 #endif
-void CopyDispRow(const u32* __restrict rowT, const u32* __restrict rowM, const u32* __restrict rowB,
-                 u8* __restrict o, u32 width, s32 wTop, s32 wMid, s32 wBot)
+void CopyDispRow(const u32* __restrict rowT, const u32* __restrict rowM, const u32* __restrict rowB, u8* __restrict o,
+                 u32 width, s32 wTop, s32 wMid, s32 wBot)
 {
     alignas(64) u32 t[GX_EFB_WIDTH], m[GX_EFB_WIDTH], b[GX_EFB_WIDTH];
     alignas(64) u32 words[GX_EFB_WIDTH / 2];
@@ -398,12 +405,12 @@ void CopyDispRow(const u32* __restrict rowT, const u32* __restrict rowM, const u
         for (u32 k = 0; k < kBlock / 2; k++)
         {
             const u32 x = blk * kBlock + 2 * k;
-            words[x / 2] = PairYUY2(Filter(wTop, wMid, wBot, t[x], m[x], b[x], 16),
-                                    Filter(wTop, wMid, wBot, t[x], m[x], b[x], 8),
-                                    Filter(wTop, wMid, wBot, t[x], m[x], b[x], 0),
-                                    Filter(wTop, wMid, wBot, t[x + 1], m[x + 1], b[x + 1], 16),
-                                    Filter(wTop, wMid, wBot, t[x + 1], m[x + 1], b[x + 1], 8),
-                                    Filter(wTop, wMid, wBot, t[x + 1], m[x + 1], b[x + 1], 0));
+            words[x / 2] =
+                PairYUY2(Filter(wTop, wMid, wBot, t[x], m[x], b[x], 16), Filter(wTop, wMid, wBot, t[x], m[x], b[x], 8),
+                         Filter(wTop, wMid, wBot, t[x], m[x], b[x], 0),
+                         Filter(wTop, wMid, wBot, t[x + 1], m[x + 1], b[x + 1], 16),
+                         Filter(wTop, wMid, wBot, t[x + 1], m[x + 1], b[x + 1], 8),
+                         Filter(wTop, wMid, wBot, t[x + 1], m[x + 1], b[x + 1], 0));
         }
     }
     StoreWords(words, o, width);
@@ -426,8 +433,7 @@ void CopyDispRowUnfiltered(const u32* __restrict row, u8* __restrict o, u32 widt
         {
             const u32 x = blk * kBlock + 2 * k;
             words[x / 2] = PairYUY2(s32((m[x] >> 16) & 0xFF), s32((m[x] >> 8) & 0xFF), s32(m[x] & 0xFF),
-                                    s32((m[x + 1] >> 16) & 0xFF), s32((m[x + 1] >> 8) & 0xFF),
-                                    s32(m[x + 1] & 0xFF));
+                                    s32((m[x + 1] >> 16) & 0xFF), s32((m[x + 1] >> 8) & 0xFF), s32(m[x + 1] & 0xFF));
         }
     }
     StoreWords(words, o, width);
@@ -469,11 +475,14 @@ void CopyDispFast(const DispCopyPlan& p, u8* out)
     u32 bands = GXHostThreads();
     bands = p.lines / 32 < bands ? p.lines / 32 : bands;
     CopyJob job{&p, out};
-    GXRunBands(bands == 0 ? 1 : bands, [](void* c, u32 band, u32 n) {
-        const CopyJob& j = *static_cast<const CopyJob*>(c);
-        const u32 lines = j.plan->lines;
-        CopyDispRows(*j.plan, j.out, u32(u64(lines) * band / n), u32(u64(lines) * (band + 1) / n));
-    }, &job);
+    GXRunBands(
+        bands == 0 ? 1 : bands,
+        [](void* c, u32 band, u32 n) {
+            const CopyJob& j = *static_cast<const CopyJob*>(c);
+            const u32 lines = j.plan->lines;
+            CopyDispRows(*j.plan, j.out, u32(u64(lines) * band / n), u32(u64(lines) * (band + 1) / n));
+        },
+        &job);
 }
 } // namespace
 
@@ -677,10 +686,13 @@ void GXCopyTex(void* dest, GXBool clear)
     // Rows of texels are independent: large copies are shared out in bands.
     const u32 threads = GXHostThreads();
     const u32 bands = outW * outH >= 16384 && threads > 1 ? (threads < outH ? threads : outH) : 1;
-    GXRunBands(bands, [](void* c, u32 band, u32 n) {
-        const TexCopyPlan& p = *static_cast<const TexCopyPlan*>(c);
-        CopyTexRows(p, p.outH * band / n, p.outH * (band + 1) / n);
-    }, &plan);
+    GXRunBands(
+        bands,
+        [](void* c, u32 band, u32 n) {
+            const TexCopyPlan& p = *static_cast<const TexCopyPlan*>(c);
+            CopyTexRows(p, p.outH * band / n, p.outH * (band + 1) / n);
+        },
+        &plan);
     if (clear)
     {
         ClearRect(x0, y0, w, h);

@@ -186,9 +186,12 @@ inline f32 PlaneDist(const ClipVertex& v, int p)
     const f32 tol = 1.0e-5f * (v.v[3] < 0.0f ? -v.v[3] : v.v[3]);
     switch (p)
     {
-    case 0: return v.v[2] + v.v[3] + tol;
-    case 1: return -v.v[2] + tol;
-    default: return v.v[3] - 1.0e-7f;
+    case 0:
+        return v.v[2] + v.v[3] + tol;
+    case 1:
+        return -v.v[2] + tol;
+    default:
+        return v.v[3] - 1.0e-7f;
     }
 }
 
@@ -324,7 +327,9 @@ void Assemble(const ClipVertex& v)
     const u32 i = d.assembled++;
     switch (d.primitive)
     {
-    case GX_POINTS: DrawPoint(v); break;
+    case GX_POINTS:
+        DrawPoint(v);
+        break;
     case GX_LINES:
         if (i & 1)
         {
@@ -692,7 +697,9 @@ void GXSetChanCtrl(GXChannelID chan, GXBool enable, GXColorSrc ambSrc, GXColorSr
     case GX_COLOR0:
     case GX_COLOR1:
     case GX_ALPHA0:
-    case GX_ALPHA1: gGXState.chan[chan] = c; break;
+    case GX_ALPHA1:
+        gGXState.chan[chan] = c;
+        break;
     case GX_COLOR0A0:
         gGXState.chan[GX_COLOR0] = c;
         gGXState.chan[GX_ALPHA0] = c;
@@ -701,7 +708,8 @@ void GXSetChanCtrl(GXChannelID chan, GXBool enable, GXColorSrc ambSrc, GXColorSr
         gGXState.chan[GX_COLOR1] = c;
         gGXState.chan[GX_ALPHA1] = c;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -713,13 +721,32 @@ bool ChanRegister(GXChannelID chan, u32& reg, u32& parts)
 {
     switch (chan)
     {
-    case GX_COLOR0: reg = 0; parts = 1; return true;
-    case GX_COLOR1: reg = 1; parts = 1; return true;
-    case GX_ALPHA0: reg = 0; parts = 2; return true;
-    case GX_ALPHA1: reg = 1; parts = 2; return true;
-    case GX_COLOR0A0: reg = 0; parts = 3; return true;
-    case GX_COLOR1A1: reg = 1; parts = 3; return true;
-    default: return false;
+    case GX_COLOR0:
+        reg = 0;
+        parts = 1;
+        return true;
+    case GX_COLOR1:
+        reg = 1;
+        parts = 1;
+        return true;
+    case GX_ALPHA0:
+        reg = 0;
+        parts = 2;
+        return true;
+    case GX_ALPHA1:
+        reg = 1;
+        parts = 2;
+        return true;
+    case GX_COLOR0A0:
+        reg = 0;
+        parts = 3;
+        return true;
+    case GX_COLOR1A1:
+        reg = 1;
+        parts = 3;
+        return true;
+    default:
+        return false;
     }
 }
 

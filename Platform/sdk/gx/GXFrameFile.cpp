@@ -214,8 +214,7 @@ void GXFrameFileState(const s8 samplerOfMap[])
             continue;
         }
         const GXTexObj& o = s.texMap[m];
-        maps[m] = o.format == GX_TF_CMPR && sW.cmprAtLoad[m] != 0 ? sW.cmprAtLoad[m]
-                                                                  : Blob(o.image, GXTextureBytes(o));
+        maps[m] = o.format == GX_TF_CMPR && sW.cmprAtLoad[m] != 0 ? sW.cmprAtLoad[m] : Blob(o.image, GXTextureBytes(o));
         if (IsIndexed(o.format))
         {
             const u32 slot = o.tlut < GX_MAX_TLUT ? o.tlut : 0;
@@ -328,18 +327,29 @@ u32 PayloadSize(u8 tag)
     const u32 v = sizeof(GXRasterVertex);
     switch (tag)
     {
-    case 'S': return sizeof(GXRegisters) + 4 * (u32(GX_MAX_TEXMAP) + u32(GX_MAX_TLUT));
-    case 's': return sizeof(GXRegisters);
-    case 'B': return 5;
-    case 'b': return 0;
-    case 'R': return 3 * v + 1;
-    case 'L': return 2 * v;
-    case 'P': return v;
-    case 'F': return 16 + 1 + 4 + 1 + 4;
+    case 'S':
+        return sizeof(GXRegisters) + 4 * (u32(GX_MAX_TEXMAP) + u32(GX_MAX_TLUT));
+    case 's':
+        return sizeof(GXRegisters);
+    case 'B':
+        return 5;
+    case 'b':
+        return 0;
+    case 'R':
+        return 3 * v + 1;
+    case 'L':
+        return 2 * v;
+    case 'P':
+        return v;
+    case 'F':
+        return 16 + 1 + 4 + 1 + 4;
     case 'X':
-    case 'D': return 1;
-    case 'E': return 2 * sizeof(gGXEfbColor);
-    default: return kNone;
+    case 'D':
+        return 1;
+    case 'E':
+        return 2 * sizeof(gGXEfbColor);
+    default:
+        return kNone;
     }
 }
 
@@ -436,8 +446,7 @@ bool GXFrameLoad(const char* path, GXFrame& f, std::string& error)
         return false;
     }
     if (h.registersSize != sizeof(GXRegisters) || h.vertexSize != sizeof(GXRasterVertex) ||
-        h.efbWidth != GX_EFB_WIDTH || h.efbHeight != GX_EFB_HEIGHT || h.maps != GX_MAX_TEXMAP ||
-        h.tluts != GX_MAX_TLUT)
+        h.efbWidth != GX_EFB_WIDTH || h.efbHeight != GX_EFB_HEIGHT || h.maps != GX_MAX_TEXMAP || h.tluts != GX_MAX_TLUT)
     {
         error = "written by another build of the pipeline";
         return false;
@@ -591,8 +600,12 @@ bool GXFrameReplay(GXFrame& f, u8* xfb)
             RestoreRegisters(b, at);
             ApplyTextures(f, r);
             break;
-        case 'B': GXRasterBeginBatch(GXPrimitive(b[at]), Get<u32>(b, at + 1)); break;
-        case 'b': GXRasterEndBatch(); break;
+        case 'B':
+            GXRasterBeginBatch(GXPrimitive(b[at]), Get<u32>(b, at + 1));
+            break;
+        case 'b':
+            GXRasterEndBatch();
+            break;
         case 'R':
         {
             const u32 v = sizeof(GXRasterVertex);
@@ -603,22 +616,27 @@ bool GXFrameReplay(GXFrame& f, u8* xfb)
         case 'L':
             GXRasterLine(Get<GXRasterVertex>(b, at), Get<GXRasterVertex>(b, at + sizeof(GXRasterVertex)));
             break;
-        case 'P': GXRasterPoint(Get<GXRasterVertex>(b, at)); break;
+        case 'P':
+            GXRasterPoint(Get<GXRasterVertex>(b, at));
+            break;
         case 'F':
         {
-            const u32 x0 = Get<u32>(b, at), y0 = Get<u32>(b, at + 4), w = Get<u32>(b, at + 8),
-                      h = Get<u32>(b, at + 12);
+            const u32 x0 = Get<u32>(b, at), y0 = Get<u32>(b, at + 4), w = Get<u32>(b, at + 8), h = Get<u32>(b, at + 12);
             if (x0 <= GX_EFB_WIDTH && y0 <= GX_EFB_HEIGHT && w <= GX_EFB_WIDTH - x0 && h <= GX_EFB_HEIGHT - y0)
             {
                 GXEfbTouched();
-                GXEfbFill(x0, y0, w, h, b[at + 16] != 0, Get<u32>(b, at + 17), b[at + 21] != 0,
-                          Get<u32>(b, at + 22));
+                GXEfbFill(x0, y0, w, h, b[at + 16] != 0, Get<u32>(b, at + 17), b[at + 21] != 0, Get<u32>(b, at + 22));
             }
             break;
         }
-        case 'X': GXCopyTex(f.copies[copy++].get(), GX_FALSE); break;
-        case 'D': GXCopyDisp(xfb, GX_FALSE); break;
-        default: break;
+        case 'X':
+            GXCopyTex(f.copies[copy++].get(), GX_FALSE);
+            break;
+        case 'D':
+            GXCopyDisp(xfb, GX_FALSE);
+            break;
+        default:
+            break;
         }
     }
     GXFlushDraws();

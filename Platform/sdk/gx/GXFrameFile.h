@@ -29,7 +29,7 @@ bool GXFrameFileBegin(const char* path);
 
 // The pipeline's points of call.
 void GXFrameFileState(const s8 samplerOfMap[]); // a state compiled for drawing, with the maps it samples
-void GXFrameFileCmprLoad(u32 map);               // a compressed texture loaded (decoded at load)
+void GXFrameFileCmprLoad(u32 map);              // a compressed texture loaded (decoded at load)
 void GXFrameFileBatch(u8 primitive, u32 vertexCount);
 void GXFrameFileBatchEnd();
 void GXFrameFileTriangle(const GXRasterVertex& a, const GXRasterVertex& b, const GXRasterVertex& c, bool cull);
@@ -37,7 +37,7 @@ void GXFrameFileLine(const GXRasterVertex& a, const GXRasterVertex& b);
 void GXFrameFilePoint(const GXRasterVertex& a);
 void GXFrameFileFill(u32 x0, u32 y0, u32 w, u32 h, bool color, u32 argb, bool depth, u32 z);
 void GXFrameFileCopyTex(bool clear);
-void GXFrameFileCopyDisp(bool clear);         // before the display copy
+void GXFrameFileCopyDisp(bool clear);          // before the display copy
 void GXFrameFileCopyDispDone(const void* xfb); // after it (and its clear): ends the file
 // After each display copy: starts the frame the settings ask for.
 void GXFrameFileAfterDisplayCopy();
@@ -56,10 +56,10 @@ struct GXFrame
         u32 at; // where its payload starts in bytes
     };
     std::vector<Op> ops;
-    std::vector<std::unique_ptr<u8[]>> blobs; // texels and palettes by id - 1
+    std::vector<std::unique_ptr<u8[]>> blobs;  // texels and palettes by id - 1
     std::vector<std::unique_ptr<u8[]>> copies; // one destination per texture copy
     u32 xfbStride = 0, xfbWidth = 0, xfbLines = 0;
-    u32 xfbAt = 0; // the display copy written, rows of xfbWidth pixels
+    u32 xfbAt = 0;         // the display copy written, rows of xfbWidth pixels
     u64 coveredPixels = 0; // filled in by the first replay: pixels the frame's draws covered
 };
 

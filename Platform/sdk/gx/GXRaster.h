@@ -15,11 +15,11 @@
 
 struct GXRasterVertex
 {
-    f32 x, y;        // EFB pixels; (0, 0) is the top-left corner of the frame
-    f32 z;           // depth, 0 (near) .. 1 (far), affine on the screen
-    f32 invW;        // 1 / clip w, for perspective-correct attributes; 1 for 2-D.
-                     // Perspective fog takes 1 / invW as the view depth.
-    f32 color[2][4]; // channel colours r, g, b, a in 0 .. 255
+    f32 x, y;                    // EFB pixels; (0, 0) is the top-left corner of the frame
+    f32 z;                       // depth, 0 (near) .. 1 (far), affine on the screen
+    f32 invW;                    // 1 / clip w, for perspective-correct attributes; 1 for 2-D.
+                                 // Perspective fog takes 1 / invW as the view depth.
+    f32 color[2][4];             // channel colours r, g, b, a in 0 .. 255
     f32 tex[GX_MAX_TEXCOORD][2]; // generated texture coordinates s, t (1.0 = texture size)
 };
 

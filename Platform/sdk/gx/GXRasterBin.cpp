@@ -149,18 +149,21 @@ void FlushRecorded()
         std::stable_sort(b.order, b.order + kBands, [&work](u32 x, u32 y) { return work[x] > work[y]; });
         b.next.store(0, std::memory_order_relaxed);
         const u32 workers = threads < busy ? threads : busy;
-        GXRunBands(workers, [](void* c, u32, u32) {
-            Bins& x = *static_cast<Bins*>(c);
-            for (;;)
-            {
-                const u32 at = x.next.fetch_add(1, std::memory_order_relaxed);
-                if (at >= kBands)
+        GXRunBands(
+            workers,
+            [](void* c, u32, u32) {
+                Bins& x = *static_cast<Bins*>(c);
+                for (;;)
                 {
-                    return;
+                    const u32 at = x.next.fetch_add(1, std::memory_order_relaxed);
+                    if (at >= kBands)
+                    {
+                        return;
+                    }
+                    DrawBand(x, x.order[at]);
                 }
-                DrawBand(x, x.order[at]);
-            }
-        }, &b);
+            },
+            &b);
     }
     for (u32 i = 0; i < kBands; i++)
     {

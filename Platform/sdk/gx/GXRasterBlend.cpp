@@ -63,14 +63,22 @@ inline __m128i FactorLanes(__m128i s, __m128i d)
     const __m128i k255 = _mm_set1_epi32(255);
     switch (F)
     {
-    case GX_BL_ZERO: return _mm_setzero_si128();
-    case GX_BL_ONE: return k255;
-    case GX_BL_SRCCLR: return IsSrc ? d : s; // the destination's colour for the source factor
-    case GX_BL_INVSRCCLR: return _mm_sub_epi32(k255, IsSrc ? d : s);
-    case GX_BL_SRCALPHA: return _mm_shuffle_epi32(s, 0xFF);
-    case GX_BL_INVSRCALPHA: return _mm_sub_epi32(k255, _mm_shuffle_epi32(s, 0xFF));
-    case GX_BL_DSTALPHA: return _mm_shuffle_epi32(d, 0xFF);
-    default: return _mm_sub_epi32(k255, _mm_shuffle_epi32(d, 0xFF));
+    case GX_BL_ZERO:
+        return _mm_setzero_si128();
+    case GX_BL_ONE:
+        return k255;
+    case GX_BL_SRCCLR:
+        return IsSrc ? d : s; // the destination's colour for the source factor
+    case GX_BL_INVSRCCLR:
+        return _mm_sub_epi32(k255, IsSrc ? d : s);
+    case GX_BL_SRCALPHA:
+        return _mm_shuffle_epi32(s, 0xFF);
+    case GX_BL_INVSRCALPHA:
+        return _mm_sub_epi32(k255, _mm_shuffle_epi32(s, 0xFF));
+    case GX_BL_DSTALPHA:
+        return _mm_shuffle_epi32(d, 0xFF);
+    default:
+        return _mm_sub_epi32(k255, _mm_shuffle_epi32(d, 0xFF));
     }
 }
 #endif
@@ -101,7 +109,8 @@ void BlendRunFactors(const Pipe& p, const BlendItem* items, u32 n, u32* color)
                                                       _mm_madd_epi16(dl, FactorLanes<Dst, false>(sl, dl))),
                                         k127);
         const __m128i x1 = _mm_add_epi32(x, one);
-        const __m128i q = _mm_srli_epi32(_mm_add_epi32(x1, _mm_srli_epi32(_mm_add_epi32(x1, _mm_srli_epi32(x, 8)), 8)), 8);
+        const __m128i q =
+            _mm_srli_epi32(_mm_add_epi32(x1, _mm_srli_epi32(_mm_add_epi32(x1, _mm_srli_epi32(x, 8)), 8)), 8);
         const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(q, q), zero);
         u32 c = u32(_mm_cvtsi128_si32(packed));
         if (dstAlphaOn)

@@ -21,8 +21,8 @@
 
 namespace gxraster
 {
-constexpr s32 kSub = 16;          // sub-pixel steps per pixel
-constexpr f32 kGuard = 16384.0f;  // screen coordinates beyond this are clipped first
+constexpr s32 kSub = 16;         // sub-pixel steps per pixel
+constexpr f32 kGuard = 16384.0f; // screen coordinates beyond this are clipped first
 constexpr u32 kMaxAttr = 2 * 4 + GX_MAX_TEXCOORD * 2;
 
 struct Pipe
@@ -62,8 +62,8 @@ struct Pipe
         bool on;
         u8 ind, bits, bias, mtx, alphaSel, bumpN;
         bool addPrev;
-        f32 wrap[2]; // texels; 0 for no wrap, -1 to drop the coordinate
-        f32 m[2][3]; // static matrix with its scale
+        f32 wrap[2];  // texels; 0 for no wrap, -1 to drop the coordinate
+        f32 m[2][3];  // static matrix with its scale
         f32 dynScale; // dynamic matrices: 2^scale / 256
         f32 size[2];  // texels of the stage's map
     } ind[GX_MAX_TEVSTAGE];
@@ -198,7 +198,7 @@ struct StatsClass
     std::string name;
     std::atomic<u64> covered{0}; // pixels that reached the depth test
     std::atomic<u64> written{0};
-    std::atomic<u64> ns{0};      // drawing time, summed over the threads
+    std::atomic<u64> ns{0}; // drawing time, summed over the threads
     std::atomic<u64> tris{0};
 };
 
@@ -222,14 +222,22 @@ inline u32 SrcFactor(u8 f, u32 sc, u32 sa, u32 dc, u32 da)
     (void)sc;
     switch (f)
     {
-    case GX_BL_ZERO: return 0;
-    case GX_BL_ONE: return 255;
-    case GX_BL_DSTCLR: return dc;
-    case GX_BL_INVDSTCLR: return 255 - dc;
-    case GX_BL_SRCALPHA: return sa;
-    case GX_BL_INVSRCALPHA: return 255 - sa;
-    case GX_BL_DSTALPHA: return da;
-    default: return 255 - da;
+    case GX_BL_ZERO:
+        return 0;
+    case GX_BL_ONE:
+        return 255;
+    case GX_BL_DSTCLR:
+        return dc;
+    case GX_BL_INVDSTCLR:
+        return 255 - dc;
+    case GX_BL_SRCALPHA:
+        return sa;
+    case GX_BL_INVSRCALPHA:
+        return 255 - sa;
+    case GX_BL_DSTALPHA:
+        return da;
+    default:
+        return 255 - da;
     }
 }
 
@@ -237,14 +245,22 @@ inline u32 DstFactor(u8 f, u32 sc, u32 sa, u32 da)
 {
     switch (f)
     {
-    case GX_BL_ZERO: return 0;
-    case GX_BL_ONE: return 255;
-    case GX_BL_SRCCLR: return sc;
-    case GX_BL_INVSRCCLR: return 255 - sc;
-    case GX_BL_SRCALPHA: return sa;
-    case GX_BL_INVSRCALPHA: return 255 - sa;
-    case GX_BL_DSTALPHA: return da;
-    default: return 255 - da;
+    case GX_BL_ZERO:
+        return 0;
+    case GX_BL_ONE:
+        return 255;
+    case GX_BL_SRCCLR:
+        return sc;
+    case GX_BL_INVSRCCLR:
+        return 255 - sc;
+    case GX_BL_SRCALPHA:
+        return sa;
+    case GX_BL_INVSRCALPHA:
+        return 255 - sa;
+    case GX_BL_DSTALPHA:
+        return da;
+    default:
+        return 255 - da;
     }
 }
 
@@ -252,22 +268,38 @@ inline u32 Logic(u8 op, u32 s, u32 d)
 {
     switch (op)
     {
-    case GX_LO_CLEAR: return 0;
-    case GX_LO_AND: return s & d;
-    case GX_LO_REVAND: return s & ~d;
-    case GX_LO_COPY: return s;
-    case GX_LO_INVAND: return ~s & d;
-    case GX_LO_NOOP: return d;
-    case GX_LO_XOR: return s ^ d;
-    case GX_LO_OR: return s | d;
-    case GX_LO_NOR: return ~(s | d);
-    case GX_LO_EQUIV: return ~(s ^ d);
-    case GX_LO_INV: return ~d;
-    case GX_LO_REVOR: return s | ~d;
-    case GX_LO_INVCOPY: return ~s;
-    case GX_LO_INVOR: return ~s | d;
-    case GX_LO_NAND: return ~(s & d);
-    default: return 0xFFFFFFFFu;
+    case GX_LO_CLEAR:
+        return 0;
+    case GX_LO_AND:
+        return s & d;
+    case GX_LO_REVAND:
+        return s & ~d;
+    case GX_LO_COPY:
+        return s;
+    case GX_LO_INVAND:
+        return ~s & d;
+    case GX_LO_NOOP:
+        return d;
+    case GX_LO_XOR:
+        return s ^ d;
+    case GX_LO_OR:
+        return s | d;
+    case GX_LO_NOR:
+        return ~(s | d);
+    case GX_LO_EQUIV:
+        return ~(s ^ d);
+    case GX_LO_INV:
+        return ~d;
+    case GX_LO_REVOR:
+        return s | ~d;
+    case GX_LO_INVCOPY:
+        return ~s;
+    case GX_LO_INVOR:
+        return ~s | d;
+    case GX_LO_NAND:
+        return ~(s & d);
+    default:
+        return 0xFFFFFFFFu;
     }
 }
 
@@ -277,8 +309,10 @@ inline u32 Blend(const Pipe& p, const GXTexel& src, u32 dst)
     const u32 sPacked = (sa << 24) | (sr << 16) | (sg << 8) | sb;
     switch (p.blendType)
     {
-    case GX_BM_NONE: return sPacked;
-    case GX_BM_LOGIC: return Logic(p.logicOp, sPacked, dst);
+    case GX_BM_NONE:
+        return sPacked;
+    case GX_BM_LOGIC:
+        return Logic(p.logicOp, sPacked, dst);
     case GX_BM_SUBTRACT:
     {
         u32 out = 0;
@@ -377,9 +411,15 @@ inline s32 FogAmount(const Pipe& p, f64 depth, f64 invW)
     f64 f;
     switch (p.fogMode)
     {
-    case 1: f = x; break;
-    case 2: f = 1.0 - std::exp2(-8.0 * x); break;
-    default: f = 1.0 - std::exp2(-8.0 * x * x); break;
+    case 1:
+        f = x;
+        break;
+    case 2:
+        f = 1.0 - std::exp2(-8.0 * x);
+        break;
+    default:
+        f = 1.0 - std::exp2(-8.0 * x * x);
+        break;
     }
     return s32(f * 256.0 + 0.5);
 }
@@ -388,11 +428,13 @@ inline s32 FogAmount(const Pipe& p, f64 depth, f64 invW)
 
 using FastRowFunc = void (*)(const Pipe&, const TriSamplers&, u32, s64, s64, f32*, const f32*, f64, f64, f64, f64,
                              Counters&);
-using SpanRowFunc = void (*)(const Pipe&, const TriSamplers&, u32, s64, s64, const f32*, const f32*, f64, f64, f64,
-                             f64, f64, Counters&);
+using SpanRowFunc = void (*)(const Pipe&, const TriSamplers&, u32, s64, s64, const f32*, const f32*, f64, f64, f64, f64,
+                             f64, Counters&);
 
-template <bool Persp> FastRowFunc PickFastRow(u8 kind);
-template <bool Persp> SpanRowFunc PickSpanRow(u8 kind);
+template <bool Persp>
+FastRowFunc PickFastRow(u8 kind);
+template <bool Persp>
+SpanRowFunc PickSpanRow(u8 kind);
 
 // ---- recorded triangles ------------------------------------------------------------
 
@@ -416,7 +458,7 @@ struct TriPlanes
     FastRowFunc fastRow;
     SpanRowFunc spanRow;
     bool persp;
-    f64 iwConst; // 1/w of a triangle without perspective
+    f64 iwConst;  // 1/w of a triangle without perspective
     f64 fx0, fy0; // vertex 0, the planes' origin
     f64 z0, zdx, zdy;
     f64 w0, wdx, wdy;
@@ -439,7 +481,7 @@ struct Tri
     u8 ready;
 };
 
-constexpr size_t kMaxTris = 32768;  // recorded triangles that force a flush
+constexpr size_t kMaxTris = 32768; // recorded triangles that force a flush
 
 // The recorded triangles (GXRasterBin.cpp).
 extern std::vector<Tri> sTris;

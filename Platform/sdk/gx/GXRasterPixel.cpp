@@ -116,8 +116,7 @@ void IndirectCoords(const Pipe& p, const TriSamplers& ts, const f32* attr, f32 c
 
 // attr holds the pixel's colours and texture coordinates (already divided
 // by w for perspective draws); invW is the pixel's 1/w.
-inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth, const f32* attr, f64 invW,
-                       Counters& k)
+inline void ShadePixel(const Pipe& p, const TriSamplers& ts, u32 idx, f64 depth, const f32* attr, f64 invW, Counters& k)
 {
     const u32 z = p.zEnable ? DepthToZ(depth) : 0;
     u32* const metric = k.metric;
@@ -300,9 +299,9 @@ void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
         // the rows start, none a row).
         struct Step
         {
-            s64 K, dK;    // the edge function's constant, its step a row
-            s64 q, r, d;  // floor(N / d) and N mod d
-            s64 qd, rd;   // the quotient and remainder of N's step
+            s64 K, dK;   // the edge function's constant, its step a row
+            s64 q, r, d; // floor(N / d) and N mod d
+            s64 qd, rd;  // the quotient and remainder of N's step
             s64 sign, off;
         } st[3];
         for (int i = 0; i < 3; i++)

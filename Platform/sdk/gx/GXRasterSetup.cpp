@@ -95,10 +95,14 @@ void ClipToGuard(const GXRasterVertex& a, const GXRasterVertex& b, const GXRaste
         auto dist = [plane](const GXRasterVertex& v) {
             switch (plane)
             {
-            case 0: return v.x + kGuard;
-            case 1: return kGuard - v.x;
-            case 2: return v.y + kGuard;
-            default: return kGuard - v.y;
+            case 0:
+                return v.x + kGuard;
+            case 1:
+                return kGuard - v.x;
+            case 2:
+                return v.y + kGuard;
+            default:
+                return kGuard - v.y;
             }
         };
         u32 m = 0;

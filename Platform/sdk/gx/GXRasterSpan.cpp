@@ -21,8 +21,8 @@ namespace
 // general loop, the texture is sampled a run at a time and the combine,
 // depth and blend are written out for the one configuration.
 template <bool Modulate, bool Blend, u8 Depth, bool Persp>
-void FastRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, f32* cur, const f32* adx, f64 z,
-             f64 zdx, f64 iw, f64 wdx, Counters& k)
+void FastRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, f32* cur, const f32* adx, f64 z, f64 zdx,
+             f64 iw, f64 wdx, Counters& k)
 {
     using gxtev::Div255;
     const GXTevCompiledStage& st = p.tev.stage[0];
@@ -227,10 +227,10 @@ GX_SPAN_LOOP void FogRun(const Pipe& p, const f64* zd, const f64* iws, const f64
 // masked write, with the late depth and written-pixel counts.
 template <bool Fog>
 // With a run blend (pend not null) the pixel waits in pend for it instead.
-[[gnu::always_inline]] inline void SpanPixelOut(const Pipe& p, GXTexel out, s32 fog, u32 idx, u32 zq,
-                                                bool zEnable, bool zEarly, bool zUpdate, u8 zFunc, u32 mask,
-                                                BlendFunc blend, u32* color, u32* depth, u32* m, u32& pixels,
-                                                BlendItem* pend, u32& npend)
+[[gnu::always_inline]] inline void SpanPixelOut(const Pipe& p, GXTexel out, s32 fog, u32 idx, u32 zq, bool zEnable,
+                                                bool zEarly, bool zUpdate, u8 zFunc, u32 mask, BlendFunc blend,
+                                                u32* color, u32* depth, u32* m, u32& pixels, BlendItem* pend,
+                                                u32& npend)
 {
     if constexpr (Fog)
     {
@@ -291,8 +291,8 @@ template <bool Fog>
 // Sampling before the early depth test changes nothing: a sample has no
 // effect but its value.
 template <u8 Tev, bool Fog, bool Persp>
-GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, const f32* cur, const f32* adx, f64 z,
-             f64 zdx, f64 iw, f64 wdx, f64 iwConst, Counters& k)
+GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, const f32* cur, const f32* adx,
+                          f64 z, f64 zdx, f64 iw, f64 wdx, f64 iwConst, Counters& k)
 {
     using gxtev::Div255;
     const GXTevCompiledStage& st = p.tev.stage[0];
@@ -361,8 +361,8 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
     // blend or constant destination alpha, fogged or not.
     const bool plain = (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_NONE && !p.dstAlphaEnable;
     // And the blended ones: factor blending after the early depth test.
-    const bool blended = (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_BLEND && p.blendSrc < 8 &&
-                         p.blendDst < 8;
+    const bool blended =
+        (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_BLEND && p.blendSrc < 8 && p.blendDst < 8;
     u32 zqs[kChunk];
     // The stepped attributes' values and steps, in the order of stepped.
     f32 at[6] = {u, v, col[0], col[1], col[2], col[3]};
@@ -492,8 +492,8 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
                 out.b = Div255(tex[j].b * rc[2][j]);
                 out.a = Div255(tex[j].a * rc[3][j]);
             }
-            SpanPixelOut<Fog>(p, out, Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask,
-                              blend, color, depth, m, pixels, blendRun != nullptr ? pend : nullptr, npend);
+            SpanPixelOut<Fog>(p, out, Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask, blend, color,
+                              depth, m, pixels, blendRun != nullptr ? pend : nullptr, npend);
         }
         if (npend != 0)
         {
@@ -513,8 +513,8 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
 // the attributes stepped and the textures sampled a run at a time, every
 // pixel through the TEV interpreter and the general pixel engine.
 template <bool Fog, bool Persp>
-GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, const f32* cur0, const f32* adx,
-                f64 z, f64 zdx, f64 iw, f64 wdx, f64 iwConst, Counters& k)
+GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, const f32* cur0,
+                             const f32* adx, f64 z, f64 zdx, f64 iw, f64 wdx, f64 iwConst, Counters& k)
 {
     constexpr u32 kChunk = GX_TEV_SPAN;
     static thread_local GXTexel texS[GX_MAX_TEVSTAGE][kChunk];
@@ -633,8 +633,8 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
                 }
                 m[0]++;
             }
-            SpanPixelOut<Fog>(p, outS[j], Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask,
-                              blend, color, depth, m, pixels, blendRun != nullptr ? pend : nullptr, npend);
+            SpanPixelOut<Fog>(p, outS[j], Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask, blend,
+                              color, depth, m, pixels, blendRun != nullptr ? pend : nullptr, npend);
         }
         if (npend != 0)
         {
@@ -654,7 +654,7 @@ template <bool Persp>
 FastRowFunc PickFastRow(u8 kind)
 {
     static const FastRowFunc table[12] = {
-        FastRow<false, false, 0, Persp>, FastRow<true, false, 0, Persp>, FastRow<false, true, 0, Persp>,
+        FastRow<false, false, 0, Persp>, FastRow<true, false, 0, Persp>,  FastRow<false, true, 0, Persp>,
         FastRow<true, true, 0, Persp>,   FastRow<false, false, 1, Persp>, FastRow<true, false, 1, Persp>,
         FastRow<false, true, 1, Persp>,  FastRow<true, true, 1, Persp>,   FastRow<false, false, 2, Persp>,
         FastRow<true, false, 2, Persp>,  FastRow<false, true, 2, Persp>,  FastRow<true, true, 2, Persp>,

@@ -147,10 +147,18 @@ void Compile()
         bool pass;
         switch (s.alphaOp)
         {
-        case GX_AOP_AND: pass = c0 && c1; break;
-        case GX_AOP_OR: pass = c0 || c1; break;
-        case GX_AOP_XOR: pass = c0 != c1; break;
-        default: pass = c0 == c1; break;
+        case GX_AOP_AND:
+            pass = c0 && c1;
+            break;
+        case GX_AOP_OR:
+            pass = c0 || c1;
+            break;
+        case GX_AOP_XOR:
+            pass = c0 != c1;
+            break;
+        default:
+            pass = c0 == c1;
+            break;
         }
         p.alphaPass[a] = pass;
         p.alphaTest = p.alphaTest || !pass;
@@ -174,16 +182,24 @@ void Compile()
     switch (f.type)
     {
     case GX_FOG_PERSP_LIN:
-    case GX_FOG_ORTHO_LIN: p.fogMode = 1; break;
+    case GX_FOG_ORTHO_LIN:
+        p.fogMode = 1;
+        break;
     case GX_FOG_PERSP_EXP:
-    case GX_FOG_ORTHO_EXP: p.fogMode = 2; break;
+    case GX_FOG_ORTHO_EXP:
+        p.fogMode = 2;
+        break;
     case GX_FOG_PERSP_EXP2:
-    case GX_FOG_ORTHO_EXP2: p.fogMode = 3; break;
-    default: p.fogMode = 0; break;
+    case GX_FOG_ORTHO_EXP2:
+        p.fogMode = 3;
+        break;
+    default:
+        p.fogMode = 0;
+        break;
     }
     const f64 range = f64(f.endz) - f64(f.startz);
-    if (p.fogMode != 0 && !(std::isfinite(range) && std::isfinite(f.startz) && std::isfinite(f.nearz) &&
-                            std::isfinite(f.farz)))
+    if (p.fogMode != 0 &&
+        !(std::isfinite(range) && std::isfinite(f.startz) && std::isfinite(f.nearz) && std::isfinite(f.farz)))
     {
         p.fogMode = 0;
     }
@@ -199,11 +215,10 @@ void Compile()
     p.fastKind = 0;
     const GXTevCompiledStage& st0 = p.tev.stage[0];
     const bool tevOk = p.tev.numStages == 1 &&
-                       (p.tev.fast == GX_TEV_FAST_REPLACE || p.tev.fast == GX_TEV_FAST_MODULATE) &&
-                       st0.sampler >= 0 && st0.texCoord != 0xFF && st0.ras < 2;
-    const bool blendOk = p.blendType == GX_BM_NONE ||
-                         (p.blendType == GX_BM_BLEND && p.blendSrc == GX_BL_SRCALPHA &&
-                          p.blendDst == GX_BL_INVSRCALPHA);
+                       (p.tev.fast == GX_TEV_FAST_REPLACE || p.tev.fast == GX_TEV_FAST_MODULATE) && st0.sampler >= 0 &&
+                       st0.texCoord != 0xFF && st0.ras < 2;
+    const bool blendOk = p.blendType == GX_BM_NONE || (p.blendType == GX_BM_BLEND && p.blendSrc == GX_BL_SRCALPHA &&
+                                                       p.blendDst == GX_BL_INVSRCALPHA);
     const bool depthOk = !p.zEnable || (p.zUpdate && (p.zFunc == GX_LEQUAL || p.zFunc == GX_ALWAYS));
     if (tevOk && blendOk && depthOk && p.numInd == 0 && !p.anyIndirect && !p.anyBump && p.fogMode == 0 &&
         !p.alphaTest && !p.dstAlphaEnable)
@@ -225,8 +240,8 @@ void Compile()
             {
                 tev = 0;
             }
-            else if ((p.tev.fast == GX_TEV_FAST_REPLACE || p.tev.fast == GX_TEV_FAST_MODULATE) &&
-                     st0.sampler >= 0 && st0.texCoord != 0xFF)
+            else if ((p.tev.fast == GX_TEV_FAST_REPLACE || p.tev.fast == GX_TEV_FAST_MODULATE) && st0.sampler >= 0 &&
+                     st0.texCoord != 0xFF)
             {
                 tev = p.tev.fast == GX_TEV_FAST_REPLACE ? 1 : 2;
             }

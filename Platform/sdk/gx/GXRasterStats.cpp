@@ -98,9 +98,16 @@ std::string StatsName(const Pipe& p, const GXState& s)
     }
     switch (p.blendType)
     {
-    case GX_BM_NONE: n += " | opaque"; break;
-    case GX_BM_LOGIC: std::snprintf(buf, sizeof(buf), " | logic %u", unsigned(p.logicOp)); n += buf; break;
-    case GX_BM_SUBTRACT: n += " | subtract"; break;
+    case GX_BM_NONE:
+        n += " | opaque";
+        break;
+    case GX_BM_LOGIC:
+        std::snprintf(buf, sizeof(buf), " | logic %u", unsigned(p.logicOp));
+        n += buf;
+        break;
+    case GX_BM_SUBTRACT:
+        n += " | subtract";
+        break;
     default:
         std::snprintf(buf, sizeof(buf), " | blend %u,%u", unsigned(p.blendSrc), unsigned(p.blendDst));
         n += buf;

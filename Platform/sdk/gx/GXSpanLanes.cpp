@@ -239,8 +239,8 @@ GX_AVX2 inline __m256i Div255Lanes(__m256i x)
     return _mm256_srai_epi32(_mm256_add_epi32(y, _mm256_srai_epi32(y, 8)), 8);
 }
 
-GX_AVX2 u32 PackAvx2(u32 tev, const GXTexel* tex, const s32* const ras[4], const s32* fog, const s32 fogColor[3],
-                     u32 n, u32* packed)
+GX_AVX2 u32 PackAvx2(u32 tev, const GXTexel* tex, const s32* const ras[4], const s32* fog, const s32 fogColor[3], u32 n,
+                     u32* packed)
 {
     // Eight texels' channels into four registers: the 4 x 4 transposes of
     // the halves give the pixels in the order 0 2 4 6 1 3 5 7, which the
@@ -353,9 +353,9 @@ GX_AVX2 u32 DepthTestAvx2(u32* depth, const u32* zq, u32 n, u32 func, bool zUpda
         const __m256i d = LoadI(depth + j, rem);
         const __m256i z = LoadI(zq + j, rem);
         const __m256i zb = _mm256_xor_si256(z, bias), db = _mm256_xor_si256(d, bias);
-        const __m256i pass = _mm256_or_si256(
-            _mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(db, zb), lt), _mm256_and_si256(_mm256_cmpeq_epi32(z, d), eq)),
-            _mm256_and_si256(_mm256_cmpgt_epi32(zb, db), gt));
+        const __m256i pass = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(db, zb), lt),
+                                                             _mm256_and_si256(_mm256_cmpeq_epi32(z, d), eq)),
+                                             _mm256_and_si256(_mm256_cmpgt_epi32(zb, db), gt));
         StoreI(depth + j, _mm256_blendv_epi8(d, z, _mm256_and_si256(pass, upd)), rem);
         StoreI(passOut + j, pass, rem);
         const u32 on = rem >= 8 ? 0xFFu : (1u << rem) - 1u;
@@ -372,14 +372,22 @@ GX_AVX2 inline __m256i FactorAvx2(u8 f, bool isSrc, __m256i sc, __m256i dc, __m2
     const __m256i k255 = _mm256_set1_epi32(255);
     switch (f)
     {
-    case GX_BL_ZERO: return _mm256_setzero_si256();
-    case GX_BL_ONE: return k255;
-    case GX_BL_SRCCLR: return isSrc ? dc : sc;
-    case GX_BL_INVSRCCLR: return _mm256_sub_epi32(k255, isSrc ? dc : sc);
-    case GX_BL_SRCALPHA: return sa;
-    case GX_BL_INVSRCALPHA: return _mm256_sub_epi32(k255, sa);
-    case GX_BL_DSTALPHA: return da;
-    default: return _mm256_sub_epi32(k255, da);
+    case GX_BL_ZERO:
+        return _mm256_setzero_si256();
+    case GX_BL_ONE:
+        return k255;
+    case GX_BL_SRCCLR:
+        return isSrc ? dc : sc;
+    case GX_BL_INVSRCCLR:
+        return _mm256_sub_epi32(k255, isSrc ? dc : sc);
+    case GX_BL_SRCALPHA:
+        return sa;
+    case GX_BL_INVSRCALPHA:
+        return _mm256_sub_epi32(k255, sa);
+    case GX_BL_DSTALPHA:
+        return da;
+    default:
+        return _mm256_sub_epi32(k255, da);
     }
 }
 
@@ -579,8 +587,7 @@ void GXLanesPack(u32 tev, const GXTexel* tex, const s32* const ras[4], const s32
     }
 }
 
-u32 GXLanesDepthWrite(u32* color, u32* depth, const u32* packed, const u32* zq, u32 n, u32 func, bool zUpdate,
-                      u32 mask)
+u32 GXLanesDepthWrite(u32* color, u32* depth, const u32* packed, const u32* zq, u32 n, u32 func, bool zUpdate, u32 mask)
 {
     u32 j = 0, passed = 0;
 #if GX_LANES_AVX2
@@ -635,20 +642,28 @@ u32 Factor(u8 f, bool isSrc, u32 sc, u32 dc, u32 sa, u32 da)
 {
     switch (f)
     {
-    case GX_BL_ZERO: return 0;
-    case GX_BL_ONE: return 255;
-    case GX_BL_SRCCLR: return isSrc ? dc : sc;
-    case GX_BL_INVSRCCLR: return 255 - (isSrc ? dc : sc);
-    case GX_BL_SRCALPHA: return sa;
-    case GX_BL_INVSRCALPHA: return 255 - sa;
-    case GX_BL_DSTALPHA: return da;
-    default: return 255 - da;
+    case GX_BL_ZERO:
+        return 0;
+    case GX_BL_ONE:
+        return 255;
+    case GX_BL_SRCCLR:
+        return isSrc ? dc : sc;
+    case GX_BL_INVSRCCLR:
+        return 255 - (isSrc ? dc : sc);
+    case GX_BL_SRCALPHA:
+        return sa;
+    case GX_BL_INVSRCALPHA:
+        return 255 - sa;
+    case GX_BL_DSTALPHA:
+        return da;
+    default:
+        return 255 - da;
     }
 }
 } // namespace
 
-void GXLanesBlendWrite(u32* color, const u32* src, const u32* pass, u32 n, u8 srcFactor, u8 dstFactor,
-                       bool dstAlphaOn, u32 dstAlpha, u32 mask)
+void GXLanesBlendWrite(u32* color, const u32* src, const u32* pass, u32 n, u8 srcFactor, u8 dstFactor, bool dstAlphaOn,
+                       u32 dstAlpha, u32 mask)
 {
     u32 j = 0;
 #if GX_LANES_AVX2
@@ -669,8 +684,9 @@ void GXLanesBlendWrite(u32* color, const u32* src, const u32* pass, u32 n, u8 sr
         for (int k = 0; k < 4; k++)
         {
             const u32 sc = (s >> (8 * k)) & 0xFF, dc = (dst >> (8 * k)) & 0xFF;
-            u32 v = (sc * Factor(srcFactor, true, sc, dc, sa, da) + dc * Factor(dstFactor, false, sc, dc, sa, da) +
-                     127) / 255;
+            u32 v =
+                (sc * Factor(srcFactor, true, sc, dc, sa, da) + dc * Factor(dstFactor, false, sc, dc, sa, da) + 127) /
+                255;
             v = v > 255 ? 255 : v;
             out |= v << (8 * k);
         }

@@ -61,7 +61,7 @@ u32 GXLanesDepthTest(u32* depth, const u32* zq, u32 n, u32 func, bool zUpdate, u
 // the colour, (s * fs + d * fd + 127) / 255 clamped to 255 per channel, the
 // constant destination alpha put in where it is on, written under mask
 // where pass[j] is set (every pixel with pass null).
-void GXLanesBlendWrite(u32* color, const u32* src, const u32* pass, u32 n, u8 srcFactor, u8 dstFactor,
-                       bool dstAlphaOn, u32 dstAlpha, u32 mask);
+void GXLanesBlendWrite(u32* color, const u32* src, const u32* pass, u32 n, u8 srcFactor, u8 dstFactor, bool dstAlphaOn,
+                       u32 dstAlpha, u32 mask);
 
 #endif

@@ -363,8 +363,12 @@ void GXSetFog(GXFogType type, f32 startz, f32 endz, f32 nearz, f32 farz, GXColor
     case GX_FOG_PERSP_EXP2:
     case GX_FOG_ORTHO_LIN:
     case GX_FOG_ORTHO_EXP:
-    case GX_FOG_ORTHO_EXP2: f.type = u8(type); break;
-    default: f.type = GX_FOG_NONE; break;
+    case GX_FOG_ORTHO_EXP2:
+        f.type = u8(type);
+        break;
+    default:
+        f.type = GX_FOG_NONE;
+        break;
     }
     f.startz = startz;
     f.endz = endz;

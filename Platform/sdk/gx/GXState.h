@@ -25,7 +25,8 @@
 // cost model leaves a loop of unknown count scalar). Neither form fuses a
 // multiply with an add, so both give the plain form's bits.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define GX_SPAN_LOOP __attribute__((target_clones("avx2", "default"), optimize("tree-vectorize", "vect-cost-model=dynamic")))
+#define GX_SPAN_LOOP                                                                                                   \
+    __attribute__((target_clones("avx2", "default"), optimize("tree-vectorize", "vect-cost-model=dynamic")))
 #else
 #define GX_SPAN_LOOP
 #endif
@@ -40,12 +41,12 @@ enum
 // out = (d +/- lerp(a, b, c) + bias) * scale, clamped.
 struct GXTevStageState // project name
 {
-    u8 texCoord;   // GXTexCoordID
-    u8 texMap;     // GXTexMapID
-    u8 texDisabled; // map given with GX_TEXMAP_DISABLE
-    u8 channel;    // GXChannelID
-    u8 colorIn[4]; // GXTevColorArg a, b, c, d
-    u8 alphaIn[4]; // GXTevAlphaArg a, b, c, d
+    u8 texCoord;               // GXTexCoordID
+    u8 texMap;                 // GXTexMapID
+    u8 texDisabled;            // map given with GX_TEXMAP_DISABLE
+    u8 channel;                // GXChannelID
+    u8 colorIn[4];             // GXTevColorArg a, b, c, d
+    u8 alphaIn[4];             // GXTevAlphaArg a, b, c, d
     u8 colorOp, alphaOp;       // GXTevOp
     u8 colorBias, alphaBias;   // GXTevBias
     u8 colorScale, alphaScale; // GXTevScale
@@ -57,19 +58,19 @@ struct GXTevStageState // project name
 // The indirect part of a TEV stage (project name).
 struct GXTevIndState
 {
-    u8 indStage;  // GXIndTexStageID
-    u8 format;    // GXIndTexFormat
-    u8 bias;      // GXIndTexBiasSel
-    u8 mtx;       // GXIndTexMtxID
+    u8 indStage;     // GXIndTexStageID
+    u8 format;       // GXIndTexFormat
+    u8 bias;         // GXIndTexBiasSel
+    u8 mtx;          // GXIndTexMtxID
     u8 wrapS, wrapT; // GXIndTexWrap
     u8 addPrev;
-    u8 alphaSel;  // GXIndTexAlphaSel
+    u8 alphaSel; // GXIndTexAlphaSel
 };
 
 struct GXIndStageState // project name
 {
-    u8 texCoord; // GXTexCoordID
-    u8 texMap;   // GXTexMapID
+    u8 texCoord;       // GXTexCoordID
+    u8 texMap;         // GXTexMapID
     u8 scaleS, scaleT; // GXIndTexScale
 };
 
@@ -110,15 +111,15 @@ struct GXVtxAttrFmtState // project name
 // from the 3-D kit), with the state that decided its pixels.
 struct GXDrawLogEntry // project name
 {
-    u32 frame;       // display copies made before this draw
-    u8 primitive;    // GXPrimitive
-    u32 vertexCount; // vertices submitted
-    u32 pixelsWritten; // pixels that reached the frame buffer
+    u32 frame;            // display copies made before this draw
+    u8 primitive;         // GXPrimitive
+    u32 vertexCount;      // vertices submitted
+    u32 pixelsWritten;    // pixels that reached the frame buffer
     const void* texImage; // texture of the first stage (null when none)
     u16 texWidth, texHeight;
     u8 texFormat;
     u8 numTevStages;
-    u8 tevMode;    // preset of the first stage, 0xFF when set in full form
+    u8 tevMode; // preset of the first stage, 0xFF when set in full form
     u8 blendType, blendSrc, blendDst, logicOp;
     u8 zEnable, zFunc, zUpdate, zBeforeTex;
     u8 alphaComp0, alphaRef0, alphaOp, alphaComp1, alphaRef1;
@@ -210,7 +211,6 @@ struct GXRegisters // project name
     u16 texDstWidth, texDstHeight;
     u8 texDstFmt;
     u8 texDstMipmap;
-
 };
 
 struct GXState : GXRegisters // project name

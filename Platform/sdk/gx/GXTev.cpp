@@ -38,16 +38,23 @@ void PresetStage(u32 stage, GXTevMode mode, GXTevStageState& st)
     switch (mode)
     {
     case GX_MODULATE:
-        c[1] = GX_CC_TEXC; c[2] = pc;
-        a[1] = GX_CA_TEXA; a[2] = pa;
+        c[1] = GX_CC_TEXC;
+        c[2] = pc;
+        a[1] = GX_CA_TEXA;
+        a[2] = pa;
         break;
     case GX_DECAL:
-        c[0] = pc; c[1] = GX_CC_TEXC; c[2] = GX_CC_TEXA;
+        c[0] = pc;
+        c[1] = GX_CC_TEXC;
+        c[2] = GX_CC_TEXA;
         a[3] = pa;
         break;
     case GX_BLEND:
-        c[0] = pc; c[1] = GX_CC_ONE; c[2] = GX_CC_TEXC;
-        a[1] = GX_CA_TEXA; a[2] = pa;
+        c[0] = pc;
+        c[1] = GX_CC_ONE;
+        c[2] = GX_CC_TEXC;
+        a[1] = GX_CA_TEXA;
+        a[2] = pa;
         break;
     case GX_REPLACE:
         c[3] = GX_CC_TEXC;
@@ -255,14 +262,21 @@ void GXSetIndTexMtx(GXIndTexMtxID id, const f32 offset[2][3], s8 scaleExp)
     {
     case GX_ITM_0:
     case GX_ITM_S0:
-    case GX_ITM_T0: m = 0; break;
+    case GX_ITM_T0:
+        m = 0;
+        break;
     case GX_ITM_1:
     case GX_ITM_S1:
-    case GX_ITM_T1: m = 1; break;
+    case GX_ITM_T1:
+        m = 1;
+        break;
     case GX_ITM_2:
     case GX_ITM_S2:
-    case GX_ITM_T2: m = 2; break;
-    default: return;
+    case GX_ITM_T2:
+        m = 2;
+        break;
+    default:
+        return;
     }
     if (offset == nullptr)
     {
@@ -349,10 +363,14 @@ s16 KonstComponent(const GXColor& c, u32 comp)
 {
     switch (comp)
     {
-    case 0: return c.r;
-    case 1: return c.g;
-    case 2: return c.b;
-    default: return c.a;
+    case 0:
+        return c.r;
+    case 1:
+        return c.g;
+    case 2:
+        return c.b;
+    default:
+        return c.a;
     }
 }
 
@@ -375,8 +393,7 @@ void Konst(const GXState& s, const GXTevStageState& st, s16 out[4])
         }
     }
     const u8 as = st.kAlphaSel;
-    out[3] = as < 8 ? KonstFraction(as)
-                    : (as < 16 ? 255 : KonstComponent(s.kColor[as & 3], (as - 16) >> 2));
+    out[3] = as < 8 ? KonstFraction(as) : (as < 16 ? 255 : KonstComponent(s.kColor[as & 3], (as - 16) >> 2));
 }
 
 // Whether stage 0 holds exactly the inputs GXSetTevOp gives a preset.
@@ -404,8 +421,8 @@ void GXTevCompile(GXTevProgram& prog, const s8 samplerOfMap[GX_MAX_TEXMAP])
             c.alphaIn[k] = st.alphaIn[k];
             ColorInput(st.colorIn[k], c.colorOff[k], c.colorStep[k]);
             c.alphaOff[k] = AlphaInput(st.alphaIn[k]);
-            readsRas = readsRas || st.colorIn[k] == GX_CC_RASC || st.colorIn[k] == GX_CC_RASA ||
-                       st.alphaIn[k] == GX_CA_RASA;
+            readsRas =
+                readsRas || st.colorIn[k] == GX_CC_RASC || st.colorIn[k] == GX_CC_RASA || st.alphaIn[k] == GX_CA_RASA;
         }
         c.colorSub = st.colorOp == GX_TEV_SUB;
         c.alphaSub = st.alphaOp == GX_TEV_SUB;
@@ -423,13 +440,21 @@ void GXTevCompile(GXTevProgram& prog, const s8 samplerOfMap[GX_MAX_TEXMAP])
         {
         case GX_COLOR0:
         case GX_ALPHA0:
-        case GX_COLOR0A0: c.ras = 0; break;
+        case GX_COLOR0A0:
+            c.ras = 0;
+            break;
         case GX_COLOR1:
         case GX_ALPHA1:
-        case GX_COLOR1A1: c.ras = 1; break;
+        case GX_COLOR1A1:
+            c.ras = 1;
+            break;
         case GX_ALPHA_BUMP:
-        case GX_ALPHA_BUMPN: c.ras = s8(2 + i); break;
-        default: c.ras = -1; break;
+        case GX_ALPHA_BUMPN:
+            c.ras = s8(2 + i);
+            break;
+        default:
+            c.ras = -1;
+            break;
         }
         Konst(s, st, c.konst);
         if (readsRas && c.ras >= 0 && c.ras < 2)
@@ -465,9 +490,8 @@ namespace
 // + bias) * scale), the stage's operation as plain integer lanes (neg is 0
 // or -1, the scale a shift left and a shift right).
 [[gnu::always_inline]] inline void SpanComponent(const s32* __restrict A, const s32* __restrict B,
-                                                 const s32* __restrict C, const s32* __restrict D,
-                                                 s32* __restrict R, s32 neg, s32 bias, s32 ls, s32 sh, s32 lo,
-                                                 s32 hi)
+                                                 const s32* __restrict C, const s32* __restrict D, s32* __restrict R,
+                                                 s32 neg, s32 bias, s32 ls, s32 sh, s32 lo, s32 hi)
 {
     for (u32 j = 0; j < GX_TEV_SPAN; j++)
     {
@@ -540,8 +564,7 @@ const ConstLanes kConstLanes;
 } // namespace
 
 GX_PIXEL_CLONES("avx2", "sse4.1", "default")
-void GXTevRunSpan(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, const GXTexel* const* ras,
-                  GXTexel* out)
+void GXTevRunSpan(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, const GXTexel* const* ras, GXTexel* out)
 {
     constexpr u32 N = GX_TEV_SPAN;
     // The register file of GXTevRunFullBody, a run of lanes per entry.

@@ -26,10 +26,10 @@ struct GXTevCompiledStage
     u8 colorScale, alphaScale;
     u8 colorClamp, alphaClamp;
     u8 colorOut, alphaOut;
-    s8 sampler;  // index into the draw's samplers, -1 when the stage has no texture
-    u8 texCoord; // texture coordinate the stage samples with
-    s8 ras;      // rasterised colour channel 0 or 1, 2 + stage for the bump alpha, -1 for zero
-    s16 konst[4];   // what KONST reads for this stage, r g b a
+    s8 sampler;   // index into the draw's samplers, -1 when the stage has no texture
+    u8 texCoord;  // texture coordinate the stage samples with
+    s8 ras;       // rasterised colour channel 0 or 1, 2 + stage for the bump alpha, -1 for zero
+    s16 konst[4]; // what KONST reads for this stage, r g b a
 };
 
 // A one-stage program that is exactly one of the presets runs a direct
@@ -49,7 +49,7 @@ struct GXTevProgram
     u32 numStages;
     GXTevCompiledStage stage[GX_MAX_TEVSTAGE];
     s16 initReg[4][4];
-    u8 fast;        // GXTevFastPath
+    u8 fast;         // GXTevFastPath
     bool usesRas[2]; // whether any stage reads the channel's colour
 };
 
@@ -80,10 +80,17 @@ inline s32 Finish(s32 d, s32 lerp, u8 sub, s16 bias, u8 scale, u8 clamp)
     v += bias;
     switch (scale)
     {
-    case GX_CS_SCALE_2: v *= 2; break;
-    case GX_CS_SCALE_4: v *= 4; break;
-    case GX_CS_DIVIDE_2: v >>= 1; break;
-    default: break;
+    case GX_CS_SCALE_2:
+        v *= 2;
+        break;
+    case GX_CS_SCALE_4:
+        v *= 4;
+        break;
+    case GX_CS_DIVIDE_2:
+        v >>= 1;
+        break;
+    default:
+        break;
     }
     return clamp ? Clamp8(v) : ClampS10(v);
 }
@@ -105,8 +112,12 @@ inline void GXTevRun(const GXTevProgram& prog, const GXTexel* tex, const GXTexel
         const GXTexel r = st.ras >= 0 ? ras[st.ras] : GXTexel{0, 0, 0, 0};
         switch (prog.fast)
         {
-        case GX_TEV_FAST_REPLACE: out = t; return;
-        case GX_TEV_FAST_PASSCLR: out = r; return;
+        case GX_TEV_FAST_REPLACE:
+            out = t;
+            return;
+        case GX_TEV_FAST_PASSCLR:
+            out = r;
+            return;
         case GX_TEV_FAST_MODULATE:
             out.r = Div255(t.r * r.r);
             out.g = Div255(t.g * r.g);
@@ -136,8 +147,7 @@ inline void GXTevRun(const GXTevProgram& prog, const GXTexel* tex, const GXTexel
 // a texture), ras[0..1] the n colours of the rasterised channels (null:
 // zero). Programmes with bump alpha take GXTevRunFull.
 constexpr u32 GX_TEV_SPAN = 32;
-void GXTevRunSpan(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, const GXTexel* const* ras,
-                  GXTexel* out);
+void GXTevRunSpan(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, const GXTexel* const* ras, GXTexel* out);
 
 // The full evaluation, out of line.
 inline void GXTevRunFullBody(const GXTevProgram& prog, const GXTexel* tex, const GXTexel* ras, GXTexel& out)
@@ -187,16 +197,16 @@ inline void GXTevRunFullBody(const GXTevProgram& prog, const GXTexel* tex, const
             const s32 b = Clamp8(f[st.colorOff[1] + c * st.colorStep[1]]);
             const s32 cc = Clamp8(f[st.colorOff[2] + c * st.colorStep[2]]);
             const s32 d = f[st.colorOff[3] + c * st.colorStep[3]];
-            res[c] = Finish(d, Div255(a * (255 - cc) + b * cc), st.colorSub, st.colorBias, st.colorScale,
-                            st.colorClamp);
+            res[c] =
+                Finish(d, Div255(a * (255 - cc) + b * cc), st.colorSub, st.colorBias, st.colorScale, st.colorClamp);
         }
         {
             const s32 a = Clamp8(f[st.alphaOff[0]]);
             const s32 b = Clamp8(f[st.alphaOff[1]]);
             const s32 cc = Clamp8(f[st.alphaOff[2]]);
             const s32 d = f[st.alphaOff[3]];
-            res[3] = Finish(d, Div255(a * (255 - cc) + b * cc), st.alphaSub, st.alphaBias, st.alphaScale,
-                            st.alphaClamp);
+            res[3] =
+                Finish(d, Div255(a * (255 - cc) + b * cc), st.alphaSub, st.alphaBias, st.alphaScale, st.alphaClamp);
         }
         f[st.colorOut * 4 + 0] = res[0];
         f[st.colorOut * 4 + 1] = res[1];

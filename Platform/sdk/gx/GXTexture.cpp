@@ -63,8 +63,8 @@ void GXInitTexObj(GXTexObj* obj, const void* image, u16 width, u16 height, GXTex
     obj->tlut = 0;
 }
 
-void GXInitTexObjCI(GXTexObj* obj, const void* image, u16 width, u16 height, GXCITexFmt format,
-                    GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap, u32 tlut)
+void GXInitTexObjCI(GXTexObj* obj, const void* image, u16 width, u16 height, GXCITexFmt format, GXTexWrapMode wrapS,
+                    GXTexWrapMode wrapT, GXBool mipmap, u32 tlut)
 {
     GXInitTexObj(obj, image, width, height, GXTexFmt(format), wrapS, wrapT, mipmap);
     if (obj != nullptr)
@@ -106,8 +106,8 @@ void GXLoadTlut(const GXTlutObj* tlut, u32 name)
     s.dirty = true;
 }
 
-void GXInitTexCacheRegion(GXTexRegion* region, GXBool is32bMipmap, u32 tmemEven, GXTexCacheSize sizeEven,
-                          u32 tmemOdd, GXTexCacheSize sizeOdd)
+void GXInitTexCacheRegion(GXTexRegion* region, GXBool is32bMipmap, u32 tmemEven, GXTexCacheSize sizeEven, u32 tmemOdd,
+                          GXTexCacheSize sizeOdd)
 {
     if (region == nullptr)
     {
@@ -212,16 +212,21 @@ u32 BitsPerTexel(u32 format)
     {
     case GX_TF_I4:
     case GX_TF_C4:
-    case GX_TF_CMPR: return 4;
+    case GX_TF_CMPR:
+        return 4;
     case GX_TF_I8:
     case GX_TF_IA4:
-    case GX_TF_C8: return 8;
+    case GX_TF_C8:
+        return 8;
     case GX_TF_IA8:
     case GX_TF_RGB565:
     case GX_TF_RGB5A3:
-    case GX_TF_C14X2: return 16;
-    case GX_TF_RGBA8: return 32;
-    default: return 0;
+    case GX_TF_C14X2:
+        return 16;
+    case GX_TF_RGBA8:
+        return 32;
+    default:
+        return 0;
     }
 }
 
@@ -288,8 +293,10 @@ bool GXTextureFormatSupported(u32 format)
     case GX_TF_C4:
     case GX_TF_C8:
     case GX_TF_C14X2:
-    case GX_TF_CMPR: return true;
-    default: return false;
+    case GX_TF_CMPR:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -472,7 +479,8 @@ namespace
         }
         return i < n ? i : p - 1 - i;
     }
-    default: return i < 0 ? 0 : (i >= n ? n - 1 : i);
+    default:
+        return i < 0 ? 0 : (i >= n ? n - 1 : i);
     }
 }
 
@@ -810,8 +818,7 @@ template <bool Linear>
 #define GX_LOAD8(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
 // Texels idx and idx + 1 of eight samples from one 64-bit load each, as
 // the first and the second texel of each lane.
-__attribute__((target("avx2"))) inline void PairGather(const int* img, __m256i idx, __m256i& first,
-                                                       __m256i& second)
+__attribute__((target("avx2"))) inline void PairGather(const int* img, __m256i idx, __m256i& first, __m256i& second)
 {
     const long long* const base = reinterpret_cast<const long long*>(img);
     const __m256i g0 = _mm256_i32gather_epi64(base, _mm256_castsi256_si128(idx), 4);
@@ -829,19 +836,22 @@ __attribute__((target("avx2"))) inline __m256i ShiftPair(__m256i t, int c)
 {
     switch (c)
     {
-    case 0: return _mm256_slli_epi32(t, 16);
-    case 1: return _mm256_slli_epi32(t, 8);
-    case 2: return t;
-    default: return _mm256_srli_epi32(t, 8);
+    case 0:
+        return _mm256_slli_epi32(t, 16);
+    case 1:
+        return _mm256_slli_epi32(t, 8);
+    case 2:
+        return t;
+    default:
+        return _mm256_srli_epi32(t, 8);
     }
 }
 // The bilinear RGBA8 filter for eight samples at a time with AVX2: texels
 // gathered, the weights and sums in 32-bit integer lanes (the scalar
 // filter's arithmetic exactly), the results turned back into texels.
 // Returns the samples done, a multiple of eight.
-__attribute__((target("avx2"))) u32 LinearRgba8Run8(const GXSampler& s, const s32* xa, const s32* xb,
-                                                    const s32* ya, const s32* yb, const s32* fx, const s32* fy,
-                                                    u32 m, GXTexel* o)
+__attribute__((target("avx2"))) u32 LinearRgba8Run8(const GXSampler& s, const s32* xa, const s32* xb, const s32* ya,
+                                                    const s32* yb, const s32* fx, const s32* fy, u32 m, GXTexel* o)
 {
     const int* const img = reinterpret_cast<const int*>(s.image);
     const __m256i w = _mm256_set1_epi32(s.width);
@@ -879,10 +889,10 @@ __attribute__((target("avx2"))) u32 LinearRgba8Run8(const GXSampler& s, const s3
             // (256 - fy) (c00 (256 - fx) + c10 fx) + fy (c01 (256 - fx) + c11 fx):
             // a row's two texels' channel as the halves of a lane, and a
             // 16-bit multiply-add with the weights gives the row's sum.
-            const __m256i top = _mm256_and_si256(
-                _mm256_blend_epi16(_mm256_srli_epi32(t00, 8 * c), ShiftPair(t10, c), 0xAA), pairs);
-            const __m256i bot = _mm256_and_si256(
-                _mm256_blend_epi16(_mm256_srli_epi32(t01, 8 * c), ShiftPair(t11, c), 0xAA), pairs);
+            const __m256i top =
+                _mm256_and_si256(_mm256_blend_epi16(_mm256_srli_epi32(t00, 8 * c), ShiftPair(t10, c), 0xAA), pairs);
+            const __m256i bot =
+                _mm256_and_si256(_mm256_blend_epi16(_mm256_srli_epi32(t01, 8 * c), ShiftPair(t11, c), 0xAA), pairs);
             const __m256i h0 = _mm256_madd_epi16(top, wx), h1 = _mm256_madd_epi16(bot, wx);
             const __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(h0, by), _mm256_mullo_epi32(h1, ay));
             ch[c] = _mm256_srai_epi32(_mm256_add_epi32(sum, round), 16);
@@ -914,9 +924,8 @@ __attribute__((target("avx2"))) inline __m256i Rgb565Texel(const int* img, __m25
     return _mm256_and_si256(_mm256_srlv_epi32(word, shift), low16);
 }
 
-__attribute__((target("avx2"))) u32 LinearRgb565Run8(const GXSampler& s, const s32* xa, const s32* xb,
-                                                     const s32* ya, const s32* yb, const s32* fx, const s32* fy,
-                                                     u32 m, GXTexel* o)
+__attribute__((target("avx2"))) u32 LinearRgb565Run8(const GXSampler& s, const s32* xa, const s32* xb, const s32* ya,
+                                                     const s32* yb, const s32* fx, const s32* fy, u32 m, GXTexel* o)
 {
     const int* const img = reinterpret_cast<const int*>(s.image);
     const __m256i w = _mm256_set1_epi32(s.width);
@@ -1128,9 +1137,15 @@ void SampleSpanS(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTexel*
 {
     switch (s.wrapT)
     {
-    case GX_REPEAT: SampleSpanWrap<F, Linear, WS, GX_REPEAT>(s, u, v, n, out); break;
-    case GX_MIRROR: SampleSpanWrap<F, Linear, WS, GX_MIRROR>(s, u, v, n, out); break;
-    default: SampleSpanWrap<F, Linear, WS, GX_CLAMP>(s, u, v, n, out); break;
+    case GX_REPEAT:
+        SampleSpanWrap<F, Linear, WS, GX_REPEAT>(s, u, v, n, out);
+        break;
+    case GX_MIRROR:
+        SampleSpanWrap<F, Linear, WS, GX_MIRROR>(s, u, v, n, out);
+        break;
+    default:
+        SampleSpanWrap<F, Linear, WS, GX_CLAMP>(s, u, v, n, out);
+        break;
     }
 }
 
@@ -1139,9 +1154,15 @@ void SampleSpan(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTexel* 
 {
     switch (s.wrapS)
     {
-    case GX_REPEAT: SampleSpanS<F, Linear, GX_REPEAT>(s, u, v, n, out); break;
-    case GX_MIRROR: SampleSpanS<F, Linear, GX_MIRROR>(s, u, v, n, out); break;
-    default: SampleSpanS<F, Linear, GX_CLAMP>(s, u, v, n, out); break;
+    case GX_REPEAT:
+        SampleSpanS<F, Linear, GX_REPEAT>(s, u, v, n, out);
+        break;
+    case GX_MIRROR:
+        SampleSpanS<F, Linear, GX_MIRROR>(s, u, v, n, out);
+        break;
+    default:
+        SampleSpanS<F, Linear, GX_CLAMP>(s, u, v, n, out);
+        break;
     }
 }
 
@@ -1157,18 +1178,29 @@ GXSampleSpanFunc PickSpanSampler(u32 format, bool linear)
 {
     switch (format)
     {
-    case GX_TF_I4: return linear ? SampleSpan<GX_TF_I4, true> : SampleSpan<GX_TF_I4, false>;
-    case GX_TF_I8: return linear ? SampleSpan<GX_TF_I8, true> : SampleSpan<GX_TF_I8, false>;
-    case GX_TF_RGB565: return linear ? SampleSpan<GX_TF_RGB565, true> : SampleSpan<GX_TF_RGB565, false>;
-    case GX_TF_RGB5A3: return linear ? SampleSpan<GX_TF_RGB5A3, true> : SampleSpan<GX_TF_RGB5A3, false>;
+    case GX_TF_I4:
+        return linear ? SampleSpan<GX_TF_I4, true> : SampleSpan<GX_TF_I4, false>;
+    case GX_TF_I8:
+        return linear ? SampleSpan<GX_TF_I8, true> : SampleSpan<GX_TF_I8, false>;
+    case GX_TF_RGB565:
+        return linear ? SampleSpan<GX_TF_RGB565, true> : SampleSpan<GX_TF_RGB565, false>;
+    case GX_TF_RGB5A3:
+        return linear ? SampleSpan<GX_TF_RGB5A3, true> : SampleSpan<GX_TF_RGB5A3, false>;
     case GX_TF_RGBA8:
-    case GX_TF_CMPR: return linear ? SampleSpan<GX_TF_RGBA8, true> : SampleSpan<GX_TF_RGBA8, false>;
-    case GX_TF_IA4: return linear ? SampleSpan<GX_TF_IA4, true> : SampleSpan<GX_TF_IA4, false>;
-    case GX_TF_IA8: return linear ? SampleSpan<GX_TF_IA8, true> : SampleSpan<GX_TF_IA8, false>;
-    case GX_TF_C4: return linear ? SampleSpan<GX_TF_C4, true> : SampleSpan<GX_TF_C4, false>;
-    case GX_TF_C8: return linear ? SampleSpan<GX_TF_C8, true> : SampleSpan<GX_TF_C8, false>;
-    case GX_TF_C14X2: return linear ? SampleSpan<GX_TF_C14X2, true> : SampleSpan<GX_TF_C14X2, false>;
-    default: return SampleSpanNothing;
+    case GX_TF_CMPR:
+        return linear ? SampleSpan<GX_TF_RGBA8, true> : SampleSpan<GX_TF_RGBA8, false>;
+    case GX_TF_IA4:
+        return linear ? SampleSpan<GX_TF_IA4, true> : SampleSpan<GX_TF_IA4, false>;
+    case GX_TF_IA8:
+        return linear ? SampleSpan<GX_TF_IA8, true> : SampleSpan<GX_TF_IA8, false>;
+    case GX_TF_C4:
+        return linear ? SampleSpan<GX_TF_C4, true> : SampleSpan<GX_TF_C4, false>;
+    case GX_TF_C8:
+        return linear ? SampleSpan<GX_TF_C8, true> : SampleSpan<GX_TF_C8, false>;
+    case GX_TF_C14X2:
+        return linear ? SampleSpan<GX_TF_C14X2, true> : SampleSpan<GX_TF_C14X2, false>;
+    default:
+        return SampleSpanNothing;
     }
 }
 
@@ -1176,18 +1208,29 @@ GXSampleFunc PickSampler(u32 format, bool linear)
 {
     switch (format)
     {
-    case GX_TF_I4: return linear ? SampleLinear<GX_TF_I4> : SampleNear<GX_TF_I4>;
-    case GX_TF_I8: return linear ? SampleLinear<GX_TF_I8> : SampleNear<GX_TF_I8>;
-    case GX_TF_RGB565: return linear ? SampleLinear<GX_TF_RGB565> : SampleNear<GX_TF_RGB565>;
-    case GX_TF_RGB5A3: return linear ? SampleLinear<GX_TF_RGB5A3> : SampleNear<GX_TF_RGB5A3>;
+    case GX_TF_I4:
+        return linear ? SampleLinear<GX_TF_I4> : SampleNear<GX_TF_I4>;
+    case GX_TF_I8:
+        return linear ? SampleLinear<GX_TF_I8> : SampleNear<GX_TF_I8>;
+    case GX_TF_RGB565:
+        return linear ? SampleLinear<GX_TF_RGB565> : SampleNear<GX_TF_RGB565>;
+    case GX_TF_RGB5A3:
+        return linear ? SampleLinear<GX_TF_RGB5A3> : SampleNear<GX_TF_RGB5A3>;
     case GX_TF_RGBA8:
-    case GX_TF_CMPR: return linear ? SampleLinear<GX_TF_RGBA8> : SampleNear<GX_TF_RGBA8>;
-    case GX_TF_IA4: return linear ? SampleLinear<GX_TF_IA4> : SampleNear<GX_TF_IA4>;
-    case GX_TF_IA8: return linear ? SampleLinear<GX_TF_IA8> : SampleNear<GX_TF_IA8>;
-    case GX_TF_C4: return linear ? SampleLinear<GX_TF_C4> : SampleNear<GX_TF_C4>;
-    case GX_TF_C8: return linear ? SampleLinear<GX_TF_C8> : SampleNear<GX_TF_C8>;
-    case GX_TF_C14X2: return linear ? SampleLinear<GX_TF_C14X2> : SampleNear<GX_TF_C14X2>;
-    default: return SampleNothing;
+    case GX_TF_CMPR:
+        return linear ? SampleLinear<GX_TF_RGBA8> : SampleNear<GX_TF_RGBA8>;
+    case GX_TF_IA4:
+        return linear ? SampleLinear<GX_TF_IA4> : SampleNear<GX_TF_IA4>;
+    case GX_TF_IA8:
+        return linear ? SampleLinear<GX_TF_IA8> : SampleNear<GX_TF_IA8>;
+    case GX_TF_C4:
+        return linear ? SampleLinear<GX_TF_C4> : SampleNear<GX_TF_C4>;
+    case GX_TF_C8:
+        return linear ? SampleLinear<GX_TF_C8> : SampleNear<GX_TF_C8>;
+    case GX_TF_C14X2:
+        return linear ? SampleLinear<GX_TF_C14X2> : SampleNear<GX_TF_C14X2>;
+    default:
+        return SampleNothing;
     }
 }
 
@@ -1262,10 +1305,15 @@ bool GXTextureSetupChain(u32 map, GXMipChain& chain)
     switch (obj.minFilter)
     {
     case GX_NEAR_MIP_NEAR:
-    case GX_LIN_MIP_NEAR: chain.mipFilter = 1; break;
+    case GX_LIN_MIP_NEAR:
+        chain.mipFilter = 1;
+        break;
     case GX_NEAR_MIP_LIN:
-    case GX_LIN_MIP_LIN: chain.mipFilter = 2; break;
-    default: return true;
+    case GX_LIN_MIP_LIN:
+        chain.mipFilter = 2;
+        break;
+    default:
+        return true;
     }
     const u32 levels = NumLevels(obj);
     const u8* at = static_cast<const u8*>(base.image);

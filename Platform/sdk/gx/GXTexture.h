@@ -31,8 +31,8 @@ struct GXSampler
     const u8* tlut;
     u8 tlutFormat;
     u16 tlutEntries;
-    GXSampleFunc sampleMin; // filter for minification
-    GXSampleFunc sampleMag; // filter for magnification
+    GXSampleFunc sampleMin;   // filter for minification
+    GXSampleFunc sampleMag;   // filter for magnification
     GXSampleSpanFunc spanMin; // the same filters over a run of pixels
     GXSampleSpanFunc spanMag;
 };

@@ -329,10 +329,25 @@ enum GXTlutFmt
 enum GXTlut
 {
     GX_TLUT0 = 0,
-    GX_TLUT1, GX_TLUT2, GX_TLUT3, GX_TLUT4, GX_TLUT5, GX_TLUT6, GX_TLUT7,
-    GX_TLUT8, GX_TLUT9, GX_TLUT10, GX_TLUT11, GX_TLUT12, GX_TLUT13, GX_TLUT14, GX_TLUT15,
+    GX_TLUT1,
+    GX_TLUT2,
+    GX_TLUT3,
+    GX_TLUT4,
+    GX_TLUT5,
+    GX_TLUT6,
+    GX_TLUT7,
+    GX_TLUT8,
+    GX_TLUT9,
+    GX_TLUT10,
+    GX_TLUT11,
+    GX_TLUT12,
+    GX_TLUT13,
+    GX_TLUT14,
+    GX_TLUT15,
     GX_BIGTLUT0 = 16,
-    GX_BIGTLUT1, GX_BIGTLUT2, GX_BIGTLUT3,
+    GX_BIGTLUT1,
+    GX_BIGTLUT2,
+    GX_BIGTLUT3,
     GX_MAX_TLUT // project name
 };
 
@@ -383,7 +398,7 @@ struct GXTexRegion
 struct GXTlutRegion
 {
     u32 tmemAddr;
-    u16 tlutSize; // GXTlutSize (entries / 16)
+    u16 tlutSize;   // GXTlutSize (entries / 16)
     GXTlutObj tlut; // last palette loaded into it
 };
 
@@ -438,7 +453,7 @@ struct GXTexObj
     u8 edgeLod;
     u8 biasClamp;
     u8 maxAniso;
-    u8 tlut;      // palette slot of the colour-index formats
+    u8 tlut; // palette slot of the colour-index formats
     f32 minLod;
     f32 maxLod;
     f32 lodBias;

@@ -848,7 +848,8 @@ void Pump()
                 std::memcpy(hio_host::Memory() + m.arg, m.payload.data(), m.length);
             }
             break;
-        case hio_wire::kRead: {
+        case hio_wire::kRead:
+        {
             std::lock_guard<std::mutex> lock(s.mx);
             const bool wasEmpty = s.q.replyMessages() == 0;
             // Room was checked when the request was taken; a connection

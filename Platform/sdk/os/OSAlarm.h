@@ -20,7 +20,7 @@ struct OSAlarm
     OSTime fire;
     OSTime period; // 0 for a one-shot alarm
     OSTime start;
-    u64 seq;       // scheduler's queue key; 0 while not set
+    u64 seq; // scheduler's queue key; 0 while not set
 };
 
 void OSCreateAlarm(OSAlarm* alarm);

@@ -37,15 +37,15 @@ struct Composed
     u8 mark;
 };
 const Composed kLatin1[64] = {
-    {'A', kGrave}, {'A', kAcute}, {'A', kCirc},  {'A', kTilde}, {'A', kDiaer}, {'A', kRing},  {'A', kNone},
-    {'C', kCedilla}, {'E', kGrave}, {'E', kAcute}, {'E', kCirc},  {'E', kDiaer}, {'I', kGrave}, {'I', kAcute},
-    {'I', kCirc},  {'I', kDiaer}, {'D', kNone},  {'N', kTilde}, {'O', kGrave}, {'O', kAcute}, {'O', kCirc},
-    {'O', kTilde}, {'O', kDiaer}, {'x', kNone},  {'O', kNone},  {'U', kGrave}, {'U', kAcute}, {'U', kCirc},
-    {'U', kDiaer}, {'Y', kAcute}, {'P', kNone},  {0, kNone},    {'a', kGrave}, {'a', kAcute}, {'a', kCirc},
-    {'a', kTilde}, {'a', kDiaer}, {'a', kRing},  {'a', kNone},  {'c', kCedilla}, {'e', kGrave}, {'e', kAcute},
-    {'e', kCirc},  {'e', kDiaer}, {'i', kGrave}, {'i', kAcute}, {'i', kCirc},  {'i', kDiaer}, {'o', kNone},
-    {'n', kTilde}, {'o', kGrave}, {'o', kAcute}, {'o', kCirc},  {'o', kTilde}, {'o', kDiaer}, {':', kNone},
-    {'o', kNone},  {'u', kGrave}, {'u', kAcute}, {'u', kCirc},  {'u', kDiaer}, {'y', kAcute}, {'p', kNone},
+    {'A', kGrave},   {'A', kAcute}, {'A', kCirc},  {'A', kTilde}, {'A', kDiaer},   {'A', kRing},  {'A', kNone},
+    {'C', kCedilla}, {'E', kGrave}, {'E', kAcute}, {'E', kCirc},  {'E', kDiaer},   {'I', kGrave}, {'I', kAcute},
+    {'I', kCirc},    {'I', kDiaer}, {'D', kNone},  {'N', kTilde}, {'O', kGrave},   {'O', kAcute}, {'O', kCirc},
+    {'O', kTilde},   {'O', kDiaer}, {'x', kNone},  {'O', kNone},  {'U', kGrave},   {'U', kAcute}, {'U', kCirc},
+    {'U', kDiaer},   {'Y', kAcute}, {'P', kNone},  {0, kNone},    {'a', kGrave},   {'a', kAcute}, {'a', kCirc},
+    {'a', kTilde},   {'a', kDiaer}, {'a', kRing},  {'a', kNone},  {'c', kCedilla}, {'e', kGrave}, {'e', kAcute},
+    {'e', kCirc},    {'e', kDiaer}, {'i', kGrave}, {'i', kAcute}, {'i', kCirc},    {'i', kDiaer}, {'o', kNone},
+    {'n', kTilde},   {'o', kGrave}, {'o', kAcute}, {'o', kCirc},  {'o', kTilde},   {'o', kDiaer}, {':', kNone},
+    {'o', kNone},    {'u', kGrave}, {'u', kAcute}, {'u', kCirc},  {'u', kDiaer},   {'y', kAcute}, {'p', kNone},
     {'y', kDiaer},
 };
 const u8 kSharpS[7] = {0x0C, 0x12, 0x12, 0x14, 0x12, 0x11, 0x16};
@@ -269,7 +269,8 @@ u32 Build(OSFontHeader* font, u16* scratch, bool sjis)
             scratch[count++] = u16(c);
         }
         // Full-width blank, punctuation, digits and Latin letters.
-        static const u16 punct[] = {0x8140, 0x8141, 0x8142, 0x8143, 0x8144, 0x8146, 0x8148, 0x8149, 0x815B, 0x8175, 0x8176};
+        static const u16 punct[] = {0x8140, 0x8141, 0x8142, 0x8143, 0x8144, 0x8146,
+                                    0x8148, 0x8149, 0x815B, 0x8175, 0x8176};
         for (u16 c : punct)
         {
             scratch[count++] = c;
@@ -355,17 +356,45 @@ u32 Build(OSFontHeader* font, u16* scratch, bool sjis)
                 {
                     switch (code)
                     {
-                    case 0x8141: g.rows[7] = 0x20; g.rows[8] = 0x10; break;          // ideographic comma
-                    case 0x8142: g.rows[6] = 0x30; g.rows[7] = 0x48; g.rows[8] = 0x30; break; // full stop
-                    case 0x8143: g = FromAscii(','); break;
-                    case 0x8144: g = FromAscii('.'); break;
-                    case 0x8146: g = FromAscii(':'); break;
-                    case 0x8148: g = FromAscii('?'); break;
-                    case 0x8149: g = FromAscii('!'); break;
-                    case 0x815B: g.rows[5] = 0x7F; break;                            // long vowel mark
-                    case 0x8175: g.rows[2] = 0x1E; g.rows[3] = 0x10; g.rows[4] = 0x10; break;
-                    case 0x8176: g.rows[6] = 0x04; g.rows[7] = 0x04; g.rows[8] = 0x3C; break;
-                    default: break;
+                    case 0x8141:
+                        g.rows[7] = 0x20;
+                        g.rows[8] = 0x10;
+                        break; // ideographic comma
+                    case 0x8142:
+                        g.rows[6] = 0x30;
+                        g.rows[7] = 0x48;
+                        g.rows[8] = 0x30;
+                        break; // full stop
+                    case 0x8143:
+                        g = FromAscii(',');
+                        break;
+                    case 0x8144:
+                        g = FromAscii('.');
+                        break;
+                    case 0x8146:
+                        g = FromAscii(':');
+                        break;
+                    case 0x8148:
+                        g = FromAscii('?');
+                        break;
+                    case 0x8149:
+                        g = FromAscii('!');
+                        break;
+                    case 0x815B:
+                        g.rows[5] = 0x7F;
+                        break; // long vowel mark
+                    case 0x8175:
+                        g.rows[2] = 0x1E;
+                        g.rows[3] = 0x10;
+                        g.rows[4] = 0x10;
+                        break;
+                    case 0x8176:
+                        g.rows[6] = 0x04;
+                        g.rows[7] = 0x04;
+                        g.rows[8] = 0x3C;
+                        break;
+                    default:
+                        break;
                     }
                 }
                 else

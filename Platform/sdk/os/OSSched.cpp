@@ -26,13 +26,13 @@ struct OSThreadHost
     std::condition_variable cv;
     OSThreadFunc func = nullptr;
     void* param = nullptr;
-    u64 waitKey = 0;   // nonzero while blocked
-    u64 readySeq = 0;  // order among threads of equal priority
-    u64 joinKey = 0;   // joiners wait on this
+    u64 waitKey = 0;  // nonzero while blocked
+    u64 readySeq = 0; // order among threads of equal priority
+    u64 joinKey = 0;  // joiners wait on this
     bool killed = false;
     bool intrEnabled = true;
-    u32 clockReads = 0; // OSGetTime calls since the last scheduling point (the spin rule)
-    u32 polls = 0;      // Poll calls in a row, with no other scheduling point between
+    u32 clockReads = 0;  // OSGetTime calls since the last scheduling point (the spin rule)
+    u32 polls = 0;       // Poll calls in a row, with no other scheduling point between
     OSTime lastPoll = 0; // the real time at the end of the last Poll (the real clock's wait rule)
     u32 looks = 0;       // Look calls since the fixed clock last moved (the spin rule of looks)
     OSTime lookAt = -1;  // the fixed clock at the last Look
@@ -55,7 +55,7 @@ struct Sched
     std::vector<OSThreadHost*> threads; // live threads (exited ones removed)
     std::vector<OSThreadHost*> records; // every record ever made (see above)
     OSThreadHost* current = nullptr;
-    std::vector<Event> events;          // kept sorted by (due, key)
+    std::vector<Event> events; // kept sorted by (due, key)
     u64 nextKey = 1;
     u64 readyCounter = 0;
     os_sched::Clock clock = os_sched::Clock::Fixed;

@@ -37,12 +37,12 @@ struct OSThread
 {
     u16 state;
     u16 attr;
-    s32 suspend;      // suspend count; the thread runs only at 0
-    s32 priority;     // effective priority
-    s32 base;         // base priority
-    void* val;        // exit value
-    u8* stackBase;    // top of the caller's stack array (highest address)
-    u32* stackEnd;    // its lowest word, which holds OS_THREAD_STACK_MAGIC
+    s32 suspend;   // suspend count; the thread runs only at 0
+    s32 priority;  // effective priority
+    s32 base;      // base priority
+    void* val;     // exit value
+    u8* stackBase; // top of the caller's stack array (highest address)
+    u32* stackEnd; // its lowest word, which holds OS_THREAD_STACK_MAGIC
     OSThreadHost* host;
 };
 
@@ -71,7 +71,7 @@ void OSDetachThread(OSThread* thread);
 s32 OSCheckActiveThreads();
 
 void OSInitSemaphore(OSSemaphore* sem, s32 count);
-s32 OSWaitSemaphore(OSSemaphore* sem);   // count before the wait
+s32 OSWaitSemaphore(OSSemaphore* sem); // count before the wait
 s32 OSTryWaitSemaphore(OSSemaphore* sem);
 s32 OSSignalSemaphore(OSSemaphore* sem); // count before the signal
 s32 OSGetSemaphoreCount(OSSemaphore* sem);

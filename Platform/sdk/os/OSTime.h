@@ -17,8 +17,8 @@ typedef u32 OSTick;
 
 #define OSTicksToSeconds(ticks) ((ticks) / OS_TIMER_CLOCK)
 #define OSTicksToMilliseconds(ticks) ((ticks) / (OS_TIMER_CLOCK / 1000))
-#define OSTicksToMicroseconds(ticks) (((ticks) * 8) / (OS_TIMER_CLOCK / 125000))
-#define OSSecondsToTicks(sec) ((OSTime)(sec) * OS_TIMER_CLOCK)
+#define OSTicksToMicroseconds(ticks) (((ticks)*8) / (OS_TIMER_CLOCK / 125000))
+#define OSSecondsToTicks(sec) ((OSTime)(sec)*OS_TIMER_CLOCK)
 #define OSMillisecondsToTicks(msec) ((OSTime)(msec) * (OS_TIMER_CLOCK / 1000))
 #define OSMicrosecondsToTicks(usec) (((OSTime)(usec) * (OS_TIMER_CLOCK / 125000)) / 8)
 

@@ -20,10 +20,7 @@ struct Pads
     u32 frame = 0;
     std::vector<pad_internal::MotorCommand> log;
 
-    Pads()
-    {
-        Clear();
-    }
+    Pads() { Clear(); }
 
     void Clear()
     {

@@ -150,12 +150,8 @@ TEST_F(CaptureTest, CaptureNamesStayInsideTheCaptureFolder)
         const char* name;
         const char* file;
     } cases[] = {
-        {"end", "end.bmp"},
-        {"end.BMP", "end.BMP"},
-        {"../../etc/passwd", "_.._etc_passwd.bmp"},
-        {"..", "capture.bmp"},
-        {"", "capture.bmp"},
-        {"/abs/path", "_abs_path.bmp"},
+        {"end", "end.bmp"},      {"end.BMP", "end.BMP"}, {"../../etc/passwd", "_.._etc_passwd.bmp"},
+        {"..", "capture.bmp"},   {"", "capture.bmp"},    {"/abs/path", "_abs_path.bmp"},
         {"a b\\c", "a_b_c.bmp"},
     };
     for (const auto& c : cases)

@@ -230,7 +230,8 @@ TEST_F(MovieKitTest, WaitFollowsTheFrameRateAndHoldsWhilePaused)
     BinkPause(b, 1);
     EXPECT_EQ(1, b->Paused);
     const OSTime later = PlatformTest_OSNow() + 3 * frame;
-    PlatformTest_OSInjectInterrupt(later, [](void*) {}, nullptr);
+    PlatformTest_OSInjectInterrupt(
+        later, [](void*) {}, nullptr);
     while (PlatformTest_OSNow() < later)
     {
         ASSERT_NE(0, BinkWait(b));
@@ -407,9 +408,9 @@ TEST_F(MovieKitTest, DamagedMoviesAreRefusedWithAReason)
     struct Damage
     {
         const char* what;
-        u32 at;      // byte to overwrite with a big-endian word
+        u32 at; // byte to overwrite with a big-endian word
         u32 value;
-        size_t cut;  // or the length to cut the file to (0: keep)
+        size_t cut; // or the length to cut the file to (0: keep)
     };
     const Damage cases[] = {
         {"magic", 0, 0x12345678, 0},

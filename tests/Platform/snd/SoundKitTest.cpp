@@ -482,8 +482,8 @@ TEST_F(SoundKitTest, AFileStreamLargerThanItsBufferIsReadInPiecesAndLoops)
     PutBank(w.Finish());
     Start();
     FSOUND_Stream_SetBufferSize(1000);
-    FSOUND_STREAM* s = FSOUND_Stream_Open("SND.PKG", 0x02000000 | 0x01000000 | 0x80000 | 2, s32(bankOffset),
-                                          s32(bankBytes));
+    FSOUND_STREAM* s =
+        FSOUND_Stream_Open("SND.PKG", 0x02000000 | 0x01000000 | 0x80000 | 2, s32(bankOffset), s32(bankBytes));
     ASSERT_NE(nullptr, s);
     for (int i = 0; i < 100 && FSOUND_Stream_GetOpenState(s) == -2; i++)
     {
@@ -512,8 +512,8 @@ TEST_F(SoundKitTest, FileStreamOpensOverSeveralUpdatesAndCannotCloseWhileOpening
     Start();
     FSOUND_Stream_SetBufferSize(1000);
     PlatformTest_SndDelayStreamOpen(3);
-    FSOUND_STREAM* s = FSOUND_Stream_Open("SND.PKG", 0x02000000 | 0x01000000 | 0x80000 | 1, s32(bankOffset),
-                                          s32(bankBytes));
+    FSOUND_STREAM* s =
+        FSOUND_Stream_Open("SND.PKG", 0x02000000 | 0x01000000 | 0x80000 | 1, s32(bankOffset), s32(bankBytes));
     ASSERT_NE(nullptr, s);
     EXPECT_EQ(-2, FSOUND_Stream_GetOpenState(s));
     EXPECT_FALSE(FSOUND_Stream_Close(s));
@@ -603,8 +603,8 @@ TEST_F(SoundKitTest, ACloseEndsAStreamStillOpeningAndItsHandleStaysDead)
     PutBank(ToneBank());
     Start();
     PlatformTest_SndDelayStreamOpen(1000);
-    FSOUND_STREAM* s = FSOUND_Stream_Open("SND.PKG", 0x02000000 | 0x01000000 | 0x80000 | 1, s32(bankOffset),
-                                          s32(bankBytes));
+    FSOUND_STREAM* s =
+        FSOUND_Stream_Open("SND.PKG", 0x02000000 | 0x01000000 | 0x80000 | 1, s32(bankOffset), s32(bankBytes));
     ASSERT_NE(nullptr, s);
     Frames(2);
     ASSERT_EQ(-2, FSOUND_Stream_GetOpenState(s));

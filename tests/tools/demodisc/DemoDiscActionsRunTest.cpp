@@ -57,10 +57,9 @@ struct Shot
     const char* what;
 };
 const Shot kShots[] = {
-    {160, "idle"},  {180, "walk"},  {186, "walk"},  {192, "walk"},  {198, "walk"},  {240, "run"},
-    {246, "run"},  {252, "run"},  {258, "run"},  {350, "stop"},  {366, "jump"}, {368, "jump"},
-    {370, "jump"}, {372, "jump"}, {374, "jump"}, {416, "jump"}, {420, "jump"}, {422, "jump"},
-    {520, "landed"},
+    {160, "idle"}, {180, "walk"}, {186, "walk"}, {192, "walk"}, {198, "walk"},   {240, "run"},  {246, "run"},
+    {252, "run"},  {258, "run"},  {350, "stop"}, {366, "jump"}, {368, "jump"},   {370, "jump"}, {372, "jump"},
+    {374, "jump"}, {416, "jump"}, {420, "jump"}, {422, "jump"}, {520, "landed"},
 };
 
 int sUpdates = 0;

@@ -38,8 +38,8 @@ struct Stage
 };
 const Stage kStages[] = {
     {40, {0.0f, 0.0f, 0.0f}, 80},      // in the room: 51 units away
-    {90, {-12.0f, 0.0f, -35.0f}, 140},  // 26.6: in range, not near
-    {150, {-4.0f, 0.0f, -38.0f}, 250},  // 18.4: near
+    {90, {-12.0f, 0.0f, -35.0f}, 140}, // 26.6: in range, not near
+    {150, {-4.0f, 0.0f, -38.0f}, 250}, // 18.4: near
     {260, {0.0f, 0.0f, 0.0f}, 300},    // back in the room
 };
 constexpr int kEnd = 310;
@@ -192,7 +192,8 @@ TEST(DemoDiscAlarmer, ShowsItselfInRangeAndRaisesItsArmsWhenThePlayerIsNear)
     std::string buf = "/tmp/demodiscalarmer.XXXXXX";
     const std::filesystem::path disc = mkdtemp(buf.data());
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscAlarmerChild.*");
-    for (const char* line : {"shot 0 active 0", "shot 1 active 1 state 0", "shot 2 active 1 state 2", "shot 3 active 0"})
+    for (const char* line :
+         {"shot 0 active 0", "shot 1 active 1 state 0", "shot 2 active 1 state 2", "shot 3 active 0"})
     {
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out.substr(0, 6000);
     }
@@ -202,8 +203,7 @@ TEST(DemoDiscAlarmer, ShowsItselfInRangeAndRaisesItsArmsWhenThePlayerIsNear)
     {
         ASSERT_TRUE(c[i].Load(disc / DemoDumpName(i))) << i << "\n" << out.substr(0, 6000);
         boxes[i] = AlarmerBox(c[i]);
-        std::printf("capture %zu: %u alarmer pixels, rows %d..%d\n", i, boxes[i].count, boxes[i].top,
-                    boxes[i].bottom);
+        std::printf("capture %zu: %u alarmer pixels, rows %d..%d\n", i, boxes[i].count, boxes[i].top, boxes[i].bottom);
     }
     EXPECT_EQ(boxes[0].count, 0u);
     EXPECT_GT(boxes[1].count, 200u);
@@ -216,8 +216,8 @@ TEST(DemoDiscAlarmer, ShowsItselfInRangeAndRaisesItsArmsWhenThePlayerIsNear)
     const int headRows = (boxes[1].bottom - boxes[1].top) / 6;
     const int idleTop = Span(c[1], boxes[1].top, boxes[1].top + headRows);
     const int raisedTop = Span(c[2], boxes[1].top, boxes[1].top + headRows);
-    std::printf("top rows %d..%d: idle %d columns wide, raised %d\n", boxes[1].top, boxes[1].top + headRows,
-                idleTop, raisedTop);
+    std::printf("top rows %d..%d: idle %d columns wide, raised %d\n", boxes[1].top, boxes[1].top + headRows, idleTop,
+                raisedTop);
     EXPECT_GT(idleTop, 0);
     EXPECT_GT(raisedTop, 2 * idleTop);
     EXPECT_EQ(boxes[3].count, 0u);

@@ -174,8 +174,7 @@ TEST(DemoDiscAnimList, ListGeneratorAnimatesAndTheTablesAreRead)
     EXPECT_EQ(out.find("Missing animation"), std::string::npos) << out.substr(0, 4000);
     // Two animations (idle and loop1/stop1), the generator idling; one
     // genre; the voice's 13 samples, sample 4 fully open.
-    EXPECT_NE(out.find("alst used 2 state idle genres 1 jaw 13 open 1.000"), std::string::npos)
-        << out.substr(0, 4000);
+    EXPECT_NE(out.find("alst used 2 state idle genres 1 jaw 13 open 1.000"), std::string::npos) << out.substr(0, 4000);
 
     Bmp shot[4];
     for (int i = 0; i < 4; i++)
@@ -191,8 +190,8 @@ TEST(DemoDiscAnimList, ListGeneratorAnimatesAndTheTablesAreRead)
     ASSERT_NE(at, std::string::npos) << out.substr(0, 4000);
     double f[4] = {};
     int anim = 0, morph = 0;
-    ASSERT_EQ(std::sscanf(out.c_str() + at + key.size(), "%lf %lf %lf %lf anim %d morph %d", &f[0], &f[1], &f[2],
-                          &f[3], &anim, &morph),
+    ASSERT_EQ(std::sscanf(out.c_str() + at + key.size(), "%lf %lf %lf %lf anim %d morph %d", &f[0], &f[1], &f[2], &f[3],
+                          &anim, &morph),
               6)
         << out.substr(at, 200);
     EXPECT_EQ(anim, 1);

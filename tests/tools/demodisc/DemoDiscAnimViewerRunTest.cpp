@@ -28,7 +28,7 @@
 namespace
 {
 const char* const kChildEnv = "DEMODISC_ANIMVIEWER_CHILD";
-constexpr int kIdleShot = 40;   // idle runs two seconds (120 updates)
+constexpr int kIdleShot = 40;    // idle runs two seconds (120 updates)
 constexpr int kRaisedShot = 220; // the raise takes half a second, then holds
 constexpr int kAction = 260;
 constexpr int kEnd = 400;
@@ -171,8 +171,8 @@ TEST(DemoDiscAnimViewer, TheSequenceStepsThroughItsStatesAndTheFigureChangesItsS
     float vx = 0, vy = 0, vz = 0, ox = 0, oy = 0, oz = 0;
     const size_t cap = out.find("capture 1 at update");
     ASSERT_NE(cap, std::string::npos) << shown;
-    ASSERT_EQ(std::sscanf(out.c_str() + cap, "capture 1 at update %*d, view from (%f, %f, %f), orbit at (%f, %f, %f)", &vx,
-                          &vy, &vz, &ox, &oy, &oz),
+    ASSERT_EQ(std::sscanf(out.c_str() + cap, "capture 1 at update %*d, view from (%f, %f, %f), orbit at (%f, %f, %f)",
+                          &vx, &vy, &vz, &ox, &oy, &oz),
               6)
         << shown;
     EXPECT_NEAR(vx, ox, 1e-3f);

@@ -119,10 +119,10 @@ void StepHook(const char* step)
     }
     const zPlayer* p = DemoPlayer();
     const xMat4x3* m = p != nullptr && p->frame != nullptr ? &p->frame->mat : nullptr;
-    const xAnimState* st = p != nullptr && p->model != nullptr && p->model->Anim != nullptr &&
-                                   p->model->Anim->Single != nullptr
-                               ? p->model->Anim->Single->State
-                               : nullptr;
+    const xAnimState* st =
+        p != nullptr && p->model != nullptr && p->model->Anim != nullptr && p->model->Anim->Single != nullptr
+            ? p->model->Anim->Single->State
+            : nullptr;
     std::printf("update %d brain %d at %.3f %.3f state %s pixels %u wide %d tall %d\n", sUpdates,
                 p != nullptr ? int(p->brain_id) : -1, m != nullptr ? double(m->at.x) : 0.0,
                 m != nullptr ? double(m->at.z) : 0.0, st != nullptr && st->Name != nullptr ? st->Name : "-", n,

@@ -22,9 +22,9 @@ const char* const kChildEnv = "DEMODISC_BOULDER_CHILD";
 constexpr u32 kBoulder = 0xFF00FF;   // the boulder model's colour
 constexpr u32 kPartition = 0x28A028; // the partition's
 int sFrames = 0;
-unsigned sSeen = 0;    // frames showing the boulder and the partition
-unsigned sLaunch = 0;  // boulder pixels left of the partition (the camera looks along +z: +x is on the left)
-unsigned sBeyond = 0;  // boulder pixels level with it or right of it
+unsigned sSeen = 0;   // frames showing the boulder and the partition
+unsigned sLaunch = 0; // boulder pixels left of the partition (the camera looks along +z: +x is on the left)
+unsigned sBeyond = 0; // boulder pixels level with it or right of it
 
 void CountBoulder(const char* step)
 {

@@ -70,8 +70,7 @@ void StepHook(const char* step)
     zPlayer* player = DemoPlayer();
     auto* button = reinterpret_cast<_zEntButton*>(Find("DE01 FLOOR BUTTON", eBaseTypeButton));
     auto* door = reinterpret_cast<zPlatform*>(Find("DE01 BUTTON DOOR", eBaseTypePlatform));
-    if (player == nullptr || button == nullptr || door == nullptr || door->model == nullptr ||
-        button->model == nullptr)
+    if (player == nullptr || button == nullptr || door == nullptr || door->model == nullptr || button->model == nullptr)
     {
         std::printf("update %d: missing %d %d %d\n", sUpdates, player == nullptr, button == nullptr, door == nullptr);
         return;

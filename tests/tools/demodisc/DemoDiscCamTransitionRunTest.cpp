@@ -41,7 +41,7 @@ constexpr int kWalkFrom = 120; // updates of the walk through the volume
 constexpr int kWalkTo = 308;
 constexpr f32 kWalkStartZ = 3.5f;
 constexpr f32 kWalkStep = 0.04f; // per update
-constexpr int kFirstShot = 112; // captures every kShotStep updates from here
+constexpr int kFirstShot = 112;  // captures every kShotStep updates from here
 constexpr int kShotStep = 12;
 constexpr int kShots = 36;
 
@@ -69,8 +69,7 @@ constexpr int kDrawLead = 4;
 bool DrawsShotAt(int update)
 {
     const int toShot = (kShotStep - (update - kFirstShot) % kShotStep) % kShotStep;
-    return update + kDrawLead >= kFirstShot && update <= kFirstShot + kShotStep * (kShots - 1) &&
-           toShot <= kDrawLead;
+    return update + kDrawLead >= kFirstShot && update <= kFirstShot + kShotStep * (kShots - 1) && toShot <= kDrawLead;
 }
 
 void StepHook(const char* step)
@@ -115,8 +114,8 @@ void StepHook(const char* step)
         if (player != nullptr && player->frame != nullptr && m != nullptr && primary != nullptr)
         {
             std::printf("shot %d update %d player %.3f %.3f camera %.3f %.3f %.3f primary %s\n", shot / kShotStep,
-                        sUpdates, double(player->frame->mat.pos.x), double(player->frame->mat.pos.z),
-                        double(m->pos.x), double(m->pos.y), double(m->pos.z), OwnerName(primary->owner));
+                        sUpdates, double(player->frame->mat.pos.x), double(player->frame->mat.pos.z), double(m->pos.x),
+                        double(m->pos.y), double(m->pos.z), OwnerName(primary->owner));
             std::fflush(stdout);
         }
         gScreenDump = XSCREENDUMP_NATIVE;

@@ -91,9 +91,9 @@ void StepHook(const char* step)
         if (player != nullptr && player->frame != nullptr && m != nullptr)
         {
             std::printf("shot %d player %.3f %.3f camera %.3f %.3f %.3f tweaks %d marker %d\n",
-                        (sUpdates - kFirst) / kStep, double(player->frame->mat.pos.x),
-                        double(player->frame->mat.pos.z), double(m->pos.x), double(m->pos.y), double(m->pos.z),
-                        zCameraTweakGlobal_GetCount(), int(zCamMarkerActive()));
+                        (sUpdates - kFirst) / kStep, double(player->frame->mat.pos.x), double(player->frame->mat.pos.z),
+                        double(m->pos.x), double(m->pos.y), double(m->pos.z), zCameraTweakGlobal_GetCount(),
+                        int(zCamMarkerActive()));
             std::fflush(stdout);
         }
         gScreenDump = XSCREENDUMP_NATIVE;

@@ -42,8 +42,8 @@ constexpr double kBandTop = 0.90, kBandBottom = 0.99;
 const char* const kScenes[] = {"CV01", "HE01", "HF01", "LB01", "NB01", "NN01",
                                "NP01", "PG01", "PJ01", "SL01", "SV01", "VH01"};
 
-unsigned sShot = 0;     // the next shot
-bool sPending = false;  // a dump was asked for this frame
+unsigned sShot = 0;    // the next shot
+bool sPending = false; // a dump was asked for this frame
 
 // The world point a pixel of the frame buffer shows: the depth read back
 // (screen depth zScale / z + zShift), the view point (x z, y z, z) taken
@@ -201,9 +201,8 @@ TEST_P(DemoDiscCameraInside, TheBottomOfThePictureShowsTheFloorAt300And600)
         // behind one covers it from edge to edge.
         EXPECT_GT(samples, 0u);
         EXPECT_GE(floor * 10, samples * 9) << "retrace " << shot << ": of " << samples << " pixels of the bottom band "
-                                            << off << " show something above the floor and " << empty
-                                            << " nothing\n"
-                                            << out.substr(at > 400 ? at - 400 : 0, 600);
+                                           << off << " show something above the floor and " << empty << " nothing\n"
+                                           << out.substr(at > 400 ? at - 400 : 0, 600);
         // The capture of the same frame, kept with the disc when a check
         // fails, for a person to look at.
         DemoCapture c;

@@ -59,7 +59,8 @@ void StepHook(const char* step)
         std::printf("images: %u icons, %u banner\n", iSG_icondata()->pal.numDescriptors,
                     iSG_bannerdata()->pal.numDescriptors);
         sSession = iSGSessionBegin(nullptr, OnChange, 0);
-        std::printf("state 0x%X at retrace %u\n", iSGTgtState(sSession, 0, nullptr), unsigned(vi_internal::RetraceCount()));
+        std::printf("state 0x%X at retrace %u\n", iSGTgtState(sSession, 0, nullptr),
+                    unsigned(vi_internal::RetraceCount()));
         std::fflush(stdout);
         char stamp[32];
         iSGMakeTimeStamp(stamp);
@@ -162,8 +163,8 @@ TEST(DemoDiscCard, TheRunSavesSeesThePullAndTheDumpShowsTheBanner)
     const fs::path tool = fs::path(exe).parent_path() / "cardtool";
     ASSERT_EQ(0, access(tool.c_str(), X_OK)) << tool << " is not built";
     const fs::path dump = root / "dump";
-    const std::string cmd = "'" + tool.string() + "' dump '" + (root / "cards" / "a").string() + "' '" +
-                            dump.string() + "' 2>&1";
+    const std::string cmd =
+        "'" + tool.string() + "' dump '" + (root / "cards" / "a").string() + "' '" + dump.string() + "' 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string listing;

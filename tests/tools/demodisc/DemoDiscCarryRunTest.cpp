@@ -148,8 +148,8 @@ void StepHook(const char* step)
         const xVec3 cp = c->model != nullptr && c->model->Mat != nullptr ? c->model->Mat->pos : xVec3{};
         const xVec3 pp = player->frame->mat.pos;
         std::printf("update %d action %d carried %d crate %.3f %.3f %.3f player %.3f %.3f %.3f\n", sUpdates,
-                    int(player->actionManager.GetCurrentActionID()), c->CarriedBy() != nullptr ? 1 : 0,
-                    double(cp.x), double(cp.y), double(cp.z), double(pp.x), double(pp.y), double(pp.z));
+                    int(player->actionManager.GetCurrentActionID()), c->CarriedBy() != nullptr ? 1 : 0, double(cp.x),
+                    double(cp.y), double(cp.z), double(pp.x), double(pp.y), double(pp.z));
         std::fflush(stdout);
     }
     if (sUpdates == kShotA || sUpdates == kShotB)

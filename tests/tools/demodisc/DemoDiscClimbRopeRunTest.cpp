@@ -306,8 +306,8 @@ TEST(DemoDiscClimbRope, TheFigureGrabsTheRopeAndSwingsFromSideToSide)
         int u = 0, action = -1;
         char state[64] = {};
         double x = 0, y = 0, z = 0;
-        if (std::sscanf(line.c_str(), "climb %d action %d state %63s at %lf %lf %lf", &u, &action, state, &x, &y,
-                        &z) != 6)
+        if (std::sscanf(line.c_str(), "climb %d action %d state %63s at %lf %lf %lf", &u, &action, state, &x, &y, &z) !=
+            6)
         {
             continue;
         }

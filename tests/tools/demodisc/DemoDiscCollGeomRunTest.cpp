@@ -41,8 +41,8 @@ void Report(const char* step)
     const xBase* vol = zSceneFindObject(xStrHash("DE01 VOLUME"));
     const bool volume = vol && vol->baseType == eBaseTypeVolume &&
                         const_cast<zVolume*>(static_cast<const zVolume*>(vol))->GetBound()->type == 2;
-    OSReport("collgeom: separate %d box %d visible %.3f collision %.3f volume %d\n", separate ? 1 : 0,
-             boxModel ? 1 : 0, double(visible), double(coll), volume ? 1 : 0);
+    OSReport("collgeom: separate %d box %d visible %.3f collision %.3f volume %d\n", separate ? 1 : 0, boxModel ? 1 : 0,
+             double(visible), double(coll), volume ? 1 : 0);
     std::fflush(nullptr);
     std::_Exit(0);
 }

@@ -157,8 +157,7 @@ TEST(DemoDiscCompass, TheDiscShowsItsTextureAndTheBeadsOfThePostAndTheBoulder)
     const u32 y0 = u32(sy * (384 - 48)), y1 = u32(sy * (384 + 48));
     const u32 area = (x1 - x0) * (y1 - y0);
     const Colour blue = Find(shot, x0, y0, x1, y1, [](int r, int g, int b) { return b > 180 && r < 80 && g < 90; });
-    const Colour white =
-        Find(shot, x0, y0, x1, y1, [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; });
+    const Colour white = Find(shot, x0, y0, x1, y1, [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; });
     const Colour green = Find(shot, x0, y0, x1, y1, [](int r, int g, int b) { return g > 200 && r < 80 && b < 80; });
     std::printf("disc %u of %u, white %u at %.0f,%.0f, green %u at %.0f,%.0f\n", blue.count, area, white.count,
                 white.cx, white.cy, green.count, green.cx, green.cy);
@@ -174,9 +173,8 @@ TEST(DemoDiscCompass, TheDiscShowsItsTextureAndTheBeadsOfThePostAndTheBoulder)
     EXPECT_LT(white.cy, sy * 384);
     EXPECT_LT(green.cy, sy * 384);
     // Outside the disc nothing of its blue.
-    const Colour outside = Find(shot, 0, 0, x0, shot.height, [](int r, int g, int b) {
-        return b > 180 && r < 80 && g < 90;
-    });
+    const Colour outside =
+        Find(shot, 0, 0, x0, shot.height, [](int r, int g, int b) { return b > 180 && r < 80 && g < 90; });
     EXPECT_LT(outside.count, 50u);
 
     // The pie image (at 40, 300, 96 pixels square of the 640 x 480 screen)

@@ -519,9 +519,7 @@ TEST(DemoDiscConversation, TheConversationLowersTheHumByTheDampAndLetsItBackAfte
     std::vector<s16> left, right;
     ReadWav(disc / "talk.wav", left, right);
     // Both channels, from when the view has settled after each move.
-    auto hum = [&](long long at) {
-        return Tone(left, size_t(at), 4, 150.0) + Tone(right, size_t(at), 4, 150.0);
-    };
+    auto hum = [&](long long at) { return Tone(left, size_t(at), 4, 150.0) + Tone(right, size_t(at), 4, 150.0); };
     const double humBefore = hum(before);
     const double humDuring = hum(fullAt + 3 * (long long)kWin);
     const double humAfter = hum(after);
@@ -613,9 +611,7 @@ TEST(DemoDiscConversation, TheLeverPullIsFollowedByTheRemark)
     EXPECT_LT(remark - press, 16000) << shown;
     std::vector<s16> left, right;
     ReadWav(disc / "lever.wav", left, right);
-    auto voice = [&](long long at) {
-        return Tone(left, size_t(at), 3, 660.0) + Tone(right, size_t(at), 3, 660.0);
-    };
+    auto voice = [&](long long at) { return Tone(left, size_t(at), 3, 660.0) + Tone(right, size_t(at), 3, 660.0); };
     const double quiet = voice(before), heard = voice(remark);
     std::printf("660 Hz: %.1f before the pull, %.1f after\n", quiet, heard);
     EXPECT_LT(quiet, 20.0);

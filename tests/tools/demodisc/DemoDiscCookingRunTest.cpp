@@ -412,8 +412,10 @@ TEST(DemoDiscCooking, CardsPourResultsPotsAndCompanionInCK01)
     EXPECT_GT(other0, 100.0);
     EXPECT_LT(other1, -20.0);
     EXPECT_GT(stirred1, other1 + 25.0);
-    const Count nilo0 = CountIn(stove[0], 0.0, 0.6, 1.0, 1.0, [](int r, int g, int b) { return b > 180 && r < 100 && g < 100; });
-    const Count nilo1 = CountIn(stove[1], 0.0, 0.6, 1.0, 1.0, [](int r, int g, int b) { return b > 180 && r < 100 && g < 100; });
+    const Count nilo0 =
+        CountIn(stove[0], 0.0, 0.6, 1.0, 1.0, [](int r, int g, int b) { return b > 180 && r < 100 && g < 100; });
+    const Count nilo1 =
+        CountIn(stove[1], 0.0, 0.6, 1.0, 1.0, [](int r, int g, int b) { return b > 180 && r < 100 && g < 100; });
     std::printf("companion %u at %.3f, then %u at %.3f\n", nilo0.n, nilo0.meanX, nilo1.n, nilo1.meanX);
     EXPECT_GT(nilo0.n, 500u);
     EXPECT_GT(nilo1.n, 500u);

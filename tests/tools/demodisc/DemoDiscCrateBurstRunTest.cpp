@@ -118,8 +118,8 @@ std::vector<Shot> Shots(const std::string& out)
         Goo g{};
         int n = 0, u = 0;
         double h = 0;
-        if (std::sscanf(line.c_str(), "goo %d %lf %lf %lf %lf %lf", &g.state, &g.y, &g.col, &g.row, &g.scale,
-                        &g.ny) == 6)
+        if (std::sscanf(line.c_str(), "goo %d %lf %lf %lf %lf %lf", &g.state, &g.y, &g.col, &g.row, &g.scale, &g.ny) ==
+            6)
         {
             cur.goo.push_back(g);
         }

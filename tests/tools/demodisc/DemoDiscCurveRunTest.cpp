@@ -123,9 +123,8 @@ void StepHook(const char* step)
             {
                 std::printf("shot at %d rail %d still %d player %.3f %.3f %.3f camera %.3f %.3f %.3f\n", shot,
                             int(primary != nullptr && primary->owner == xStrHash("DE01 CORRIDOR CURVE")),
-                            int(DemoSceneStill()), double(player->frame->mat.pos.x),
-                            double(player->frame->mat.pos.y), double(player->frame->mat.pos.z), double(m->pos.x),
-                            double(m->pos.y), double(m->pos.z));
+                            int(DemoSceneStill()), double(player->frame->mat.pos.x), double(player->frame->mat.pos.y),
+                            double(player->frame->mat.pos.z), double(m->pos.x), double(m->pos.y), double(m->pos.z));
                 std::fflush(stdout);
             }
             gScreenDump = XSCREENDUMP_NATIVE;
@@ -190,7 +189,8 @@ TEST(DemoDiscCurve, InTheCorridorTheRailCameraKeepsTheFigureInViewFromTheRoomSid
         walk += out.substr(at, out.find('\n', at) - at + 1);
     }
     const size_t from = out.find("rail from");
-    ASSERT_NE(from, std::string::npos) << "the rail camera never took the view\n" << walk << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    ASSERT_NE(from, std::string::npos) << "the rail camera never took the view\n"
+                                       << walk << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
     const std::string where = out.substr(from, 2000);
 
     double px[kShots] = {}, pz[kShots] = {}, cx[kShots] = {}, cz[kShots] = {};

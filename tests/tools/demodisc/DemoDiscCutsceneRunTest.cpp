@@ -68,8 +68,8 @@ bool DrawsThisFrame(const xCutscene* csn)
     {
         return sUpdates >= sCompareAt - 10;
     }
-    const bool nearTheLook = sLookedAt < 0 ? globals.cmgr && csn->Info && csn->started && csn->Time >= 0.4f
-                                           : sUpdates == sLookedAt;
+    const bool nearTheLook =
+        sLookedAt < 0 ? globals.cmgr && csn->Info && csn->started && csn->Time >= 0.4f : sUpdates == sLookedAt;
     return nearTheLook || sDoneAt >= 0;
 }
 

@@ -42,9 +42,9 @@ void Hook(const char* step)
 
 struct Damage
 {
-    const char* how;      // cardtool's damage, or "fifo"
-    const char* file;     // the card file it changes
-    const char* message;  // what the player is told on picking the card; null: the card is mended
+    const char* how;     // cardtool's damage, or "fifo"
+    const char* file;    // the card file it changes
+    const char* message; // what the player is told on picking the card; null: the card is mended
 };
 
 std::ostream& operator<<(std::ostream& os, const Damage& d)

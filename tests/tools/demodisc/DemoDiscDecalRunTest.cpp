@@ -97,8 +97,8 @@ void DecalHook(const char* step)
         const s32 before = xDecal::decals_used();
         CastSplat();
         std::printf("decals after the blast %d, with the splat %d\n", before, xDecal::decals_used());
-        std::printf("scorch at %.3f,%.3f splat at %.3f,%.3f\n", DemoScreenCoord(kCrate, true),
-                    DemoScreenRow(kCrate), DemoScreenCoord(kBelt, true), DemoScreenRow(kBelt));
+        std::printf("scorch at %.3f,%.3f splat at %.3f,%.3f\n", DemoScreenCoord(kCrate, true), DemoScreenRow(kCrate),
+                    DemoScreenCoord(kBelt, true), DemoScreenRow(kBelt));
     }
     for (int at : kShots)
     {
@@ -127,8 +127,7 @@ struct Region
 // Pixels for which `is(now, before)` holds, and their centre; within
 // `radius` pixels of (cx, cy) when a radius is given.
 template <class F>
-Region Where(const DemoCapture& now, const DemoCapture& before, F is, double cx = 0, double cy = 0,
-             double radius = 0)
+Region Where(const DemoCapture& now, const DemoCapture& before, F is, double cx = 0, double cy = 0, double radius = 0)
 {
     Region out;
     double sx = 0.0;
@@ -219,8 +218,8 @@ TEST(DemoDiscDecal, TheBlastScorchesTheFloorForItsLifeAndTheBeltCarriesTheSplatO
     const Region s1 = Where(shot[1], shot[0], Green);
     const Region s2 = Where(shot[2], shot[0], Green);
     const Region s3 = Where(shot[3], shot[0], Green);
-    std::printf("splat %u at %.0f,%.0f then %u at %.0f,%.0f then %u\n", s1.count, s1.cx, s1.cy, s2.count, s2.cx,
-                s2.cy, s3.count);
+    std::printf("splat %u at %.0f,%.0f then %u at %.0f,%.0f then %u\n", s1.count, s1.cx, s1.cy, s2.count, s2.cx, s2.cy,
+                s3.count);
     ASSERT_GT(s1.count, 20u) << shown;
     ASSERT_GT(s2.count, 20u) << shown;
     EXPECT_GT(std::fabs(s2.cx - s1.cx), 5.0);

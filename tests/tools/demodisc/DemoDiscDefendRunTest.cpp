@@ -50,7 +50,8 @@ struct Pixels
     unsigned n = 0;
     double y = -1.0;
 };
-template <class F> Pixels Count(F is)
+template <class F>
+Pixels Count(F is)
 {
     Pixels p;
     double sy = 0.0;
@@ -140,9 +141,9 @@ void StepHook(const char* step)
     std::printf("update %d ready %d wave %d waiting %d enemies %d kills %d hp %d max %d done %d result %s "
                 "red %u at %.1f green %u cyan %u\n",
                 sUpdates, game != nullptr && game->IsReady() ? 1 : 0, game != nullptr ? game->waveNum : -1,
-                game != nullptr ? int(game->waitingForWaveDone) : -1, listed,
-                p != nullptr ? p->GetEnemiesKilled() : -1, p != nullptr ? p->GetCurrentBaseHP() : -1,
-                p != nullptr ? p->maxBaseHP : -1, game != nullptr && game->IsGameDone() ? 1 : 0,
+                game != nullptr ? int(game->waitingForWaveDone) : -1, listed, p != nullptr ? p->GetEnemiesKilled() : -1,
+                p != nullptr ? p->GetCurrentBaseHP() : -1, p != nullptr ? p->maxBaseHP : -1,
+                game != nullptr && game->IsGameDone() ? 1 : 0,
                 game != nullptr && game->ResultTexture() != nullptr ? game->ResultTexture() : "-", red.n, red.y,
                 green.n, cyan.n);
     std::fflush(stdout);
@@ -196,8 +197,8 @@ TEST(DemoDiscDefend, WavesMarchShotsKillAndTheWinShows)
         if (std::sscanf(out.c_str() + at,
                         "update %d ready %d wave %d waiting %d enemies %d kills %d hp %d max %d done %d result %31s "
                         "red %u at %lf green %u cyan %u",
-                        &x.f, &x.ready, &x.wave, &x.waiting, &x.enemies, &x.kills, &x.hp, &x.max, &x.done,
-                        x.result, &x.red, &x.redY, &x.green, &x.cyan) == 14)
+                        &x.f, &x.ready, &x.wave, &x.waiting, &x.enemies, &x.kills, &x.hp, &x.max, &x.done, x.result,
+                        &x.red, &x.redY, &x.green, &x.cyan) == 14)
         {
             s.push_back(x);
         }

@@ -56,8 +56,8 @@ int sGooState = 0;
 
 // Updates (1/60 s) from the scene's first update.
 constexpr int kPadAt = 20;
-constexpr int kStillA = 180; // the view has settled behind the figure
-constexpr int kStillB = 210; // half a second later
+constexpr int kStillA = 180;    // the view has settled behind the figure
+constexpr int kStillB = 210;    // half a second later
 constexpr int kShockEarly = 18; // updates after the shockwave started
 constexpr int kShockLate = 48;
 constexpr int kFirstPress = 460; // after the shockwave (the crate is tossed at 5 s)

@@ -26,8 +26,8 @@
 namespace
 {
 const char* const kChildEnv = "DEMODISC_EXPLOSION_CHILD";
-constexpr int kArm = 40;   // update at which the test blast is switched on
-constexpr int kLast = 480; // the run ends after this update
+constexpr int kArm = 40;       // update at which the test blast is switched on
+constexpr int kLast = 480;     // the run ends after this update
 constexpr int kPerSecond = 60; // scene updates a second in this run
 // Every frame from this update on is counted after it is drawn; the ones
 // before are not drawn, but for a few updates of lead.

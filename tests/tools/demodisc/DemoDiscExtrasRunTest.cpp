@@ -30,13 +30,28 @@ constexpr u32 kDrawLead = 6;
 constexpr int kStringX = 170, kStringY = 90, kStringW = 300, kStringH = 50;
 constexpr int kMessageX = 120, kMessageY = 180, kMessageW = 400, kMessageH = 40;
 
-int R(unsigned p) { return int(p >> 16); }
-int G(unsigned p) { return int(p >> 8 & 0xFF); }
-int B(unsigned p) { return int(p & 0xFF); }
+int R(unsigned p)
+{
+    return int(p >> 16);
+}
+int G(unsigned p)
+{
+    return int(p >> 8 & 0xFF);
+}
+int B(unsigned p)
+{
+    return int(p & 0xFF);
+}
 
 // The typed string's (255, 230, 0); the message's white.
-bool Typed(unsigned p) { return R(p) > 200 && G(p) > 180 && B(p) < 80; }
-bool White(unsigned p) { return R(p) > 200 && G(p) > 200 && B(p) > 200; }
+bool Typed(unsigned p)
+{
+    return R(p) > 200 && G(p) > 180 && B(p) < 80;
+}
+bool White(unsigned p)
+{
+    return R(p) > 200 && G(p) > 200 && B(p) > 200;
+}
 
 u32 Count(const DemoCapture& c, int x0, int y0, int w, int h, const std::function<bool(unsigned)>& is)
 {
@@ -102,9 +117,9 @@ TEST(DemoDiscExtrasRun, TheKeyboardTypesAndAWrongCheatIsAnsweredAndKept)
     EXPECT_EQ(typed[0], 0u);  // nothing typed yet
     EXPECT_GT(typed[1], 40u); // the C
     EXPECT_EQ(message[1], 0u);
-    EXPECT_GT(message[2], 60u);                   // "NO SUCH CHEAT"
+    EXPECT_GT(message[2], 60u);                                                // "NO SUCH CHEAT"
     EXPECT_NEAR(double(typed[2]), double(typed[1]), double(typed[1]) / 4 + 4); // the C stays
-    EXPECT_EQ(message[3], 0u);                    // closed by its OK
+    EXPECT_EQ(message[3], 0u);                                                 // closed by its OK
     EXPECT_GT(typed[3], 40u);
 
     if (!HasFailure())

@@ -58,7 +58,7 @@ constexpr int kSwooshFrom = 240;
 constexpr int kSwooshTo = 480; // two periods of 2 s later
 
 const xVec3 kViewFrom{40.0f, 3.0f, -27.0f};
-constexpr f32 kViewYaw = xPI; // looking -z
+constexpr f32 kViewYaw = xPI;   // looking -z
 constexpr u32 kFMColumns = 110; // where the FM platform shows
 // Only the captured frames are drawn, each from this many updates before
 // (the return's from before the first update it can be taken at).
@@ -152,8 +152,7 @@ void StepHook(const char* step)
     {
         shootNow = shootNow || sUpdates == at;
     }
-    if (!sReturnShot && sUpdates >= kReturnFrom &&
-        (std::fabs(fmPos.y - sLoopStartY) < 0.01f || sUpdates == kReturnBy))
+    if (!sReturnShot && sUpdates >= kReturnFrom && (std::fabs(fmPos.y - sLoopStartY) < 0.01f || sUpdates == kReturnBy))
     {
         sReturnShot = true;
         shootNow = true;
@@ -197,7 +196,8 @@ struct Printed : DemoPrinted
             Shot t;
             const size_t at = line.find("shot ");
             if (at != std::string::npos &&
-                std::sscanf(line.c_str() + at, "shot %d fm %lf %lf %lf player %lf %lf %lf disc %lf %lf %lf state %d feet %lf %lf", &k,
+                std::sscanf(line.c_str() + at,
+                            "shot %d fm %lf %lf %lf player %lf %lf %lf disc %lf %lf %lf state %d feet %lf %lf", &k,
                             &t.fm[0], &t.fm[1], &t.fm[2], &t.player[0], &t.player[1], &t.player[2], &t.disc[0],
                             &t.disc[1], &t.disc[2], &t.state, &t.feetRow, &t.feetColumn) == 13 &&
                 k == n)

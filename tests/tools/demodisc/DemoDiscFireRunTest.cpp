@@ -78,8 +78,8 @@ void PrintBox(const char* name, const xVec3& lo, const xVec3& hi)
 void Shot(const char* what, zPlayer* player)
 {
     const xVec3 pos = player->frame != nullptr ? player->frame->mat.pos : xVec3{};
-    std::printf("shot %d %s at %.3f %.3f %.3f flames %u\n", sShots++, what, double(pos.x), double(pos.y),
-                double(pos.z), zFire::flames_used());
+    std::printf("shot %d %s at %.3f %.3f %.3f flames %u\n", sShots++, what, double(pos.x), double(pos.y), double(pos.z),
+                zFire::flames_used());
     PrintBox("door", kDoorLow, kDoorHigh);
     PrintBox("ride", kRideLow, kRideHigh);
     PrintBox("wall", kWallLow, kWallHigh);
@@ -122,8 +122,7 @@ void StepHook(const char* step)
     }
     if (sUpdates == kPlaceAt)
     {
-        player->LoadCheckPointB(sMode == Mode::Walk ? xVec3{-80.0f, 0.0f, -31.0f} : xVec3{-80.0f, 0.0f, -40.0f},
-                                xPI);
+        player->LoadCheckPointB(sMode == Mode::Walk ? xVec3{-80.0f, 0.0f, -31.0f} : xVec3{-80.0f, 0.0f, -40.0f}, xPI);
     }
     const xVec3 pos = player->frame != nullptr ? player->frame->mat.pos : xVec3{};
     if (sUpdates >= kPlaceAt)
@@ -348,8 +347,8 @@ TEST(DemoDiscFire, TheDoorwayBurnsUntilTheTriggerTheRiderMovesAndTheFlamesHurt)
     // Passed: none outside the figure's columns.
     const DemoFigureBox fig(c);
     const Bright out = BrightPixels(c, door, above, fig.left - 2, fig.right + 2);
-    std::printf("doorway bright pixels %u burning, %u passed (figure columns %d..%d)\n", lit.count, out.count,
-                fig.left, fig.right);
+    std::printf("doorway bright pixels %u burning, %u passed (figure columns %d..%d)\n", lit.count, out.count, fig.left,
+                fig.right);
     EXPECT_EQ(out.count, 0u);
 
     // The rider's flames move left (-x) with the platform between the

@@ -85,8 +85,8 @@ void StepHook(const char* step)
         std::printf("spot %.4f %.4f\n", double(v.z != 0 ? v.x / v.z : -1), double(v.z != 0 ? v.y / v.z : -1));
         std::printf("effect %s\n", l->lightEffect->GetEffectName());
     }
-    std::printf("shot %d at update %d red %.4f green %.4f blue %.4f\n", sShots, sSceneUpdates,
-                double(l->light.color.r), double(l->light.color.g), double(l->light.color.b));
+    std::printf("shot %d at update %d red %.4f green %.4f blue %.4f\n", sShots, sSceneUpdates, double(l->light.color.r),
+                double(l->light.color.g), double(l->light.color.b));
     std::fflush(stdout);
     gScreenDump = XSCREENDUMP_NATIVE;
     sShots++;

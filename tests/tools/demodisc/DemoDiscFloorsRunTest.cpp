@@ -433,13 +433,16 @@ TEST_P(DemoDiscFloors, HoldingEachDirectionForAMinuteKeepsTheFigureOnAFloorOrBri
         const int longest = int(Figure(line, " longest "));
         EXPECT_GT(shown, kHold) << "the figure was in a scene for the whole hold\n" << line;
         EXPECT_LE(deepest, kDeepest) << "a fall that did not end\n" << line << "\n" << where;
-        EXPECT_LE(longest, kRespawnWithin) << "a fall to death the scene's reset did not end\n" << line << "\n" << where;
+        EXPECT_LE(longest, kRespawnWithin) << "a fall to death the scene's reset did not end\n"
+                                           << line << "\n"
+                                           << where;
         EXPECT_GE(respawns + 1, falls) << line << "\n" << where;
         if (!open)
         {
             EXPECT_EQ(falls, 0) << "the figure got out of a closed scene\n" << line << "\n" << where;
             EXPECT_LE(deepest, kClosedDrop) << "the figure dropped under the floor of a closed scene\n"
-                                            << line << "\n" << where;
+                                            << line << "\n"
+                                            << where;
         }
     }
 }

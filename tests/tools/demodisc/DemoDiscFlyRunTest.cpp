@@ -102,12 +102,14 @@ void StepHook(const char* step)
     {
         sFlyEnd = sUpdates;
         const _xCounter* done = reinterpret_cast<const _xCounter*>(zSceneFindObject(xStrHash("DE01 FLY DONE")));
-        std::printf("fly end %d default %d done %d control 0x%x\n", sUpdates, int(zCamGetPrimary() == static_cast<xCam*>(zCamGetDefault())),
+        std::printf("fly end %d default %d done %d control 0x%x\n", sUpdates,
+                    int(zCamGetPrimary() == static_cast<xCam*>(zCamGetDefault())),
                     done != nullptr ? int(done->count) : -1, player != nullptr ? unsigned(player->controlOff) : 0u);
     }
     if (sFlyEnd > 0 && sUpdates == sFlyEnd + kFollowAfter)
     {
-        std::printf("follow shot at %d default %d\n", sUpdates, int(zCamGetPrimary() == static_cast<xCam*>(zCamGetDefault())));
+        std::printf("follow shot at %d default %d\n", sUpdates,
+                    int(zCamGetPrimary() == static_cast<xCam*>(zCamGetDefault())));
         gScreenDump = XSCREENDUMP_NATIVE;
     }
     if (sFlyEnd > 0 && sUpdates == sFlyEnd + kFollowAfter + kSlopeAfter && player != nullptr &&
@@ -198,9 +200,9 @@ TEST(DemoDiscFly, TheFlightLeavesTheFollowViewAndGivesItBackThenTheSlopeStartsTh
     int end = -1, isDefault = -1, done = -1;
     const size_t e = out.find("fly end");
     ASSERT_NE(e, std::string::npos) << where;
-    ASSERT_EQ(std::sscanf(out.c_str() + e, "fly end %d default %d done %d control 0x%x", &end, &isDefault, &done,
-                          &control),
-              4);
+    ASSERT_EQ(
+        std::sscanf(out.c_str() + e, "fly end %d default %d done %d control 0x%x", &end, &isDefault, &done, &control),
+        4);
     EXPECT_GT(end - start, 5) << where;
     EXPECT_EQ(isDefault, 1) << where;
     EXPECT_EQ(done, 1) << where;
@@ -257,8 +259,8 @@ TEST(DemoDiscFly, TheFlightLeavesTheFollowViewAndGivesItBackThenTheSlopeStartsTh
     {
         int u = 0, primary = 0;
         if (std::sscanf(out.c_str() + at,
-                        "rband at %d primary %d camera %lf %lf %lf player %lf %lf %lf up %lf %lf %lf at %lf %lf %lf", &u,
-                        &primary, &cam[found][0], &cam[found][1], &cam[found][2], &pos[found][0], &pos[found][1],
+                        "rband at %d primary %d camera %lf %lf %lf player %lf %lf %lf up %lf %lf %lf at %lf %lf %lf",
+                        &u, &primary, &cam[found][0], &cam[found][1], &cam[found][2], &pos[found][0], &pos[found][1],
                         &pos[found][2], &up[found][0], &up[found][1], &up[found][2], &look[found][0], &look[found][1],
                         &look[found][2]) == 14)
         {

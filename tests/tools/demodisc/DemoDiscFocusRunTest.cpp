@@ -37,7 +37,7 @@ struct Box
 constexpr Box kPanel{150, 100, 340, 370};
 constexpr Box kResume{170, 260, 300, 40}, kQuit{170, 310, 300, 40}, kSave{170, 360, 300, 40};
 constexpr Box kYes{170, 215, 140, 30}, kNo{330, 215, 140, 30};
-constexpr u32 kAnswer = 25; // the answers' words are short
+constexpr u32 kAnswer = 25;                // the answers' words are short
 constexpr Box kMessage{120, 180, 400, 40}; // the message box's text
 constexpr Box kMusic{100, 120, 180, 30}, kEffects{100, 180, 180, 30};
 

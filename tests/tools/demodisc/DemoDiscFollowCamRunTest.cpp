@@ -86,9 +86,9 @@ void StepHook(const char* step)
             if (player != nullptr && player->frame != nullptr && m != nullptr)
             {
                 std::printf("shot at %d still %d player %.3f %.3f %.3f camera %.3f %.3f %.3f at %.3f %.3f %.3f\n", shot,
-                            int(DemoSceneStill()), double(player->frame->mat.pos.x),
-                            double(player->frame->mat.pos.y), double(player->frame->mat.pos.z), double(m->pos.x),
-                            double(m->pos.y), double(m->pos.z), double(m->at.x), double(m->at.y), double(m->at.z));
+                            int(DemoSceneStill()), double(player->frame->mat.pos.x), double(player->frame->mat.pos.y),
+                            double(player->frame->mat.pos.z), double(m->pos.x), double(m->pos.y), double(m->pos.z),
+                            double(m->at.x), double(m->at.y), double(m->at.z));
                 std::fflush(stdout);
             }
             gScreenDump = XSCREENDUMP_NATIVE;
@@ -150,8 +150,7 @@ TEST(DemoDiscFollowCam, TheFigureStaysInTheCentralThirdAsItWalksAndTheViewTurns)
         int shot = 0, still = 0;
         double y = 0, cxw = 0, cyw = 0, czw = 0, ay = 0;
         if (std::sscanf(out.c_str() + at, "shot at %d still %d player %lf %lf %lf camera %lf %lf %lf at %lf %lf %lf",
-                        &shot, &still, &px[found], &y, &pz[found], &cxw, &cyw, &czw, &ax[found], &ay,
-                        &az[found]) == 11)
+                        &shot, &still, &px[found], &y, &pz[found], &cxw, &cyw, &czw, &ax[found], &ay, &az[found]) == 11)
         {
             found++;
         }
@@ -163,7 +162,8 @@ TEST(DemoDiscFollowCam, TheFigureStaysInTheCentralThirdAsItWalksAndTheViewTurns)
         farthest = std::max(farthest, std::hypot(px[i] - px[0], pz[i] - pz[0]));
     }
     EXPECT_GT(farthest, 1.0) << where;
-    EXPECT_GT(std::fabs(std::remainder(std::atan2(ax[2], az[2]) - std::atan2(ax[1], az[1]), 2.0 * 3.14159265358979)), 0.2)
+    EXPECT_GT(std::fabs(std::remainder(std::atan2(ax[2], az[2]) - std::atan2(ax[1], az[1]), 2.0 * 3.14159265358979)),
+              0.2)
         << where;
     std::error_code ec;
     std::filesystem::remove_all(disc, ec);

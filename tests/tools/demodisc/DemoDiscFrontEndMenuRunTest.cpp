@@ -31,12 +31,24 @@ constexpr const char* kEnv = "DEMO_FRONT_END_MENU_RUN_CHILD";
 // (an update each) before.
 constexpr u32 kDrawLead = 6;
 
-int R(unsigned p) { return int(p >> 16); }
-int G(unsigned p) { return int(p >> 8 & 0xFF); }
-int B(unsigned p) { return int(p & 0xFF); }
+int R(unsigned p)
+{
+    return int(p >> 16);
+}
+int G(unsigned p)
+{
+    return int(p >> 8 & 0xFF);
+}
+int B(unsigned p)
+{
+    return int(p & 0xFF);
+}
 
 // The green (40, 255, 120) of the menu panels' borders.
-bool Border(unsigned p) { return R(p) < 100 && G(p) > 200 && B(p) > 80 && B(p) < 170; }
+bool Border(unsigned p)
+{
+    return R(p) < 100 && G(p) > 200 && B(p) > 80 && B(p) < 170;
+}
 
 u32 BorderRow(const DemoCapture& c, int y)
 {
@@ -52,9 +64,18 @@ u32 BorderRow(const DemoCapture& c, int y)
 // 318), the main menu's (its bottom border from y 422 to 430) and the
 // extras menu's (its bottom border from y 342 to 350), in 640 x 480 units:
 // border pixels along the middle of that border.
-u32 TitlePanel(const DemoCapture& c) { return BorderRow(c, 314); }
-u32 MenuPanel(const DemoCapture& c) { return BorderRow(c, 426); }
-u32 ExtrasPanel(const DemoCapture& c) { return BorderRow(c, 346); }
+u32 TitlePanel(const DemoCapture& c)
+{
+    return BorderRow(c, 314);
+}
+u32 MenuPanel(const DemoCapture& c)
+{
+    return BorderRow(c, 426);
+}
+u32 ExtrasPanel(const DemoCapture& c)
+{
+    return BorderRow(c, 346);
+}
 
 // The gallery's three thumbnails (100 x 80 from y 110, at x 140, 280 and
 // 420) showing the locked pictures: grey (90, 90, 90), darker grey
@@ -177,17 +198,17 @@ TEST(DemoDiscFrontEndMenuRun, TitleMenuOptionsExtrasTitleMenuAndNewGame)
         kMenu2,
         kShots
     };
-    const char* names[kShots] = {"fm_title",  "fm_menu",   "fm_options", "fm_music",   "fm_effects",
-                                 "fm_back",   "fm_extras", "fm_secrets", "fm_extras2", "fm_gallery",
-                                 "fm_back2",  "fm_title2", "fm_menu2"};
+    const char* names[kShots] = {"fm_title", "fm_menu",   "fm_options", "fm_music",   "fm_effects",
+                                 "fm_back",  "fm_extras", "fm_secrets", "fm_extras2", "fm_gallery",
+                                 "fm_back2", "fm_title2", "fm_menu2"};
     DemoCapture c[kShots];
     for (int i = 0; i < kShots; i++)
     {
         ASSERT_TRUE(c[i].Load(disc / (std::string(names[i]) + ".bmp"))) << names[i] << "\n" << shown;
         std::printf("%-10s panels: title %3u, menu %3u, extras %3u; bars: music %2u, effects %2u; keyboard %3u; "
                     "locked thumbnails %u\n",
-                    names[i], TitlePanel(c[i]), MenuPanel(c[i]), ExtrasPanel(c[i]), Bars(c[i], true),
-                    Bars(c[i], false), Keyboard(c[i]), LockedThumbs(c[i]));
+                    names[i], TitlePanel(c[i]), MenuPanel(c[i]), ExtrasPanel(c[i]), Bars(c[i], true), Bars(c[i], false),
+                    Keyboard(c[i]), LockedThumbs(c[i]));
     }
     // Each screen alone: the title, the main menu, the extras menu, the
     // options, the keyboard, the gallery.

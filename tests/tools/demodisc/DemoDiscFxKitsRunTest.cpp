@@ -62,8 +62,7 @@ void Shot(const char* what, const zPlayer* p)
 {
     const xVec3 pos = p != nullptr && p->frame != nullptr ? p->frame->mat.pos : xVec3{};
     std::printf("capture %d %s at update %d feet %.4f %.4f at %.3f %.3f %.3f\n", sShots++, what, sUpdates,
-                DemoScreenCoord(pos, true), DemoScreenCoord(pos, false), double(pos.x), double(pos.y),
-                double(pos.z));
+                DemoScreenCoord(pos, true), DemoScreenCoord(pos, false), double(pos.x), double(pos.y), double(pos.z));
     gScreenDump = XSCREENDUMP_NATIVE;
 }
 

@@ -65,7 +65,6 @@ void StepHook(const char* step)
     }
 }
 
-
 struct Windows
 {
     std::vector<double> rms, hz;
@@ -141,7 +140,8 @@ TEST(DemoDiscGameSound, TheHitTriggersHitIsHeardAndAFilterSilencesIt)
 #endif
     std::string out;
     const std::vector<s16> heard = RunLevel("", out);
-    ASSERT_NE(std::string::npos, out.find("placed at retrace")) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    ASSERT_NE(std::string::npos, out.find("placed at retrace"))
+        << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
     ASSERT_GT(heard.size(), 32000u);
     const Windows w = Measure(heard);
     EXPECT_LT(w.rms[0], 1.0) << "silence before the hit";

@@ -135,7 +135,8 @@ void StepHook(const char* step)
     {
         sHitSeen = true;
         const xEnt* first = combat->hitObjectCount > 0 ? combat->hitObjects[0] : nullptr;
-        std::printf("hit %d %s\n", sUpdates, first == zSceneFindObject(xStrHash("DE01 GENERATOR")) ? "generator" : "other");
+        std::printf("hit %d %s\n", sUpdates,
+                    first == zSceneFindObject(xStrHash("DE01 GENERATOR")) ? "generator" : "other");
     }
     if (sUpdates == kFirstPress - 1)
     {
@@ -163,8 +164,8 @@ std::vector<ShotInfo> Shots(const std::string& out)
         int n = 0, u = 0;
         char what[16] = {};
         ShotInfo s{};
-        if (std::sscanf(line.c_str(), "shot %d %15s update %d left %lf %lf right %lf %lf", &n, what, &u, &s.lc,
-                        &s.lr, &s.rc, &s.rr) == 7)
+        if (std::sscanf(line.c_str(), "shot %d %15s update %d left %lf %lf right %lf %lf", &n, what, &u, &s.lc, &s.lr,
+                        &s.rc, &s.rr) == 7)
         {
             shots.push_back(s);
         }

@@ -123,9 +123,9 @@ void RunChild(bool glow, GlowRun& run)
     ASSERT_TRUE(run.frame.Load(disc / "dump00000.bmp")) << run.out.substr(0, 4000);
     const size_t at = run.out.find("glow box: ");
     ASSERT_NE(at, std::string::npos) << run.out.substr(0, 4000);
-    ASSERT_EQ(std::sscanf(run.out.c_str() + at + 10, "%lf %lf %lf %lf", &run.box[0], &run.box[1], &run.box[2],
-                          &run.box[3]),
-              4)
+    ASSERT_EQ(
+        std::sscanf(run.out.c_str() + at + 10, "%lf %lf %lf %lf", &run.box[0], &run.box[1], &run.box[2], &run.box[3]),
+        4)
         << run.out.substr(at, 200);
     std::error_code ec;
     std::filesystem::remove_all(disc, ec);

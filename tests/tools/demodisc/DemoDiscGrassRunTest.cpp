@@ -72,8 +72,8 @@ void GrassHook(const char* step)
     std::fflush(stdout);
 }
 
-
-template <class F> u32 CountIn(const DemoCapture& c, double x0, double y0, double x1, double y1, F is)
+template <class F>
+u32 CountIn(const DemoCapture& c, double x0, double y0, double x1, double y1, F is)
 {
     u32 n = 0;
     for (u32 y = u32(y0 * c.height); y < u32(y1 * c.height); y++)

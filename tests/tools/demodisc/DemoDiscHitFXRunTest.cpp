@@ -226,10 +226,9 @@ TEST(DemoDiscHitFX, AttackAndBoundSpheresShowThroughTheTweakFile)
     }
     char tmpl[] = "/tmp/demodischitfx.XXXXXX";
     const std::filesystem::path disc = mkdtemp(tmpl);
-    std::ofstream(disc / "autotweaks.ini", std::ios::binary)
-        << "# autotweaks.ini\r\n# In-game tweak variables.\r\n\r\n"
-           "Debugging Options|Draw Combat Attack = true\r\n"
-           "Debugging Options|Draw Combat Bounds = All\r\n";
+    std::ofstream(disc / "autotweaks.ini", std::ios::binary) << "# autotweaks.ini\r\n# In-game tweak variables.\r\n\r\n"
+                                                                "Debugging Options|Draw Combat Attack = true\r\n"
+                                                                "Debugging Options|Draw Combat Bounds = All\r\n";
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscHitFXChild.*");
     std::error_code ec;
     std::filesystem::remove_all(disc, ec);
@@ -243,8 +242,9 @@ TEST(DemoDiscHitFX, AttackAndBoundSpheresShowThroughTheTweakFile)
         int f = 0, state = 0, fx = 0, fy = 0, tx = 0, ty = 0;
         unsigned red = 0, redNear = 0, green = 0, byThief = 0;
         double rx = 0, ry = 0;
-        if (std::sscanf(out.c_str() + at, "frame %d attack %d red %u near %u at %lf,%lf fist %d,%d green %u by-thief %u thief %d,%d",
-                        &f, &state, &red, &redNear, &rx, &ry, &fx, &fy, &green, &byThief, &tx, &ty) != 12)
+        if (std::sscanf(out.c_str() + at,
+                        "frame %d attack %d red %u near %u at %lf,%lf fist %d,%d green %u by-thief %u thief %d,%d", &f,
+                        &state, &red, &redNear, &rx, &ry, &fx, &fy, &green, &byThief, &tx, &ty) != 12)
         {
             continue;
         }

@@ -175,8 +175,7 @@ std::vector<std::string> DoorsTo(const Package& pkg, const Package& boot, const 
             const json* frame = nullptr;
             for (const json& s : pkg.assets)
             {
-                if (s.value("type", "") == "SIMP" && s.contains("ent") &&
-                    Inside(s["ent"]["pos"], t["p0"], t["p1"]))
+                if (s.value("type", "") == "SIMP" && s.contains("ent") && Inside(s["ent"]["pos"], t["p0"], t["p1"]))
                 {
                     frame = &s;
                 }

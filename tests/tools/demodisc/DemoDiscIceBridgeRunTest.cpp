@@ -165,9 +165,8 @@ void Hook(const char* step)
     }
     if (sEndedAt > 0 && sUpdates == sEndedAt + kAfter && sShots == kTimedShots)
     {
-        std::printf("capture %d after the cutscene: bridge %s, %d spikes; at most %d spikes, %d melt streaks\n",
-                    sShots, d != nullptr && d->active ? "on" : "off", d != nullptr ? d->spikes_size : -1, sSpikesMax,
-                    sMeltMax);
+        std::printf("capture %d after the cutscene: bridge %s, %d spikes; at most %d spikes, %d melt streaks\n", sShots,
+                    d != nullptr && d->active ? "on" : "off", d != nullptr ? d->spikes_size : -1, sSpikesMax, sMeltMax);
         sShots++;
         gScreenDump = XSCREENDUMP_NATIVE;
     }

@@ -149,8 +149,7 @@ TEST(DemoDiscIcon, TheIconFadesInAndTheSwirlShowsAsTheViewComesNear)
     const size_t at = out.find("shot update " + std::to_string(kShotLate));
     ASSERT_NE(at, std::string::npos) << where;
     double alpha = 0.0;
-    ASSERT_EQ(std::sscanf(out.c_str() + at, "shot update %*d alpha %lf at %lf %lf", &alpha, &col, &row), 3)
-        << where;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "shot update %*d alpha %lf at %lf %lf", &alpha, &col, &row), 3) << where;
     EXPECT_NE(out.find("reticle texture found"), std::string::npos) << where;
     EXPECT_GT(alpha, 0.3) << where;
     ASSERT_GT(col, 0.0) << where;

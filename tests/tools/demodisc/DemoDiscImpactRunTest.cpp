@@ -79,7 +79,8 @@ void Screen(const xVec3& p, int& x, int& y)
 }
 
 // Pixels within r of (cx, cy) that `is` accepts (none off screen).
-template <class F> unsigned Near(int cx, int cy, int r, F is)
+template <class F>
+unsigned Near(int cx, int cy, int r, F is)
 {
     if (cx < 0 || cy < 0)
     {
@@ -185,11 +186,10 @@ void StepHook(const char* step)
                 "fading %d gen %u lev %u figure %u magenta %u\n",
                 sUpdates, lever != nullptr ? int(lever->GetState()) : -1,
                 gen != nullptr ? Units(gen->mSparkSystemId) : -1,
-                leverSparks != nullptr ? Units(leverSparks->mSparkSystemId) : -1,
-                Units(zFX::punch_stars::system_id), Near(cx, cy, 60, Bright), zSmashRing_internal::rings_used(),
-                Units(zDust_internal::dirt_system_id()), zTransientModel_internal::records_used(),
-                zTransientModel_internal::fading(), Near(gx, gy, 70, Bright), Near(lx, ly, 70, Bright),
-                Near(hx, hy, 90, Bright), Near(px, py, 120, Magenta));
+                leverSparks != nullptr ? Units(leverSparks->mSparkSystemId) : -1, Units(zFX::punch_stars::system_id),
+                Near(cx, cy, 60, Bright), zSmashRing_internal::rings_used(), Units(zDust_internal::dirt_system_id()),
+                zTransientModel_internal::records_used(), zTransientModel_internal::fading(), Near(gx, gy, 70, Bright),
+                Near(lx, ly, 70, Bright), Near(hx, hy, 90, Bright), Near(px, py, 120, Magenta));
     std::fflush(stdout);
     if (sUpdates >= kEndAt)
     {
@@ -228,15 +228,14 @@ TEST(DemoDiscImpact, SparksRingsDirtAndDebrisShow)
     }
     char tmpl[] = "/tmp/demodiscimpact.XXXXXX";
     const std::filesystem::path disc = mkdtemp(tmpl);
-    std::ofstream(disc / "autotweaks.ini", std::ios::binary)
-        << "# autotweaks.ini\r\n# In-game tweak variables.\r\n\r\n"
-           "FX|Smash Ring|debug::test_ring::loop = true\r\n"
-           "FX|Smash Ring|debug::test_ring::repeat_delay = 0.5\r\n"
-           "FX|Dust|Dummy|debug->force = 1\r\n"
-           "FX|Transient Model|debug|test|repeat_every = 0.2\r\n"
-           "FX|Transient Model|debug|test|cfg. max_life = 1\r\n"
-           "FX|Transient Model|debug|test|cfg. scale_min = 2\r\n"
-           "FX|Transient Model|debug|test|cfg. scale_max = 3\r\n";
+    std::ofstream(disc / "autotweaks.ini", std::ios::binary) << "# autotweaks.ini\r\n# In-game tweak variables.\r\n\r\n"
+                                                                "FX|Smash Ring|debug::test_ring::loop = true\r\n"
+                                                                "FX|Smash Ring|debug::test_ring::repeat_delay = 0.5\r\n"
+                                                                "FX|Dust|Dummy|debug->force = 1\r\n"
+                                                                "FX|Transient Model|debug|test|repeat_every = 0.2\r\n"
+                                                                "FX|Transient Model|debug|test|cfg. max_life = 1\r\n"
+                                                                "FX|Transient Model|debug|test|cfg. scale_min = 2\r\n"
+                                                                "FX|Transient Model|debug|test|cfg. scale_max = 3\r\n";
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscImpactChild.*");
     std::error_code ec;
     std::filesystem::remove_all(disc, ec);
@@ -250,8 +249,8 @@ TEST(DemoDiscImpact, SparksRingsDirtAndDebrisShow)
         if (std::sscanf(out.c_str() + at,
                         "frame %d lever %d sparks %d lever-sparks %d stars %d crate %u rings %d dust %d models %d "
                         "fading %d gen %u lev %u figure %u magenta %u",
-                        &x.f, &x.lever, &x.sparks, &x.leverSparks, &x.stars, &x.crate, &x.rings, &x.dust,
-                        &x.models, &x.fading, &x.gen, &x.lev, &x.figure, &x.magenta) == 14)
+                        &x.f, &x.lever, &x.sparks, &x.leverSparks, &x.stars, &x.crate, &x.rings, &x.dust, &x.models,
+                        &x.fading, &x.gen, &x.lev, &x.figure, &x.magenta) == 14)
         {
             s.push_back(x);
         }

@@ -81,8 +81,8 @@ void PrintBox(const char* which, const char* name)
         y1 = std::max(y1, sy);
     }
     const RwV3d cam = RwFrameGetLTM(RwCameraGetFrame(globalCamera))->pos;
-    const float dist = std::sqrt((c.x - cam.x) * (c.x - cam.x) + (c.y - cam.y) * (c.y - cam.y) +
-                                 (c.z - cam.z) * (c.z - cam.z));
+    const float dist =
+        std::sqrt((c.x - cam.x) * (c.x - cam.x) + (c.y - cam.y) * (c.y - cam.y) + (c.z - cam.z) * (c.z - cam.z));
     std::printf("%s box %.1f %.1f %.1f %.1f hidden %d culled %d distance %.2f fadeEnd %.2f\n", which, double(x0),
                 double(y0), double(x1), double(y1), (ent->model->Flags & ModelInstance_Hide) ? 1 : 0,
                 (ent->baseFlags & k_XBASE_UPDATE_CULLED) ? 1 : 0, double(dist), double(ent->model->FadeEnd));

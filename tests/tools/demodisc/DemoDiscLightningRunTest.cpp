@@ -92,8 +92,8 @@ void LightningHook(const char* step)
             }
         }
         xBase* w = zSceneFindObject(xStrHash("LB01 BOLT"));
-        const bool on = w != nullptr && w->baseType == eBaseTypeLightning &&
-                        static_cast<zLightningWidget*>(w)->l != nullptr;
+        const bool on =
+            w != nullptr && w->baseType == eBaseTypeLightning && static_cast<zLightningWidget*>(w)->l != nullptr;
         PrintSegment("BOLT", xVec3{2.0f, 1.5f, 3.0f}, xVec3{5.0f, 1.5f, 3.0f});
         PrintSegment("SMOKE", xVec3{0.0f, 2.2f, 4.5f}, xVec3{0.0f, 3.4f, 4.5f});
         std::printf("capture %d at update %d bolt %s\n", sShots++, sUpdates, on ? "on" : "off");

@@ -83,8 +83,8 @@ void StepHook(const char* step)
     else if (std::strcmp(step, "zGameLoop") == 0 && sScreenBlockCount >= 0)
     {
         RwEngineInstance->memoryFuncs.rwfree = sKitFree;
-        std::printf("loading retraces: %u\nloading blocks left: %zu of %d\n", sLoadingRetraces,
-                    sScreenBlocks.size(), sScreenBlockCount);
+        std::printf("loading retraces: %u\nloading blocks left: %zu of %d\n", sLoadingRetraces, sScreenBlocks.size(),
+                    sScreenBlockCount);
         std::fflush(stdout);
         HostEndRun(0);
     }

@@ -24,14 +24,29 @@ constexpr int kPictureX = 180, kPictureY = 175, kPictureW = 80, kPictureH = 60;
 constexpr int kDescX = 275, kDescY = 175, kDescW = 215, kDescH = 60;
 constexpr int kTickerX = 10, kTickerY = 440, kTickerW = 620, kTickerH = 24;
 
-int R(unsigned p) { return int(p >> 16); }
-int G(unsigned p) { return int(p >> 8 & 0xFF); }
-int B(unsigned p) { return int(p & 0xFF); }
+int R(unsigned p)
+{
+    return int(p >> 16);
+}
+int G(unsigned p)
+{
+    return int(p >> 8 & 0xFF);
+}
+int B(unsigned p)
+{
+    return int(p & 0xFF);
+}
 
 // "SCENE IMAGE MNUS", a solid (90, 60, 200).
-bool Picture(unsigned p) { return R(p) > 70 && R(p) < 110 && G(p) > 40 && G(p) < 80 && B(p) > 180 && B(p) < 220; }
+bool Picture(unsigned p)
+{
+    return R(p) > 70 && R(p) < 110 && G(p) > 40 && G(p) < 80 && B(p) > 180 && B(p) < 220;
+}
 // The description's (120, 180, 255).
-bool Description(unsigned p) { return R(p) > 100 && R(p) < 140 && G(p) > 160 && G(p) < 200 && B(p) > 235; }
+bool Description(unsigned p)
+{
+    return R(p) > 100 && R(p) < 140 && G(p) > 160 && G(p) < 200 && B(p) > 235;
+}
 
 u32 Count(const DemoCapture& c, int x0, int y0, int w, int h, const std::function<bool(unsigned)>& is)
 {

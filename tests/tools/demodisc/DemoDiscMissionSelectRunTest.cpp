@@ -28,12 +28,24 @@ constexpr int kGlowX[2] = {210, 350};
 constexpr int kGlowY = 190, kGlowW = 80, kGlowH = 80;
 constexpr int kMessageX = 120, kMessageY = 180, kMessageW = 400, kMessageH = 40;
 
-int R(unsigned p) { return int(p >> 16); }
-int G(unsigned p) { return int(p >> 8 & 0xFF); }
-int B(unsigned p) { return int(p & 0xFF); }
+int R(unsigned p)
+{
+    return int(p >> 16);
+}
+int G(unsigned p)
+{
+    return int(p >> 8 & 0xFF);
+}
+int B(unsigned p)
+{
+    return int(p & 0xFF);
+}
 
 // The glow's (255, 220, 0).
-bool Glow(unsigned p) { return R(p) > 200 && G(p) > 170 && B(p) < 80; }
+bool Glow(unsigned p)
+{
+    return R(p) > 200 && G(p) > 170 && B(p) < 80;
+}
 
 u32 CountGlow(const DemoCapture& c, int x0)
 {

@@ -233,8 +233,8 @@ TEST(DemoDiscNPCGate, TheGateHoldsThePlayerAtTheCorridorsMouthUntilItIsDisabled)
     u32 orange = 0, keeper = 0;
     const auto held = Columns(shot[0], Orange, orange);
     Columns(shot[0], Keeper, keeper);
-    std::printf("face column %.1f, inside %.1f; figure %u pixels in columns %d..%d; keepers %u\n", face, inside,
-                orange, held.first, held.second, keeper);
+    std::printf("face column %.1f, inside %.1f; figure %u pixels in columns %d..%d; keepers %u\n", face, inside, orange,
+                held.first, held.second, keeper);
     EXPECT_GT(orange, 100u);
     EXPECT_GT(keeper, 100u);
     // The closed part lies on the side of the face towards `inside` (a unit

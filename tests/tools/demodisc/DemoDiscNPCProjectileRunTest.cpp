@@ -60,10 +60,10 @@ constexpr int kEnd = 1080;
 // break, and everything gone after it is freed; the grub in flight three
 // times and two updates after its splat; the tracking grub in flight three
 // times, and once both are gone.
-const int kShots[] = {kFreezeAt + 4,    kFreezeAt + 50,  kFreezeAt + 90 + 110, kShieldAt - 4,   kShieldAt + 20,
-                      kShieldAt + 40,   kDestroyAt + 6,  kGrubAt - 10,         kGrubAt + 40,    kGrubAt + 64,
-                      kGrubAt + 88,     -1,              kTrackingAt + 60,     kTrackingAt + 74, kTrackingAt + 88,
-                      kEnd - 20};
+const int kShots[] = {kFreezeAt + 4,    kFreezeAt + 50,   kFreezeAt + 90 + 110, kShieldAt - 4,
+                      kShieldAt + 20,   kShieldAt + 40,   kDestroyAt + 6,       kGrubAt - 10,
+                      kGrubAt + 40,     kGrubAt + 64,     kGrubAt + 88,         -1,
+                      kTrackingAt + 60, kTrackingAt + 74, kTrackingAt + 88,     kEnd - 20};
 constexpr int kShotCount = int(sizeof(kShots) / sizeof(kShots[0]));
 constexpr int kBreakShot = 6;
 constexpr int kFreedShot = 7;
@@ -107,7 +107,8 @@ void Press(const char* name)
 #endif
 }
 
-template <class T> bool AnyLive()
+template <class T>
+bool AnyLive()
 {
     auto* sys = T::PeekSystem();
     if (sys == nullptr)
@@ -186,7 +187,9 @@ void Hook(const char* step)
     {
         // The grubs' bodies (and the tracking grub's wings) scroll on the
         // scene's grub surfaces.
-        auto type = [](const xModelInstance* m) { return m != nullptr && m->Surf != nullptr ? int(m->Surf->type) : -1; };
+        auto type = [](const xModelInstance* m) {
+            return m != nullptr && m->Surf != nullptr ? int(m->Surf->type) : -1;
+        };
         if (sUpdates == kGrubAt + 10 && zNPCProjectileGrub::PeekSystem() != nullptr)
         {
             const zNPCProjectileGrub& g = zNPCProjectileGrub::PeekSystem()->At(0);
@@ -226,10 +229,11 @@ struct Colour
     u32 count = 0;
     double cx = -1.0;
     double cy = -1.0;
-    u32 top = 0;    // the highest and lowest rows the colour reaches
+    u32 top = 0; // the highest and lowest rows the colour reaches
     u32 bottom = 0;
 };
-template <class F> Colour Find(const DemoCapture& c, F is)
+template <class F>
+Colour Find(const DemoCapture& c, F is)
 {
     Colour out;
     double sx = 0.0, sy = 0.0;
@@ -393,8 +397,8 @@ TEST(DemoDiscNPCProjectile, AGrubFliesFromTheChefToThePlayerAndSplats)
     const u32 rippled = Changed(shot[4], shot[5]);
     const u32 broken = Find(shot[kBreakShot], PaleOnFigure).count;
     std::printf("shield: lit %u, %u, %u; %u changed between its captures; break %u pale (before %u, after %u)\n",
-                yellow[3].count, yellow[4].count, yellow[5].count, rippled, broken,
-                Find(shot[3], PaleOnFigure).count, Find(shot[kFreedShot], PaleOnFigure).count);
+                yellow[3].count, yellow[4].count, yellow[5].count, rippled, broken, Find(shot[3], PaleOnFigure).count,
+                Find(shot[kFreedShot], PaleOnFigure).count);
     EXPECT_EQ(yellow[3].count, 0u);
     EXPECT_GT(yellow[4].count, 50u);
     EXPECT_GT(yellow[5].count, 50u);

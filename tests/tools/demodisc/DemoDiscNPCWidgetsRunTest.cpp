@@ -64,7 +64,7 @@ void Hook(const char* step)
     zPlayer* player = DemoPlayer();
     if (player != nullptr)
     {
-        const xVec3 at = sUpdates >= kLineAt     ? xVec3{-4.5f, 0.0f, -4.0f}
+        const xVec3 at = sUpdates >= kLineAt      ? xVec3{-4.5f, 0.0f, -4.0f}
                          : sUpdates >= kRetreatAt ? xVec3{0.0f, 0.0f, -4.0f}
                                                   : xVec3{0.0f, 0.0f, -7.0f};
         player->LoadCheckPointB(at, 0.0f);

@@ -81,7 +81,8 @@ struct Mask
     double cy = -1.0;
 };
 
-template <class F> Mask Find(const DemoCapture& c, F is)
+template <class F>
+Mask Find(const DemoCapture& c, F is)
 {
     Mask m;
     m.on.assign(size_t(c.width) * c.height, false);
@@ -165,8 +166,8 @@ TEST(DemoDiscNukeIcon, ComingNearTheChefShowsItsNukeIconAndRings)
         blue[i] = Find(c[i], Blue);
         yellow[i] = Find(c[i], Yellow);
         red[i] = Find(c[i], ChefRed);
-        std::printf("capture %d: blue %zu at %.2f, yellow %zu at %.2f, red %zu at %.2f\n", i, blue[i].count,
-                    blue[i].cy, yellow[i].count, yellow[i].cy, red[i].count, red[i].cy);
+        std::printf("capture %d: blue %zu at %.2f, yellow %zu at %.2f, red %zu at %.2f\n", i, blue[i].count, blue[i].cy,
+                    yellow[i].count, yellow[i].cy, red[i].count, red[i].cy);
     }
     // Before: the chef alone, no icon, nobody near.
     EXPECT_GT(red[0].count, 150u);

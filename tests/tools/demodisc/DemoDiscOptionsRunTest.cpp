@@ -158,8 +158,7 @@ TEST(DemoDiscOptionsRun, ThreeBarsOffTheMusicLowerTheTitleMusicByTheFadersRatio)
     auto at = [](double seconds) { return size_t(seconds * kRate); };
     const double loud = Tone(wav.left, at(5.0), at(6.3), 330.0);
     const double soft = Tone(wav.left, at(8.0), at(9.3), 330.0);
-    std::printf("330 Hz before %.2f, after %.2f, ratio %.3f (fader %.3f)\n", loud, soft, soft / loud,
-                after / before);
+    std::printf("330 Hz before %.2f, after %.2f, ratio %.3f (fader %.3f)\n", loud, soft, soft / loud, after / before);
     ASSERT_GT(loud, 50.0);
     EXPECT_NEAR(soft / loud, after / before, 0.08);
 

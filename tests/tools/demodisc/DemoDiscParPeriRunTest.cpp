@@ -202,10 +202,9 @@ TEST(DemoDiscParPeri, RenderSlotsAndTemplatesShowOnceTheSwitchesAreOn)
     }
     char tmpl[] = "/tmp/demodiscparperi.XXXXXX";
     const std::filesystem::path disc = mkdtemp(tmpl);
-    std::ofstream(disc / "autotweaks.ini", std::ios::binary)
-        << "# autotweaks.ini\r\n# In-game tweak variables.\r\n\r\n"
-           "Particle Emitters|Debug|Draw Render Slots = true\r\n"
-           "Particle Emitters|Debug|Emit FX Templates = true\r\n";
+    std::ofstream(disc / "autotweaks.ini", std::ios::binary) << "# autotweaks.ini\r\n# In-game tweak variables.\r\n\r\n"
+                                                                "Particle Emitters|Debug|Draw Render Slots = true\r\n"
+                                                                "Particle Emitters|Debug|Emit FX Templates = true\r\n";
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscParPeriChild.*");
     const std::string asserts = ProgramDiscAsserts(disc);
     std::error_code ec;
@@ -225,8 +224,8 @@ TEST(DemoDiscParPeri, RenderSlotsAndTemplatesShowOnceTheSwitchesAreOn)
                         "frame %d slots %d emit %d streak %d,%d red %u flat %d,%d green %u focus %d,%d blue %u "
                         "magenta %u green %u cyan %u other %u units %d %d %d %d %d %d",
                         &r.f, &r.slots, &r.emit, &r.sx, &r.sy, &r.red, &r.fx, &r.fy, &r.green, &r.cx, &r.cy, &r.blue,
-                        &r.magenta, &r.fgreen, &r.cyan, &r.other, &r.units[0], &r.units[1], &r.units[2],
-                        &r.units[3], &r.units[4], &r.units[5]) != 22)
+                        &r.magenta, &r.fgreen, &r.cyan, &r.other, &r.units[0], &r.units[1], &r.units[2], &r.units[3],
+                        &r.units[4], &r.units[5]) != 22)
         {
             continue;
         }

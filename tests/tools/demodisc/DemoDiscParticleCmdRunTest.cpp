@@ -135,11 +135,10 @@ void Hook(const char* step)
         const Count clip = CountIn(ScreenBox({1.2f, 0.0f, -1.0f}, {3.5f, 2.5f, 1.0f}), Cyan);
         const Count mirror = CountIn(ScreenBox({-3.5f, 0.0f, -1.0f}, {-1.2f, 2.5f, 1.0f}), Cyan);
         const Count red = CountIn(ScreenBox({-5.0f, 0.0f, 0.0f}, {0.0f, 3.5f, 4.0f}), Red);
-        const xParSys* sys =
-            reinterpret_cast<const xParSys*>(zSceneFindObject(xStrHash("PM01 FOUNTAIN SPRITES")));
+        const xParSys* sys = reinterpret_cast<const xParSys*>(zSceneFindObject(xStrHash("PM01 FOUNTAIN SPRITES")));
         std::printf("pm01 update %d live %d above %d floor %d clip %d mirror %d red %d at %.1f %.1f\n", sUpdates,
-                    sys && sys->group ? sys->group->m_num_of_particles : -1, above.n, floor.n, clip.n, mirror.n,
-                    red.n, red.cx, red.cy);
+                    sys && sys->group ? sys->group->m_num_of_particles : -1, above.n, floor.n, clip.n, mirror.n, red.n,
+                    red.cx, red.cy);
         std::fflush(stdout);
     }
     if (sUpdates >= kLast)
@@ -185,8 +184,9 @@ TEST(DemoDiscParticleCmd, TheFountainFallsToTheFloorOutsideTheClipVolumeAndTheBo
     for (size_t at = out.find("pm01 update "); at != std::string::npos; at = out.find("pm01 update ", at + 1))
     {
         Sample x{};
-        if (std::sscanf(out.c_str() + at, "pm01 update %d live %d above %d floor %d clip %d mirror %d red %d at %lf %lf",
-                        &x.update, &x.live, &x.above, &x.floor, &x.clip, &x.mirror, &x.red, &x.rx, &x.ry) == 9)
+        if (std::sscanf(out.c_str() + at,
+                        "pm01 update %d live %d above %d floor %d clip %d mirror %d red %d at %lf %lf", &x.update,
+                        &x.live, &x.above, &x.floor, &x.clip, &x.mirror, &x.red, &x.rx, &x.ry) == 9)
         {
             s.push_back(x);
         }

@@ -39,7 +39,7 @@ constexpr int kMenuClose = 36;
 constexpr int kEndAt = 70;
 
 #ifdef X_DEBUG
-constexpr int kBox = 60; // half a region's side, in pixels
+constexpr int kBox = 60;                // half a region's side, in pixels
 const xVec3 kSource{-1.2f, 2.3f, 1.5f}; // the middle of the first waterfall's line
 
 int sUpdates = 0;
@@ -130,9 +130,8 @@ TEST(DemoDiscParticleDebug, GeneratorViewsShowOnceTheSwitchIsOn)
     }
     char tmpl[] = "/tmp/demodiscparticledebug.XXXXXX";
     const std::filesystem::path disc = mkdtemp(tmpl);
-    std::ofstream(disc / "autotweaks.ini", std::ios::binary)
-        << "# autotweaks.ini\r\n# In-game tweak variables.\r\n\r\n"
-           "FX|Particles|Debug|Draw All = true\r\n";
+    std::ofstream(disc / "autotweaks.ini", std::ios::binary) << "# autotweaks.ini\r\n# In-game tweak variables.\r\n\r\n"
+                                                                "FX|Particles|Debug|Draw All = true\r\n";
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscParticleDebugChild.*");
     std::error_code ec;
     std::filesystem::remove_all(disc, ec);

@@ -41,9 +41,9 @@
 namespace
 {
 const char* const kChildEnv = "DEMODISC_PARTICLES_CHILD";
-constexpr int kLast = 600;       // the run ends after this update (10 s)
-constexpr int kCutLast = 300;    // the cutscene run's last update
-constexpr int kPerSecond = 60;   // scene updates a second in these runs
+constexpr int kLast = 600;                  // the run ends after this update (10 s)
+constexpr int kCutLast = 300;               // the cutscene run's last update
+constexpr int kPerSecond = 60;              // scene updates a second in these runs
 const xVec3 kViewFrom{-80.0f, 2.0f, 68.0f}; // 12 in front of the path, looking along +z
 
 enum class Mode

@@ -92,8 +92,8 @@ void StepHook(const char* step)
     const bool riding = player->GetDrive()->driver == lift;
     if (sUpdates > kPlaceAt)
     {
-        std::printf("update %d lift %.3f player %.3f %.3f %.3f riding %d\n", sUpdates, double(liftPos.x),
-                    double(pos.x), double(pos.y), double(pos.z), riding ? 1 : 0);
+        std::printf("update %d lift %.3f player %.3f %.3f %.3f riding %d\n", sUpdates, double(liftPos.x), double(pos.x),
+                    double(pos.y), double(pos.z), riding ? 1 : 0);
     }
     for (int at : kShots)
     {
@@ -139,8 +139,7 @@ struct Printed : DemoPrinted
 };
 
 // Pixels of a colour within a box of a capture.
-u32 CountNear(const DemoCapture& c, int r, int g, int b, int tol, u32 x0 = 0, u32 y0 = 0, u32 x1 = ~0u,
-              u32 y1 = ~0u)
+u32 CountNear(const DemoCapture& c, int r, int g, int b, int tol, u32 x0 = 0, u32 y0 = 0, u32 x1 = ~0u, u32 y1 = ~0u)
 {
     u32 n = 0;
     for (u32 y = y0; y < std::min(y1, c.height); y++)

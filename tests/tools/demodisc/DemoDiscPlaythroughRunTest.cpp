@@ -136,8 +136,7 @@ TEST(DemoDiscPlaythroughRun, TitleNewGameHubSceneSaveQuitLoadAndBackInTheSavedSc
     {
         scenes.push_back(line.substr(18, 4));
     }
-    const std::vector<std::string> expected = {"MNUS", "DE01", "DE05", "DK01", "DE01",
-                                               "DE05", "IM01", "MNUS", "IM01"};
+    const std::vector<std::string> expected = {"MNUS", "DE01", "DE05", "DK01", "DE01", "DE05", "IM01", "MNUS", "IM01"};
     EXPECT_EQ(expected, scenes) << shown;
     // Four scenes of the game's entered, besides the title's.
     EXPECT_GE(std::set<std::string>(scenes.begin(), scenes.end()).size(), 5u);

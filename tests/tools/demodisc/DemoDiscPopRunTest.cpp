@@ -87,8 +87,7 @@ void PopHook(const char* step)
         {
             std::printf(" corner %.4f %.4f", DemoScreenCoord(corners[i], true), DemoScreenCoord(corners[i], false));
         }
-        const auto* puffer =
-            static_cast<const zParticleGeneratorPuffer*>(zSceneFindObject(xStrHash("PO01 PUFFER")));
+        const auto* puffer = static_cast<const zParticleGeneratorPuffer*>(zSceneFindObject(xStrHash("PO01 PUFFER")));
         std::printf(" puffs %d\n", puffer != nullptr ? puffer->puffs : -1);
         gScreenDump = XSCREENDUMP_NATIVE;
     }
@@ -158,8 +157,8 @@ bool RegionOf(const std::string& out, int i, Region& r, int& puffs)
     int update = 0;
     double v[4];
     if (at == std::string::npos ||
-        std::sscanf(out.c_str() + at + mark.size(), "%d corner %lf %lf corner %lf %lf puffs %d", &update, &v[0],
-                    &v[1], &v[2], &v[3], &puffs) != 6)
+        std::sscanf(out.c_str() + at + mark.size(), "%d corner %lf %lf corner %lf %lf puffs %d", &update, &v[0], &v[1],
+                    &v[2], &v[3], &puffs) != 6)
     {
         return false;
     }
@@ -228,8 +227,8 @@ TEST(DemoDiscPop, SparklesWhilePoppingDustFallingAndTheLampTogglingWithThePuffs)
     {
         lamp[i] = Brightness(shot[5 + i], region[5 + i]);
     }
-    std::printf("lamp: %.1f %.1f %.1f %.1f puffs %d %d %d %d\n", lamp[0], lamp[1], lamp[2], lamp[3], puffs[5],
-                puffs[6], puffs[7], puffs[8]);
+    std::printf("lamp: %.1f %.1f %.1f %.1f puffs %d %d %d %d\n", lamp[0], lamp[1], lamp[2], lamp[3], puffs[5], puffs[6],
+                puffs[7], puffs[8]);
     for (int i = 6; i < 9; i++)
     {
         EXPECT_EQ(puffs[i], puffs[i - 1] + 1);

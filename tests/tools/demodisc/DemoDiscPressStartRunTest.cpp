@@ -43,9 +43,10 @@ TEST(DemoDiscPressStartRun, StartOnTheTitleThenNewGameLoadsDE01)
     GTEST_SKIP() << "development configurations only";
 #endif
     std::string error;
-    const fs::path disc = ProgramDiscWrite(
-        "demopressstart", "0 pad0 err=0 btn= stick=0,0\n300 pad0 btn=START\n302 pad0 btn=\n"
-        "320 pad0 btn=A\n322 pad0 btn=\n500 quit\n", error);
+    const fs::path disc = ProgramDiscWrite("demopressstart",
+                                           "0 pad0 err=0 btn= stick=0,0\n300 pad0 btn=START\n302 pad0 btn=\n"
+                                           "320 pad0 btn=A\n322 pad0 btn=\n500 quit\n",
+                                           error);
     ASSERT_FALSE(disc.empty()) << error;
     const std::string out = RunTestChild(kEnv, disc.string(), "DemoDiscPressStartRunChild.FrontEnd");
     const std::string shown = out.substr(out.size() > 6000 ? out.size() - 6000 : 0);

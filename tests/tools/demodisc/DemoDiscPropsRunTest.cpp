@@ -38,7 +38,7 @@ const char* const kChildEnv = "DEMODISC_PROPS_CHILD";
 // Scene updates (a retrace each, 1/60 s).
 constexpr int kPadAt = 20;
 constexpr int kPlaceAt = 24;
-constexpr int kShownAt = 92;  // shot 0, after the scene's fade-in
+constexpr int kShownAt = 92; // shot 0, after the scene's fade-in
 constexpr int kHideAt = 94;
 constexpr int kHiddenAt = 96; // shot 1
 constexpr int kShowAt = 98;
@@ -122,8 +122,8 @@ void StepHook(const char* step)
     zEntSimpleObj* plants[3] = {Simple(kPlantNames[0]), Simple(kPlantNames[1]), Simple(kPlantNames[2])};
     zEntSimpleObj* crate = Simple("DE01 PROP CRATE 1");
     zEntSimpleObj* crate2 = Simple("DE01 PROP CRATE 2");
-    if (player == nullptr || plants[0] == nullptr || plants[1] == nullptr || plants[2] == nullptr ||
-        crate == nullptr || crate2 == nullptr)
+    if (player == nullptr || plants[0] == nullptr || plants[1] == nullptr || plants[2] == nullptr || crate == nullptr ||
+        crate2 == nullptr)
     {
         std::printf("update %d: missing %d %d %d\n", sUpdates, player == nullptr, plants[1] == nullptr,
                     crate == nullptr);
@@ -164,8 +164,8 @@ void StepHook(const char* step)
                 "%s\n",
                 sUpdates, zEntSimpleObj_internal::BatchCount(), zEntSimpleObj_internal::CustomCount(),
                 zReactiveIsReactive(*plants[1]) ? 1 : 0, crate->model->Data == crate2->model->Data ? 1 : 0,
-                crate->smgr != nullptr && crate2->smgr != nullptr && plants[1]->smgr != nullptr ? 1 : 0,
-                double(pos.x), double(pos.z), PlantState(plants[0]), PlantState(plants[1]), PlantState(plants[2]));
+                crate->smgr != nullptr && crate2->smgr != nullptr && plants[1]->smgr != nullptr ? 1 : 0, double(pos.x),
+                double(pos.z), PlantState(plants[0]), PlantState(plants[1]), PlantState(plants[2]));
     if (sUpdates == kShownAt || sUpdates == kHiddenAt || sUpdates == kBeforeAt ||
         (sAwayAt > 0 && sUpdates == sAwayAt + kAfterAway))
     {

@@ -202,8 +202,7 @@ TEST(DemoDiscPunch, AFourBlowComboAlternatesHandsAndReachesOutOnAlternatingSides
     }
     // Without a pending finishing move every press starts the first punch
     // of the other hand; the combo ends back in the idle.
-    const std::vector<std::string> want = {"AttackPunch1L01", "AttackPunch1R01", "AttackPunch1L01",
-                                           "AttackPunch1R01"};
+    const std::vector<std::string> want = {"AttackPunch1L01", "AttackPunch1R01", "AttackPunch1L01", "AttackPunch1R01"};
     EXPECT_EQ(punches, want) << shown;
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(trace.back().action, 0) << shown;

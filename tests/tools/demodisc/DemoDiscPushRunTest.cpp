@@ -178,9 +178,8 @@ void StepHook(const char* step)
         if (sUpdates == at)
         {
             const xBase* lb = zSceneFindObject(xStrHash("PP01 LANTERN"));
-            const xEnt* lantern = lb != nullptr && (lb->baseFlags & k_XBASE_IS_ENTITY) != 0
-                                      ? static_cast<const xEnt*>(lb)
-                                      : nullptr;
+            const xEnt* lantern =
+                lb != nullptr && (lb->baseFlags & k_XBASE_IS_ENTITY) != 0 ? static_cast<const xEnt*>(lb) : nullptr;
             const xVec3 up = lantern != nullptr && lantern->model != nullptr ? lantern->model->Mat->up : xVec3{};
             std::printf("shot %d lantern up %.4f %.4f %.4f\n", sShots++, double(up.x), double(up.y), double(up.z));
             gScreenDump = XSCREENDUMP_NATIVE;
@@ -288,8 +287,8 @@ void StepHook(const char* step)
                 if (!sKnockMoved && knock->speed > 0.0f)
                 {
                     sKnockMoved = true;
-                    std::printf("knock starts at update %d speed %.3f dir %.3f %.3f\n", sUpdates,
-                                double(knock->speed), double(knock->dir.x), double(knock->dir.z));
+                    std::printf("knock starts at update %d speed %.3f dir %.3f %.3f\n", sUpdates, double(knock->speed),
+                                double(knock->dir.x), double(knock->dir.z));
                 }
                 if (sUpdates == sDoneAt + kFirstPressAfter + kKnockShotAfter)
                 {
@@ -425,16 +424,16 @@ void BounceHook(const char* step)
     }
     const s32 action = player->actionManager.GetCurrentActionID();
     const xAnimState* state = DemoPlayerAnimState(player);
-    const xAnimState* boardState = pad->model != nullptr && pad->model->Anim != nullptr &&
-                                           pad->model->Anim->Single != nullptr
-                                       ? pad->model->Anim->Single->State
-                                       : nullptr;
+    const xAnimState* boardState =
+        pad->model != nullptr && pad->model->Anim != nullptr && pad->model->Anim->Single != nullptr
+            ? pad->model->Anim->Single->State
+            : nullptr;
     const xVec3 p = player->frame->mat.pos;
     if (action != bLastAction || state != bLastState || boardState != bLastBoardState)
     {
         std::printf("bounce %d %d %s board %s at %.3f %.3f %.3f\n", bUpdates, action,
-                    state != nullptr ? state->Name : "-", boardState != nullptr ? boardState->Name : "-",
-                    double(p.x), double(p.y), double(p.z));
+                    state != nullptr ? state->Name : "-", boardState != nullptr ? boardState->Name : "-", double(p.x),
+                    double(p.y), double(p.z));
         bLastAction = action;
         bLastState = state;
         bLastBoardState = boardState;
@@ -446,8 +445,8 @@ void BounceHook(const char* step)
     {
         // Just off the pad as the throw begins.
         bThrown = true;
-        std::printf("shot %d thrown at %.3f %.3f %.3f edge row %.4f\n", bShots++, double(p.x), double(p.y),
-                    double(p.z), DemoScreenRow(edge));
+        std::printf("shot %d thrown at %.3f %.3f %.3f edge row %.4f\n", bShots++, double(p.x), double(p.y), double(p.z),
+                    DemoScreenRow(edge));
         gScreenDump = XSCREENDUMP_NATIVE;
     }
     // Landed: thrown, then standing again on something above the floor.
@@ -577,8 +576,8 @@ void WalkHook(const char* step)
     }
     if (wUpdates == kWalkEndAt)
     {
-        std::printf("walk peaks %.3f %.3f end at %.3f %.3f %.3f\n", double(wPeak[0]), double(wPeak[1]),
-                    double(p.x), double(p.y), double(p.z));
+        std::printf("walk peaks %.3f %.3f end at %.3f %.3f %.3f\n", double(wPeak[0]), double(wPeak[1]), double(p.x),
+                    double(p.y), double(p.z));
     }
     std::fflush(stdout);
 }
@@ -620,7 +619,8 @@ TEST(DemoDiscPush, TheFigurePushesABlockTwoCellsPullsItBackOneAndItsSlamKnocksAn
         std::string line;
         while (std::getline(in, line))
         {
-            for (const char* mark : {"trace ", "pushed ", "pulled ", "let go ", "shot ", "knock", "grapple ", "lantern "})
+            for (const char* mark :
+                 {"trace ", "pushed ", "pulled ", "let go ", "shot ", "knock", "grapple ", "lantern "})
             {
                 if (line.rfind(mark, 0) == 0)
                 {
@@ -667,8 +667,8 @@ TEST(DemoDiscPush, TheFigurePushesABlockTwoCellsPullsItBackOneAndItsSlamKnocksAn
         ASSERT_TRUE(c.Load(disc / DemoDumpName(i))) << shown;
         const Centre lantern = Find(c, Yellow);
         const Centre beam = Find(c, Cyan);
-        std::printf("lantern %u at %.1f,%.1f beam %u at %.1f,%.1f\n", lantern.n, lantern.x, lantern.y, beam.n,
-                    beam.x, beam.y);
+        std::printf("lantern %u at %.1f,%.1f beam %u at %.1f,%.1f\n", lantern.n, lantern.x, lantern.y, beam.n, beam.x,
+                    beam.y);
         ASSERT_GT(lantern.n, 30u);
         ASSERT_GT(beam.n, 30u);
         offset[i] = lantern.x - beam.x;
@@ -751,8 +751,7 @@ TEST(DemoDiscPush, TheBouncePadThrowsTheFigureOntoTheLedge)
     double x = 0, y = 0, z = 0, edge[2] = {};
     const size_t s0 = out.find("shot 0 thrown at ");
     ASSERT_NE(s0, std::string::npos) << shown;
-    ASSERT_EQ(std::sscanf(out.c_str() + s0, "shot 0 thrown at %lf %lf %lf edge row %lf", &x, &y, &z, &edge[0]),
-              4);
+    ASSERT_EQ(std::sscanf(out.c_str() + s0, "shot 0 thrown at %lf %lf %lf edge row %lf", &x, &y, &z, &edge[0]), 4);
     const size_t s1 = out.find("shot 1 on the ledge at ");
     ASSERT_NE(s1, std::string::npos) << shown;
     ASSERT_EQ(std::sscanf(out.c_str() + s1, "shot 1 on the ledge at %lf %lf %lf edge row %lf", &x, &y, &z, &edge[1]),
@@ -855,8 +854,7 @@ TEST(DemoDiscPush, AFigureThatWalkedAcrossThePadJumpsPlainlyBeyondItAndIsThrownF
     double peak0 = 0, peak1 = 0;
     const size_t end = out.find("walk peaks ");
     ASSERT_NE(end, std::string::npos) << shown;
-    ASSERT_EQ(std::sscanf(out.c_str() + end, "walk peaks %lf %lf end at %lf %lf %lf", &peak0, &peak1, &x, &y, &z),
-              5);
+    ASSERT_EQ(std::sscanf(out.c_str() + end, "walk peaks %lf %lf end at %lf %lf %lf", &peak0, &peak1, &x, &y, &z), 5);
     // A plain jump beyond the pad; the pad's throw (4.5 high) onto the
     // ledge (2.5 high, z -7.5..-3.5) from on it.
     EXPECT_LT(peak0, 4.0) << shown;

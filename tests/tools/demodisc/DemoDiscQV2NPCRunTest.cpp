@@ -38,8 +38,7 @@ const Stage kStages[] = {
     {40, {-10.0f, 0.0f, -90.0f}}, // out of the view
     {114, {-3.0f, 0.0f, -76.0f}}, // on the way (the trigger sees no jump of 20 units or more)
     {120, {0.0f, 0.0f, -71.0f}},  // at the crate: the thief is disabled, the timer runs
-    {180, {-3.0f, 0.0f, -76.0f}},
-    {186, {-10.0f, 0.0f, -90.0f}}, // back out of the view
+    {180, {-3.0f, 0.0f, -76.0f}}, {186, {-10.0f, 0.0f, -90.0f}}, // back out of the view
 };
 // Two idle pictures, one after the disable, one after the reset.
 const int kShots[] = {80, 96, 240, 600};
@@ -117,8 +116,8 @@ std::vector<bool> Mask(const DemoCapture& c, bool red)
             const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
             const int want[3] = {red ? 240 : 36, red ? 33 : 220, 3};
             // The HUD's corners are no NPC.
-            m[size_t(y) * c.width + x] = std::abs(r - want[0]) + std::abs(g - want[1]) + std::abs(b - want[2]) < 24 &&
-                                         !DemoHudCorner(c, x, y);
+            m[size_t(y) * c.width + x] =
+                std::abs(r - want[0]) + std::abs(g - want[1]) + std::abs(b - want[2]) < 24 && !DemoHudCorner(c, x, y);
         }
     }
     return m;

@@ -209,8 +209,9 @@ TEST(DemoDiscRaft, TheRiderMovesDownTheTrackFasterOverTheFastStretchAndSteersBot
         double y = 0.0, dx = 0.0, dz = 0.0;
         int brain = 0, tracks = 0;
         double speed = 0.0;
-        if (std::sscanf(line.c_str(), "trace at %d figure %lf %lf %lf brain %d | dir %lf %lf fast %d tracks %d speed %lf",
-                        &r.at, &r.x, &y, &r.z, &brain, &dx, &dz, &r.fast, &tracks, &speed) == 10)
+        if (std::sscanf(line.c_str(),
+                        "trace at %d figure %lf %lf %lf brain %d | dir %lf %lf fast %d tracks %d speed %lf", &r.at,
+                        &r.x, &y, &r.z, &brain, &dx, &dz, &r.fast, &tracks, &speed) == 10)
         {
             if (!rows.empty() && r.at <= rows.back().at)
             {
@@ -234,8 +235,7 @@ TEST(DemoDiscRaft, TheRiderMovesDownTheTrackFasterOverTheFastStretchAndSteersBot
             fast += step;
             nFast++;
         }
-        else if (rows[i].at > kStartAt + 20 && rows[i].fast == 0 && rows[i - 1].fast == 0 && rows[i].z > 4.5 &&
-                 !walled)
+        else if (rows[i].at > kStartAt + 20 && rows[i].fast == 0 && rows[i - 1].fast == 0 && rows[i].z > 4.5 && !walled)
         {
             slow += step;
             nSlow++;

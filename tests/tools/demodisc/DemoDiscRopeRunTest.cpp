@@ -219,8 +219,8 @@ struct Printed : DemoPrinted
             int n = 0;
             char name[32] = {};
             double x = 0, y = 0, z = 0, r = 0, b = 0;
-            if (std::sscanf(line.c_str(), "shot %d %31s at %lf %lf %lf rope-row %lf bar-row %lf", &n, name, &x, &y,
-                            &z, &r, &b) == 7 &&
+            if (std::sscanf(line.c_str(), "shot %d %31s at %lf %lf %lf rope-row %lf bar-row %lf", &n, name, &x, &y, &z,
+                            &r, &b) == 7 &&
                 std::strcmp(name, what) == 0)
             {
                 pos = xVec3{f32(x), f32(y), f32(z)};

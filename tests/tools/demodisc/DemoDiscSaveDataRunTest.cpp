@@ -177,7 +177,7 @@ TEST(DemoDiscSaveData, TheScenesSandboxesComeBackFromCardAAndCardtoolListsTheBlo
     const size_t at = out.find("sandboxes ");
     ASSERT_NE(at, std::string::npos) << head;
     ASSERT_EQ(2, std::sscanf(out.c_str() + at, "sandboxes %zu, %zu with state", &count, &withState)) << head;
-    EXPECT_GE(count, 2u);  // the players and the scene at least
+    EXPECT_GE(count, 2u); // the players and the scene at least
     EXPECT_GE(withState, 1u);
     EXPECT_NE(out.find("save 1, "), std::string::npos) << head;
     EXPECT_NE(out.find("slot 0 label 'Demo save'"), std::string::npos) << head;

@@ -49,8 +49,8 @@ const char* const kPicturesEnv = "DEMODISC_SAVELOAD_PICTURES";
 constexpr int kWalkFrom = 20;
 constexpr int kWalkTo = 95;
 
-u32 sStart = 0;   // the retrace of the first update of the scene the script is timed from
-u32 sLast = 0;    // the last retrace the hook looked at
+u32 sStart = 0; // the retrace of the first update of the scene the script is timed from
+u32 sLast = 0;  // the last retrace the hook looked at
 int sShots = 0;
 bool sInSV01 = false;
 u32 sQuestion = 0; // the retrace the mission-complete question showed
@@ -143,8 +143,8 @@ DemoInputScript SaveScript(bool overwrite)
     Press(s, 200, "START");
     Press(s, 240, "DOWN");
     Press(s, 270, "DOWN");
-    Press(s, 300, "A");   // SAVE
-    Press(s, 370, "A");   // card A
+    Press(s, 300, "A"); // SAVE
+    Press(s, 370, "A"); // card A
     Press(s, 430, "DOWN");
     if (overwrite)
     {
@@ -154,12 +154,12 @@ DemoInputScript SaveScript(bool overwrite)
         Press(s, 530, "A");
         return s;
     }
-    Press(s, 460, "A");   // slot 1: saved
-    Press(s, 800, "A");   // slot 1 again: overwrite?
+    Press(s, 460, "A"); // slot 1: saved
+    Press(s, 800, "A"); // slot 1 again: overwrite?
     Press(s, 840, "LEFT");
-    Press(s, 870, "A");   // yes
-    Press(s, 1200, "B");  // back to the card list
-    Press(s, 1240, "B");  // back to the pause menu
+    Press(s, 870, "A");  // yes
+    Press(s, 1200, "B"); // back to the card list
+    Press(s, 1240, "B"); // back to the pause menu
     return s;
 }
 
@@ -217,10 +217,9 @@ void SaveHook(const char* step)
         Shot("slots");
         break;
     case 1300:
-        std::printf("back: mode %d, paused %d, resume %d focus %d, save %d focus %d, card A %d\n",
-                    (int)zGameModeGet(), Shows("MNUI PAUSE TITLE"), Shows("MNUI PAUSE RESUME"),
-                    Focused("MNUI PAUSE RESUME"), Shows("MNUI PAUSE SAVE"), Focused("MNUI PAUSE SAVE"),
-                    Shows("UI SAVE MC 1 TEXT"));
+        std::printf("back: mode %d, paused %d, resume %d focus %d, save %d focus %d, card A %d\n", (int)zGameModeGet(),
+                    Shows("MNUI PAUSE TITLE"), Shows("MNUI PAUSE RESUME"), Focused("MNUI PAUSE RESUME"),
+                    Shows("MNUI PAUSE SAVE"), Focused("MNUI PAUSE SAVE"), Shows("UI SAVE MC 1 TEXT"));
         Shot("back");
         break;
     default:
@@ -294,8 +293,7 @@ void LoadHook(const char* step)
     if (sQuestion != 0 && !sEnded && !Shows("UI STATS CONTINUE TEXT"))
     {
         sEnded = true;
-        std::printf("mission complete screen ended at %d, scene completed %d\n", Now(),
-                    SceneCompleted() ? 1 : 0);
+        std::printf("mission complete screen ended at %d, scene completed %d\n", Now(), SceneCompleted() ? 1 : 0);
     }
     std::fflush(stdout);
 }
@@ -393,7 +391,8 @@ bool Position(const std::string& out, const char* when, double& x, double& z, in
 {
     const std::string mark = std::string("position ") + when + " ";
     const size_t at = out.find(mark);
-    return at != std::string::npos && std::sscanf(out.c_str() + at + mark.size(), "%lf %lf marker %d", &x, &z, &marker) == 3;
+    return at != std::string::npos &&
+           std::sscanf(out.c_str() + at + mark.size(), "%lf %lf marker %d", &x, &z, &marker) == 3;
 }
 } // namespace
 
@@ -454,7 +453,7 @@ TEST(DemoDiscSaveLoad, AGameSavedFromThePauseMenuLoadsFromTheFrontEndWithTheMark
     // menu with the focus on SAVE; nothing asked to quit.
     const std::vector<std::string> said = Messages(saved);
     const std::vector<std::string> expected = {"UI TXT SAVE DONTREMOVE", "UI TXT SAVE COMPLETED",
-                                               "UI TXT SAVE OVERWRITE",  "UI TXT SAVE DONTREMOVE",
+                                               "UI TXT SAVE OVERWRITE", "UI TXT SAVE DONTREMOVE",
                                                "UI TXT SAVE COMPLETED"};
     EXPECT_EQ(expected, said) << Joined(said);
     EXPECT_NE(saved.find("back: mode " + std::to_string((int)eGameMode_Pause) +

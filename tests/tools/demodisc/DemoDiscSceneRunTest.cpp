@@ -156,8 +156,8 @@ TEST(DemoDiscScene, TheModelsShowThroughTheCameraMarker)
                 const double behind0 = double(c[0]) - share * double(k[0]);
                 const double behind2 = double(c[2]) - share * double(k[2]);
                 const double behind = behind0 / 128.0;
-                const bool scaled = share > 0.1 && share < 0.9 && behind > 0.1 && behind < 0.9 &&
-                                    std::abs(behind0 - behind2) <= 4.0;
+                const bool scaled =
+                    share > 0.1 && share < 0.9 && behind > 0.1 && behind < 0.9 && std::abs(behind0 - behind2) <= 4.0;
                 if (scaled)
                 {
                     between++;

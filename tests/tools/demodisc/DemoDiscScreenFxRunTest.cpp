@@ -84,7 +84,8 @@ void StepHook(const char* step)
     }
     DemoSceneHoldLights();
     xBase* b = zSceneFindObject(xStrHash("DE01 FADE"));
-    const xScreenFade* fade = b != nullptr && b->baseType == eBaseTypeScreenFade ? static_cast<xScreenFade*>(b) : nullptr;
+    const xScreenFade* fade =
+        b != nullptr && b->baseType == eBaseTypeScreenFade ? static_cast<xScreenFade*>(b) : nullptr;
     const eScreenFadeState state = fade ? fade->state : eScreenFadeStateOff;
     sFadeSeen = sFadeSeen || state != eScreenFadeStateOff;
     static s32 flareSources = -1;

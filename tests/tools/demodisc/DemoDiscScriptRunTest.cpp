@@ -195,8 +195,8 @@ void StepHook(const char* step)
     // inside its extent; a door's jump is no walk), with the frame the
     // event log counts.
     if (std::strcmp(scene, "DE01") == 0 && player == sLastPlayer && sCrossVisit == sSceneInits &&
-        std::abs(pos.x - sLastPos.x) < 1.0f && (sLastPos.x < kOneWayX) != (pos.x < kOneWayX) &&
-        pos.z > kOneWayZ0 && pos.z < kOneWayZ1 && pos.y > -0.5f && pos.y < 2.0f)
+        std::abs(pos.x - sLastPos.x) < 1.0f && (sLastPos.x < kOneWayX) != (pos.x < kOneWayX) && pos.z > kOneWayZ0 &&
+        pos.z < kOneWayZ1 && pos.y > -0.5f && pos.y < 2.0f)
     {
         std::printf("one-way crossing %c frame %u\n", pos.x > sLastPos.x ? '+' : '-', unsigned(gFrameCount));
     }
@@ -213,12 +213,12 @@ void StepHook(const char* step)
     // the first update of each stretch there.
     if (const xMat4x3* m = zCamGetMatrix())
     {
-        const bool onA = std::abs(m->pos.x - 2.5f) < 0.3f && std::abs(m->pos.y - 2.5f) < 0.3f && m->pos.z > 1.9f &&
-                         m->pos.z < 9.6f;
+        const bool onA =
+            std::abs(m->pos.x - 2.5f) < 0.3f && std::abs(m->pos.y - 2.5f) < 0.3f && m->pos.z > 1.9f && m->pos.z < 9.6f;
         if (onA && !sOnCamA)
         {
-            std::printf("camera A %d retrace %u at %.2f %.2f %.2f\n", sSceneInits, unsigned(vi_internal::RetraceCount()),
-                        double(m->pos.x), double(m->pos.y), double(m->pos.z));
+            std::printf("camera A %d retrace %u at %.2f %.2f %.2f\n", sSceneInits,
+                        unsigned(vi_internal::RetraceCount()), double(m->pos.x), double(m->pos.y), double(m->pos.z));
         }
         sOnCamA = onA;
     }
@@ -307,7 +307,9 @@ TEST(DemoDiscScriptChild, Run)
     }
     const std::filesystem::path disc = folder;
     std::error_code ec;
-    std::filesystem::copy(demodisc::DataFolder() + "/disc", disc, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::copy(demodisc::DataFolder() + "/disc", disc,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                          ec);
     ASSERT_FALSE(ec) << ec.message();
     // The host folder's tweak file, as the build lays it beside the disc.
     std::filesystem::copy_file(demodisc::DataFolder() + "/host/autotweaks.ini", disc / "autotweaks.ini",
@@ -317,7 +319,8 @@ TEST(DemoDiscScriptChild, Run)
     ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
     // The script's quit ends the run well before this.
     const char* trial = std::getenv("DEMODISC_SCRIPT_INPUT");
-    RunProgramIn(disc.string(), 4000, StepHook, trial != nullptr ? std::string(trial) : demodisc::DataFolder() + "/demo.input");
+    RunProgramIn(disc.string(), 4000, StepHook,
+                 trial != nullptr ? std::string(trial) : demodisc::DataFolder() + "/demo.input");
     FAIL() << "the outer loop returned";
 }
 
@@ -470,10 +473,10 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
     for (size_t i = 1; i < entries.size(); i++)
     {
         const xVec3& p = entries[i].pos;
-        levelRun |= entries[i].action == s32(ePlayerAction_WallRun) && p.x > -46.0f && p.x < -44.0f &&
-                    std::abs(p.y) < 0.1f;
-        onTop |= entries[i - 1].action == s32(ePlayerAction_WallClimbJump) && p.y > 3.5f && p.x > -34.9f &&
-                 p.x < -33.1f;
+        levelRun |=
+            entries[i].action == s32(ePlayerAction_WallRun) && p.x > -46.0f && p.x < -44.0f && std::abs(p.y) < 0.1f;
+        onTop |=
+            entries[i - 1].action == s32(ePlayerAction_WallClimbJump) && p.y > 3.5f && p.x > -34.9f && p.x < -33.1f;
     }
     EXPECT_TRUE(levelRun) << trace;
     EXPECT_TRUE(onTop) << trace;

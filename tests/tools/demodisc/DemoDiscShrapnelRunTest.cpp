@@ -174,8 +174,7 @@ TEST(DemoDiscShrapnel, DebrisFliesFromTheCrateAndTheGeneratorAndIsGoneAfterItsLi
     for (size_t i = 0; i < n; i++)
     {
         s[i] = DebrisIn(caps[i]);
-        std::printf("shot %zu (update %d): %u debris pixels, mean row %.1f\n", i, kShots[i], s[i].count,
-                    s[i].meanRow);
+        std::printf("shot %zu (update %d): %u debris pixels, mean row %.1f\n", i, kShots[i], s[i].count, s[i].meanRow);
     }
     // Each source: none before, some after its burst, lower a second on,
     // none after the lifetime.

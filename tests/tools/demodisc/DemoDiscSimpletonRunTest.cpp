@@ -40,8 +40,8 @@ struct Stage
     xVec3 player;
 };
 const Stage kStages[] = {
-    {40, {-30.0f, 0.0f, -22.0f}}, // beside the pen: the simpleton wakes
-    {90, {-30.0f, 0.0f, -30.0f}}, // in the trigger: the patrol
+    {40, {-30.0f, 0.0f, -22.0f}},  // beside the pen: the simpleton wakes
+    {90, {-30.0f, 0.0f, -30.0f}},  // in the trigger: the patrol
     {430, {-30.0f, 0.0f, -22.0f}}, // out again: the custom animation
 };
 const int kShots[] = {80, 120, 170, 240, 350, 420, 456, 600};

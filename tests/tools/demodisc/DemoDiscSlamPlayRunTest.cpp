@@ -174,7 +174,8 @@ void StepHook(const char* step)
             sLastCrateState = st;
         }
     }
-    const bool uppercut = state != nullptr && state->Name != nullptr && std::strcmp(state->Name, "AttackPunch3L01") == 0;
+    const bool uppercut =
+        state != nullptr && state->Name != nullptr && std::strcmp(state->Name, "AttackPunch3L01") == 0;
     if (uppercut)
     {
         const xVec3 fist = HitBone(player);

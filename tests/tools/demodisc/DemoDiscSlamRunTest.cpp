@@ -147,7 +147,8 @@ void StepHook(const char* step)
             sLastCrateState = st;
         }
     }
-    const bool uppercut = state != nullptr && state->Name != nullptr && std::strcmp(state->Name, "AttackPunch3L01") == 0;
+    const bool uppercut =
+        state != nullptr && state->Name != nullptr && std::strcmp(state->Name, "AttackPunch3L01") == 0;
     if (uppercut && sUppercutAt < 0)
     {
         // The frame before the slam.
@@ -167,8 +168,8 @@ void StepHook(const char* step)
         {
             running += s->isActive ? 1 : 0;
         }
-        std::printf("slam %d running %d at %.3f %.3f %.3f\n", sUpdates, running, double(centre.x),
-                    double(centre.y), double(centre.z));
+        std::printf("slam %d running %d at %.3f %.3f %.3f\n", sUpdates, running, double(centre.x), double(centre.y),
+                    double(centre.z));
         // The slam's generated textures, found on the disc.
         const zQuorvalSlam::config& c = uppercut_slam_config;
         std::printf("textures wave %d dust %d crack %d\n", c.textureRaster != nullptr, c.particleTex != nullptr,
@@ -198,8 +199,7 @@ TEST(DemoDiscSlamChild, Run)
         GTEST_SKIP() << "runs as a child of DemoDiscSlam";
     }
     std::string error;
-    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, kFirstPress + kPresses * kPressEvery + 60 + 200, StepHook,
-                       error);
+    RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, kFirstPress + kPresses * kPressEvery + 60 + 200, StepHook, error);
     FAIL() << error;
 }
 

@@ -143,9 +143,8 @@ bool RainRegion(const std::string& out, int i, double& x0, double& y0, double& x
     const size_t at = out.find(mark);
     int update = 0;
     double v[4];
-    if (at == std::string::npos ||
-        std::sscanf(out.c_str() + at + mark.size(), "%d corner %lf %lf corner %lf %lf", &update, &v[0], &v[1], &v[2],
-                    &v[3]) != 5)
+    if (at == std::string::npos || std::sscanf(out.c_str() + at + mark.size(), "%d corner %lf %lf corner %lf %lf",
+                                               &update, &v[0], &v[1], &v[2], &v[3]) != 5)
     {
         return false;
     }

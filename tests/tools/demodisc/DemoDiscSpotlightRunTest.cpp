@@ -76,8 +76,8 @@ void SpotHook(const char* step)
         if (sUpdates == at)
         {
             const auto* lamp = static_cast<const xLight*>(zSceneFindObject(xStrHash("LZ01 LAMP")));
-            std::printf("lamp %s at check %d\n",
-                        lamp != nullptr && (lamp->flags & f_XLIGHT_ON) != 0 ? "on" : "off", sChecks);
+            std::printf("lamp %s at check %d\n", lamp != nullptr && (lamp->flags & f_XLIGHT_ON) != 0 ? "on" : "off",
+                        sChecks);
             std::printf("check %d at update %d\n", sChecks++, sUpdates);
             gScreenDump = XSCREENDUMP_NATIVE;
         }
@@ -219,8 +219,8 @@ TEST(DemoDiscSpotlight, TheConeSwitchesTheLampWhileTheFigureStandsInIt)
     for (size_t i = 0; i < 2; i++)
     {
         const Shot s = Measure(shot[i]);
-        std::printf("shot %zu: %u white pixels, rows %u..%u, mean %.0f; floor %.0f; %u yellow\n", i, s.white,
-                    s.top, s.bottom, s.whiteMean, s.floorMedian, s.yellow);
+        std::printf("shot %zu: %u white pixels, rows %u..%u, mean %.0f; floor %.0f; %u yellow\n", i, s.white, s.top,
+                    s.bottom, s.whiteMean, s.floorMedian, s.yellow);
         EXPECT_GT(s.white, 1500u) << i;
         EXPECT_GT(s.bottom - s.top, shot[i].height * 0.1) << i;
         EXPECT_GT(s.whiteMean, 2.0 * s.floorMedian) << i;

@@ -161,11 +161,9 @@ void Shot(zPlayer* player, const char* what)
     {
         ScreenOf(kBoardTops[i], bx[i], by[i]);
     }
-    std::printf("boards %d %.4f %.4f %.4f %.4f\n", sShots, double(bx[0]), double(by[0]), double(bx[1]),
-                double(by[1]));
+    std::printf("boards %d %.4f %.4f %.4f %.4f\n", sShots, double(bx[0]), double(by[0]), double(bx[1]), double(by[1]));
     std::printf("shot %d %s at %.3f %.3f %.3f action %d target %.4f %.4f\n", sShots++, what, double(pos.x),
-                double(pos.y), double(pos.z), int(player->actionManager.GetCurrentActionID()), double(fx),
-                double(fy));
+                double(pos.y), double(pos.z), int(player->actionManager.GetCurrentActionID()), double(fx), double(fy));
     gScreenDump = XSCREENDUMP_NATIVE;
 }
 
@@ -485,8 +483,8 @@ TEST(DemoDiscSpring, AWellTimedJumpThrowsTheFigureHigherOffTheTrampoline)
         ASSERT_TRUE(BoardsIn(out, 0, bx, by)) << modes[i];
         for (int b = 0; b < 2; b++)
         {
-            EXPECT_GT(BoardPixels(c, bx[b], by[b], 3), 12) << modes[i] << " board " << b << " at " << bx[b] << " "
-                                                           << by[b];
+            EXPECT_GT(BoardPixels(c, bx[b], by[b], 3), 12)
+                << modes[i] << " board " << b << " at " << bx[b] << " " << by[b];
             // and none of it a quarter of the picture to the side, on the
             // corridor's wall
             EXPECT_EQ(BoardPixels(c, bx[b] + 0.25f, by[b], 3), 0) << modes[i] << " board " << b;

@@ -80,8 +80,8 @@ void StepHook(const char* step)
             if (p != nullptr && p->frame != nullptr)
             {
                 const zCommonPlayer* c = p->AsCommonPlayer();
-                std::printf("shot at %d player %.3f %.3f %.3f run reference %.3f\n", at,
-                            double(p->frame->mat.pos.x), double(p->frame->mat.pos.y), double(p->frame->mat.pos.z),
+                std::printf("shot at %d player %.3f %.3f %.3f run reference %.3f\n", at, double(p->frame->mat.pos.x),
+                            double(p->frame->mat.pos.y), double(p->frame->mat.pos.z),
                             c != nullptr ? double(c->animRun[0]) : -1.0);
                 std::fflush(stdout);
             }

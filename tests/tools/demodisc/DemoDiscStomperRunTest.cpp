@@ -47,7 +47,8 @@ int sUpdates = 0;
 int sSceneInits = 0;
 bool sInScene = false;
 
-template <class F> unsigned Count(int x0, int y0, int x1, int y1, F is)
+template <class F>
+unsigned Count(int x0, int y0, int x1, int y1, F is)
 {
     unsigned n = 0;
     const int xs = std::max(0, x0), xe = std::min(kW, x1), ye = std::min(kH, y1);
@@ -165,8 +166,8 @@ TEST(DemoDiscStomper, MashingStompsSplashesAndTheCountUpSplats)
         if (std::sscanf(out.c_str() + at,
                         "update %d ready %d state %d timer %lf score %d shown %d splats %d screen %d done %d "
                         "result %31s blue %u splat %u green %u",
-                        &x.f, &x.ready, &x.state, &x.timer, &x.score, &x.shown, &x.splats, &x.screen, &x.done,
-                        x.result, &x.blue, &x.splat, &x.green) == 13)
+                        &x.f, &x.ready, &x.state, &x.timer, &x.score, &x.shown, &x.splats, &x.screen, &x.done, x.result,
+                        &x.blue, &x.splat, &x.green) == 13)
         {
             s.push_back(x);
         }

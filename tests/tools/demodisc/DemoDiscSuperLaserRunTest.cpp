@@ -60,8 +60,8 @@ const z::uber_laser* Shot()
 
 void Capture(const z::uber_laser* s)
 {
-    std::printf("capture %d at update %d state %d size %.2f source %.4f,%.4f target %.4f,%.4f\n", sShots++,
-                sUpdates, s != nullptr ? int(s->get_state()) : -1, s != nullptr ? s->explosion_size : 0.0f,
+    std::printf("capture %d at update %d state %d size %.2f source %.4f,%.4f target %.4f,%.4f\n", sShots++, sUpdates,
+                s != nullptr ? int(s->get_state()) : -1, s != nullptr ? s->explosion_size : 0.0f,
                 DemoScreenCoord(kSource, true), DemoScreenCoord(kSource, false), DemoScreenCoord(kTarget, true),
                 DemoScreenCoord(kTarget, false));
     gScreenDump = XSCREENDUMP_NATIVE;

@@ -51,8 +51,8 @@ void Shot()
     DemoScreenBox box;
     const bool seen = DemoGeneratorScreenBox("DE01 SCROLL STRIP", 1.0f, box) != nullptr;
     const xBase* strip = zSceneFindObject(xStrHash("DE01 SURF SCROLL"));
-    const xSurface* s = strip != nullptr && strip->baseType == eBaseTypeSurface ? static_cast<const xSurface*>(strip)
-                                                                              : nullptr;
+    const xSurface* s =
+        strip != nullptr && strip->baseType == eBaseTypeSurface ? static_cast<const xSurface*>(strip) : nullptr;
     // The world strip's top face (x -49 to -48, z -4 to 4 at y 0.04) as the
     // camera projects it.
     DemoScreenBox world;
@@ -69,8 +69,8 @@ void Shot()
             world.y1 = std::max(world.y1, v.y / v.z);
         }
     }
-    std::printf("shot %d seen %d box %.4f %.4f %.4f %.4f frame %d world %.4f %.4f %.4f %.4f\n", sShots++,
-                seen ? 1 : 0, double(box.x0), double(box.y0), double(box.x1), double(box.y1),
+    std::printf("shot %d seen %d box %.4f %.4f %.4f %.4f frame %d world %.4f %.4f %.4f %.4f\n", sShots++, seen ? 1 : 0,
+                double(box.x0), double(box.y0), double(box.x1), double(box.y1),
                 s != nullptr && s->moprops != nullptr ? int(s->moprops->texanim[0].group_idx) : -1, double(world.x0),
                 double(world.y0), double(world.x1), double(world.y1));
     gScreenDump = XSCREENDUMP_NATIVE;
@@ -92,8 +92,7 @@ void StepHook(const char* step)
         const xSurface* floor = zSurfaceGetSurface(xStrHash("DE01 WALLRUN ROOM1"));
         std::printf("wall climbable %d default %d; floor climbable %d default %d; maps %u\n",
                     zSurfaceClimbable(wall) ? 1 : 0, wall == zSurfaceGetDefault() ? 1 : 0,
-                    zSurfaceClimbable(floor) ? 1 : 0, floor == zSurfaceGetDefault() ? 1 : 0,
-                    zSurfaceGetMapperCount());
+                    zSurfaceClimbable(floor) ? 1 : 0, floor == zSurfaceGetDefault() ? 1 : 0, zSurfaceGetMapperCount());
     }
     if (sUpdates == kShotA || sUpdates == kShotB)
     {

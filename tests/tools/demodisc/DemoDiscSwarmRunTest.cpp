@@ -105,14 +105,15 @@ void SwarmHook(const char* step)
         }
         zNPCBase* owls = gNPCManager ? gNPCManager->GetNPC(eNPCType_Swarm_Owl, 0) : nullptr;
         zNPCBase* killer = gNPCManager ? gNPCManager->GetNPC(eNPCType_InstaKill, 0) : nullptr;
-        const auto* logic = owls && owls->isActivated() ? static_cast<const zCompLogicSwarm*>(
-                                                              static_cast<const zICompLogic*>(owls->GetLogicComponent()))
-                                                        : nullptr;
+        const auto* logic =
+            owls && owls->isActivated()
+                ? static_cast<const zCompLogicSwarm*>(static_cast<const zICompLogic*>(owls->GetLogicComponent()))
+                : nullptr;
         const auto* senses = killer && killer->isActivated()
                                  ? static_cast<const zCompPerception*>(killer->GetPerceptionComponent())
                                  : nullptr;
-        const bool ownAsset = senses && senses->Params() &&
-                              senses->Params()->head.base.id == xStrHash("SW01 KILLER SENSES");
+        const bool ownAsset =
+            senses && senses->Params() && senses->Params()->head.base.id == xStrHash("SW01 KILLER SENSES");
         std::printf("shot %d owls %d state %d senses %d", sShots++, owls ? owls->GetNumberOfChildren() : -1,
                     logic ? logic->GetCurrentStateEnum() : -9, ownAsset ? 1 : 0);
         Print("player", *at);
@@ -252,8 +253,8 @@ TEST(DemoDiscSwarm, OwlsGatherRoundANearPlayerAndTheKillerWalksItsLoop)
     const Hue near = Find(shot[2], Cyan, px, py);
     std::printf("owls far: %u at %.3f,%.3f, %.3f from home, %.3f from the later place; near: %u at %.3f,%.3f, "
                 "%.3f from the figure at %.3f,%.3f\n",
-                far.count, far.cx, far.cy, far.spread, farFromPlayer.spread, near.count, near.cx, near.cy,
-                near.spread, px, py);
+                far.count, far.cx, far.cy, far.spread, farFromPlayer.spread, near.count, near.cx, near.cy, near.spread,
+                px, py);
     ASSERT_GT(far.count, 100u);
     ASSERT_GT(near.count, 100u);
     EXPECT_LT(std::hypot(far.cx - hx, far.cy - hy), 0.1);

@@ -84,9 +84,9 @@ void Shot(const char* what, zNPCBase* npc, zCarryableObject* crate, zPlayer* pla
     const xVec3 t = ent ? ent->GetPosition() : xVec3{};
     const xVec3 c = crate && crate->model && crate->model->Mat ? crate->model->Mat->pos : xVec3{};
     const xVec3 p = player && player->frame ? player->frame->mat.pos : xVec3{};
-    std::printf("shot %d %s update %d state %d thief %.2f %.2f crate %.2f %.2f %.2f player %.2f %.2f\n", sShots++,
-                what, sUpdates, ThiefState(npc), double(t.x), double(t.z), double(c.x), double(c.y), double(c.z),
-                double(p.x), double(p.z));
+    std::printf("shot %d %s update %d state %d thief %.2f %.2f crate %.2f %.2f %.2f player %.2f %.2f\n", sShots++, what,
+                sUpdates, ThiefState(npc), double(t.x), double(t.z), double(c.x), double(c.y), double(c.z), double(p.x),
+                double(p.z));
     gScreenDump = XSCREENDUMP_NATIVE;
 }
 
@@ -205,8 +205,8 @@ void StepHook(const char* step)
         const xVec3 c = crate && crate->model && crate->model->Mat ? crate->model->Mat->pos : xVec3{};
         const xVec3 p = player->frame ? player->frame->mat.pos : xVec3{};
         std::printf("update %d state %d thief %.2f %.2f crate %.2f %.2f %.2f player %.2f %.2f carries %d\n", sUpdates,
-                    state, double(t.x), double(t.z), double(c.x), double(c.y), double(c.z), double(p.x),
-                    double(p.z), cp && crate && cp->carry.grabbed == crate ? 1 : 0);
+                    state, double(t.x), double(t.z), double(c.x), double(c.y), double(c.z), double(p.x), double(p.z),
+                    cp && crate && cp->carry.grabbed == crate ? 1 : 0);
     }
     // Drawn only for the shots: a few updates before each of the runner's
     // and the dropped crate's, and for the thief's way back to the crate
@@ -337,8 +337,8 @@ TEST(DemoDiscThief, TheThiefTakesTheCrateRunsWithItDropsItWhenPunchedAndComesBac
         thief[i] = CentroidOf(c[i], ThiefPixel);
         crate[i] = CentroidOf(c[i], CratePixel);
         figure[i] = CentroidOf(c[i], DemoFigurePixel);
-        std::printf("capture %d %s: thief %u px at %.1f %.1f, crate %u px at %.1f %.1f, figure %u px at %.1f %.1f\n",
-                    i, names[size_t(i)].c_str(), thief[i].count, thief[i].x, thief[i].y, crate[i].count, crate[i].x,
+        std::printf("capture %d %s: thief %u px at %.1f %.1f, crate %u px at %.1f %.1f, figure %u px at %.1f %.1f\n", i,
+                    names[size_t(i)].c_str(), thief[i].count, thief[i].x, thief[i].y, crate[i].count, crate[i].x,
                     crate[i].y, figure[i].count, figure[i].x, figure[i].y);
         EXPECT_GT(thief[i].count, 40u) << i;
         EXPECT_GT(crate[i].count, 10u) << i;

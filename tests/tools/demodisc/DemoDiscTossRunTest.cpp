@@ -110,8 +110,9 @@ struct Printed : DemoPrinted
         {
             Sample s{};
             const size_t at = line.find("update ");
-            if (at != std::string::npos && std::sscanf(line.c_str() + at, "update %d crate %lf %lf %lf tossing %d marked %d",
-                                                       &s.update, &s.x, &s.y, &s.z, &s.tossing, &s.marked) == 6)
+            if (at != std::string::npos &&
+                std::sscanf(line.c_str() + at, "update %d crate %lf %lf %lf tossing %d marked %d", &s.update, &s.x,
+                            &s.y, &s.z, &s.tossing, &s.marked) == 6)
             {
                 path.push_back(s);
             }
@@ -126,8 +127,8 @@ struct Printed : DemoPrinted
         {
             int k = -1;
             const size_t at = line.find("shot ");
-            if (at != std::string::npos && std::sscanf(line.c_str() + at, "shot %d at %lf %lf", &k, &column, &row) == 3 &&
-                k == n)
+            if (at != std::string::npos &&
+                std::sscanf(line.c_str() + at, "shot %d at %lf %lf", &k, &column, &row) == 3 && k == n)
             {
                 return true;
             }

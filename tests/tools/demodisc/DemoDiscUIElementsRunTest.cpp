@@ -27,15 +27,36 @@ constexpr int kMovieX = 20, kMovieY = 200, kMovieW = 120, kMovieH = 90;
 constexpr int kPanelX = 150, kPanelY = 310, kPanelW = 340, kPanelH = 80, kBorder = 8;
 constexpr int kFigureX = 500, kFigureY = 150, kFigureW = 120, kFigureH = 200;
 
-int R(unsigned p) { return int(p >> 16); }
-int G(unsigned p) { return int(p >> 8 & 0xFF); }
-int B(unsigned p) { return int(p & 0xFF); }
+int R(unsigned p)
+{
+    return int(p >> 16);
+}
+int G(unsigned p)
+{
+    return int(p >> 8 & 0xFF);
+}
+int B(unsigned p)
+{
+    return int(p & 0xFF);
+}
 
-bool Magenta(unsigned p) { return R(p) > 200 && G(p) < 60 && B(p) > 200; }
-bool Cyan(unsigned p) { return R(p) < 60 && G(p) > 200 && B(p) > 200; }
-bool BorderColour(unsigned p) { return R(p) > 20 && R(p) < 60 && G(p) > 235 && B(p) > 100 && B(p) < 140; }
+bool Magenta(unsigned p)
+{
+    return R(p) > 200 && G(p) < 60 && B(p) > 200;
+}
+bool Cyan(unsigned p)
+{
+    return R(p) < 60 && G(p) > 200 && B(p) > 200;
+}
+bool BorderColour(unsigned p)
+{
+    return R(p) > 20 && R(p) < 60 && G(p) > 235 && B(p) > 100 && B(p) < 140;
+}
 // The figure's orange, lit or in shadow.
-bool FigureColour(unsigned p) { return R(p) > 90 && G(p) > R(p) / 4 && G(p) < R(p) * 3 / 4 && B(p) < R(p) / 5; }
+bool FigureColour(unsigned p)
+{
+    return R(p) > 90 && G(p) > R(p) / 4 && G(p) < R(p) * 3 / 4 && B(p) < R(p) / 5;
+}
 
 u32 Count(const DemoCapture& c, int x0, int y0, int w, int h, const std::function<bool(unsigned)>& is)
 {
@@ -101,8 +122,8 @@ TEST(DemoDiscUIElementsRun, MoviePanelAndFigureOnTheTitleScreen)
     ASSERT_GE(a.height, 480u);
 
     // The movie's bars inside the image's rectangle, moving on.
-    const u32 bars = Count(a, kMovieX, kMovieY, kMovieW, kMovieH, Magenta) +
-                     Count(a, kMovieX, kMovieY, kMovieW, kMovieH, Cyan);
+    const u32 bars =
+        Count(a, kMovieX, kMovieY, kMovieW, kMovieH, Magenta) + Count(a, kMovieX, kMovieY, kMovieW, kMovieH, Cyan);
     EXPECT_GT(bars, 400u) << bars;
     EXPECT_GT(Differing(a, b, kMovieX, kMovieY, kMovieW, kMovieH), 2000u);
     // None of them outside it, beside it.
@@ -115,8 +136,8 @@ TEST(DemoDiscUIElementsRun, MoviePanelAndFigureOnTheTitleScreen)
     EXPECT_GT(Count(a, kPanelX + 1, kPanelY + 12, kBorder - 2, kPanelH - 24, BorderColour), 50u);
     EXPECT_GT(Count(a, kPanelX + kPanelW - kBorder + 1, kPanelY + 12, kBorder - 2, kPanelH - 24, BorderColour), 50u);
     const u32 all = Count(a, 0, 0, 640, 480, BorderColour);
-    const u32 framed = Count(a, kPanelX - inset, kPanelY - inset, kPanelW + 2 * inset, kPanelH + 2 * inset,
-                             BorderColour);
+    const u32 framed =
+        Count(a, kPanelX - inset, kPanelY - inset, kPanelW + 2 * inset, kPanelH + 2 * inset, BorderColour);
     EXPECT_EQ(all, framed);
     // The centre is the panel's own dark blue, not the border.
     EXPECT_EQ(Count(a, kPanelX + 20, kPanelY + 20, kPanelW - 40, kPanelH - 40, BorderColour), 0u);

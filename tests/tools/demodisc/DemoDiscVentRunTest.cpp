@@ -45,7 +45,7 @@ int sCaptureBlastAt = -1;
 constexpr int kEndAt = 500; // two cycles of 3.5 s at 60 updates a second, and a little
 constexpr int kPadAt = 20;
 constexpr int kFlameAt = 240; // the figure into the flame thrower's trigger
-constexpr int kHoseAt = 390; // the figure into the stream (the timer starts it about update 342)
+constexpr int kHoseAt = 390;  // the figure into the stream (the timer starts it about update 342)
 
 // Drawing starts this many updates before each capture.
 constexpr int kShotLead = 8;
@@ -104,9 +104,8 @@ void VentHook(const char* step)
     }
     const zVent& vent = *static_cast<const zVent*>(v);
     const xEntBoulder& boulder = *static_cast<const xEntBoulder*>(b);
-    std::printf("vent update %d state %d boulder %.3f\n", sUpdates, s32(vent.state), boulder.model != nullptr
-                                                                                        ? boulder.model->Mat->pos.y
-                                                                                        : -99.0f);
+    std::printf("vent update %d state %d boulder %.3f\n", sUpdates, s32(vent.state),
+                boulder.model != nullptr ? boulder.model->Mat->pos.y : -99.0f);
     // One capture late in the first idle phase, one in the middle of the
     // first blast.
     if (sCaptureIdleAt < 0 && sUpdates == 80 && vent.state == eVentStateIdle)

@@ -196,8 +196,7 @@ TEST(DemoDiscWallClimb, TheFigureClimbsTheWallToItsTopAndJumpsOntoIt)
     ASSERT_TRUE(a.Load(climbDisc / DemoDumpName(0))) << climb.Where();
     const DemoFigureBox fig(a);
     ASSERT_GT(fig.count, 50u) << climb.Where();
-    std::printf("climb: figure rows %d..%d, the floor's row under it %.1f\n", fig.top, fig.bottom,
-                floorRow * a.height);
+    std::printf("climb: figure rows %d..%d, the floor's row under it %.1f\n", fig.top, fig.bottom, floorRow * a.height);
     EXPECT_LT(fig.bottom, int(floorRow * a.height) - 40);
     // After the jump from the top the figure ends on the wall's top,
     // standing there.

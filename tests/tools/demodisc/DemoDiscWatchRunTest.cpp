@@ -77,7 +77,6 @@ void StepHook(const char* step)
     }
 }
 
-
 } // namespace
 
 TEST(DemoDiscWatchChild, Run)
@@ -129,8 +128,7 @@ TEST(DemoDiscWatch, TheRollingBoulderSwitchesTheLightOnThroughTheWatchLink)
     const DemoMean litBefore = DemoRegionMean(before, 0.70, 0.80, 0.95, 0.98);
     const DemoMean litAfter = DemoRegionMean(after, 0.70, 0.80, 0.95, 0.98);
     EXPECT_GT(litAfter.g - litBefore.g, 6.0) << litBefore.g << " " << litAfter.g;
-    EXPECT_GT(litAfter.g - litBefore.g, 2.0 * (litAfter.r - litBefore.r) + 3.0)
-        << litBefore.r << " " << litAfter.r;
+    EXPECT_GT(litAfter.g - litBefore.g, 2.0 * (litAfter.r - litBefore.r) + 3.0) << litBefore.r << " " << litAfter.r;
 
     // The captures stay for a look when the test fails.
     if (!::testing::Test::HasFailure())

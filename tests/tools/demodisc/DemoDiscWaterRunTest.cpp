@@ -174,8 +174,8 @@ void Look(const char* step)
             outside = (outside ^ (PlatformTest_GXReadEfb(x, y) & 0xFFFFFF)) * 1099511628211ull;
         }
     }
-    std::printf("water look %d box %d %d %d %d distinct %zu sum %llu hash %016llx outside %016llx\n", sFrames, x0,
-                y0, x1, y1, values.size(), sum, hash, outside);
+    std::printf("water look %d box %d %d %d %d distinct %zu sum %llu hash %016llx outside %016llx\n", sFrames, x0, y0,
+                x1, y1, values.size(), sum, hash, outside);
     std::fflush(stdout);
     if (++sLooks == 6)
     {
@@ -221,8 +221,9 @@ TEST(DemoDiscWater, SurfaceVariesAndMovesWhileTheRoomOutsideStays)
         while ((at = out.find("water look ", at)) != std::string::npos)
         {
             Look l{};
-            if (std::sscanf(out.c_str() + at, "water look %d box %d %d %d %d distinct %zu sum %llu hash %llx outside %llx",
-                            &l.frame, &l.x0, &l.y0, &l.x1, &l.y1, &l.distinct, &l.sum, &l.hash, &l.outside) == 9)
+            if (std::sscanf(out.c_str() + at,
+                            "water look %d box %d %d %d %d distinct %zu sum %llu hash %llx outside %llx", &l.frame,
+                            &l.x0, &l.y0, &l.x1, &l.y1, &l.distinct, &l.sum, &l.hash, &l.outside) == 9)
             {
                 looks.push_back(l);
             }

@@ -113,8 +113,8 @@ bool Columns(const std::string& out, int i, Column c[2])
     }
     int update = 0;
     double v[6];
-    if (std::sscanf(out.c_str() + at + mark.size(), "%d column0 %lf %lf %lf column1 %lf %lf %lf", &update, &v[0],
-                    &v[1], &v[2], &v[3], &v[4], &v[5]) != 7)
+    if (std::sscanf(out.c_str() + at + mark.size(), "%d column0 %lf %lf %lf column1 %lf %lf %lf", &update, &v[0], &v[1],
+                    &v[2], &v[3], &v[4], &v[5]) != 7)
     {
         return false;
     }
@@ -230,8 +230,7 @@ TEST(DemoDiscWaterfall, ColumnsPourBelowTheSourcesAndTheTriggeredOneDrains)
     // The wall between the two columns is what the room shows there.
     const double wall = 0.5 * (col[0].x + col[1].x);
     const DemoMean room = Band(shot[0], wall);
-    auto report = [&](int i)
-    {
+    auto report = [&](int i) {
         const DemoMean a = Band(shot[i], col[0].x), b = Band(shot[i], col[1].x);
         std::printf("shot %d: first %.0f %.0f %.0f second %.0f %.0f %.0f wall %.0f %.0f %.0f\n", i, a.r, a.g, a.b, b.r,
                     b.g, b.b, room.r, room.g, room.b);

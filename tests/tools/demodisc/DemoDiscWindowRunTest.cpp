@@ -113,10 +113,13 @@ void StepHook(const char* step)
     // to its last: B's line and a far one, then at 120 a single line.
     switch (sFrame)
     {
-    case 20: InjectNow(WindowInjected::KeyDown, "X"); break;
+    case 20:
+        InjectNow(WindowInjected::KeyDown, "X");
+        break;
     case 80:
     {
-        const std::string script = std::to_string(r + 1) + " pad0 btn=B\n" + std::to_string(r + 1000000) + " pad0 btn=\n";
+        const std::string script =
+            std::to_string(r + 1) + " pad0 btn=B\n" + std::to_string(r + 1000000) + " pad0 btn=\n";
         InputScriptSetText(script.c_str(), "window run");
         break;
     }
@@ -126,13 +129,26 @@ void StepHook(const char* step)
         InputScriptSetText(script.c_str(), "window run");
         break;
     }
-    case 160: InjectNow(WindowInjected::KeyUp, "X"); break;
-    case 170: InjectNow(WindowInjected::KeyDown, "F11"); break;
-    case 171: InjectNow(WindowInjected::KeyUp, "F11"); break;
-    case 210: InjectNow(WindowInjected::KeyDown, "F11"); break;
-    case 211: InjectNow(WindowInjected::KeyUp, "F11"); break;
-    case 260: InjectNow(WindowInjected::Close, nullptr); break;
-    default: break;
+    case 160:
+        InjectNow(WindowInjected::KeyUp, "X");
+        break;
+    case 170:
+        InjectNow(WindowInjected::KeyDown, "F11");
+        break;
+    case 171:
+        InjectNow(WindowInjected::KeyUp, "F11");
+        break;
+    case 210:
+        InjectNow(WindowInjected::KeyDown, "F11");
+        break;
+    case 211:
+        InjectNow(WindowInjected::KeyUp, "F11");
+        break;
+    case 260:
+        InjectNow(WindowInjected::Close, nullptr);
+        break;
+    default:
+        break;
     }
     std::printf("pad %u on=%x\n", sFrame, unsigned(mPad[0].on));
     // The window's pixels against the frame's, once the frame shows

@@ -66,11 +66,11 @@ void WalkAbout(u32 f)
         const char* key;
     };
     static const Press round[] = {
-        {0, WindowInjected::KeyDown, "Left"},    {16, WindowInjected::KeyUp, "Left"},
-        {30, WindowInjected::KeyDown, "Right"},  {48, WindowInjected::KeyUp, "Right"},
-        {60, WindowInjected::KeyDown, "X"},      {64, WindowInjected::KeyUp, "X"},
-        {84, WindowInjected::KeyDown, "Up"},     {96, WindowInjected::KeyUp, "Up"},
-        {104, WindowInjected::KeyDown, "Down"},  {116, WindowInjected::KeyUp, "Down"},
+        {0, WindowInjected::KeyDown, "Left"},   {16, WindowInjected::KeyUp, "Left"},
+        {30, WindowInjected::KeyDown, "Right"}, {48, WindowInjected::KeyUp, "Right"},
+        {60, WindowInjected::KeyDown, "X"},     {64, WindowInjected::KeyUp, "X"},
+        {84, WindowInjected::KeyDown, "Up"},    {96, WindowInjected::KeyUp, "Up"},
+        {104, WindowInjected::KeyDown, "Down"}, {116, WindowInjected::KeyUp, "Down"},
     };
     for (const Press& p : round)
     {

@@ -281,7 +281,8 @@ TEST(DemoDiscWorld, TheRoomFillsTheViewAndTheTimerSwitchesItsSecondSectionOn)
     // more than the floor at the left edge, beyond its reach.
     Frame dark;
     ASSERT_TRUE(dark.Load(disc / "dump00002.bmp")) << out.substr(0, 4000);
-    const double nearGain = after.Mean(w * 5 / 8, w * 7 / 8, h * 3 / 4, h) - dark.Mean(w * 5 / 8, w * 7 / 8, h * 3 / 4, h);
+    const double nearGain =
+        after.Mean(w * 5 / 8, w * 7 / 8, h * 3 / 4, h) - dark.Mean(w * 5 / 8, w * 7 / 8, h * 3 / 4, h);
     const double farGain = after.Mean(0, w / 8, h * 3 / 4, h) - dark.Mean(0, w / 8, h * 3 / 4, h);
     EXPECT_GT(nearGain, 10.0) << nearGain << " " << farGain;
     EXPECT_GT(nearGain, farGain + 5.0) << nearGain << " " << farGain;

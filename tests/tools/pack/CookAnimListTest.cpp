@@ -52,7 +52,10 @@ protected:
     CookedLevel level;
 };
 
-u32 BE32(const u8* p) { return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | u32(p[3]); }
+u32 BE32(const u8* p)
+{
+    return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | u32(p[3]);
+}
 } // namespace
 
 TEST_F(CookAnimListTest, WritesWhatTheReadersRead)
@@ -69,7 +72,8 @@ TEST_F(CookAnimListTest, WritesWhatTheReadersRead)
              "sound_hit": "THUD", "move_through_radius": 2}]},
         {"type": "JAW ", "name": "JAWS", "entries": [
             {"sound": "HELLO", "samples": [0, 63, 127]}, {"sound": "BYE", "samples": [10]}]}
-    )", errors))
+    )",
+                     errors))
         << (errors.empty() ? "" : errors[0]);
 
     const std::vector<u8> list = Swapped("LIST");
@@ -117,8 +121,7 @@ TEST_F(CookAnimListTest, FaultsNameTheField)
         const char* asset;
         const char* fault;
     } cases[] = {
-        {R"({"type": "JAW ", "name": "J", "entries": [{"sound": "S", "samples": [256]}]})",
-         "samples are bytes"},
+        {R"({"type": "JAW ", "name": "J", "entries": [{"sound": "S", "samples": [256]}]})", "samples are bytes"},
         {R"({"type": "JAW ", "name": "J", "entries": [{"samples": [1]}]})", "sound"},
         {R"({"type": "RANM", "name": "R", "rows": [{"model_static": "NOPE"}]})", "rows[0].model_static"},
         {R"({"type": "ALST", "name": "L", "ids": ["NOPE"]})", "\"NOPE\" is not an asset"},

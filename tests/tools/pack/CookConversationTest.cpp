@@ -43,8 +43,8 @@ TEST(CookConversation, TheGroupThenTheLinks)
     EXPECT_EQ(h.soundGroupID, xStrHash("T VOICE GROUP"));
 
     errors.clear();
-    EXPECT_FALSE(CookLevel(R"({"assets": [{"type": "audio:conversation", "name": "T TALK"}]})", "t.json", {}, level,
-                           errors));
+    EXPECT_FALSE(
+        CookLevel(R"({"assets": [{"type": "audio:conversation", "name": "T TALK"}]})", "t.json", {}, level, errors));
     xPKRSchemaClear();
 }
 

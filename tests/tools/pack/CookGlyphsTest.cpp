@@ -28,8 +28,8 @@ Pixels Read(std::vector<u8> bytes, const char* name)
     Pixels p;
     RwMemory mem{bytes.data(), RwUInt32(bytes.size())};
     RwStream* s = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMREAD, &mem);
-    RwTexDictionary* d = s && RwStreamFindChunk(s, rwID_TEXDICTIONARY, nullptr, nullptr) ? RwTexDictionaryStreamRead(s)
-                                                                                          : nullptr;
+    RwTexDictionary* d =
+        s && RwStreamFindChunk(s, rwID_TEXDICTIONARY, nullptr, nullptr) ? RwTexDictionaryStreamRead(s) : nullptr;
     if (s)
     {
         RwStreamClose(s, nullptr);
@@ -86,7 +86,7 @@ TEST_F(GfxTest, GlyphTexturesHoldInkOnTheirPaper)
 
     ASSERT_TRUE(pkgtool::GlyphTexture("font_qv", "qv", bytes));
     const Pixels qv = Read(bytes, "font_qv");
-    EXPECT_EQ(qv.At(0, 0)[0], 0); // black paper: ink by red
+    EXPECT_EQ(qv.At(0, 0)[0], 0);                       // black paper: ink by red
     EXPECT_GT(Ink(qv, 18 * 12, 22, 18, 22, false), 20); // 'a', glyph 26
     ASSERT_TRUE(pkgtool::GlyphTexture("lfont_0", "codepage", bytes));
     EXPECT_GT(Ink(Read(bytes, "lfont_0"), 21 * 11, 21 * 11, 21, 21, false), 10);

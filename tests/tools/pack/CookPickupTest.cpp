@@ -117,15 +117,15 @@ TEST_F(CookPickup, ATableAndAPickupReadBackAndBadRowsAreRefused)
         const char* rows;
         const char* field;
     };
-    for (const Case& c : {Case{R"([{"typeHash": 1, "modelID": "M"}, {"typeHash": 1, "modelID": "G"}])", "rows[1].typeHash"},
-                          Case{R"([{"typeHash": 1, "modelID": "M", "pulseModelID": "G", "pulseTime": 0}])",
-                               "rows[0].pulseTime"},
-                          Case{R"([{"typeHash": 1}])", "modelID"}, Case{R"([{"modelID": "M"}])", "typeHash"}})
+    for (const Case& c :
+         {Case{R"([{"typeHash": 1, "modelID": "M"}, {"typeHash": 1, "modelID": "G"}])", "rows[1].typeHash"},
+          Case{R"([{"typeHash": 1, "modelID": "M", "pulseModelID": "G", "pulseTime": 0}])", "rows[0].pulseTime"},
+          Case{R"([{"typeHash": 1}])", "modelID"}, Case{R"([{"modelID": "M"}])", "typeHash"}})
     {
         CookedLevel bad;
         errors.clear();
-        EXPECT_FALSE(Cook(Assets(kModels, R"({"type": "TPIK", "name": "PICKUPTYPES", "rows": )", c.rows, "}"),
-                          bad, errors))
+        EXPECT_FALSE(
+            Cook(Assets(kModels, R"({"type": "TPIK", "name": "PICKUPTYPES", "rows": )", c.rows, "}"), bad, errors))
             << c.rows;
         ASSERT_FALSE(errors.empty()) << c.rows;
         EXPECT_NE(errors[0].find(c.field), std::string::npos) << errors[0];

@@ -105,9 +105,9 @@ TEST_F(CookShrapnelFrags, EachFragBecomesTheRecordOfItsKind)
     {
         CookedLevel bad;
         errors.clear();
-        EXPECT_FALSE(Cook(std::string(R"({"type": "SHRP:frags", "name": "B", "frags": [{"kind": )") + kind +
-                              R"(, "id": 1}]})",
-                          bad, errors))
+        EXPECT_FALSE(
+            Cook(std::string(R"({"type": "SHRP:frags", "name": "B", "frags": [{"kind": )") + kind + R"(, "id": 1}]})",
+                 bad, errors))
             << kind;
         ASSERT_FALSE(errors.empty()) << kind;
         EXPECT_NE(errors[0].find("kind"), std::string::npos) << errors[0];

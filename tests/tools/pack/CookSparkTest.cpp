@@ -82,7 +82,7 @@ TEST_F(CookSparkTest, DefaultsAndEveryFieldReadBack)
 
     errors.clear();
     CookedLevel bad;
-    EXPECT_FALSE(CookLevel(R"({"assets": [{"type": "Effect:spark_emitter", "name": "S", "num_sparks": -1}]})",
-                           "t.json", {}, bad, errors));
+    EXPECT_FALSE(CookLevel(R"({"assets": [{"type": "Effect:spark_emitter", "name": "S", "num_sparks": -1}]})", "t.json",
+                           {}, bad, errors));
     ASSERT_FALSE(errors.empty());
 }

@@ -93,8 +93,7 @@ TEST_F(CookThrowable, ATableReadsBackAndAModelListedTwiceIsRefused)
         const char* field;
     };
     for (const Case& c : {Case{R"([{"model": "M"}, {"model": "N"}, {"model": "M", "type": 2}])", "rows[2].model"},
-                          Case{R"([{"model": "M", "type": 3}])", "type"},
-                          Case{R"([{"type": 1}])", "model"}})
+                          Case{R"([{"model": "M", "type": 3}])", "type"}, Case{R"([{"type": 1}])", "model"}})
     {
         CookedLevel bad;
         errors.clear();

@@ -66,17 +66,17 @@ TEST_F(CookUIElementsTest, ElementKindsReadBackAsTheirRecords)
 {
     CookedLevel level;
     std::vector<std::string> errors;
-    ASSERT_TRUE(CookLevel(
-        R"({"assets": [)"
-        R"({"type": "ui:image", "name": "I", "x": 12, "width": 64, "height": 32, "u2": 0.5, "v4": 0.25,)"
-        R"( "rotation": 45, "iflags": 3, "addressModeU": 1, "addressModeV": 2, "color3": [1, 2, 3, 4],)"
-        R"( "links": [{"srcEvent": "Scene Prepare", "dstEvent": "Visible", "dstAssetID": "I"}]},)"
-        R"({"type": "ui:box", "name": "B", "width": 300, "upperLeft": {"color": [9, 8, 7], "u4": 0.5},)"
-        R"( "center": {"rotation": 90, "enabled": 0}, "borderWidth": 12, "centerHeightPerUV": 40,)"
-        R"( "scaleVSide": 1, "forceAlphaWrite": 1},)"
-        R"({"type": "ui:model", "name": "M", "width": 80, "animationList": "B", "surface": "I"},)"
-        R"({"type": "ui:controller", "name": "C", "flags": 3}]})",
-        "ui.json", {}, level, errors))
+    ASSERT_TRUE(
+        CookLevel(R"({"assets": [)"
+                  R"({"type": "ui:image", "name": "I", "x": 12, "width": 64, "height": 32, "u2": 0.5, "v4": 0.25,)"
+                  R"( "rotation": 45, "iflags": 3, "addressModeU": 1, "addressModeV": 2, "color3": [1, 2, 3, 4],)"
+                  R"( "links": [{"srcEvent": "Scene Prepare", "dstEvent": "Visible", "dstAssetID": "I"}]},)"
+                  R"({"type": "ui:box", "name": "B", "width": 300, "upperLeft": {"color": [9, 8, 7], "u4": 0.5},)"
+                  R"( "center": {"rotation": 90, "enabled": 0}, "borderWidth": 12, "centerHeightPerUV": 40,)"
+                  R"( "scaleVSide": 1, "forceAlphaWrite": 1},)"
+                  R"({"type": "ui:model", "name": "M", "width": 80, "animationList": "B", "surface": "I"},)"
+                  R"({"type": "ui:controller", "name": "C", "flags": 3}]})",
+                  "ui.json", {}, level, errors))
         << (errors.empty() ? "" : errors[0]);
 
     const zUIImageAsset i = ReadBack<zUIImageAsset>(Find(level, "I"), 1);

@@ -142,9 +142,9 @@ TEST_F(CookUITest, MotionCommandFaultsNameTheCommand)
     {
         CookedLevel level;
         std::vector<std::string> errors;
-        EXPECT_FALSE(CookLevel(std::string(R"({"assets": [{"type": "UIM ", "name": "M", "commands": )") +
-                                   c.commands + "}]}",
-                               "ui.json", {}, level, errors));
+        EXPECT_FALSE(
+            CookLevel(std::string(R"({"assets": [{"type": "UIM ", "name": "M", "commands": )") + c.commands + "}]}",
+                      "ui.json", {}, level, errors));
         ASSERT_FALSE(errors.empty()) << c.commands;
         EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
     }

@@ -104,7 +104,11 @@ bool Cook(const std::string& assets, CookedLevel& out, std::vector<std::string>&
 struct Swapped
 {
     std::vector<u8> bytes;
-    template <typename T> const T& As() const { return *reinterpret_cast<const T*>(bytes.data()); }
+    template <typename T>
+    const T& As() const
+    {
+        return *reinterpret_cast<const T*>(bytes.data());
+    }
 };
 
 Swapped SwapAsset(const CookedLevel& level, const std::string& name)
@@ -149,8 +153,10 @@ TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
         {R"({"type": "TIMR", "name": "A", "seconds": 1, "second": 2})",
          R"(t.json: asset "A": field "second": is not a field of TIMR)"},
         {R"({"type": "TIMR", "name": "A"})", R"(t.json: asset "A": field "seconds": is required)"},
-        {R"({"type": "TIMR", "name": "A", "seconds": -1})", R"(t.json: asset "A": field "seconds": -1 is out of range)"},
-        {R"({"type": "CNTR", "name": "A", "count": 40000})", R"(t.json: asset "A": field "count": 40000 is out of range)"},
+        {R"({"type": "TIMR", "name": "A", "seconds": -1})",
+         R"(t.json: asset "A": field "seconds": -1 is out of range)"},
+        {R"({"type": "CNTR", "name": "A", "count": 40000})",
+         R"(t.json: asset "A": field "count": 40000 is out of range)"},
         {R"({"type": "CNTR", "name": "A", "count": 1.5})", R"(field "count": 1.5 must be a whole number)"},
         {R"({"type": "CNTR", "name": "A", "count": "one"})", R"(field "count": must be a number)"},
         {R"({"type": "SPLN", "name": "A", "degree": 5})", R"(t.json: asset "A": field "degree": 5 is out of range)"},
@@ -183,11 +189,16 @@ TEST(LevelCooker, FaultsNameTheFileTheAssetAndTheField)
          R"(field "task": has 17 entries; at most 16)"},
         {R"({"type": "Checkpoint", "name": "A", "number": 1})", R"(field "pointerWixID": is required)"},
         {R"({"type": "MVPT", "name": "A", "pos": [1, 2]})", R"(field "pos": must be three numbers)"},
-        {R"({"type": "MODL", "name": "A", "shape": "sphere"})", R"(field "shape": must be "box", "skinned bar", "figure", "plane", "dome", "ring", "door" or "blades")"},
-        {R"({"type": "MODL", "name": "A", "shape": "door", "size": [0.6, 2, 0.1]})", R"(field "size": a door needs an opening (size's x and y above 0), a depth (z) and a sign's texture)"},
-        {R"({"type": "RWTX", "name": "A", "texture": "t", "pattern": "label", "text": "CK01XY|COOKING"})", R"(field "text": line "CK01XY" is too long for a label (at most 5 characters))"},
-        {R"({"type": "RWTX", "name": "A", "texture": "t", "pattern": "label", "text": "A|B|C"})", R"(field "text": too many lines for a label)"},
-        {R"({"type": "MODL", "name": "A", "shape": "ring", "size": [2, 0, 3]})", R"(field "size": a ring's outer radius (x) must be above its inner radius (z))"},
+        {R"({"type": "MODL", "name": "A", "shape": "sphere"})",
+         R"(field "shape": must be "box", "skinned bar", "figure", "plane", "dome", "ring", "door" or "blades")"},
+        {R"({"type": "MODL", "name": "A", "shape": "door", "size": [0.6, 2, 0.1]})",
+         R"(field "size": a door needs an opening (size's x and y above 0), a depth (z) and a sign's texture)"},
+        {R"({"type": "RWTX", "name": "A", "texture": "t", "pattern": "label", "text": "CK01XY|COOKING"})",
+         R"(field "text": line "CK01XY" is too long for a label (at most 5 characters))"},
+        {R"({"type": "RWTX", "name": "A", "texture": "t", "pattern": "label", "text": "A|B|C"})",
+         R"(field "text": too many lines for a label)"},
+        {R"({"type": "MODL", "name": "A", "shape": "ring", "size": [2, 0, 3]})",
+         R"(field "size": a ring's outer radius (x) must be above its inner radius (z))"},
         {R"({"type": "MODL", "name": "A", "color": [255, 300, 0]})", R"(field "color": components must be 0 to 255)"},
         {R"({"type": "RWTX", "name": "A", "texture": "t", "size": 48})", R"(field "size": must be a power of two)"},
         {R"({"type": "RWTX", "name": "A"})", R"(field "texture": is required)"},
@@ -275,8 +286,8 @@ TEST(LevelCooker, SyntaxErrorsGiveLineColumnTheLineAndACaret)
         size_t caret; // the caret's column
     };
     const Case cases[] = {
-        {"{\n  \"assets\": [\n    {\"type\": \"TIMR\" \"name\": \"A\"}\n  ]\n}\n", "bad.json:3:21:",
-         "    {\"type\": \"TIMR\" \"name\": \"A\"}", 21},
+        {"{\n  \"assets\": [\n    {\"type\": \"TIMR\" \"name\": \"A\"}\n  ]\n}\n",
+         "bad.json:3:21:", "    {\"type\": \"TIMR\" \"name\": \"A\"}", 21},
         {"{\"assets\": [1, 2,]}", "bad.json:1:18:", "{\"assets\": [1, 2,]}", 18},
         {"{\"assets\": [\n  {\"seconds\": 1.5.3}]}", "bad.json:2:15:", "  {\"seconds\": 1.5.3}]}", 15},
         {"{\"assets\": [", "bad.json:1:13:", "{\"assets\": [", 13},
@@ -314,12 +325,15 @@ TEST(LevelCooker, ALightNothingCanReceiveIsWarnedAboutByName)
         {R"({"type": "effect:light", "name": "L"}, {"type": "MODL", "name": "M"})", true},
         // A world with its environment.
         {R"({"type": "effect:light", "name": "L"}, {"type": "JSP ", "name": "W", "shape": "room"},
-            {"type": "ENV ", "name": "E", "bspAssetID": "W"})", false},
+            {"type": "ENV ", "name": "E", "bspAssetID": "W"})",
+         false},
         // ...that the light does not light.
         {R"({"type": "effect:light", "name": "L", "lightFlags": 7}, {"type": "JSP ", "name": "W", "shape": "room"},
-            {"type": "ENV ", "name": "E", "bspAssetID": "W"})", true},
+            {"type": "ENV ", "name": "E", "bspAssetID": "W"})",
+         true},
         // A model drawn lit.
-        {R"({"type": "effect:light", "name": "L", "lightFlags": 4}, {"type": "MODL", "name": "M", "lit": true})", false},
+        {R"({"type": "effect:light", "name": "L", "lightFlags": 4}, {"type": "MODL", "name": "M", "lit": true})",
+         false},
         {R"({"type": "effect:light", "name": "L", "lightFlags": 8}, {"type": "MODL", "name": "M", "lit": true})", true},
     };
     for (const Case& c : cases)
@@ -330,9 +344,9 @@ TEST(LevelCooker, ALightNothingCanReceiveIsWarnedAboutByName)
         if (c.warned)
         {
             ASSERT_EQ(out.warnings.size(), 1u) << c.assets;
-            EXPECT_EQ(out.warnings[0].rfind("t.json: asset \"L\": warning: nothing in this scene can receive the light (",
-                                            0),
-                      0u)
+            EXPECT_EQ(
+                out.warnings[0].rfind("t.json: asset \"L\": warning: nothing in this scene can receive the light (", 0),
+                0u)
                 << out.warnings[0];
         }
         else
@@ -344,8 +358,8 @@ TEST(LevelCooker, ALightNothingCanReceiveIsWarnedAboutByName)
 
 TEST(LevelCooker, DamagedSourcesAndEveryFaultOfASourceAreReported)
 {
-    const char* damaged[] = {"", "{", "[1]", R"({"assets": 3})", R"({"assets": []})", R"({"asset": []})",
-                             R"({"assets": [3]})"};
+    const char* damaged[] = {
+        "", "{", "[1]", R"({"assets": 3})", R"({"assets": []})", R"({"asset": []})", R"({"assets": [3]})"};
     for (const char* text : damaged)
     {
         CookedLevel out;
@@ -409,8 +423,8 @@ TEST(LevelCooker, RawIdsStandInForTheNamesHash)
     const std::vector<u8>& b = out.pkgDesc.assets[1].data;
     ASSERT_GE(b.size(), 8u + 32u);
     // The head's id, then the link's target (big-endian) after its events.
-    const u32 target = u32(b[b.size() - 28]) << 24 | u32(b[b.size() - 27]) << 16 | u32(b[b.size() - 26]) << 8 |
-                       u32(b[b.size() - 25]);
+    const u32 target =
+        u32(b[b.size() - 28]) << 24 | u32(b[b.size() - 27]) << 16 | u32(b[b.size() - 26]) << 8 | u32(b[b.size() - 25]);
     EXPECT_EQ(target, 0x32B90727u);
     errors.clear();
     const std::string clash = "0x" + [] {
@@ -418,16 +432,18 @@ TEST(LevelCooker, RawIdsStandInForTheNamesHash)
         std::snprintf(h, sizeof(h), "%08X", xStrHash("B"));
         return std::string(h);
     }();
-    EXPECT_FALSE(Cook((R"({"type": "CNTR", "name": "B"}, {"type": "CNTR", "name": "A", "rawId": ")" + clash + R"("})").c_str(),
-                      out, errors));
+    EXPECT_FALSE(
+        Cook((R"({"type": "CNTR", "name": "B"}, {"type": "CNTR", "name": "A", "rawId": ")" + clash + R"("})").c_str(),
+             out, errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("choose another name"), std::string::npos) << errors[0];
 
     // A whole number where a name goes is written as the raw id; a negative
     // one is no name.
     errors.clear();
-    ASSERT_TRUE(Cook(R"({"type": "CNTR", "name": "C", "links": [{"srcEvent": "Expired", "dstEvent": "Run", "dstAssetID": 7}]})",
-                     out, errors))
+    ASSERT_TRUE(
+        Cook(R"({"type": "CNTR", "name": "C", "links": [{"srcEvent": "Expired", "dstEvent": "Run", "dstAssetID": 7}]})",
+             out, errors))
         << errors[0];
     const std::vector<u8>& c = out.pkgDesc.assets[0].data;
     ASSERT_GE(c.size(), 8u + 32u);
@@ -435,8 +451,9 @@ TEST(LevelCooker, RawIdsStandInForTheNamesHash)
                   u32(c[c.size() - 25]),
               7u);
     errors.clear();
-    EXPECT_FALSE(Cook(R"({"type": "CNTR", "name": "C", "links": [{"srcEvent": "Expired", "dstEvent": "Run", "dstAssetID": -7}]})",
-                      out, errors));
+    EXPECT_FALSE(Cook(
+        R"({"type": "CNTR", "name": "C", "links": [{"srcEvent": "Expired", "dstEvent": "Run", "dstAssetID": -7}]})",
+        out, errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("must be the name of an asset"), std::string::npos) << errors[0];
 }
@@ -515,8 +532,7 @@ TEST_F(LayoutTest, CookedAssetsReadBackAsTheGamesRecords)
     const Swapped m = SwapAsset(level, "M");
     EXPECT_EQ(m.As<xModelAssetInfo>().Magic, XMODELINFO_MAGIC);
     EXPECT_EQ(m.As<xModelAssetInfo>().NumModelInst, 1u);
-    const auto* param =
-        reinterpret_cast<const u8*>(m.bytes.data() + sizeof(xModelAssetInfo) + sizeof(xModelAssetInst));
+    const auto* param = reinterpret_cast<const u8*>(m.bytes.data() + sizeof(xModelAssetInfo) + sizeof(xModelAssetInst));
     EXPECT_EQ(std::strcmp(reinterpret_cast<const char*>(param + 5), "On"), 0);
 
     const Swapped x = SwapAsset(level, "X");
@@ -563,8 +579,8 @@ TEST_F(LayoutTest, CameraCurvesReadBackWithBeadsThenLinks)
     EXPECT_FLOAT_EQ(beads[1].mLeadOffset, -2.0f);
     EXPECT_FLOAT_EQ(beads[1].mFarWallAdjust, 0.5f);
     EXPECT_FLOAT_EQ(beads[1].mNearWallAdjust, 0.0f); // 0: the default
-    const auto& link = *reinterpret_cast<const xLinkAsset*>(r.bytes.data() + ZCAMERACURVE_ASSET_SIZE +
-                                                             2 * ZCAMERACURVE_BEAD_SIZE);
+    const auto& link =
+        *reinterpret_cast<const xLinkAsset*>(r.bytes.data() + ZCAMERACURVE_ASSET_SIZE + 2 * ZCAMERACURVE_BEAD_SIZE);
     EXPECT_EQ(link.dstEvent, eEventSwitch);
     EXPECT_EQ(link.dstAssetID, xStrHash("R"));
 }
@@ -857,8 +873,7 @@ TEST_F(LayoutTest, ContextObjectKindsReadBackAsTheGamesRecords)
     EXPECT_EQ(board.size, 3);
     EXPECT_EQ(board.dyn.base.linkCount, 1);
     ASSERT_GE(sb.bytes.size(), sizeof(zSpringboardAsset) + 32);
-    EXPECT_EQ(reinterpret_cast<const xLinkAsset*>(sb.bytes.data() + sizeof(zSpringboardAsset))->dstEvent,
-              eEventReset);
+    EXPECT_EQ(reinterpret_cast<const xLinkAsset*>(sb.bytes.data() + sizeof(zSpringboardAsset))->dstEvent, eEventReset);
 }
 
 // Raft tracks: the track and fast-track ids and the three speeds, the
@@ -1096,10 +1111,9 @@ TEST_F(LayoutTest, ArenaGameKindsReadBackAsTheGamesRecords)
     EXPECT_EQ(rst.nextStageID, 0u);
     // A stage kind outside 0..3 and a ball game without its stage are
     // refused.
-    for (const char* bad :
-         {R"({"type": "GRUP", "name": "G", "items": []},
+    for (const char* bad : {R"({"type": "GRUP", "name": "G", "items": []},
              {"type": "MiniGame:MibOnBallStage", "name": "S", "pickupSpawnGroupID": "G", "stageType": 4})",
-          R"({"type": "GRUP", "name": "G", "items": []},
+                            R"({"type": "GRUP", "name": "G", "items": []},
              {"type": "MiniGame:MibOnBallConfig", "name": "B", "playerSpawnGroupID": "G"})"})
     {
         CookedLevel l;
@@ -1802,9 +1816,9 @@ TEST_F(LayoutTest, RoomPitLeavesOneFloorCellOpen)
     {
         CookedLevel level;
         std::vector<std::string> errors;
-        ASSERT_TRUE(Cook(std::string(R"({"type": "JSP ", "name": "W", "shape": "room", "size": [2, 1, 3])") + c.pit +
-                             "}",
-                         level, errors))
+        ASSERT_TRUE(
+            Cook(std::string(R"({"type": "JSP ", "name": "W", "shape": "room", "size": [2, 1, 3])") + c.pit + "}",
+                 level, errors))
             << c.pit << ": " << errors[0];
         const PkgAsset* info = nullptr;
         for (const PkgAsset& a : level.pkgDesc.assets)
@@ -1893,7 +1907,8 @@ TEST_F(LayoutTest, TheDemoDiscsSourcesCookToAssetsTheGameReads)
         ASSERT_TRUE(PkgReadDictionary(bytes.data(), bytes.size(), dict, error)) << p.file << ": " << error;
         EXPECT_TRUE(PkgCheckLayout(dict, bytes.data(), bytes.size(), error)) << p.file << ": " << error;
     }
-    for (const char* f : {"BOOT.VEP", "PLAT.VEP", "FONT.VEP", "MNUS.VEP", "MNUI.VEP", "DE01.VEP", "DE02.VEP", "PLYR.VEP"})
+    for (const char* f :
+         {"BOOT.VEP", "PLAT.VEP", "FONT.VEP", "MNUS.VEP", "MNUI.VEP", "DE01.VEP", "DE02.VEP", "PLYR.VEP"})
     {
         EXPECT_EQ(files.count(f), 1u) << f;
     }

@@ -184,7 +184,8 @@ TEST(PkgWriter, DescriptionsThatBreakTheFormatAreRefused)
         void (*change)(PkgDesc&);
     };
     const Case cases[] = {
-        {"4096 assets", [](PkgDesc& s) {
+        {"4096 assets",
+         [](PkgDesc& s) {
              s.assets.clear();
              s.layers[0].assets.clear();
              for (u32 i = 0; i < 4096; i++)
@@ -194,10 +195,12 @@ TEST(PkgWriter, DescriptionsThatBreakTheFormatAreRefused)
              }
          }},
         {"no layers", [](PkgDesc& s) { s.layers.clear(); }},
-        {"layer begins with an empty asset", [](PkgDesc& s) { std::swap(s.layers[0].assets[0], s.layers[0].assets[1]); }},
+        {"layer begins with an empty asset",
+         [](PkgDesc& s) { std::swap(s.layers[0].assets[0], s.layers[0].assets[1]); }},
         {"asset id 0", [](PkgDesc& s) { s.assets[0].id = 0; }},
         {"repeated id", [](PkgDesc& s) { s.assets[2].id = s.assets[0].id; }},
-        {"asset in two layers", [](PkgDesc& s) {
+        {"asset in two layers",
+         [](PkgDesc& s) {
              PkgLayer l;
              l.assets = {0};
              s.layers.push_back(l);
@@ -248,10 +251,7 @@ struct ManifestTest : ::testing::Test
         std::ofstream(dir / "art" / "hero.dff", std::ios::binary) << std::string(300, 'h');
         std::ofstream(dir / "beep.snd", std::ios::binary) << "beep";
     }
-    void TearDown() override
-    {
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
 };
 
 TEST_F(ManifestTest, AManifestDescribesTheSettingsLayersAndAssets)
@@ -295,7 +295,7 @@ TEST_F(ManifestTest, AManifestDescribesTheSettingsLayersAndAssets)
 TEST_F(ManifestTest, BadLinesAndPathsOutsideTheFolderAreRefused)
 {
     const char* bad[] = {
-        "asset TEXT beep.snd\n",                        // before any layer
+        "asset TEXT beep.snd\n", // before any layer
         "layer NOSUCH\n",
         "layer DEFAULT\nasset TEXT ../beep.snd\n",
         "layer DEFAULT\nasset TEXT /etc/passwd\n",

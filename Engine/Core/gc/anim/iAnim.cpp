@@ -283,8 +283,7 @@ bool iAnimSKBLoad(void* raw, u32 size, u32 aid)
     const u64 need = u64(offsAt) + 2ull * h.BoneCount * h.TimeCount;
     if (need > size)
     {
-        xFAIL("SKB 0x%08X: counts need %llu bytes but the asset has %u; not used", aid, (unsigned long long)need,
-              size);
+        xFAIL("SKB 0x%08X: counts need %llu bytes but the asset has %u; not used", aid, (unsigned long long)need, size);
         return false;
     }
     if (h.TimeCount == 0)
@@ -753,8 +752,7 @@ xAnimPhysicsData* iAnimSKBPhysicsData(const void* raw)
     return r ? r->Physics : nullptr;
 }
 
-xAnimPhysicsData* iAnimSKBCalcPhysics(void* const* raws, s32 rawCount, void* nextRaw, u32 extractFlags,
-                                      bool growAlloc)
+xAnimPhysicsData* iAnimSKBCalcPhysics(void* const* raws, s32 rawCount, void* nextRaw, u32 extractFlags, bool growAlloc)
 {
     if (raws == nullptr || rawCount <= 0)
     {

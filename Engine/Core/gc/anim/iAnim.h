@@ -108,8 +108,7 @@ void iAnimBlend(f32 factor, f32 recip, const u16* offsetTable, const f32* boneWe
 // when `growAlloc`), bone 1's extracted motion is taken out of every raw
 // animation's native keys and each records the tables. Null when nothing
 // can be extracted (no record, no bone 1, no memory).
-xAnimPhysicsData* iAnimSKBCalcPhysics(void* const* raws, s32 rawCount, void* nextRaw, u32 extractFlags,
-                                      bool growAlloc);
+xAnimPhysicsData* iAnimSKBCalcPhysics(void* const* raws, s32 rawCount, void* nextRaw, u32 extractFlags, bool growAlloc);
 // The tables recorded for a raw animation, or null.
 xAnimPhysicsData* iAnimSKBPhysicsData(const void* raw);
 

@@ -144,12 +144,12 @@ void FastS16weight4(f32* out, const s16* const* data, const s16* weights, u32 co
         const Eight b = Load8(d1 + i);
         const Eight c = Load8(d2 + i);
         const Eight d = Load8(d3 + i);
-        const __m128 lo = _mm_add_ps(
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(v0, a.lo), _mm_mul_ps(v1, b.lo)), _mm_mul_ps(v2, c.lo)),
-            _mm_mul_ps(v3, d.lo));
-        const __m128 hi = _mm_add_ps(
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(v0, a.hi), _mm_mul_ps(v1, b.hi)), _mm_mul_ps(v2, c.hi)),
-            _mm_mul_ps(v3, d.hi));
+        const __m128 lo =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(v0, a.lo), _mm_mul_ps(v1, b.lo)), _mm_mul_ps(v2, c.lo)),
+                       _mm_mul_ps(v3, d.lo));
+        const __m128 hi =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(v0, a.hi), _mm_mul_ps(v1, b.hi)), _mm_mul_ps(v2, c.hi)),
+                       _mm_mul_ps(v3, d.hi));
         Store8(out + i, _mm_mul_ps(s, lo), _mm_mul_ps(s, hi));
     }
 #endif

@@ -24,7 +24,7 @@ struct gcSoundInfoAsset
     u32 nOffsetFinalFSBEnd; // uSumFSBSize in the file
     u32 uSumFSBSize;
     FMUSIC_MODULE* pFMusicMod;
-    u32* pFSBFileArray;     // absolute file offsets of the banks
+    u32* pFSBFileArray; // absolute file offsets of the banks
     iSndFileInfo* pWavInfoArray;
     sDSPADPCM* pCutsceneAudioHeaders;
     u16 nWavFiles;
@@ -163,7 +163,8 @@ const char* CutsceneHeaderFault(const sDSPADPCM& c)
         return "its sample rate is out of range";
     }
     const u64 frames = (u64(h.num_adpcm_nibbles) + 15) / 16;
-    if (h.num_samples == 0 || u64(h.num_samples) > frames * 14 || u64(h.num_adpcm_nibbles) > (u64(h.num_samples) + 13) / 14 * 16)
+    if (h.num_samples == 0 || u64(h.num_samples) > frames * 14 ||
+        u64(h.num_adpcm_nibbles) > (u64(h.num_samples) + 13) / 14 * 16)
     {
         return "its sample and nibble counts disagree";
     }
@@ -465,9 +466,9 @@ bool iSndLoadSoundInfoFile(u32 slot, const char* path, u32 h)
     // Native records, each in its own part of the pool.
     t.pFSBFileArray = t.nFSBFiles ? static_cast<u32*>(BlockAlloc(u32(t.nFSBFiles) * 4)) : nullptr;
     t.pWavInfoArray = t.nWavFiles ? static_cast<iSndFileInfo*>(BlockAlloc(u32(t.nWavFiles) * 8)) : nullptr;
-    t.pCutsceneAudioHeaders = t.nCutsceneAudioHeaders
-                                  ? static_cast<sDSPADPCM*>(BlockAlloc(u32(t.nCutsceneAudioHeaders) * sizeof(sDSPADPCM)))
-                                  : nullptr;
+    t.pCutsceneAudioHeaders =
+        t.nCutsceneAudioHeaders ? static_cast<sDSPADPCM*>(BlockAlloc(u32(t.nCutsceneAudioHeaders) * sizeof(sDSPADPCM)))
+                                : nullptr;
     if ((t.nFSBFiles && !t.pFSBFileArray) || (t.nWavFiles && !t.pWavInfoArray) ||
         (t.nCutsceneAudioHeaders && !t.pCutsceneAudioHeaders))
     {
@@ -608,7 +609,8 @@ bool iSndLoadSoundInfoFile(u32 slot, const char* path, u32 h)
             const iSndFileInfo& w = t.pWavInfoArray[i];
             if ((w.uFlags & WAVINFO_FLAG_STREAMED) == 0 && s32(w.uAudioSampleIndex) >= samples)
             {
-                DBprintf(DBML_WARN, "Sound table %08X in %s: sound %08X names sample %u of a bank of %d; it does not play\n",
+                DBprintf(DBML_WARN,
+                         "Sound table %08X in %s: sound %08X names sample %u of a bank of %d; it does not play\n",
                          t.uSoundInfoID, path, w.uAssetID, u32(w.uAudioSampleIndex), samples);
             }
         }
@@ -1170,10 +1172,9 @@ bool PlayFileStream(xSndVoiceInfo* v)
     }
     const u32 mode = FSOUND_STREAMED | FSOUND_NONBLOCKING | LoopModeBits(v);
     const u32 offset = t.pFSBFileArray[info->uFSBIndex];
-    const u32 end = u32(info->uFSBIndex) + 1 < t.nFSBFiles ? t.pFSBFileArray[info->uFSBIndex + 1]
-                                                            : t.nOffsetFinalFSBEnd;
-    FSOUND_STREAM* stream =
-        end > offset ? FSOUND_Stream_Open(t.path, mode, s32(offset), s32(end - offset)) : nullptr;
+    const u32 end =
+        u32(info->uFSBIndex) + 1 < t.nFSBFiles ? t.pFSBFileArray[info->uFSBIndex + 1] : t.nOffsetFinalFSBEnd;
+    FSOUND_STREAM* stream = end > offset ? FSOUND_Stream_Open(t.path, mode, s32(offset), s32(end - offset)) : nullptr;
     if (!stream)
     {
         xprintf("iSndPlay: FSOUND_Stream_Open failed, name = %s\n", AssetName(v));
@@ -1347,7 +1348,7 @@ bool iSndPlay(xSndVoiceInfo* v)
     if (s32(info->uAudioSampleIndex) >= FMUSIC_GetNumSamples(t.pFMusicMod))
     {
         DBprintf(DBML_WARN, "Sound %08X: sample %u is not in its bank (%d samples)\n", info->uAssetID,
-                u32(info->uAudioSampleIndex), FMUSIC_GetNumSamples(t.pFMusicMod));
+                 u32(info->uAudioSampleIndex), FMUSIC_GetNumSamples(t.pFMusicMod));
         return false;
     }
     FSOUND_SAMPLE* sample = FMUSIC_GetSample(t.pFMusicMod, info->uAudioSampleIndex);
@@ -1376,11 +1377,10 @@ s32 PlayExternalStream(xSndVoiceInfo* v, u32 mode)
         return -1;
     }
     const u32 rate = header->hdr.sample_rate;
-    FSOUND_STREAM* stream =
-        rate > 0 && rate <= 0x7FFFFFFFu
-            ? FSOUND_Stream_Create(iSndExternalCB, 0x4000, FSOUND_STREAMED | mode | FSOUND_GCADPCM, s32(rate),
-                                   reinterpret_cast<void*>(std::uintptr_t(v->assetID)))
-            : nullptr;
+    FSOUND_STREAM* stream = rate > 0 && rate <= 0x7FFFFFFFu
+                                ? FSOUND_Stream_Create(iSndExternalCB, 0x4000, FSOUND_STREAMED | mode | FSOUND_GCADPCM,
+                                                       s32(rate), reinterpret_cast<void*>(std::uintptr_t(v->assetID)))
+                                : nullptr;
     if (!stream)
     {
         xprintf("Failed to create stream %d name = %s\n", s32(v->sndUniqueID), AssetName(v));
@@ -1546,8 +1546,7 @@ void iSndUpdate()
         return;
     }
     const f32 pos[3] = {-gSnd.pos.x, gSnd.pos.y, gSnd.pos.z};
-    FSOUND_3D_Listener_SetAttributes(pos, nullptr, -gSnd.at.x, gSnd.at.y, gSnd.at.z, -gSnd.up.x, gSnd.up.y,
-                                     gSnd.up.z);
+    FSOUND_3D_Listener_SetAttributes(pos, nullptr, -gSnd.at.x, gSnd.at.y, gSnd.at.z, -gSnd.up.x, gSnd.up.y, gSnd.up.z);
     FSOUND_Update();
     FSOUND_GetMemoryStats(&gCurrSoundMemoryUsed, &gHighwaterSoundMemoryUsed);
     xASSERTMSG(gHighwaterSoundMemoryUsed < ISND_STATIC_BUFFER_SIZE, "Sound memory limit exceeded");

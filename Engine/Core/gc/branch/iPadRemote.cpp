@@ -45,9 +45,8 @@ const struct
     u32 bit;
     u16 mask;
 } kButtons[] = {
-    {12, PAD_BTN_LEFT}, {11, PAD_BTN_RIGHT}, {10, PAD_BTN_DOWN}, {9, PAD_BTN_UP},
-    {4, PAD_BTN_Z},     {14, PAD_BTN_R},     {13, PAD_BTN_L},    {2, PAD_BTN_A},
-    {1, PAD_BTN_B},     {3, PAD_BTN_X},      {0, PAD_BTN_Y},     {8, PAD_BTN_START},
+    {12, PAD_BTN_LEFT}, {11, PAD_BTN_RIGHT}, {10, PAD_BTN_DOWN}, {9, PAD_BTN_UP}, {4, PAD_BTN_Z}, {14, PAD_BTN_R},
+    {13, PAD_BTN_L},    {2, PAD_BTN_A},      {1, PAD_BTN_B},     {3, PAD_BTN_X},  {0, PAD_BTN_Y}, {8, PAD_BTN_START},
 };
 } // namespace
 
@@ -220,8 +219,7 @@ bool iPadInit()
     xDebugAddTweak("Revolution controller|Player input flip Y", &s.playerFlipY, nullptr, nullptr, 0);
     xDebugAddTweak("Revolution controller|Camera input flip X", &s.cameraFlipX, nullptr, nullptr, 0);
     xDebugAddTweak("Revolution controller|Camera input flip Y", &s.cameraFlipY, nullptr, nullptr, 0);
-    xDebugAddTweak("Revolution controller|Acc param play radius", &s.accPlayRadius, 0.0f, 100.0f, nullptr, nullptr,
-                   0);
+    xDebugAddTweak("Revolution controller|Acc param play radius", &s.accPlayRadius, 0.0f, 100.0f, nullptr, nullptr, 0);
     xDebugAddTweak("Revolution controller|Acc param play sensitivity", &s.accPlaySensitivity, 0.0f, 1.0f, nullptr,
                    nullptr, 0);
     xDebugAddTweak("Revolution controller|Player clamp min", &s.playerMin, 0.0f, 1.0f, nullptr, nullptr, 0);

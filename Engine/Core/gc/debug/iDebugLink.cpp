@@ -116,10 +116,8 @@ int iDebugLink::Initialize()
         const char* command;
         xDebugLinkHandler handler;
     } map[] = {
-        {"__CONNECT__", &xDebugLink::Connect},
-        {"__DISCONN__", &xDebugLink::Disconnect},
-        {"__UPDTASS__", &xDebugLink::ReadyForAssetData},
-        {"__SNDEVNT__", &xDebugLink::SendEntEvent},
+        {"__CONNECT__", &xDebugLink::Connect},           {"__DISCONN__", &xDebugLink::Disconnect},
+        {"__UPDTASS__", &xDebugLink::ReadyForAssetData}, {"__SNDEVNT__", &xDebugLink::SendEntEvent},
         {"__HRTBEAT__", &xDebugLink::HeartBeatResponse},
     };
     int i = 0;
@@ -223,8 +221,8 @@ int iDebugLink::SendEntEvent(char**, int, void*)
         return XDL_NOT_FOUND;
     }
     OSReport("Sending Event (%d) event to %s (0x%X)\n", (s32)ev.event, NameOf(ev.id), ev.id);
-    OSReport("Params: [ %8.4f %8.4f %8.4f %8.4f ] ParamWidgetID: [ 0x%X ]\n", ev.params[0], ev.params[1],
-             ev.params[2], ev.params[3], ev.paramWidgetID);
+    OSReport("Params: [ %8.4f %8.4f %8.4f %8.4f ] ParamWidgetID: [ 0x%X ]\n", ev.params[0], ev.params[1], ev.params[2],
+             ev.params[3], ev.paramWidgetID);
     zEntEvent(to, ev.event, ev.params, nullptr, ev.paramWidgetID);
     return XDL_OK;
 }
@@ -246,14 +244,39 @@ iDebugLink* iDebugLink::Allocate()
 {
     return nullptr;
 }
-int iDebugLink::Initialize() { return 0; }
-int iDebugLink::SendEntEvent(char**, int, void*) { return 0; }
-int iDebugLink::ReadyForAssetData(char**, int, void*) { return 0; }
-int iDebugLink::HeartBeatResponse(char**, int, void*) { return 0; }
-void iDebugLink::Update(float) {}
-bool iDebugLinkReadAssetHeader(const void*, u32, iDebugLinkAssetHeader*) { return false; }
-bool iDebugLinkReadEventRecord(const void*, u32, iDebugLinkEventRecord*) { return false; }
-u32 iDebugLinkPendingMail() { return 0; }
-void iDebugLinkReset() {}
+int iDebugLink::Initialize()
+{
+    return 0;
+}
+int iDebugLink::SendEntEvent(char**, int, void*)
+{
+    return 0;
+}
+int iDebugLink::ReadyForAssetData(char**, int, void*)
+{
+    return 0;
+}
+int iDebugLink::HeartBeatResponse(char**, int, void*)
+{
+    return 0;
+}
+void iDebugLink::Update(float)
+{
+}
+bool iDebugLinkReadAssetHeader(const void*, u32, iDebugLinkAssetHeader*)
+{
+    return false;
+}
+bool iDebugLinkReadEventRecord(const void*, u32, iDebugLinkEventRecord*)
+{
+    return false;
+}
+u32 iDebugLinkPendingMail()
+{
+    return 0;
+}
+void iDebugLinkReset()
+{
+}
 
 #endif

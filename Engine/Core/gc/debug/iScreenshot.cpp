@@ -20,9 +20,9 @@ constexpr u32 k_PORTIONS = SCREENSHOT_CHUNK_SIZE / SCREENSHOT_PORTION; // 100
 enum HeldImage
 {
     HELD_NONE,
-    HELD_XFB,  // a copy of the external frame buffer
-    HELD_EFB,  // the embedded frame buffer as RGB
-    HELD_WORK  // the low-memory work buffer
+    HELD_XFB, // a copy of the external frame buffer
+    HELD_EFB, // the embedded frame buffer as RGB
+    HELD_WORK // the low-memory work buffer
 };
 
 int g_connected = 0;
@@ -346,8 +346,12 @@ bool SCREENSHOTHoldsImage()
 
 #else
 
-void SCREENSHOTService(void*, void* (*)(u32), void (*)(void*)) {}
-void SCREENSHOTReset() {}
+void SCREENSHOTService(void*, void* (*)(u32), void (*)(void*))
+{
+}
+void SCREENSHOTReset()
+{
+}
 bool SCREENSHOTHoldsImage()
 {
     return false;

@@ -43,7 +43,7 @@ u32 amt = 0;
 
 namespace
 {
-constexpr u32 kAnimType = 0x414E494D; // 'ANIM'
+constexpr u32 kAnimType = 0x414E494D;  // 'ANIM'
 constexpr u32 kMovieType = 0x42494E4B; // 'BINK'
 constexpr u32 kParkBytes = 0x280000;
 constexpr s32 kOpenTries = 100;
@@ -436,8 +436,8 @@ u32 iFMVPlay(const char* name, u32 buttons, f32, u32 subtitleID, bool skippable,
                     bits = RwRasterLock(half, 0, rwRASTERLOCKWRITE | rwRASTERLOCKNOFETCH);
                     if (bits)
                     {
-                        BinkCopyToBufferRect(movie, bits, RwRasterGetStride(half), halfH, 0, 0, 0, halfH,
-                                             movie->Width, halfH, kCopyRasterSecondHalf);
+                        BinkCopyToBufferRect(movie, bits, RwRasterGetStride(half), halfH, 0, 0, 0, halfH, movie->Width,
+                                             halfH, kCopyRasterSecondHalf);
                     }
                     RwRasterUnlock(half);
                     RwRasterRenderFast(half, offX, offY + height / 2);
@@ -586,8 +586,8 @@ void iFMVScenePostInit()
         movie_array = nullptr;
         return;
     }
-    movie_array = static_cast<MOVIE*>(xMemAlloc(gActiveHeap, (u32)(movie_asset_count * sizeof(MOVIE)), 0, 0, 0,
-                                                __FILE__, __func__, __LINE__));
+    movie_array = static_cast<MOVIE*>(
+        xMemAlloc(gActiveHeap, (u32)(movie_asset_count * sizeof(MOVIE)), 0, 0, 0, __FILE__, __func__, __LINE__));
     xASSERTMSG(movie_array, "movie_array");
     if (!movie_array)
     {
@@ -664,8 +664,8 @@ MOVIE* iFMVOpen(PKRAssetTOCInfo& asset)
         iFMVClose(m);
         return nullptr;
     }
-    RwRaster* raster = RwRasterCreate(NextPow2((s32)m->hBink->Width), NextPow2((s32)m->hBink->Height), 32,
-                                      kTextureRasterType);
+    RwRaster* raster =
+        RwRasterCreate(NextPow2((s32)m->hBink->Width), NextPow2((s32)m->hBink->Height), 32, kTextureRasterType);
     RwTexture* texture = nullptr;
     if (raster)
     {

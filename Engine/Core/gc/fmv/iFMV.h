@@ -18,13 +18,13 @@ struct RwTexture;
 // One movie asset of the current scene.
 struct MOVIE
 {
-    u32 aid;                   // asset id of the movie
-    HBINK hBink;               // open movie, or null
-    DVDFileInfo file;          // the package file holding the movie, open for the whole scene
-    RwTexture* pBinkTexture;   // texture the frames are copied into, or null
-    u32 uMovieOffsetBytes;     // byte offset of the movie inside the package file
-    u32 disk_open_frame : 24;  // frame to return to after a disc error
-    u32 other_movie_flags : 7; // not used
+    u32 aid;                    // asset id of the movie
+    HBINK hBink;                // open movie, or null
+    DVDFileInfo file;           // the package file holding the movie, open for the whole scene
+    RwTexture* pBinkTexture;    // texture the frames are copied into, or null
+    u32 uMovieOffsetBytes;      // byte offset of the movie inside the package file
+    u32 disk_open_frame : 24;   // frame to return to after a disc error
+    u32 other_movie_flags : 7;  // not used
     u32 movie_is_suspended : 1; // paused by a disc error
 };
 

@@ -65,7 +65,8 @@ void* TakeBlock(u32 size, RwResEntry** entry, bool font)
     xASSERTMSG(data, "Double Crap! Malloc can't get enough space for the font stuff!");
     if (data)
     {
-        OSReport("ROMFont: Getting memory from xMalloc - 0x%X to 0x%X\n", Addr(data), Addr(static_cast<u8*>(data) + size));
+        OSReport("ROMFont: Getting memory from xMalloc - 0x%X to 0x%X\n", Addr(data),
+                 Addr(static_cast<u8*>(data) + size));
     }
     return data;
 }
@@ -136,7 +137,8 @@ void ROMFont::DestroyFont()
     else
     {
         u8* data = reinterpret_cast<u8*>(static_cast<RwResEntry*>(mFontDataUnaligned) + 1);
-        OSReport("ROMFont: Freeing memory from Resource Arena - 0x%X to 0x%X\n", Addr(data), Addr(data + mFontBlockSize));
+        OSReport("ROMFont: Freeing memory from Resource Arena - 0x%X to 0x%X\n", Addr(data),
+                 Addr(data + mFontBlockSize));
         if (s_fontEntry)
         {
             RwResourcesFreeResEntry(s_fontEntry);

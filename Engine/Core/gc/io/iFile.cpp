@@ -60,8 +60,8 @@ bool StartChunk(file_queue_record* rec, u32 slot, u32 size)
         size = room;
     }
     ps->file.cb.userData = slot;
-    return DVDReadAsyncPrio(&ps->file, (u8*)rec->buf + rec->cur_read, (s32)size,
-                            ps->real_pos + (s32)rec->cur_read, async_cb, 2);
+    return DVDReadAsyncPrio(&ps->file, (u8*)rec->buf + rec->cur_read, (s32)size, ps->real_pos + (s32)rec->cur_read,
+                            async_cb, 2);
 }
 
 void async_cb(s32 result, DVDFileInfo* fileInfo)

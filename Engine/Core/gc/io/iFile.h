@@ -48,13 +48,13 @@ struct tag_iFile
 {
     u32 flags;
     char path[IFILE_NAMELEN_MAX];
-    s32 fd;            // disc: entry number (-1 after a failed open); host: unused
-    FILE* host;        // host files: the stream (the stream handle of the console)
-    DVDFileInfo file;  // disc files: the open-file record
+    s32 fd;           // disc: entry number (-1 after a failed open); host: unused
+    FILE* host;       // host files: the stream (the stream handle of the console)
+    DVDFileInfo file; // disc files: the open-file record
     void (*cb)(tag_xFile*);
-    s32 akey;          // id of the read in flight; -1 once its callback ran
+    s32 akey; // id of the read in flight; -1 once its callback ran
     u8 buffer[32];
-    s32 real_pos;      // read position kept by the layer
+    s32 real_pos; // read position kept by the layer
 };
 
 typedef void (*iFileReadCallback)(tag_xFile* file);

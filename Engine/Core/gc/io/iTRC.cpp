@@ -26,13 +26,24 @@ const char* const diskNotIdentifiedMessage[eRegionCount] = {
     "",
     "",
     "",
-    "Bitte warten... Die Unfasslichen: Die Stunde des Schachtgrimms-Disc wird gepr\xFC" "ft.", // DE
+    "Bitte warten... Die Unfasslichen: Die Stunde des Schachtgrimms-Disc wird gepr\xFC"
+    "ft.", // DE
     "",
     "", // ES
     "",
     "Merci de patienter... Recherche du disque Les Imbattables : L'heure du Fouillegrin en cours.", // FR
-    "Attendere... Verifica del disco di gioco Gli Quorvalini: L'ora del Grottanero", // IT
-    "\x81u\x83N\x83I\x81[\x83o\x83\x8A\x83" "A\x83\x93\x83Y\x81v\x83m \x83Q\x81[\x83\x80\x83" "f\x83" "B\x83X\x83N\x83\x92 \x83`\x83" "F\x83" "b\x83N\x83V\x83" "e\x83" "C\x83}\x83X\x81" "B \x83V\x83o\x83\x89\x83N \x83I\x83}\x83`\x83N\x83_\x83T\x83" "C\x81" "B", // JP
+    "Attendere... Verifica del disco di gioco Gli Quorvalini: L'ora del Grottanero",                // IT
+    "\x81u\x83N\x83I\x81[\x83o\x83\x8A\x83"
+    "A\x83\x93\x83Y\x81v\x83m \x83Q\x81[\x83\x80\x83"
+    "f\x83"
+    "B\x83X\x83N\x83\x92 \x83`\x83"
+    "F\x83"
+    "b\x83N\x83V\x83"
+    "e\x83"
+    "C\x83}\x83X\x81"
+    "B \x83V\x83o\x83\x89\x83N \x83I\x83}\x83`\x83N\x83_\x83T\x83"
+    "C\x81"
+    "B", // JP
     "",
     "Even wachten... controleren van de spel-disc met 'The Quorvalians: Hour of the Tunnelgrim'.", // NL
     "",
@@ -50,13 +61,29 @@ const char* const diskCoverOpenMessage[eRegionCount] = {
     "",
     "",
     "",
-    "Der Disc-Deckel ist ge\xF6" "ffnet. Bitte den Disc-Deckel schlie\xDF" "en, um mit dem Spiel fortzufahren.", // DE
+    "Der Disc-Deckel ist ge\xF6"
+    "ffnet. Bitte den Disc-Deckel schlie\xDF"
+    "en, um mit dem Spiel fortzufahren.", // DE
     "",
     "La tapa est\xE1 abierta. Si quieres seguir jugando, debes cerrar la tapa.", // ES
     "",
-    "Le couvercle est ouvert. Pour continuer \xE0 jouer, veuillez fermer le couvercle.", // FR
+    "Le couvercle est ouvert. Pour continuer \xE0 jouer, veuillez fermer le couvercle.",                // FR
     "Il coperchio del disco \xE8 aperto. Se vuoi proseguire nel gioco, chiudi il coperchio del disco.", // IT
-    "\x83" "f\x83" "B\x83X\x83N\x83J\x83o\x81[\x83K \x83" "A\x83" "C\x83" "e\x83" "C\x83}\x83X\x81" "B \x83Q\x81[\x83\x80\x83\x92 \x83" "c\x83" "d\x83P\x83\x8B\x83j\x83n \x83" "f\x83" "B\x83X\x83N\x83J\x83o\x81[\x83\x92 \x83V\x83\x81\x83" "e\x83N\x83_\x83T\x83" "C\x81" "B", // JP
+    "\x83"
+    "f\x83"
+    "B\x83X\x83N\x83J\x83o\x81[\x83K \x83"
+    "A\x83"
+    "C\x83"
+    "e\x83"
+    "C\x83}\x83X\x81"
+    "B \x83Q\x81[\x83\x80\x83\x92 \x83"
+    "c\x83"
+    "d\x83P\x83\x8B\x83j\x83n \x83"
+    "f\x83"
+    "B\x83X\x83N\x83J\x83o\x81[\x83\x92 \x83V\x83\x81\x83"
+    "e\x83N\x83_\x83T\x83"
+    "C\x81"
+    "B", // JP
     "",
     "De disc-deksel is open. Sluit de disc-deksel als je verder wilt spelen.", // NL
     "",
@@ -79,8 +106,15 @@ const char* const diskNoDiskMessage[eRegionCount] = {
     "Coloca el disco de Los Quorvalianos.", // ES
     "",
     "Veuillez ins\xE9rer le disque Les Imbattables : L'heure du Fouillegrin.", // FR
-    "nserisci il disco di gioco Gli Quorvalini.", // IT
-    "\x81u\x83N\x83I\x81[\x83o\x83\x8A\x83" "A\x83\x93\x83Y\x81v\x83m \x83Q\x81[\x83\x80\x83" "f\x83" "B\x83X\x83N\x83\x92 \x83Z\x83" "b\x83g\x83V\x83" "e\x83N\x83_\x83T\x83" "C\x81" "B", // JP
+    "nserisci il disco di gioco Gli Quorvalini.",                              // IT
+    "\x81u\x83N\x83I\x81[\x83o\x83\x8A\x83"
+    "A\x83\x93\x83Y\x81v\x83m \x83Q\x81[\x83\x80\x83"
+    "f\x83"
+    "B\x83X\x83N\x83\x92 \x83Z\x83"
+    "b\x83g\x83V\x83"
+    "e\x83N\x83_\x83T\x83"
+    "C\x81"
+    "B", // JP
     "",
     "Plaats de spel-disc met 'The Quorvalians: Hour of the Tunnelgrim'.", // NL
     "",
@@ -94,7 +128,8 @@ const char* const diskNoDiskMessage[eRegionCount] = {
 };
 
 const char* const diskWrongDiskMessage[eRegionCount] = {
-    "This is not the 'The Quorvalians: Hour of the Tunnelgrim' Game Disc. Please insert the 'The Quorvalians: Hour of the Tunnelgrim' Game Disc.", // US
+    "This is not the 'The Quorvalians: Hour of the Tunnelgrim' Game Disc. Please insert the 'The Quorvalians: Hour of "
+    "the Tunnelgrim' Game Disc.", // US
     "",
     "",
     "",
@@ -103,8 +138,15 @@ const char* const diskWrongDiskMessage[eRegionCount] = {
     "Coloca el disco de Los Quorvalianos.", // ES
     "",
     "Veuillez ins\xE9rer le disque Les Imbattables : L'heure du Fouillegrin.", // FR
-    "Inserisci il disco di gioco Gli Quorvalini.", // IT
-    "\x81u\x83N\x83I\x81[\x83o\x83\x8A\x83" "A\x83\x93\x83Y\x81v\x83m \x83Q\x81[\x83\x80\x83" "f\x83" "B\x83X\x83N\x83\x92 \x83Z\x83" "b\x83g\x83V\x83" "e\x83N\x83_\x83T\x83" "C\x81" "B", // JP
+    "Inserisci il disco di gioco Gli Quorvalini.",                             // IT
+    "\x81u\x83N\x83I\x81[\x83o\x83\x8A\x83"
+    "A\x83\x93\x83Y\x81v\x83m \x83Q\x81[\x83\x80\x83"
+    "f\x83"
+    "B\x83X\x83N\x83\x92 \x83Z\x83"
+    "b\x83g\x83V\x83"
+    "e\x83N\x83_\x83T\x83"
+    "C\x81"
+    "B", // JP
     "",
     "Plaats de 'The Quorvalians: Hour of the Tunnelgrim' spel-disc.", // NL
     "",
@@ -118,19 +160,38 @@ const char* const diskWrongDiskMessage[eRegionCount] = {
 };
 
 const char* const diskRetryMessage[eRegionCount] = {
-    "The Game Disc could not be read. Please read the Nintendo GameCube\x99 Instruction Booklet for more information.", // US
+    "The Game Disc could not be read. Please read the Nintendo GameCube\x99 Instruction Booklet for more "
+    "information.", // US
     "",
     "",
     "",
-    "Diese Game Disc kann nicht gelesen werden. Bitte lesen Sie die Bedienungsanleitung des Nintendo GameCube, um weitere Informationen zu erhalten.", // DE
+    "Diese Game Disc kann nicht gelesen werden. Bitte lesen Sie die Bedienungsanleitung des Nintendo "
+    "GameCube, um weitere Informationen zu erhalten.", // DE
     "",
-    "No se puede leer el disco. Consulta el manual de instrucciones de Nintendo GameCube  para obtener m\xE1s informaci\xF3n.", // ES
+    "No se puede leer el disco. Consulta el manual de instrucciones de Nintendo GameCube  para obtener "
+    "m\xE1s informaci\xF3n.", // ES
     "",
-    "La lecture du disque a \xE9" "chou\xE9. Veuillez vous r\xE9" "f\xE9rer au manuel d'instructions Nintendo GameCube pour de plus amples informations.", // FR
-    "Impossibile leggere il disco di gioco. Per ulteriori indicazioni consulta il manuale di istruzioni del Nintendo GameCube.", // IT
-    "\x83" "f\x83" "B\x83X\x83N\x83\x92 \x83\x88\x83\x81\x83}\x83Z\x83\x93\x83" "f\x83V\x83^\x81" "B \x83z\x83\x93\x83^\x83" "C\x83m \x83g\x83\x8A\x83" "A\x83" "c\x83J\x83" "C\x83Z\x83" "c\x83\x81\x83" "C\x83V\x83\x87\x83\x92 \x83S\x83\x89\x83\x93\x83N\x83_\x83T\x83" "C\x81" "B", // JP
+    "La lecture du disque a \xE9"
+    "chou\xE9. Veuillez vous r\xE9"
+    "f\xE9rer au manuel d'instructions Nintendo GameCube pour de plus amples informations.", // FR
+    "Impossibile leggere il disco di gioco. Per ulteriori indicazioni consulta il manuale di istruzioni "
+    "del Nintendo GameCube.", // IT
+    "\x83"
+    "f\x83"
+    "B\x83X\x83N\x83\x92 \x83\x88\x83\x81\x83}\x83Z\x83\x93\x83"
+    "f\x83V\x83^\x81"
+    "B \x83z\x83\x93\x83^\x83"
+    "C\x83m \x83g\x83\x8A\x83"
+    "A\x83"
+    "c\x83J\x83"
+    "C\x83Z\x83"
+    "c\x83\x81\x83"
+    "C\x83V\x83\x87\x83\x92 \x83S\x83\x89\x83\x93\x83N\x83_\x83T\x83"
+    "C\x81"
+    "B", // JP
     "",
-    "De spel-disc kon niet worden gelezen. Lees de handleiding van de Nintendo GameCube voor meer informatie.", // NL
+    "De spel-disc kon niet worden gelezen. Lees de handleiding van de Nintendo GameCube voor meer "
+    "informatie.", // NL
     "",
     "",
     "",
@@ -142,19 +203,41 @@ const char* const diskRetryMessage[eRegionCount] = {
 };
 
 const char* const diskFatalMessage[eRegionCount] = {
-    "An error has occurred. Turn the power off and refer to the Nintendo GameCube\x99 Instruction Booklet for further instructions.", // US
+    "An error has occurred. Turn the power off and refer to the Nintendo GameCube\x99 Instruction Booklet for further "
+    "instructions.", // US
     "",
     "",
     "",
-    "Ein Fehler ist aufgetreten. Bitte schalten Sie den Nintendo GameCube aus und lesen Sie die Bedienungsanleitung, um weitere Informationen zu erhalten.", // DE
+    "Ein Fehler ist aufgetreten. Bitte schalten Sie den Nintendo GameCube aus und lesen Sie die Bedienungsanleitung, "
+    "um weitere Informationen zu erhalten.", // DE
     "",
-    "Se ha producido un error. Apaga la consola y consulta el manual de instrucciones de Nintendo GameCube para obtener m\xE1s informaci\xF3n.", // ES
+    "Se ha producido un error. Apaga la consola y consulta el manual de instrucciones de Nintendo GameCube para "
+    "obtener m\xE1s informaci\xF3n.", // ES
     "",
-    "Une erreur est survenue. Eteignez la console et r\xE9" "f\xE9rez-vous au manuel d'instructions Nintendo GameCube pour de plus amples informations.", // FR
-    "Si \xE8 verificato un errore. Spegni e consulta il manuale di istruzioni del Nintendo GameCube per ulteriori indicazioni.", // IT
-    "\x83G\x83\x89\x81[\x83K \x83n\x83" "b\x83Z\x83" "C\x83V\x83}\x83V\x83^\x81" "B \x83" "f\x83\x93\x83Q\x83\x93\x83{\x83^\x83\x93\x83\x92 \x83I\x83V\x83" "e \x83" "f\x83\x93\x83Q\x83\x93\x83\x92 \x83L\x83\x8A\x81" "A \x83g\x83\x8A\x83" "A\x83" "c\x83J\x83" "C\x83Z\x83" "c\x83\x81\x83" "C\x83V\x83\x87\x83m \x83V\x83W\x83j \x83V\x83^\x83K\x83" "b\x83" "e\x83N\x83_\x83T\x83" "C\x81" "B", // JP
+    "Une erreur est survenue. Eteignez la console et r\xE9"
+    "f\xE9rez-vous au manuel d'instructions Nintendo GameCube pour de plus amples informations.", // FR
+    "Si \xE8 verificato un errore. Spegni e consulta il manuale di istruzioni del Nintendo GameCube per ulteriori "
+    "indicazioni.", // IT
+    "\x83G\x83\x89\x81[\x83K \x83n\x83"
+    "b\x83Z\x83"
+    "C\x83V\x83}\x83V\x83^\x81"
+    "B \x83"
+    "f\x83\x93\x83Q\x83\x93\x83{\x83^\x83\x93\x83\x92 \x83I\x83V\x83"
+    "e \x83"
+    "f\x83\x93\x83Q\x83\x93\x83\x92 \x83L\x83\x8A\x81"
+    "A \x83g\x83\x8A\x83"
+    "A\x83"
+    "c\x83J\x83"
+    "C\x83Z\x83"
+    "c\x83\x81\x83"
+    "C\x83V\x83\x87\x83m \x83V\x83W\x83j \x83V\x83^\x83K\x83"
+    "b\x83"
+    "e\x83N\x83_\x83T\x83"
+    "C\x81"
+    "B", // JP
     "",
-    "Er is een fout opgetreden. Zet de Nintendo GameCube uit en raadpleeg de handleiding van de Nintendo GameCube voor nadere instructies.", // NL
+    "Er is een fout opgetreden. Zet de Nintendo GameCube uit en raadpleeg de handleiding van de Nintendo GameCube voor "
+    "nadere instructies.", // NL
     "",
     "",
     "",

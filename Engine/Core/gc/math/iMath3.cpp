@@ -41,8 +41,8 @@ void iSphereInitBoundOBB(xSphere* o, const xBox* box, const xMat4x3* m)
     xVec3SMulBy(&mid, 0.5f);
     xVec3 h;
     xVec3Sub(&h, &box->upper, &mid);
-    const f32 r2 = h.x * h.x * xVec3Length2(&m->right) + h.y * h.y * xVec3Length2(&m->up) +
-                   h.z * h.z * xVec3Length2(&m->at);
+    const f32 r2 =
+        h.x * h.x * xVec3Length2(&m->right) + h.y * h.y * xVec3Length2(&m->up) + h.z * h.z * xVec3Length2(&m->at);
     xMat4x3ToWorld(&o->center, m, &mid);
     o->r = xsqrt(r2);
 }
@@ -226,8 +226,8 @@ void iCylinderIsectVec(const xCylinder* c, const xVec3* v, xIsect* isx)
 void iBoxIsectVec(const xBox* box, const xVec3* v, xIsect* isx)
 {
     xASSERT(box && v && isx);
-    const bool inside = v->x >= box->lower.x && v->x <= box->upper.x && v->y >= box->lower.y &&
-                        v->y <= box->upper.y && v->z >= box->lower.z && v->z <= box->upper.z;
+    const bool inside = v->x >= box->lower.x && v->x <= box->upper.x && v->y >= box->lower.y && v->y <= box->upper.y &&
+                        v->z >= box->lower.z && v->z <= box->upper.z;
     isx->penned = inside ? -1.0f : 1.0f;
 }
 

@@ -142,7 +142,8 @@ u32 iARAMTmpBegin(u32 type, u32 max, bool checkDisc)
     }
     if (!slot)
     {
-        xFAIL("You are trying to exceed the limit of max temp ARAM storages... Up the limit or don't request that many");
+        xFAIL(
+            "You are trying to exceed the limit of max temp ARAM storages... Up the limit or don't request that many");
         return 0;
     }
     slot->type = type;
@@ -196,8 +197,7 @@ u32 iARAMTmpBegin(u32 type, u32 max, bool checkDisc)
         {
             // A range that cannot be parked stays in place and is not lent.
             OSReport("iARAMTmpBegin: could not park %u bytes; they stay in place\n", b.size);
-            std::memmove(&slot->blockList[i], &slot->blockList[i + 1],
-                         sizeof(memBlock) * (slot->numBlocks - i - 1));
+            std::memmove(&slot->blockList[i], &slot->blockList[i + 1], sizeof(memBlock) * (slot->numBlocks - i - 1));
             slot->numBlocks--;
             // Requests hold their owner's address; the moved blocks are idle
             // and re-post before their next transfer.
@@ -289,8 +289,8 @@ void iARAMTmpEnd(u32 type, bool checkDisc)
             continue;
         }
         DCInvalidateRange(reinterpret_cast<void*>(b.base), b.size);
-        ARQPostRequest(&b.xfer, reinterpret_cast<std::uintptr_t>(&b), ARQ_TYPE_ARAM_TO_MRAM, ARQ_PRIORITY_HIGH,
-                       b.aram, b.base, b.size, transferDoneCB);
+        ARQPostRequest(&b.xfer, reinterpret_cast<std::uintptr_t>(&b), ARQ_TYPE_ARAM_TO_MRAM, ARQ_PRIORITY_HIGH, b.aram,
+                       b.base, b.size, transferDoneCB);
         if (!WaitTransfer(b, false, checkDisc, "iARAMTmpEnd"))
         {
             OSReport("iARAMTmpEnd: %u bytes did not come back from ARAM\n", b.size);

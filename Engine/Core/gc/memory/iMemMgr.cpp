@@ -131,8 +131,7 @@ u32* WarnCounter(MemoryManagerMulti& m, u32 size)
 #ifdef X_DEBUG
 bool RateLimitedWarning(u32 count)
 {
-    return count == 1 || (count < 100 && count % 10 == 0) || (count < 1000 && count % 100 == 0) ||
-           count % 1000 == 0;
+    return count == 1 || (count < 100 && count % 10 == 0) || (count < 1000 && count % 100 == 0) || count % 1000 == 0;
 }
 #endif
 } // namespace
@@ -140,8 +139,8 @@ bool RateLimitedWarning(u32 count)
 // ---------------------------------------------------------------------------
 // Platform allocator
 
-void MemoryManagerMulti::Init(void* arena, u32 arenaSize, u32, u32 resourceSize, u32 count4, u32 count8,
-                              u32 count32, u32 count48, bool debug)
+void MemoryManagerMulti::Init(void* arena, u32 arenaSize, u32, u32 resourceSize, u32 count4, u32 count8, u32 count32,
+                              u32 count48, bool debug)
 {
     DoInit(arena, arenaSize, debug);
     std::uintptr_t start = reinterpret_cast<std::uintptr_t>(arena);
@@ -413,8 +412,8 @@ void iMemInit()
     hiheap_start += IMEM_OS_HEAP_SIZE;
     hiheap_size = u32(hiheap_end - hiheap_start);
 
-    memoryManager->Init(reinterpret_cast<void*>(hiheap_start), hiheap_size, 0, IMEM_RESOURCE_ARENA_SIZE, 768, 768,
-                        512, 850, false);
+    memoryManager->Init(reinterpret_cast<void*>(hiheap_start), hiheap_size, 0, IMEM_RESOURCE_ARENA_SIZE, 768, 768, 512,
+                        850, false);
 
     RecordMainStack();
     iMemClearStack();

@@ -22,8 +22,8 @@
 class MemoryManagerMulti : public xMemoryManager
 {
 public:
-    void Init(void* arena, u32 size, u32 unused, u32 resourceSize, u32 count4, u32 count8, u32 count32,
-              u32 count48, bool debug);
+    void Init(void* arena, u32 size, u32 unused, u32 resourceSize, u32 count4, u32 count8, u32 count32, u32 count48,
+              bool debug);
 
     void* GetHeapArenaStart() const { return heap.GetArenaStart(); }
     void* GetHeapArenaEnd() const { return heap.GetArenaEnd(); }
@@ -50,8 +50,7 @@ public:
 protected:
     void* DoAllocate(u32 size, u32 options, const char* file, const char* function, s32 line) override;
     void DoFree(void* pointer) override;
-    void* DoReallocate(void* pointer, u32 size, u32 options, const char* file, const char* function,
-                       s32 line) override;
+    void* DoReallocate(void* pointer, u32 size, u32 options, const char* file, const char* function, s32 line) override;
     u32 DoGetBlockSize(void* pointer) override;
     void HandleOutOfMemory(u32 size, u32 options, const char* file, const char* function, s32 line) override;
 

@@ -288,7 +288,9 @@ void iRenderPushFlat(xPar* p, xParCmdTex* tex)
     const xVec3 a = Scale(rot.at, h);
     const xVec3& pos = p->m_pos;
     // Horizontal: every corner at the particle's height.
-    auto corner = [&](f32 sr, f32 sa) { return xVec3{pos.x + sr * r.x + sa * a.x, pos.y, pos.z + sr * r.z + sa * a.z}; };
+    auto corner = [&](f32 sr, f32 sa) {
+        return xVec3{pos.x + sr * r.x + sa * a.x, pos.y, pos.z + sr * r.z + sa * a.z};
+    };
     RxObjSpace3DVertex q[4];
     Put(q[0], corner(-1.0f, -1.0f), p->m_c, c.u0, c.v0);
     Put(q[1], corner(1.0f, -1.0f), p->m_c, c.u1, c.v0);

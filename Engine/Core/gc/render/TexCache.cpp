@@ -19,8 +19,8 @@ void TexCacheInit()
     GXSetTlutRegionCallback(TlutRegionCallback);
     for (u32 i = 0; i < TEXCACHE_STANDARD_REGIONS; i++)
     {
-        GXInitTexCacheRegion(&StandardRegions[i], GX_FALSE, 0x00000 + i * 0x8000, GX_TEXCACHE_32K,
-                             0x80000 + i * 0x8000, GX_TEXCACHE_32K);
+        GXInitTexCacheRegion(&StandardRegions[i], GX_FALSE, 0x00000 + i * 0x8000, GX_TEXCACHE_32K, 0x80000 + i * 0x8000,
+                             GX_TEXCACHE_32K);
     }
     for (u32 i = 0; i < TEXCACHE_MIPMAP32_REGIONS; i++)
     {
@@ -29,8 +29,8 @@ void TexCacheInit()
     }
     for (u32 i = 0; i < TEXCACHE_CI_REGIONS; i++)
     {
-        GXInitTexCacheRegion(&CIRegions[i], GX_FALSE, 0x60000 + i * 0x10000, GX_TEXCACHE_32K,
-                             0x68000 + i * 0x10000, GX_TEXCACHE_32K);
+        GXInitTexCacheRegion(&CIRegions[i], GX_FALSE, 0x60000 + i * 0x10000, GX_TEXCACHE_32K, 0x68000 + i * 0x10000,
+                             GX_TEXCACHE_32K);
     }
     for (u32 i = 0; i < TEXCACHE_TLUT_REGIONS; i++)
     {

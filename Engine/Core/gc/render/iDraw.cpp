@@ -162,8 +162,7 @@ void iDrawShadedQuad(xColor_tag colour, const RwMatrix* matrix, const RwV3d* a, 
             const RwV3d e1 = {pb.x - pa.x, pb.y - pa.y, pb.z - pa.z};
             const RwV3d e2 = {pc.x - pa.x, pc.y - pa.y, pc.z - pa.z};
             const RwV3d n = {e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
-            const f32 side =
-                n.x * (ltm->pos.x - pa.x) + n.y * (ltm->pos.y - pa.y) + n.z * (ltm->pos.z - pa.z);
+            const f32 side = n.x * (ltm->pos.x - pa.x) + n.y * (ltm->pos.y - pa.y) + n.z * (ltm->pos.z - pa.z);
             if ((cullMode == 1 && side < 0.0f) || (cullMode == 2 && side > 0.0f))
             {
                 return;

@@ -384,7 +384,8 @@ int CmpMatOrder(const void* pa, const void* pb)
     }
     if (fa == rpMATFXEFFECTDUAL || fa == rpMATFXEFFECTDUALUVTRANSFORM)
     {
-        if (s32 r = CmpI(TextureName(RpMatFXMaterialGetDualTexture(ma)), TextureName(RpMatFXMaterialGetDualTexture(mb))))
+        if (s32 r =
+                CmpI(TextureName(RpMatFXMaterialGetDualTexture(ma)), TextureName(RpMatFXMaterialGetDualTexture(mb))))
         {
             return r;
         }
@@ -426,9 +427,9 @@ void iEnvMatOrderSetup(iEnv* env)
     }
     xASSERTMSG(total <= 65535, "i <= 65535");
     total = std::min<u32>(total, 65535);
-    env->jspMatOrderList = static_cast<iEnvMatOrder*>(xMemAlloc(gActiveHeap, total * u32(sizeof(iEnvMatOrder)), 0,
-                                                                eMemMgrTag_EnvSpatial, 0, "iEnv.cpp",
-                                                                "iEnvMatOrderSetup", __LINE__));
+    env->jspMatOrderList =
+        static_cast<iEnvMatOrder*>(xMemAlloc(gActiveHeap, total * u32(sizeof(iEnvMatOrder)), 0, eMemMgrTag_EnvSpatial,
+                                             0, "iEnv.cpp", "iEnvMatOrderSetup", __LINE__));
     if (env->jspMatOrderList == nullptr)
     {
         return;

@@ -619,8 +619,8 @@ u32 iModelVertCount(RpAtomic* model)
     return geom ? u32(geom->numVertices) : 0;
 }
 
-void SkinXform(xVec3* dest, const xVec3* source, const xMat4x3* mats, const xMat4x3* skinToBone,
-               const f32* weights, const u32* indices, u32 count)
+void SkinXform(xVec3* dest, const xVec3* source, const xMat4x3* mats, const xMat4x3* skinToBone, const f32* weights,
+               const u32* indices, u32 count)
 {
     alignas(16) xMat4x3 combined[IANIM_MAX_BONES];
     u64 done[2] = {0, 0};

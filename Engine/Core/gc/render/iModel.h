@@ -86,8 +86,8 @@ u32 iModelVertCount(RpAtomic* model);
 u32 iModelVertEval(RpAtomic* model, u32 first, u32 count, const xMat4x3* mats, const xVec3* source, xVec3* dest);
 // Software skinning: dest = mats[0] applied to the weighted sum of
 // (skinToBone[b] x mats[b + 1]) applied to source, per vertex.
-void SkinXform(xVec3* dest, const xVec3* source, const xMat4x3* mats, const xMat4x3* skinToBone,
-               const f32* weights, const u32* indices, u32 count);
+void SkinXform(xVec3* dest, const xVec3* source, const xMat4x3* mats, const xMat4x3* skinToBone, const f32* weights,
+               const u32* indices, u32 count);
 
 // Tags. An index outside the vertices (or stored tags) picks the one
 // nearest to (x, y, z). Each returns the index used.

@@ -96,7 +96,7 @@ void RenderRect(RwRect* rect, f32 z)
         return;
     }
     const f32 depth = RwCameraGetProjection(camera) == rwPERSPECTIVE ? camera->zScale / z + camera->zShift
-                                                                       : z * camera->zScale + camera->zShift;
+                                                                     : z * camera->zScale + camera->zShift;
     const f32 x0 = (f32)rect->x;
     const f32 y0 = (f32)rect->y;
     const f32 x1 = (f32)(rect->x + rect->w);

@@ -105,7 +105,8 @@ st_ISG_MEMCARD_DATA* ActiveCard(st_ISGSESSION* isg)
 }
 
 // Every library call that answers busy is made again.
-template <class F> s32 Retry(F call)
+template <class F>
+s32 Retry(F call)
 {
     s32 r;
     while ((r = call()) == CARD_RESULT_BUSY)
@@ -138,7 +139,8 @@ void iSG_cb_asyndone(s32 chan, s32 result)
     DBprintf(DBML_DBG, "ISG: Async op done, slot %d - %s\n", chan, iSG_result_text(result));
 }
 
-template <class F> s32 AsyncWrap(volatile s32& flag, F start)
+template <class F>
+s32 AsyncWrap(volatile s32& flag, F start)
 {
     flag = 1;
     s32 r = Retry(start);
@@ -318,7 +320,9 @@ s32 iSG_mc_isGCcard(st_ISG_MEMCARD_DATA* mc, s32* badencoding, s32* ioerror)
         {
             *badencoding = 1;
             DBprintf(DBML_WARN, "ISG: MemCard phys %d using %s encoding\n", mc->myphys,
-                     enc == CARD_ENCODE_ANSI ? "ANSI" : enc == CARD_ENCODE_SJIS ? "SJIS" : "Unknown");
+                     enc == CARD_ENCODE_ANSI   ? "ANSI"
+                     : enc == CARD_ENCODE_SJIS ? "SJIS"
+                                               : "Unknown");
         }
     }
     return answer;
@@ -500,8 +504,7 @@ s32 iSG_get_fsize(st_ISG_MEMCARD_DATA* mc, const char* fname)
     return len > icon ? len - icon : -1;
 }
 
-s32 iSG_isSpaceForFile(st_ISG_MEMCARD_DATA* mc, s32 size, const char* fname, s32* needed, s32* freeblk,
-                       s32* newfile)
+s32 iSG_isSpaceForFile(st_ISG_MEMCARD_DATA* mc, s32 size, const char* fname, s32* needed, s32* freeblk, s32* newfile)
 {
     s32 sect = mc->sectsize > 0 ? mc->sectsize : ISG_LEGAL_SECTSIZE;
     s32 need = iSG_cubeicon_size(mc->myphys, sect) + RoundUp(size, sect);
@@ -1387,8 +1390,7 @@ s32 iSGSaveFile(st_ISGSESSION* isgdata, const char* fname, char* data, s32 n, s3
             if (ok && shadow)
             {
                 oldGone = iSG_mc_fdel(mc, fname);
-                ok = oldGone &&
-                     Retry([&] { return CARDRename(mc->myphys, shadowName, fname); }) == CARD_RESULT_READY;
+                ok = oldGone && Retry([&] { return CARDRename(mc->myphys, shadowName, fname); }) == CARD_RESULT_READY;
             }
             // No partial file stays; a whole shadow whose old game is gone
             // stays, since it is the only copy of the game.

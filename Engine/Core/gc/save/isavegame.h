@@ -155,8 +155,8 @@ s32 iSGTgtSetActive(st_ISGSESSION* isgdata, s32 tidx);
 u32 iSGTgtState(st_ISGSESSION* isgdata, s32 tidx, const char* dpath);
 s32 iSGTgtFormat(st_ISGSESSION* isgdata, s32 tidx, s32, s32* canRecover);
 s32 iSGTgtFreeSpace(st_ISGSESSION* isgdata, s32 tidx, s32* blockbytes, s32* freefiles);
-s32 iSGTgtHaveRoom(st_ISGSESSION* isgdata, s32 tidx, s32 fsize, const char* dpath, const char* fname,
-                   s32* blocksneeded, s32* blocksfree, s32* newfile);
+s32 iSGTgtHaveRoom(st_ISGSESSION* isgdata, s32 tidx, s32 fsize, const char* dpath, const char* fname, s32* blocksneeded,
+                   s32* blocksfree, s32* newfile);
 s32 iSGCheckMemoryCard(st_ISGSESSION* isgdata, s32 slot);
 s32 iSGCheckForWrongDevice();
 s32 iSGIsGameCorrupt(st_ISGSESSION* isgdata, s32 gslot);

@@ -409,8 +409,8 @@ void iSG_upd_icostat(CARDStat*, CARDStat* dst)
 {
     dst->commentAddr = 0;
     dst->iconAddr = ISG_ICON_OFF_BANNER;
-    dst->bannerFormat = (u8)((dst->bannerFormat & ~(CARD_STAT_BANNER_MASK | CARD_STAT_ANIM_BOUNCE)) |
-                             CARD_STAT_BANNER_RGB5A3);
+    dst->bannerFormat =
+        (u8)((dst->bannerFormat & ~(CARD_STAT_BANNER_MASK | CARD_STAT_ANIM_BOUNCE)) | CARD_STAT_BANNER_RGB5A3);
     u16 formats = 0;
     u16 speeds = 0;
     for (u32 i = 0; i < ISG_ICON_FRAMES; i++)

@@ -42,10 +42,14 @@ s32 gGCwaterDisable = 0;
 iWaterConfig gWaterConfig = {nullptr, 0, nullptr, 0};
 
 const iWaterScenePreset iWaterGamePresets[3] = {
-    {0x4D543031, 0.08f, 0.17f, 1.0f, 1,
+    {0x4D543031,
+     0.08f,
+     0.17f,
+     1.0f,
+     1,
      {"S02_GOO_SIMP_GC", "S03_GOO_SIMP", "S04_GOO_SIMP_GC", "S05_GOO_SIMP", "S07_GOO_SIMP"}}, // "MT01"
-    {0x52463031, 0.095f, 0.3f, 1.0f, 2, {}},                                                    // "RF01"
-    {0x44443031, 0.02f, 0.2f, 1.0f, 1, {}},                                                     // "DD01"
+    {0x52463031, 0.095f, 0.3f, 1.0f, 2, {}},                                                  // "RF01"
+    {0x44443031, 0.02f, 0.2f, 1.0f, 1, {}},                                                   // "DD01"
 };
 
 const iWaterIDSubstitution iWaterGameSubstitutions[3] = {
@@ -365,8 +369,8 @@ void iWaterObjectSetup(xEnt* ent)
         if (m && m->texture != water)
         {
             DBprintf(DBML_INFO, "### water material %d texture:  %s => %s\n", i,
-                    m->texture ? xSTAssetName(static_cast<void*>(m->texture)) : "(none)",
-                    xSTAssetName(static_cast<void*>(water)));
+                     m->texture ? xSTAssetName(static_cast<void*>(m->texture)) : "(none)",
+                     xSTAssetName(static_cast<void*>(water)));
             RpMaterialSetTexture(m, water);
         }
     }
@@ -423,8 +427,8 @@ void iWaterSceneEnter(RpWorld*)
         }
         if (numWaterObjects >= IWATER_MAX_OBJECTS)
         {
-            DBprintf(DBML_WARN, "iWaterSceneEnter:  water body %08X (%s) left out: a scene holds %u water entities\n", id,
-                    xSTAssetName(id), IWATER_MAX_OBJECTS);
+            DBprintf(DBML_WARN, "iWaterSceneEnter:  water body %08X (%s) left out: a scene holds %u water entities\n",
+                     id, xSTAssetName(id), IWATER_MAX_OBJECTS);
             continue;
         }
         waterObjects[numWaterObjects++] = static_cast<xEnt*>(b);
@@ -511,8 +515,8 @@ void iWaterReset()
         {
             continue;
         }
-        DBprintf(DBML_INFO, "Setting water light kit on object %08X (%s) model %08X (%s)\n", ent->id, xSTAssetName(ent->id),
-                model->modelID, xSTAssetName(model->modelID));
+        DBprintf(DBML_INFO, "Setting water light kit on object %08X (%s) model %08X (%s)\n", ent->id,
+                 xSTAssetName(ent->id), model->modelID, xSTAssetName(model->modelID));
         xModelSetLightKit(model, waterLightKit, 0.0f);
         zEntSimpleObjSetWaterFlag(ent);
         ent->render = iWaterObjectRender;

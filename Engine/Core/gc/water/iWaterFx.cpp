@@ -129,13 +129,13 @@ RpMTEffect* CreateEMBMEffect()
     // 0: the lit base texture.
     Stage(c.stages[0], GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO);
     // 1: the height (bump alpha) brightens it: (prev + prev x bump) / 2.
-    Stage(c.stages[1], GX_TEXCOORD2, GX_TEXMAP2 | GX_TEXMAP_DISABLE, GX_ALPHA_BUMP, GX_CC_ZERO, GX_CC_CPREV,
-          GX_CC_RASA, GX_CC_CPREV);
+    Stage(c.stages[1], GX_TEXCOORD2, GX_TEXMAP2 | GX_TEXMAP_DISABLE, GX_ALPHA_BUMP, GX_CC_ZERO, GX_CC_CPREV, GX_CC_RASA,
+          GX_CC_CPREV);
     c.stages[1].colorScale = GX_CS_DIVIDE_2;
     Indirect(c.stages[1], GX_ITB_ST, GX_ITM_S0, GX_ITW_0, false);
     // 2: times the constant (1.0 here; the environment mode changes it).
-    Stage(c.stages[2], GX_TEXCOORD3, GX_TEXMAP2 | GX_TEXMAP_DISABLE, GX_COLOR0A0, GX_CC_ZERO, GX_CC_CPREV,
-          GX_CC_KONST, GX_CC_ZERO);
+    Stage(c.stages[2], GX_TEXCOORD3, GX_TEXMAP2 | GX_TEXMAP_DISABLE, GX_COLOR0A0, GX_CC_ZERO, GX_CC_CPREV, GX_CC_KONST,
+          GX_CC_ZERO);
     Indirect(c.stages[2], GX_ITB_ST, GX_ITM_T0, GX_ITW_0, true);
     // 3: the environment blended over by constant register 0's alpha;
     // output alpha (1.0 + 0.5) / 2.

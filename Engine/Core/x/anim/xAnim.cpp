@@ -70,7 +70,10 @@ xAnimTransitionList* SameDefault(xAnimTransitionList* list, const xAnimTransitio
     return nullptr;
 }
 
-[[maybe_unused]] const char* DestName(const xAnimTransition* t) { return (t && t->Dest && t->Dest->Name) ? t->Dest->Name : "(null)"; }
+[[maybe_unused]] const char* DestName(const xAnimTransition* t)
+{
+    return (t && t->Dest && t->Dest->Name) ? t->Dest->Name : "(null)";
+}
 
 // Default override: true when an entry with the same conditional and user
 // flags exists (the new default then gets no node of its own).
@@ -290,8 +293,7 @@ void _xAnimTableAddTransition(xAnimTable* table, xAnimTransition* tran, const ch
     {
         xAnimState* st = collected[i].state;
         xAnimTransition* t = collected[i].tran;
-        const bool accepts =
-            t->Dest != st || (st->Flags & AnimState_EndMask) == AnimState_EndTransitionSelf;
+        const bool accepts = t->Dest != st || (st->Flags & AnimState_EndMask) == AnimState_EndTransitionSelf;
         const bool have = isDefault ? HasTransition(st->Default, t) : HasTransition(st->List, t);
         if (!accepts || have)
         {
@@ -331,8 +333,8 @@ void _xAnimTableAddTransition(xAnimTable* table, xAnimTransition* tran, const ch
     xMemScratchPop(buffer);
 }
 
-xAnimState* NewStateRecord(xAnimTable* table, const char* name, u32 flags, u32 userFlags, f32 speed,
-                           f32* boneBlend, f32* timeSnap, f32 fadeRecip, u16* fadeOffset, void* callbackData,
+xAnimState* NewStateRecord(xAnimTable* table, const char* name, u32 flags, u32 userFlags, f32 speed, f32* boneBlend,
+                           f32* timeSnap, f32 fadeRecip, u16* fadeOffset, void* callbackData,
                            xAnimStateBeforeEnterCallback beforeEnter, xAnimStateCallback stateCallback,
                            xAnimStateBeforeAnimMatricesCallback beforeAnimMatrices)
 {
@@ -384,8 +386,8 @@ void* xAnimAlloc(u32 size)
     }
     else
     {
-        p = static_cast<u8*>(xMemAlloc(gActiveHeap, size, 8, eMemMgrTag_Anim, 0, __FILE_NAME__, __FUNCTION__,
-                                       __LINE__));
+        p = static_cast<u8*>(
+            xMemAlloc(gActiveHeap, size, 8, eMemMgrTag_Anim, 0, __FILE_NAME__, __FUNCTION__, __LINE__));
     }
     xASSERTMSG(p, "out of memory for animation records (%u bytes)", size);
     if (!p || p == XMEM_ZERO_SIZE_PTR)
@@ -417,8 +419,8 @@ xAnimTable* xAnimTableNew(const char* name, u32 userFlags)
     return table;
 }
 
-xAnimState* xAnimTableNewState(xAnimTable* table, const char* name, u32 flags, u32 userFlags, f32 speed,
-                               f32* boneBlend, f32* timeSnap, f32 fadeRecip, u16* fadeOffset, void* callbackData,
+xAnimState* xAnimTableNewState(xAnimTable* table, const char* name, u32 flags, u32 userFlags, f32 speed, f32* boneBlend,
+                               f32* timeSnap, f32 fadeRecip, u16* fadeOffset, void* callbackData,
                                xAnimStateBeforeEnterCallback beforeEnter, xAnimStateCallback stateCallback,
                                xAnimStateBeforeAnimMatricesCallback beforeAnimMatrices)
 {
@@ -431,10 +433,9 @@ xAnimState* xAnimTableNewState(xAnimTable* table, const char* name, u32 flags, u
                           callbackData, beforeEnter, stateCallback, beforeAnimMatrices);
 }
 
-xAnimState* xAnimTableNewStateMany(xAnimTable* table, const char* name, u32 count, u32 flags, u32 userFlags,
-                                   f32 speed, f32* boneBlend, f32* timeSnap, f32 fadeRecip, u16* fadeOffset,
-                                   void* callbackData, xAnimStateBeforeEnterCallback beforeEnter,
-                                   xAnimStateCallback stateCallback,
+xAnimState* xAnimTableNewStateMany(xAnimTable* table, const char* name, u32 count, u32 flags, u32 userFlags, f32 speed,
+                                   f32* boneBlend, f32* timeSnap, f32 fadeRecip, u16* fadeOffset, void* callbackData,
+                                   xAnimStateBeforeEnterCallback beforeEnter, xAnimStateCallback stateCallback,
                                    xAnimStateBeforeAnimMatricesCallback beforeAnimMatrices)
 {
     if (!table || !name || count == 0)
@@ -468,8 +469,7 @@ xAnimState* xAnimTableNewStateMany(xAnimTable* table, const char* name, u32 coun
             cur = next;
         }
         xAnimState* st = xAnimTableNewState(table, cur, flags, userFlags, speed, boneBlend, timeSnap, fadeRecip,
-                                            fadeOffset, callbackData, beforeEnter, stateCallback,
-                                            beforeAnimMatrices);
+                                            fadeOffset, callbackData, beforeEnter, stateCallback, beforeAnimMatrices);
         if (!first)
         {
             first = st;
@@ -481,8 +481,7 @@ xAnimState* xAnimTableNewStateMany(xAnimTable* table, const char* name, u32 coun
 xAnimTransition* xAnimTableNewTransition(xAnimTable* table, const char* source, const char* dest,
                                          xAnimTransitionConditionalCallback conditional,
                                          xAnimTransitionCallback callback, u32 flags, u32 userFlags, f32 srcTime,
-                                         f32 destTime, u16 priority, u16 queuePriority, f32 blendTime,
-                                         u16* blendOffset)
+                                         f32 destTime, u16 priority, u16 queuePriority, f32 blendTime, u16* blendOffset)
 {
     xASSERTMSG(table, "table");
     if (!table)
@@ -523,9 +522,8 @@ void _xAnimTransitionListInsert(xAnimTransitionList** list, xAnimTransitionList*
     else
     {
         xAnimTransitionList* prev = head;
-        while (prev->Next && (prev->Next->T->Priority > t->Priority ||
-                              (prev->Next->T->Priority == t->Priority && !t->Conditional &&
-                               prev->Next->T->Conditional)))
+        while (prev->Next && (prev->Next->T->Priority > t->Priority || (prev->Next->T->Priority == t->Priority &&
+                                                                        !t->Conditional && prev->Next->T->Conditional)))
         {
             prev = prev->Next;
         }
@@ -537,18 +535,21 @@ void _xAnimTransitionListInsert(xAnimTransitionList** list, xAnimTransitionList*
     {
         if (!t->Conditional && node->Next)
         {
-            std::fprintf(stderr, "Error: transition from \"%s\" to \"%s\" will never get called. This transition you are adding "
-                    "(%s) has no conditional and a higher priority. You should readjust the priorities\n",
-                    stateName ? stateName : "", DestName(node->Next->T), DestName(t));
+            std::fprintf(
+                stderr,
+                "Error: transition from \"%s\" to \"%s\" will never get called. This transition you are adding "
+                "(%s) has no conditional and a higher priority. You should readjust the priorities\n",
+                stateName ? stateName : "", DestName(node->Next->T), DestName(t));
         }
         for (xAnimTransitionList* e = *list; e != node; e = e->Next)
         {
             if (!e->T->Conditional)
             {
-                std::fprintf(stderr, "Error: transition from \"%s\" to \"%s\" will never get called.There is a transition or "
-                        "default with a higher priority (%s) that has no conditional with a higher priority than "
-                        "this transition you are adding. So, You should readjust the priorities\n",
-                        stateName ? stateName : "", DestName(t), DestName(e->T));
+                std::fprintf(stderr,
+                             "Error: transition from \"%s\" to \"%s\" will never get called.There is a transition or "
+                             "default with a higher priority (%s) that has no conditional with a higher priority than "
+                             "this transition you are adding. So, You should readjust the priorities\n",
+                             stateName ? stateName : "", DestName(t), DestName(e->T));
                 break;
             }
         }
@@ -580,8 +581,7 @@ void xAnimTableAddFile(xAnimTable* table, xAnimFile* file, const char* states)
     }
 }
 
-xAnimState* xAnimTableAddFileID(xAnimTable* table, xAnimFile* file, u32 stateID, u32 subStateID,
-                                u32 subStateCount)
+xAnimState* xAnimTableAddFileID(xAnimTable* table, xAnimFile* file, u32 stateID, u32 subStateID, u32 subStateCount)
 {
     xAnimState* st = xAnimTableGetStateID(table, stateID);
     if (!st)
@@ -809,8 +809,8 @@ void xAnimTempTransitionInit(u32 count)
     {
         return;
     }
-    void* buffer = xMemAlloc(gActiveHeap, u32(count * sizeof(xAnimTransition)), 8, eMemMgrTag_Anim, 0,
-                             __FILE_NAME__, __FUNCTION__, __LINE__);
+    void* buffer = xMemAlloc(gActiveHeap, u32(count * sizeof(xAnimTransition)), 8, eMemMgrTag_Anim, 0, __FILE_NAME__,
+                             __FUNCTION__, __LINE__);
     if (!buffer || buffer == XMEM_ZERO_SIZE_PTR)
     {
         return;
@@ -832,8 +832,8 @@ void xAnimTempStateInit(u32 count)
     {
         return;
     }
-    xMemPoolSetup(&sxAnimTempStatePool, buffer, offsetof(xAnimState, Next), 0, nullptr, u32(sizeof(xAnimState)),
-                  count, 0);
+    xMemPoolSetup(&sxAnimTempStatePool, buffer, offsetof(xAnimState, Next), 0, nullptr, u32(sizeof(xAnimState)), count,
+                  0);
 }
 
 xAnimTransition* xAnimTempTransitionAlloc(xAnimTransition* source)

@@ -87,10 +87,10 @@ constexpr u32 AnimSingle_Morph = 0x8000;
 constexpr u32 XANIM_MORPH_MAGIC = 0x5153504D;
 
 // Limits.
-constexpr u32 XANIM_MAX_BONES = 101;         // bones a pose set holds
+constexpr u32 XANIM_MAX_BONES = 101;          // bones a pose set holds
 constexpr u32 XANIM_WORK_BUFFER_SIZE = 16384; // shared work area
-constexpr u32 XANIM_NAME_BUFFER = 128;       // built names and captures
-constexpr u32 XANIM_TOKEN_AREA = 1024;       // tokenised source list
+constexpr u32 XANIM_NAME_BUFFER = 128;        // built names and captures
+constexpr u32 XANIM_TOKEN_AREA = 1024;        // tokenised source list
 constexpr u32 MAX_SUBST_TRANSITION = 32;
 
 struct xAnimTransitionList
@@ -240,16 +240,15 @@ void* xAnimAlloc(u32 size);
 
 void xAnimInit();
 xAnimTable* xAnimTableNew(const char* name, u32 userFlags);
-xAnimState* xAnimTableNewState(xAnimTable* table, const char* name, u32 flags, u32 userFlags, f32 speed,
-                               f32* boneBlend, f32* timeSnap, f32 fadeRecip, u16* fadeOffset, void* callbackData,
+xAnimState* xAnimTableNewState(xAnimTable* table, const char* name, u32 flags, u32 userFlags, f32 speed, f32* boneBlend,
+                               f32* timeSnap, f32 fadeRecip, u16* fadeOffset, void* callbackData,
                                xAnimStateBeforeEnterCallback beforeEnter, xAnimStateCallback stateCallback,
                                xAnimStateBeforeAnimMatricesCallback beforeAnimMatrices);
 // `count` states named name, then the name with its trailing digits
 // counted up (Walk01, Walk02, ...). Returns the first.
-xAnimState* xAnimTableNewStateMany(xAnimTable* table, const char* name, u32 count, u32 flags, u32 userFlags,
-                                   f32 speed, f32* boneBlend, f32* timeSnap, f32 fadeRecip, u16* fadeOffset,
-                                   void* callbackData, xAnimStateBeforeEnterCallback beforeEnter,
-                                   xAnimStateCallback stateCallback,
+xAnimState* xAnimTableNewStateMany(xAnimTable* table, const char* name, u32 count, u32 flags, u32 userFlags, f32 speed,
+                                   f32* boneBlend, f32* timeSnap, f32 fadeRecip, u16* fadeOffset, void* callbackData,
+                                   xAnimStateBeforeEnterCallback beforeEnter, xAnimStateCallback stateCallback,
                                    xAnimStateBeforeAnimMatricesCallback beforeAnimMatrices);
 xAnimTransition* xAnimTableNewTransition(xAnimTable* table, const char* source, const char* dest,
                                          xAnimTransitionConditionalCallback conditional,
@@ -257,14 +256,16 @@ xAnimTransition* xAnimTableNewTransition(xAnimTable* table, const char* source, 
                                          f32 destTime, u16 priority, u16 queuePriority, f32 blendTime,
                                          u16* blendOffset);
 void xAnimTableAddFile(xAnimTable* table, xAnimFile* file, const char* states);
-xAnimState* xAnimTableAddFileID(xAnimTable* table, xAnimFile* file, u32 stateID, u32 subStateID,
-                                u32 subStateCount);
+xAnimState* xAnimTableAddFileID(xAnimTable* table, xAnimFile* file, u32 stateID, u32 subStateID, u32 subStateCount);
 xAnimState* xAnimTableGetState(xAnimTable* table, const char* name);
 xAnimState* xAnimTableGetStateID(xAnimTable* table, u32 id);
 xAnimEffect* xAnimStateNewEffect(xAnimState* state, u32 flags, u32 probability, f32 startTime, f32 endTime,
                                  xAnimEffectCallback callback, u32 userDataSize);
 // The user data behind an effect.
-inline void* xAnimEffectUserData(xAnimEffect* e) { return e + 1; }
+inline void* xAnimEffectUserData(xAnimEffect* e)
+{
+    return e + 1;
+}
 
 // Name matching of transition sources. `extra` is a 128-byte capture
 // buffer (may be null when the pattern has no capture).

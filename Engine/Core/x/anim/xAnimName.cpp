@@ -20,12 +20,15 @@ namespace
 {
 struct Matcher
 {
-    char* extra;        // capture buffer, XANIM_NAME_BUFFER bytes, or null
-    u32 write;          // where the next capture goes
+    char* extra;         // capture buffer, XANIM_NAME_BUFFER bytes, or null
+    u32 write;           // where the next capture goes
     const char* capture; // start of the open capture, or null
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // The bracket closing the group that opens at `p`, or `end`.
 const char* FindClose(const char* p, const char* end)
@@ -115,7 +118,10 @@ const char* NextElement(const char* p, const char* end)
     return end;
 }
 
-bool IsSpecial(char c) { return std::strchr("#*+?(){}<>|;", c) != nullptr; }
+bool IsSpecial(char c)
+{
+    return std::strchr("#*+?(){}<>|;", c) != nullptr;
+}
 
 // Skips name characters up to the first that can start the element at
 // `next` (pattern end at `end`).

@@ -118,9 +118,15 @@ void SetTran(xAnimTransition** slot, xAnimTransition* t)
     ReleaseTran(old);
 }
 
-f32 FileDuration(const xAnimState* st) { return (st && st->Data) ? st->Data->Duration : 0.0f; }
+f32 FileDuration(const xAnimState* st)
+{
+    return (st && st->Data) ? st->Data->Duration : 0.0f;
+}
 
-void* Owner(const xAnimSingle* s) { return s->Play ? s->Play->Object : nullptr; }
+void* Owner(const xAnimSingle* s)
+{
+    return s->Play ? s->Play->Object : nullptr;
+}
 
 // ---- effects ----------------------------------------------------------------
 
@@ -640,8 +646,7 @@ void SingleUpdate(xAnimPlay* play, xAnimSingle* s, f32 dt)
                     }
                     if (!pending)
                     {
-                        std::fprintf(stderr, "State \"%s\" no default conditionals true!\n",
-                                     st->Name ? st->Name : "");
+                        std::fprintf(stderr, "State \"%s\" no default conditionals true!\n", st->Name ? st->Name : "");
                         pending = first;
                     }
                     after = s->Time < at ? afterPoint(at) : dt;
@@ -728,8 +733,8 @@ void SingleUpdate(xAnimPlay* play, xAnimSingle* s, f32 dt)
     if (st && !s->Tran && s->BlendFactor == 0.0f && (st->Flags & AnimState_EndMask) == AnimState_EndFade)
     {
         const f32 dur = FileDuration(st);
-        const bool start = (st->Flags & AnimState_FadeAfterEnd) ? s->Time >= dur
-                                                                : (dur - s->Time) * st->FadeRecip < 1.0f;
+        const bool start =
+            (st->Flags & AnimState_FadeAfterEnd) ? s->Time >= dur : (dur - s->Time) * st->FadeRecip < 1.0f;
         if (start)
         {
             s->BlendFactor = kBlendStart;
@@ -801,8 +806,8 @@ void SingleEval(xAnimSingle* s, PoseSet set, u32 bones)
         Identity(p, 0, XANIM_MAX_BONES);
         xAnimFileEval(bl->State->Data, bl->Time, bl->BilinearLerp, iAnimEvalSkipRoot, p.t + 1, p.q + 1);
         const xAnimTransition* t = s->Tran;
-        iAnimBlend(s->BlendFactor, t ? t->BlendRecip : 1.0f, t ? t->BlendOffset : nullptr, nullptr, bones - 1,
-                   p.t + 1, p.q + 1, set.t + 1, set.q + 1, set.t + 1, set.q + 1);
+        iAnimBlend(s->BlendFactor, t ? t->BlendRecip : 1.0f, t ? t->BlendOffset : nullptr, nullptr, bones - 1, p.t + 1,
+                   p.q + 1, set.t + 1, set.q + 1, set.t + 1, set.q + 1);
     }
 }
 
@@ -893,9 +898,8 @@ void xAnimCalcPhysicsData(xAnimFile* file, xAnimFile* nextFile)
     {
         return;
     }
-    void* nextRaw = (nextFile && nextFile->RawData && !(nextFile->FileFlags & AnimFile_Morph))
-                        ? nextFile->RawData[0]
-                        : nullptr;
+    void* nextRaw =
+        (nextFile && nextFile->RawData && !(nextFile->FileFlags & AnimFile_Morph)) ? nextFile->RawData[0] : nullptr;
     file->PhysicsData = iAnimSKBCalcPhysics(file->RawData, s32(file->NumAnims[0]) * file->NumAnims[1], nextRaw,
                                             file->FileFlags, gxAnimUseGrowAlloc != 0);
 }
@@ -978,8 +982,7 @@ void xAnimPoolInit(xMemPool* pool, u32 count, u32 singles, u32 blendFlags, u32 e
         xFAIL("animation player of %u bytes does not fit a pool item", size);
         return;
     }
-    void* buffer = xMemAlloc(gActiveHeap, count * size, 8, eMemMgrTag_Anim, 0, __FILE_NAME__, __FUNCTION__,
-                             __LINE__);
+    void* buffer = xMemAlloc(gActiveHeap, count * size, 8, eMemMgrTag_Anim, 0, __FILE_NAME__, __FUNCTION__, __LINE__);
     if (!buffer || buffer == XMEM_ZERO_SIZE_PTR)
     {
         return;
@@ -1290,8 +1293,8 @@ void xAnimPlayEval(xAnimPlay* play)
         }
         else
         {
-            iAnimBlend(factor, recip, offsets, s->State->BoneBlend, bones - 1, res.t + 1, res.q + 1, up.t + 1,
-                       up.q + 1, res.t + 1, res.q + 1);
+            iAnimBlend(factor, recip, offsets, s->State->BoneBlend, bones - 1, res.t + 1, res.q + 1, up.t + 1, up.q + 1,
+                       res.t + 1, res.q + 1);
         }
     }
     res.t[0] = {0.0f, 0.0f, 0.0f};

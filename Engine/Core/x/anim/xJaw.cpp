@@ -8,12 +8,24 @@
 
 namespace
 {
-u32 BE32(const u8* p) { return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | u32(p[3]); }
+u32 BE32(const u8* p)
+{
+    return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | u32(p[3]);
+}
 
-const u8* Samples(const xJawData* d) { return d->header + XJAW_HEADER_SIZE; }
+const u8* Samples(const xJawData* d)
+{
+    return d->header + XJAW_HEADER_SIZE;
+}
 
-f32 Open(u8 sample) { return f32(sample & 0x3F) / 63.0f; }
-u32 Index(u8 sample) { return u32(sample >> 6); }
+f32 Open(u8 sample)
+{
+    return f32(sample & 0x3F) / 63.0f;
+}
+u32 Index(u8 sample)
+{
+    return u32(sample >> 6);
+}
 } // namespace
 
 const xJawData* xJawData::FindIn(const void* asset, u32 size, u32 soundID)
@@ -71,7 +83,10 @@ const xJawData* xJawData::Find(u32 soundID)
     return nullptr;
 }
 
-u32 xJawData::NumSamples() const { return BE32(header); }
+u32 xJawData::NumSamples() const
+{
+    return BE32(header);
+}
 
 u32 xJawData::Eval(f32 time, f32& openness) const
 {

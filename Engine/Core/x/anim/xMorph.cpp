@@ -94,8 +94,7 @@ void* xMorphSeqSetup(void* data, u32 size, xMorphSeqLookup lookup)
     const u64 namesAt = tableAt + 8ull * head.ModelCount;
     if (head.TimeCount == 0 || namesAt > size)
     {
-        xFAIL("MPSQ: %u times and %u models do not fit its %u bytes; not used", head.TimeCount, head.ModelCount,
-              size);
+        xFAIL("MPSQ: %u times and %u models do not fit its %u bytes; not used", head.TimeCount, head.ModelCount, size);
         return data;
     }
     // Names: one per table word, each ending inside the asset.
@@ -227,8 +226,8 @@ void* xMorphSeqSetup(void* data, u32 size, xMorphSeqLookup lookup)
                 return data;
             }
             const u32 stride = xMorphTargetStride(e.head.NumVerts, e.head.Flags);
-            out.Targets[k] = reinterpret_cast<const s16*>(e.targets + sizeof(xMorphTargetFile)) +
-                             u64(stride) * f.Targets[k];
+            out.Targets[k] =
+                reinterpret_cast<const s16*>(e.targets + sizeof(xMorphTargetFile)) + u64(stride) * f.Targets[k];
             if (k == 0)
             {
                 out.Flags = u16(e.head.Flags);
@@ -312,8 +311,8 @@ void xMorphRender(void* data, xMat4x3* matrix, f32 time)
     s16 weights[4];
     for (u32 k = 0; k < 4; k++)
     {
-        weights[k] = u != 0.0f ? WeightS16(f.WeightStart[k] + (f.WeightEnd[k] - f.WeightStart[k]) * u)
-                               : f.WeightStart[k];
+        weights[k] =
+            u != 0.0f ? WeightS16(f.WeightStart[k] + (f.WeightEnd[k] - f.WeightStart[k]) * u) : f.WeightStart[k];
     }
     iMorphRender(f.Model, matrix, f.Targets, weights, (f.Flags & xMorphTargetNormals) != 0, f.Scale);
 }

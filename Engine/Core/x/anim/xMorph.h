@@ -34,12 +34,12 @@ static_assert(sizeof(xMorphSeqFile) == 16);
 
 struct xMorphFrameAsset
 {
-    u32 Model; // index into the model table
+    u32 Model;     // index into the model table
     f32 RecipTime; // 1 / length of the span
     f32 Scale;     // position scale
     u16 Flags;
     u16 NumVerts;
-    u32 Targets[4];    // target numbers in the model's target file, 0xFFFFFFFF for none
+    u32 Targets[4]; // target numbers in the model's target file, 0xFFFFFFFF for none
     s16 WeightStart[4];
     s16 WeightEnd[4];
 };

@@ -104,15 +104,15 @@ struct iSndInfo
 
 struct xSndVoiceInfo
 {
-    u32 flags;                 // 0: free
+    u32 flags; // 0: free
     iSndGroupHandle soundGroupHandle;
-    u32 assetID;               // sound id of the chosen entry
-    xSndHandle sndUniqueID;    // the caller's handle
+    u32 assetID;            // sound id of the chosen entry
+    xSndHandle sndUniqueID; // the caller's handle
     xEnt* pParent;
     const xVec3* pPosition;
     f32 vol;
     f32 assetVol;
-    f32 xpitch;                // semitones
+    f32 xpitch; // semitones
     f32 dopplerFreqCoef;
     s16 category;
     u8 bformerlyAPartOfPriority;
@@ -135,15 +135,15 @@ struct xSndGlobals
     xMat4x3 listenerMat[2];         // 0 the camera's, 1 the player's
     xVec3 listenerVel[2];
     xSndListener listenerMode;
-    xVec3 right, up, at, pos;       // the selected listener; pos is sprung
+    xVec3 right, up, at, pos; // the selected listener; pos is sprung
     xVec3 velocity;
     xSpringyVec3 springyPos;
     eSndListenerSpringType sndListenerSpringType;
-    u32 m_uSndMgrFlags;             // bit 0 initialised, 1 dialogue, 2..8 category paused
+    u32 m_uSndMgrFlags; // bit 0 initialised, 1 dialogue, 2..8 category paused
     xSndMode sndMode;
-    u32 SndCount;                   // the unique-id counter
+    u32 SndCount; // the unique-id counter
 
-    static f32 speedOfSound;        // m/s, for the doppler factor
+    static f32 speedOfSound; // m/s, for the doppler factor
 };
 
 extern xSndGlobals gSnd;

@@ -30,9 +30,8 @@ constexpr short k_XSNDMGR_NUM_CATEGORIES = 7;
 constexpr u32 k_XSNDMGR_INVALID_HANDLE = XSNDMGR_INVALID_SND_HANDLE;
 
 // Plays one sound of a group; the invalid handle when nothing plays.
-xSndHandle xSndMgrPlay(iSndGroupHandle group, s32 flags = 0, const xVec3* pos = nullptr,
-                       const xVec3* vel = nullptr, xEnt* parent = nullptr, const f32* volume = nullptr,
-                       const f32* pitch = nullptr);
+xSndHandle xSndMgrPlay(iSndGroupHandle group, s32 flags = 0, const xVec3* pos = nullptr, const xVec3* vel = nullptr,
+                       xEnt* parent = nullptr, const f32* volume = nullptr, const f32* pitch = nullptr);
 
 // Handle operations.
 void xSndMgrStop(xSndHandle& handle);

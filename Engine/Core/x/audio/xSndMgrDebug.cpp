@@ -54,8 +54,7 @@ void xSndMgrAddTweaks()
         xDebugAddTweak(name, xSndMixerVolumeRef(xSndMixerFaderName(f), false), 0.0f, 1.0f, nullptr, nullptr,
                        DTF_BUFFER);
         std::snprintf(name, sizeof(name), "Sound|CategoryDamp|%s", kFaderNames[f]);
-        xDebugAddTweak(name, xSndMixerVolumeRef(xSndMixerFaderName(f), true), 0.0f, 1.0f, nullptr, nullptr,
-                       DTF_BUFFER);
+        xDebugAddTweak(name, xSndMixerVolumeRef(xSndMixerFaderName(f), true), 0.0f, 1.0f, nullptr, nullptr, DTF_BUFFER);
     }
 }
 
@@ -108,8 +107,7 @@ void xSndMgrDebugRender()
         else if (v.pParent != nullptr)
         {
             const char* parent = xSTAssetName(v.pParent->id);
-            xprintf("%s%2d %c:%s  %s %3.1f\n", mark, int(i), c, name, parent ? parent : "?",
-                    double(v.distToListener));
+            xprintf("%s%2d %c:%s  %s %3.1f\n", mark, int(i), c, name, parent ? parent : "?", double(v.distToListener));
         }
         else if (v.pPosition != nullptr)
         {

@@ -13,8 +13,8 @@
 
 namespace
 {
-const xPKRSchemaStep s_soundFXSchema[] = {xPKRS_BaseHead(), xPKRS_U32(2), xPKRS_F32(3), xPKRS_U32(1),
-                                          xPKRS_Links(), xPKRS_End()};
+const xPKRSchemaStep s_soundFXSchema[] = {xPKRS_BaseHead(), xPKRS_U32(2),  xPKRS_F32(3),
+                                          xPKRS_U32(1),     xPKRS_Links(), xPKRS_End()};
 
 const char* Name(const xSoundFX* fx)
 {
@@ -202,8 +202,7 @@ s32 xSoundFXEventCB(xBase*, xBase* to, u32 event, const f32* param, xBase*, u32)
         break;
     case eEventChangeVolume:
     {
-        const f32 v =
-            Clamp01(p[0], "SoundFX Change Volume event: Param1-destVolume needs to be between 0.0 and 1.0");
+        const f32 v = Clamp01(p[0], "SoundFX Change Volume event: Param1-destVolume needs to be between 0.0 and 1.0");
         xSndMgrFade(fx->sndHandle, p[1], v);
         break;
     }
@@ -211,8 +210,7 @@ s32 xSoundFXEventCB(xBase*, xBase* to, u32 event, const f32* param, xBase*, u32)
     {
         const f32 start =
             Clamp01(p[0], "SoundFX Change Volume event: Param1-startVolume needs to be between 0.0 and 1.0");
-        const f32 end =
-            Clamp01(p[1], "SoundFX Change Volume event: Param2-destVolume needs to be between 0.0 and 1.0");
+        const f32 end = Clamp01(p[1], "SoundFX Change Volume event: Param2-destVolume needs to be between 0.0 and 1.0");
         xSndMgrFade(fx->sndHandle, p[2], start, end);
         break;
     }

@@ -130,7 +130,9 @@ void* xSubTitlesRead(void*, u32 aid, void* data, u32 size, u32* outsize)
     return copy;
 }
 
-void xSubTitlesUnloaded(void*, u32) {}
+void xSubTitlesUnloaded(void*, u32)
+{
+}
 
 void xSubTitlesInit()
 {

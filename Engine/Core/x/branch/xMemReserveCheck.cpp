@@ -48,9 +48,10 @@ void xMemReserveCheck(u32 size)
     }
     sReserveWarned = true;
 #ifdef X_DEBUG
-    xASSERT_REPORT_("(availMem + (xMemMgrGetTotalMemUsageByTag( eMemMgrTag_DecalRWMalloc )/1024) - reservedMem) > (S32) size",
-                    "Ran out of reserved memory!\nTrying to allocate %d bytes, but only %d available", (int)size,
-                    PrintableInt(available));
+    xASSERT_REPORT_(
+        "(availMem + (xMemMgrGetTotalMemUsageByTag( eMemMgrTag_DecalRWMalloc )/1024) - reservedMem) > (S32) size",
+        "Ran out of reserved memory!\nTrying to allocate %d bytes, but only %d available", (int)size,
+        PrintableInt(available));
 #else
     (void)PrintableInt;
 #endif

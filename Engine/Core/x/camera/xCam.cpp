@@ -16,12 +16,12 @@ bool gxCamShowDebugMessages = false;
 namespace
 {
 // Debug drawing colours; every camera takes the next three in turn.
-constexpr xColor_tag kPalette[22] = {
-    {255, 0, 0, 255},     {0, 255, 0, 255},   {0, 0, 255, 255},     {255, 255, 0, 255},   {0, 255, 255, 255},
-    {255, 0, 255, 255},   {255, 128, 0, 255}, {128, 255, 0, 255},   {0, 255, 128, 255},   {0, 128, 255, 255},
-    {128, 0, 255, 255},   {255, 0, 128, 255}, {255, 255, 255, 255}, {128, 128, 128, 255}, {128, 0, 0, 255},
-    {0, 128, 0, 255},     {0, 0, 128, 255},   {128, 128, 0, 255},   {0, 128, 128, 255},   {128, 0, 128, 255},
-    {255, 192, 128, 255}, {192, 128, 255, 255}};
+constexpr xColor_tag kPalette[22] = {{255, 0, 0, 255},     {0, 255, 0, 255},     {0, 0, 255, 255},   {255, 255, 0, 255},
+                                     {0, 255, 255, 255},   {255, 0, 255, 255},   {255, 128, 0, 255}, {128, 255, 0, 255},
+                                     {0, 255, 128, 255},   {0, 128, 255, 255},   {128, 0, 255, 255}, {255, 0, 128, 255},
+                                     {255, 255, 255, 255}, {128, 128, 128, 255}, {128, 0, 0, 255},   {0, 128, 0, 255},
+                                     {0, 0, 128, 255},     {128, 128, 0, 255},   {0, 128, 128, 255}, {128, 0, 128, 255},
+                                     {255, 192, 128, 255}, {192, 128, 255, 255}};
 u32 sNextColour = 0;
 
 xVec3 Add(const xVec3& a, const xVec3& b)
@@ -211,13 +211,18 @@ void xCam::add_tweaks_common(const char* prefix)
 {
 #ifdef X_DEBUG
     char n[160];
-    xDebugAddTweak(Join(n, sizeof(n), prefix, "\x01priority"), &cfg_common.priority, u8(0), u8(254), nullptr,
-                   nullptr, DTF_BUFFER);
-    xDebugAddTweak(Join(n, sizeof(n), prefix, "\x01" "blend_time"), &cfg_common.blend_time, 0.0f, 1e9f, nullptr,
-                   nullptr, DTF_BUFFER);
-    xDebugAddTweak(Join(n, sizeof(n), prefix, "\x02info|location"), &mat.pos, nullptr, nullptr, DTF_READ_ONLY | DTF_BUFFER);
-    xDebugAddTweak(Join(n, sizeof(n), prefix, "\x02info|facing"), &mat.at, nullptr, nullptr, DTF_READ_ONLY | DTF_BUFFER);
-    xDebugAddTweak(Join(n, sizeof(n), prefix, "\x02info|fov"), &fov, 0.17453292f, 2.9670597f, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(Join(n, sizeof(n), prefix, "\x01priority"), &cfg_common.priority, u8(0), u8(254), nullptr, nullptr,
+                   DTF_BUFFER);
+    xDebugAddTweak(Join(n, sizeof(n), prefix,
+                        "\x01"
+                        "blend_time"),
+                   &cfg_common.blend_time, 0.0f, 1e9f, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(Join(n, sizeof(n), prefix, "\x02info|location"), &mat.pos, nullptr, nullptr,
+                   DTF_READ_ONLY | DTF_BUFFER);
+    xDebugAddTweak(Join(n, sizeof(n), prefix, "\x02info|facing"), &mat.at, nullptr, nullptr,
+                   DTF_READ_ONLY | DTF_BUFFER);
+    xDebugAddTweak(Join(n, sizeof(n), prefix, "\x02info|fov"), &fov, 0.17453292f, 2.9670597f, nullptr, nullptr,
+                   DTF_BUFFER);
     switch (coord_type)
     {
     case XCAM_COORD_CART:
@@ -226,8 +231,8 @@ void xCam::add_tweaks_common(const char* prefix)
     case XCAM_COORD_CYLINDER:
         xDebugAddTweak(Join(n, sizeof(n), prefix, "\x02info|coord origin"), &spatial.coord.cylinder.origin, nullptr,
                        nullptr, DTF_BUFFER);
-        xDebugAddTweak(Join(n, sizeof(n), prefix, "\x02info|coord dist"), &spatial.coord.cylinder.dist, 0.001f,
-                       1000.0f, nullptr, nullptr, DTF_BUFFER);
+        xDebugAddTweak(Join(n, sizeof(n), prefix, "\x02info|coord dist"), &spatial.coord.cylinder.dist, 0.001f, 1000.0f,
+                       nullptr, nullptr, DTF_BUFFER);
         xDebugAddTweak(Join(n, sizeof(n), prefix, "\x02info|coord height"), &spatial.coord.cylinder.height, -1000.0f,
                        1000.0f, nullptr, nullptr, DTF_BUFFER);
         xDebugAddTweak(Join(n, sizeof(n), prefix, "\x02info|coord theta"), &spatial.coord.cylinder.theta, -1000.0f,
@@ -236,24 +241,30 @@ void xCam::add_tweaks_common(const char* prefix)
     case XCAM_COORD_SPHERE:
         xDebugAddTweak(Join(n, sizeof(n), prefix, "\x02info|coord origin"), &spatial.coord.sphere.origin, nullptr,
                        nullptr, DTF_BUFFER);
-        xDebugAddTweak(Join(n, sizeof(n), prefix, "\x02info|coord dist"), &spatial.coord.sphere.dist, 0.001f,
-                       1000.0f, nullptr, nullptr, DTF_BUFFER);
+        xDebugAddTweak(Join(n, sizeof(n), prefix, "\x02info|coord dist"), &spatial.coord.sphere.dist, 0.001f, 1000.0f,
+                       nullptr, nullptr, DTF_BUFFER);
         break;
     default:
         break;
     }
     if (orient_type == XCAM_ORIENT_EULER)
     {
-        xDebugAddTweak(Join(n, sizeof(n), prefix, "\x02info|orient yaw"), &spatial.orient.euler.yaw, -1000.0f,
-                       1000.0f, nullptr, nullptr, DTF_BUFFER);
+        xDebugAddTweak(Join(n, sizeof(n), prefix, "\x02info|orient yaw"), &spatial.orient.euler.yaw, -1000.0f, 1000.0f,
+                       nullptr, nullptr, DTF_BUFFER);
         xDebugAddTweak(Join(n, sizeof(n), prefix, "\x02info|orient pitch"), &spatial.orient.euler.pitch, -1000.0f,
                        1000.0f, nullptr, nullptr, DTF_BUFFER);
         xDebugAddTweak(Join(n, sizeof(n), prefix, "\x02info|orient roll"), &spatial.orient.euler.roll, -1000.0f,
                        1000.0f, nullptr, nullptr, DTF_BUFFER);
     }
     u32* dflags = reinterpret_cast<u32*>(&debug.flags);
-    xDebugAddFlagTweak(Join(n, sizeof(n), prefix, "\x03" "debug|render"), dflags, 0x9, nullptr, nullptr, DTF_BUFFER);
-    xDebugAddFlagTweak(Join(n, sizeof(n), prefix, "\x03" "debug|render override"), dflags, 0x8, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddFlagTweak(Join(n, sizeof(n), prefix,
+                            "\x03"
+                            "debug|render"),
+                       dflags, 0x9, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddFlagTweak(Join(n, sizeof(n), prefix,
+                            "\x03"
+                            "debug|render override"),
+                       dflags, 0x8, nullptr, nullptr, DTF_BUFFER);
 #else
     (void)prefix;
 #endif
@@ -268,14 +279,17 @@ void xCam::add_tweaks_config_follow(const char* prefix)
         return;
     }
     char n[160];
-    xDebugAddTweak(Join(n, sizeof(n), prefix, "zone_rest|offset"), &cfg->zone_rest.offset, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(Join(n, sizeof(n), prefix, "zone_rest|offset"), &cfg->zone_rest.offset, nullptr, nullptr,
+                   DTF_BUFFER);
     xDebugAddTweak(Join(n, sizeof(n), prefix, "zone_rest|face"), &cfg->zone_rest.face, nullptr, nullptr, DTF_BUFFER);
-    xDebugAddTweak(Join(n, sizeof(n), prefix, "zone_above|offset"), &cfg->zone_above.offset, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(Join(n, sizeof(n), prefix, "zone_above|offset"), &cfg->zone_above.offset, nullptr, nullptr,
+                   DTF_BUFFER);
     xDebugAddTweak(Join(n, sizeof(n), prefix, "zone_above|face"), &cfg->zone_above.face, nullptr, nullptr, DTF_BUFFER);
-    xDebugAddTweak(Join(n, sizeof(n), prefix, "zone_below|offset"), &cfg->zone_below.offset, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(Join(n, sizeof(n), prefix, "zone_below|offset"), &cfg->zone_below.offset, nullptr, nullptr,
+                   DTF_BUFFER);
     xDebugAddTweak(Join(n, sizeof(n), prefix, "zone_below|face"), &cfg->zone_below.face, nullptr, nullptr, DTF_BUFFER);
-    xDebugAddTweak(Join(n, sizeof(n), prefix, "speed_zone_offset"), &cfg->speed_zone_offset, 0.0f, 100000.0f,
-                   nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(Join(n, sizeof(n), prefix, "speed_zone_offset"), &cfg->speed_zone_offset, 0.0f, 100000.0f, nullptr,
+                   nullptr, DTF_BUFFER);
     xDebugAddTweak(Join(n, sizeof(n), prefix, "speed_zone_face"), &cfg->speed_zone_face, 0.0f, 100000.0f, nullptr,
                    nullptr, DTF_BUFFER);
     xDebugAddTweak(Join(n, sizeof(n), prefix, "speed_move_orbit"), &cfg->speed_move_orbit, 0.0f, 100000.0f, nullptr,
@@ -338,8 +352,8 @@ void xCam::coord_to_world(xVec3& out, const xVec3& cart)
 
 void xCam::coord_to_world(xVec3& out, const xCamCoordCylinder& c)
 {
-    out = xVec3{c.origin.x + c.dist * std::sin(c.theta), c.origin.y + c.height,
-                c.origin.z + c.dist * std::cos(c.theta)};
+    out =
+        xVec3{c.origin.x + c.dist * std::sin(c.theta), c.origin.y + c.height, c.origin.z + c.dist * std::cos(c.theta)};
 }
 
 void xCam::coord_to_world(xVec3& out, const xCamCoordSphere& s)

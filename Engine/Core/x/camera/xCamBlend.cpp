@@ -60,10 +60,9 @@ xCamBias* xCamBias::GetBiasObject(xCamTransition* t, xCamTimeBias& tb)
 namespace
 {
 // Forms of a blend by its source (rows) and destination (columns).
-constexpr xCamCoordType kCoordForm[3][3] = {
-    {XCAM_COORD_CART, XCAM_COORD_CART, XCAM_COORD_CART},
-    {XCAM_COORD_CART, XCAM_COORD_CYLINDER, XCAM_COORD_SPHERE},
-    {XCAM_COORD_CART, XCAM_COORD_SPHERE, XCAM_COORD_SPHERE}};
+constexpr xCamCoordType kCoordForm[3][3] = {{XCAM_COORD_CART, XCAM_COORD_CART, XCAM_COORD_CART},
+                                            {XCAM_COORD_CART, XCAM_COORD_CYLINDER, XCAM_COORD_SPHERE},
+                                            {XCAM_COORD_CART, XCAM_COORD_SPHERE, XCAM_COORD_SPHERE}};
 constexpr xCamOrientType kOrientForm[2][2] = {{XCAM_ORIENT_QUAT, XCAM_ORIENT_QUAT},
                                               {XCAM_ORIENT_QUAT, XCAM_ORIENT_EULER}};
 
@@ -239,8 +238,8 @@ void xCamBlend::start()
     }
     if (src != nullptr && dst != nullptr)
     {
-        cfg_common.priority = src->cfg_common.priority > dst->cfg_common.priority ? src->cfg_common.priority
-                                                                                  : dst->cfg_common.priority;
+        cfg_common.priority =
+            src->cfg_common.priority > dst->cfg_common.priority ? src->cfg_common.priority : dst->cfg_common.priority;
         xASSERTMSG(ValidCoord(src->coord_type),
                    "(src->coord_type > XCAM_COORD_INVALID) && (src->coord_type < XCAM_COORD_MAX)");
         xASSERTMSG(ValidCoord(dst->coord_type),

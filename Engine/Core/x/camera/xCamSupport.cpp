@@ -87,8 +87,8 @@ void xCamSupportPath::create(s32 size, s32 debug_max_size)
 #ifdef X_DEBUG
     // No separate development pool here: the development data and the longer
     // ring come from the active heap too, and go with its level.
-    void* d = xMemAlloc(gActiveHeap, u32(sizeof(debug_context)), 0, eMemMgrTag_Camera, 0, __FILE_NAME__,
-                        __FUNCTION__, __LINE__);
+    void* d = xMemAlloc(gActiveHeap, u32(sizeof(debug_context)), 0, eMemMgrTag_Camera, 0, __FILE_NAME__, __FUNCTION__,
+                        __LINE__);
     xASSERTMSG(d != nullptr, "Failed allocating %d debug bytes.", s32(sizeof(debug_context)));
     xASSERT(d != 0);
     debug = static_cast<debug_context*>(d);
@@ -162,7 +162,8 @@ void xCamSupportPath::refresh_config()
         char* t = debug->weight_text;
         const size_t cap = sizeof(debug->weight_text);
         size_t len = size_t(std::snprintf(t, cap, "{wrap=word}"));
-        const s32 n = cfg.smooth_passes < 0 ? -1 : (cfg.smooth_passes > MAX_PASSES - 1 ? MAX_PASSES - 1 : cfg.smooth_passes);
+        const s32 n =
+            cfg.smooth_passes < 0 ? -1 : (cfg.smooth_passes > MAX_PASSES - 1 ? MAX_PASSES - 1 : cfg.smooth_passes);
         for (s32 k = 0; k <= n && len < cap; k++)
         {
             len += size_t(std::snprintf(t + len, cap - len, "%d ", s32(weights[k] * 100.0f + 0.5f)));
@@ -479,21 +480,20 @@ void xCamSupportPath::add_tweaks(const char* prefix, const char* debug_prefix)
     char n[160];
     xDebugAddTweak(JoinName(n, sizeof(n), prefix, "subdiv_thresh"), &cfg.subdiv_thresh, 0.000001f, 1.0f, nullptr,
                    nullptr, DTF_BUFFER);
-    xDebugAddTweak(JoinName(n, sizeof(n), prefix, "min_segment_dist"), &cfg.min_segment_dist, 0.000001f, 1.0f,
-                   nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(JoinName(n, sizeof(n), prefix, "min_segment_dist"), &cfg.min_segment_dist, 0.000001f, 1.0f, nullptr,
+                   nullptr, DTF_BUFFER);
     xDebugAddTweak(JoinName(n, sizeof(n), prefix, "smooth_factor"), &cfg.smooth_factor, 0.0f, 1.0f, &sPathConfigCB,
                    this, DTF_BUFFER);
-    xDebugAddTweak(JoinName(n, sizeof(n), prefix, "smooth_passes"), &cfg.smooth_passes, 0, MAX_PASSES,
-                   &sPathConfigCB, this, DTF_BUFFER);
+    xDebugAddTweak(JoinName(n, sizeof(n), prefix, "smooth_passes"), &cfg.smooth_passes, 0, MAX_PASSES, &sPathConfigCB,
+                   this, DTF_BUFFER);
     if (debug != nullptr)
     {
         xDebugAddTweak(JoinName(n, sizeof(n), prefix, "Weights"), debug->weight_text, nullptr, nullptr, DTF_BUFFER);
-        xDebugAddTweak(JoinName(n, sizeof(n), prefix, "max_nodes_used"), &debug->max_nodes_used, 0, 1 << 30,
-                       nullptr, nullptr, DTF_BUFFER | DTF_READ_ONLY);
+        xDebugAddTweak(JoinName(n, sizeof(n), prefix, "max_nodes_used"), &debug->max_nodes_used, 0, 1 << 30, nullptr,
+                       nullptr, DTF_BUFFER | DTF_READ_ONLY);
     }
     xDebugAddFlagTweak(JoinName(n, sizeof(n), debug_prefix, "render_path"),
-                       reinterpret_cast<unsigned int*>(&debug_flags), DEBUG_FLAG_RENDER, nullptr, nullptr,
-                       DTF_BUFFER);
+                       reinterpret_cast<unsigned int*>(&debug_flags), DEBUG_FLAG_RENDER, nullptr, nullptr, DTF_BUFFER);
 #else
     (void)prefix;
     (void)debug_prefix;
@@ -703,8 +703,8 @@ bool SweepHits(xSweptSphere& sws, const xVec3& from, const xVec3& to, f32 radius
         {
             xEnt* ent = ent_cache[i];
             xModelInstance* m = CamModel(ent);
-            if (m == nullptr || m->Data == nullptr || m->Mat == nullptr ||
-                !xQuickCullIsects(&ent->bound.qcd, &qcd) || !RayHitsBoundInflated(ray, ent->bound, radius))
+            if (m == nullptr || m->Data == nullptr || m->Mat == nullptr || !xQuickCullIsects(&ent->bound.qcd, &qcd) ||
+                !RayHitsBoundInflated(ray, ent->bound, radius))
             {
                 continue;
             }
@@ -881,8 +881,8 @@ bool xCamSupportLOSBar::collide_pivot()
         f32 y;
         if (xabs(hv0.y) < 0.001f)
         {
-            const f32 far = xabs(rail_yoffset - cfg.rail_ymin) > xabs(rail_yoffset - cfg.rail_ymax) ? cfg.rail_ymin
-                                                                                                    : cfg.rail_ymax;
+            const f32 far =
+                xabs(rail_yoffset - cfg.rail_ymin) > xabs(rail_yoffset - cfg.rail_ymax) ? cfg.rail_ymin : cfg.rail_ymax;
             y = origin.y + far;
         }
         else
@@ -1108,8 +1108,8 @@ void xCamSupportLOSBar::add_tweaks(const char* prefix, const char* debug_prefix)
 #ifdef X_DEBUG
     char n[160];
     const char* dp = debug_prefix != nullptr ? debug_prefix : prefix;
-    xDebugAddTweak(JoinName(n, sizeof(n), dp, "enable_coll_entity"), reinterpret_cast<bool*>(&losbar_tweak.enable_coll_entity),
-                   nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(JoinName(n, sizeof(n), dp, "enable_coll_entity"),
+                   reinterpret_cast<bool*>(&losbar_tweak.enable_coll_entity), nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak(JoinName(n, sizeof(n), dp, "render_coll_cache_ent"),
                    reinterpret_cast<bool*>(&losbar_tweak.render_coll_cache_ent), nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak(JoinName(n, sizeof(n), dp, "render_coll_pivot"),
@@ -1117,18 +1117,18 @@ void xCamSupportLOSBar::add_tweaks(const char* prefix, const char* debug_prefix)
     xDebugAddTweak(JoinName(n, sizeof(n), dp, "render_coll_compress"),
                    reinterpret_cast<bool*>(&losbar_tweak.render_coll_compress), nullptr, nullptr, DTF_BUFFER);
     // Each rail end is kept on its side of the other.
-    xDebugAddTweak(JoinName(n, sizeof(n), prefix, "rail_ymin"), &cfg.rail_ymin, -10.0f, 10.0f,
-                   &cb_tweak_force_lteq, &cfg.rail_ymax, DTF_BUFFER);
-    xDebugAddTweak(JoinName(n, sizeof(n), prefix, "rail_ymax"), &cfg.rail_ymax, -10.0f, 10.0f,
-                   &cb_tweak_force_gteq, &cfg.rail_ymin, DTF_BUFFER);
+    xDebugAddTweak(JoinName(n, sizeof(n), prefix, "rail_ymin"), &cfg.rail_ymin, -10.0f, 10.0f, &cb_tweak_force_lteq,
+                   &cfg.rail_ymax, DTF_BUFFER);
+    xDebugAddTweak(JoinName(n, sizeof(n), prefix, "rail_ymax"), &cfg.rail_ymax, -10.0f, 10.0f, &cb_tweak_force_gteq,
+                   &cfg.rail_ymin, DTF_BUFFER);
     xDebugAddTweak(JoinName(n, sizeof(n), prefix, "pivot_bar_radius"), &cfg.pivot_bar_radius, 0.0f, 10.0f, nullptr,
                    nullptr, DTF_BUFFER);
     xDebugAddTweak(JoinName(n, sizeof(n), prefix, "compress_bar_radius"), &cfg.compress_bar_radius, 0.0f, 10.0f,
                    nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak(JoinName(n, sizeof(n), prefix, "compress_ball_radius"), &cfg.compress_ball_radius, 0.0f, 10.0f,
                    nullptr, nullptr, DTF_BUFFER);
-    xDebugAddTweak(JoinName(n, sizeof(n), prefix, "compress_dist_min"), &cfg.compress_dist_min, 0.0f, 10.0f,
-                   nullptr, nullptr, DTF_BUFFER);
+    xDebugAddTweak(JoinName(n, sizeof(n), prefix, "compress_dist_min"), &cfg.compress_dist_min, 0.0f, 10.0f, nullptr,
+                   nullptr, DTF_BUFFER);
 #else
     (void)prefix;
     (void)debug_prefix;

@@ -126,11 +126,11 @@ public:
         f32 compress_dist_min;
     };
 
-    xVec3 origin;          // foot of the rail: the owner's target
+    xVec3 origin; // foot of the rail: the owner's target
     xVec3 last_origin;
-    xVec3 stern_loc;       // the camera position under test
+    xVec3 stern_loc; // the camera position under test
     xVec3 last_stern_loc;
-    f32 rail_yoffset;      // pivot height above origin
+    f32 rail_yoffset; // pivot height above origin
     f32 last_rail_yoffset;
 
     // This bar's configuration; its owner fills it.

@@ -35,13 +35,13 @@ struct xCamTransitionAsset
 
     xDynAsset head;
 
-    u32 mVersion;       // 1
-    s32 mType;          // 0 time, 1 path
-    u32 mFlags;         // no effect
-    u32 mDestCameraID;  // 0 or an unknown id: the follow camera
-    f32 mTime;          // blend seconds (shared with an unused source camera id)
-    f32 mAccel;         // unused (shared with a curve id)
-    f32 mDecel;         // unused (shared with a trigger id)
+    u32 mVersion;      // 1
+    s32 mType;         // 0 time, 1 path
+    u32 mFlags;        // no effect
+    u32 mDestCameraID; // 0 or an unknown id: the follow camera
+    f32 mTime;         // blend seconds (shared with an unused source camera id)
+    f32 mAccel;        // unused (shared with a curve id)
+    f32 mDecel;        // unused (shared with a trigger id)
 };
 static_assert(std::is_standard_layout_v<xCamTransitionAsset> && sizeof(xCamTransitionAsset) == 44);
 static_assert(offsetof(xCamTransitionAsset, mVersion) == 16 && offsetof(xCamTransitionAsset, mType) == 20);
@@ -62,7 +62,7 @@ public:
     };
 
     const xCamTransitionAsset* mAsset = nullptr; // null for volumes
-    zEntTrigger* mTransitionVolume = nullptr;     // null for assets
+    zEntTrigger* mTransitionVolume = nullptr;    // null for assets
     s32 mType = TYPE_TIME;
     bool mActive = false;
     xCamBias* mCamBlendBias = nullptr; // the path bias of a volume, null for time transitions

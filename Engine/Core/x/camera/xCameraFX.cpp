@@ -204,8 +204,8 @@ cameraFX* xCameraFXShake(f32 maxTime, f32 magnitude, f32 cycleMax, f32 rotate_ma
     return fx;
 }
 
-cameraFX* xCameraFXShakeForever(f32 magnitude, f32 cycleMax, f32 rotate_magnitude, f32 radius,
-                                const xVec3* epicenter, const xVec3* player, bool shakeY)
+cameraFX* xCameraFXShakeForever(f32 magnitude, f32 cycleMax, f32 rotate_magnitude, f32 radius, const xVec3* epicenter,
+                                const xVec3* player, bool shakeY)
 {
     return xCameraFXShake(SHAKE_FOREVER, magnitude, cycleMax, rotate_magnitude, radius, epicenter, player, shakeY);
 }

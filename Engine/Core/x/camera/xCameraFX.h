@@ -74,8 +74,8 @@ cameraFX* xCameraFXAlloc();
 // A shake of `maxTime` seconds; null when every slot is in use.
 cameraFX* xCameraFXShake(f32 maxTime, f32 magnitude, f32 cycleMax, f32 rotate_magnitude, f32 radius,
                          const xVec3* epicenter, const xVec3* player, bool shakeY);
-cameraFX* xCameraFXShakeForever(f32 magnitude, f32 cycleMax, f32 rotate_magnitude, f32 radius,
-                                const xVec3* epicenter, const xVec3* player, bool shakeY);
+cameraFX* xCameraFXShakeForever(f32 magnitude, f32 cycleMax, f32 rotate_magnitude, f32 radius, const xVec3* epicenter,
+                                const xVec3* player, bool shakeY);
 // Turns a running shake into one that fades out over `fadeOutTime`.
 void xCameraFXShakeEnd(cameraFX* fx, f32 fadeOutTime);
 

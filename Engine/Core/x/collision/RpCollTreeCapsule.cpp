@@ -164,9 +164,8 @@ bool _rpCollSectorCapsuleItFindNextEntriesMacro(RpCollSectorCapsuleIt& it, RwUIn
         }
         RpCollSplit& split = t->splits[sector->index];
         const RwInt32 axisOffset = split.leftSector.type & 0xC;
-        if (axisOffset == 0xC ||
-            !_rpCollCapsuleItStepMacro(it, axisOffset >> 2, &split.leftSector, &split.rightSector,
-                                       split.leftSector.value, split.rightSector.value))
+        if (axisOffset == 0xC || !_rpCollCapsuleItStepMacro(it, axisOffset >> 2, &split.leftSector, &split.rightSector,
+                                                            split.leftSector.value, split.rightSector.value))
         {
             xFAIL("collision tree too deep for the capsule walk");
             it.curr = it.stack;

@@ -23,8 +23,8 @@ struct RpCollSectorCapsuleIt
 {
     RpCollTree* tree;
     RwV3d start;
-    RwV3d delta;  // end - start
-    RwV3d recip;  // per axis 1 / delta, 0 where delta is 0
+    RwV3d delta; // end - start
+    RwV3d recip; // per axis 1 / delta, 0 where delta is 0
     RwReal radius;
     RpCollSector dummy; // the root: the root split, or the only leaf
     RpCollSectorLineItNodeInfo stack[rpCOLLSECTORCAPSULEITSTACK];

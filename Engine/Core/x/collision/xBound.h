@@ -101,8 +101,8 @@ void xBoundOBBIsectRay(const xBox* box, const xMat4x3* mat, const xRay3* ray, xI
 // Small primitive tests; touching counts as a hit.
 inline bool xBoxHitsBox(const xBox& a, const xBox& b)
 {
-    return a.upper.x >= b.lower.x && a.upper.y >= b.lower.y && a.upper.z >= b.lower.z &&
-           a.lower.x <= b.upper.x && a.lower.y <= b.upper.y && a.lower.z <= b.upper.z;
+    return a.upper.x >= b.lower.x && a.upper.y >= b.lower.y && a.upper.z >= b.lower.z && a.lower.x <= b.upper.x &&
+           a.lower.y <= b.upper.y && a.lower.z <= b.upper.z;
 }
 
 inline bool xSphereHitsSphere(const xVec3& c1, f32 r1, const xVec3& c2, f32 r2)

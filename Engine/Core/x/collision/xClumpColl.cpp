@@ -89,8 +89,8 @@ struct LineItem
 };
 
 // Line and capsule walk; `widen` grows both children's ranges.
-xClumpCollBSPTree* LineWalk(xClumpCollBSPTree* tree, const RwLine* line, f32 widen,
-                            const xClumpCollV3dGradient* grad, xClumpCollLeafCallBack callBack, void* data)
+xClumpCollBSPTree* LineWalk(xClumpCollBSPTree* tree, const RwLine* line, f32 widen, const xClumpCollV3dGradient* grad,
+                            xClumpCollLeafCallBack callBack, void* data)
 {
     LineItem stack[kStackSize];
     s32 top = 0;
@@ -335,13 +335,21 @@ xClumpCollBSPTree* xClumpColl_StaticBufferInit(void* block, u32 size)
     // around before they can be read. A block already native reads the
     // other way round; one with another magic is taken as it is.
     const bool discOrder = magicTag == xCLUMPCOLL_MAGIC;
-    const u32 numBranchNodes = discOrder ? LoadBe32(b + 4) : [&] { u32 v; std::memcpy(&v, b + 4, 4); return v; }();
-    const u32 numTriangles = discOrder ? LoadBe32(b + 8) : [&] { u32 v; std::memcpy(&v, b + 8, 4); return v; }();
+    const u32 numBranchNodes = discOrder ? LoadBe32(b + 4) : [&] {
+        u32 v;
+        std::memcpy(&v, b + 4, 4);
+        return v;
+    }();
+    const u32 numTriangles = discOrder ? LoadBe32(b + 8) : [&] {
+        u32 v;
+        std::memcpy(&v, b + 8, 4);
+        return v;
+    }();
     const u64 need = u64(xCLUMPCOLL_HEADER_SIZE) + 16ull * numBranchNodes + 8ull * numTriangles;
     if (need > size || numTriangles == 0 || numTriangles > 0xFFFFF || numBranchNodes > 0xFFFFF)
     {
-        xFAIL("xClumpColl: collision block of %u bytes does not hold %u nodes and %u triangles", size,
-              numBranchNodes, numTriangles);
+        xFAIL("xClumpColl: collision block of %u bytes does not hold %u nodes and %u triangles", size, numBranchNodes,
+              numTriangles);
         return nullptr;
     }
     u8* nodes = b + xCLUMPCOLL_HEADER_SIZE;

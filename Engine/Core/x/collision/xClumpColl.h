@@ -38,8 +38,7 @@ struct xClumpCollBSPBranchNode
     f32 rightValue; // smallest coordinate of the right child along the split axis
 };
 static_assert(std::is_standard_layout_v<xClumpCollBSPBranchNode> && sizeof(xClumpCollBSPBranchNode) == 16);
-static_assert(offsetof(xClumpCollBSPBranchNode, leftValue) == 8 &&
-              offsetof(xClumpCollBSPBranchNode, rightValue) == 12);
+static_assert(offsetof(xClumpCollBSPBranchNode, leftValue) == 8 && offsetof(xClumpCollBSPBranchNode, rightValue) == 12);
 
 // Where a triangle's three consecutive vertex positions are: vertex
 // `meshVertIndex` of atom `atomIndex` of the section.

@@ -35,8 +35,7 @@ int xCollideGetCollsIdx(const xCollis* c, const xVec3* tohit, const xMat3x3* mat
     if (!reported_right && !(xabs(mat->right.y) < 1e-5f))
     {
         reported_right = true;
-        DBprintf(DBML_VALID, "%s(%d) : (xabs(mat->right.y) < 1e-5f) in '%s'\n", __FILE_NAME__, __LINE__,
-                 __FUNCTION__);
+        DBprintf(DBML_VALID, "%s(%d) : (xabs(mat->right.y) < 1e-5f) in '%s'\n", __FILE_NAME__, __LINE__, __FUNCTION__);
     }
 #endif
 

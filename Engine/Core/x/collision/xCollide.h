@@ -63,15 +63,15 @@ struct xCollis
     };
 
     u32 flags;
-    u32 oid;                // material id, model triangle index or object id
-    void* optr;             // the hit object (set by callers)
-    xModelInstance* mptr;   // the hit model instance (set by callers)
+    u32 oid;              // material id, model triangle index or object id
+    void* optr;           // the hit object (set by callers)
+    xModelInstance* mptr; // the hit model instance (set by callers)
     f32 dist;
-    f32 test_dist;          // world tests' scratch: the best dist before the current section
-    xVec3 norm;             // from the hit surface toward the tested shape
-    xVec3 tohit;            // from the tested shape's centre to the contact point
-    xVec3 depen;            // depenetration (sign convention per test)
-    xVec3 hdng;             // unit vector along tohit
+    f32 test_dist; // world tests' scratch: the best dist before the current section
+    xVec3 norm;    // from the hit surface toward the tested shape
+    xVec3 tohit;   // from the tested shape's centre to the contact point
+    xVec3 depen;   // depenetration (sign convention per test)
+    xVec3 hdng;    // unit vector along tohit
     union
     {
         tri_tuv tuv;

@@ -346,8 +346,7 @@ bool xCapsuleIsectsEnvClosestToLine(const xCapsule* c, const xEnv* env, xCollis*
     if (!sTweakAdded)
     {
         sTweakAdded = true;
-        xDebugAddTweak("Temp|Capsule Tri Filter", &CapsuleEnvClosestToLineCB_trifilter, -1, 1000, nullptr, nullptr,
-                       0);
+        xDebugAddTweak("Temp|Capsule Tri Filter", &CapsuleEnvClosestToLineCB_trifilter, -1, 1000, nullptr, nullptr, 0);
     }
 #endif
     CapsuleEnvClosestToLineCB_triindex = 0;
@@ -378,8 +377,8 @@ bool xCapsuleIsectsEnvClosestToLine(const xCapsule* c, const xEnv* env, xCollis*
             }
             colls->test_dist = colls->dist;
             sWalkTree = jsp->colltree;
-            xClumpColl_ForAllCapsuleLeafNodeIntersections(jsp->colltree, &line, c->r, &grad,
-                                                          LeafNodeCapsuleIntersect, &param);
+            xClumpColl_ForAllCapsuleLeafNodeIntersections(jsp->colltree, &line, c->r, &grad, LeafNodeCapsuleIntersect,
+                                                          &param);
             sWalkTree = nullptr;
             ApplyStoredMaterial(colls, jsp);
         }

@@ -153,8 +153,7 @@ u32 TriangleOid(const RpCollisionTriangle* tri)
     return u32(tri->index);
 }
 
-RpCollisionTriangle* sphereHitsEnvCB(RpIntersection* isx, RpWorldSector*, RpCollisionTriangle* tri, f32,
-                                     void* data)
+RpCollisionTriangle* sphereHitsEnvCB(RpIntersection* isx, RpWorldSector*, RpCollisionTriangle* tri, f32, void* data)
 {
     xCollis* coll = static_cast<xCollis*>(data);
     if ((coll->flags & ~k_HIT_IT) == 0)
@@ -229,8 +228,7 @@ bool Near45(const xVec3& h, const xVec3& hdng)
     return std::fabs(xVec3Dot(&h, &hdng)) > kCos45;
 }
 
-RpCollisionTriangle* sphereHitsEnv3CB(RpIntersection* isx, RpWorldSector*, RpCollisionTriangle* tri, f32,
-                                      void* data)
+RpCollisionTriangle* sphereHitsEnv3CB(RpIntersection* isx, RpWorldSector*, RpCollisionTriangle* tri, f32, void* data)
 {
     xCollis* colls = static_cast<xCollis*>(data);
     if (cbnumcs == cbmaxcs)

@@ -101,8 +101,7 @@ RpCollisionTriangle* rayHitsEnvCB(RpIntersection*, RpWorldSector*, RpCollisionTr
     return tri;
 }
 
-RpCollisionTriangle* rayHitsEnvBackwardCB(RpIntersection*, RpWorldSector*, RpCollisionTriangle* tri, f32 f,
-                                          void* data)
+RpCollisionTriangle* rayHitsEnvBackwardCB(RpIntersection*, RpWorldSector*, RpCollisionTriangle* tri, f32 f, void* data)
 {
     xCollis* coll = static_cast<xCollis*>(data);
     const f32 d = (1.0f - f) * cbray.max_t;

@@ -381,8 +381,8 @@ bool FrontApproach(const Sweep& s, const xPlane& plane, f32 dn, xCollideSphereTo
 }
 
 // The processed polygon's walk round its edges.
-bool PolygonTestSphereOnPlane(const Sweep& s, const xPlane& plane, const xCollideProcessedTri::xEdge* edges,
-                              s32 count, f32 k, xCollideSphereToPolygonResults& res)
+bool PolygonTestSphereOnPlane(const Sweep& s, const xPlane& plane, const xCollideProcessedTri::xEdge* edges, s32 count,
+                              f32 k, xCollideSphereToPolygonResults& res)
 {
     bool outside[16];
     bool anyOut = false;

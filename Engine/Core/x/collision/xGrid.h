@@ -27,11 +27,11 @@ struct xGrid;
 
 struct xGridBound
 {
-    void* data;     // the owner (the entity)
-    u16 gx;         // cell column, 0xFFFF while in no cell
-    u16 gz;         // cell row, 0xFFFF while in no cell
-    u8 oversize;    // set by the caller: 0 normal, 1 too big for a cell, 2 too big even for the oversize grid
-    u8 deleted;     // 1 while a removal waits for the sweep of a closing walk
+    void* data;  // the owner (the entity)
+    u16 gx;      // cell column, 0xFFFF while in no cell
+    u16 gz;      // cell row, 0xFFFF while in no cell
+    u8 oversize; // set by the caller: 0 normal, 1 too big for a cell, 2 too big even for the oversize grid
+    u8 deleted;  // 1 while a removal waits for the sweep of a closing walk
     u8 gpad;
     u8 pad;
     xGrid* grid;       // the grid it belongs to, null while in none

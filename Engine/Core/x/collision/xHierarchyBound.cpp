@@ -36,8 +36,8 @@ u32 xHierarchyBoundSetup(xHierarchyBound* bound, unsigned int nodesSize)
 {
     xASSERTMSG(nodesSize <= 255, "nodesSize <= 255");
     const u32 bytes = u32(nodesSize * sizeof(xHierarchyNode));
-    bound->nodes = static_cast<xHierarchyNode*>(xMemAlloc(gActiveHeap, bytes, 0, eMemMgrTag_HierarchyBound, 0,
-                                                          __FILE_NAME__, __FUNCTION__, __LINE__));
+    bound->nodes = static_cast<xHierarchyNode*>(
+        xMemAlloc(gActiveHeap, bytes, 0, eMemMgrTag_HierarchyBound, 0, __FILE_NAME__, __FUNCTION__, __LINE__));
     // More than 255 nodes carry on with the byte-wide count; the block is
     // larger than maxCount says, never smaller.
     bound->maxCount = u8(nodesSize);
@@ -83,8 +83,8 @@ bool xSweptSphereToSphere(xSweptSphere* sws, const xSphere* s)
     return xSweptSphereToSphere(*sws, s->center, s->r);
 }
 
-bool xHierarchyBoundTest(const xHierarchyBound* bound, xSweptSphere* sws, unsigned short* userData,
-                         signed char* index, bool skipMaster)
+bool xHierarchyBoundTest(const xHierarchyBound* bound, xSweptSphere* sws, unsigned short* userData, signed char* index,
+                         bool skipMaster)
 {
     if (!skipMaster && !xSweptSphereToSphere(sws, &bound->master))
     {
@@ -262,9 +262,15 @@ void xHierarchyBoundAddDebugTweaks(xHierarchyBound* bound, const char* path, con
     char name[kNameSize];
     std::snprintf(name, sizeof(name), "%s|\x01Master Radius", path);
     xDebugAddTweak(name, &bound->master.r, 0.0001f, 10000.0f, &cb_root, bound, 2);
-    std::snprintf(name, sizeof(name), "%s|\x01" "Entry Count", path);
+    std::snprintf(name, sizeof(name),
+                  "%s|\x01"
+                  "Entry Count",
+                  path);
     xDebugAddTweak(name, &bound->count, u8(1), bound->maxCount, &cb_count, bound, 2);
-    std::snprintf(name, sizeof(name), "%s|\x01" "Entry Max", path);
+    std::snprintf(name, sizeof(name),
+                  "%s|\x01"
+                  "Entry Max",
+                  path);
     xDebugAddTweak(name, &bound->maxCount, u8(0), u8(0), &cb_root, bound, 3);
 
     bound->tweakInfo.boneNames = boneNames;

@@ -38,7 +38,7 @@ struct xHierarchTweakInfo
     u8 lastCount;           // the count the entry tweaks exist for
     s8 hilight;             // node selected in the menu, -1 for none
     s8 boneCount;
-    u8 rootSelected;        // nonzero while a master tweak is selected
+    u8 rootSelected; // nonzero while a master tweak is selected
 };
 
 struct xHierarchyBound
@@ -55,13 +55,12 @@ struct xHierarchyBound
 u32 xHierarchyBoundSetup(xHierarchyBound* bound, const xHierarchyBoundInitData* data, unsigned int extra);
 u32 xHierarchyBoundSetup(xHierarchyBound* bound, unsigned int nodesSize);
 // Fills the nodes from the table: radii scaled, centres zero.
-void xHierarchyBoundInit(xHierarchyBound* bound, const xHierarchyBoundInitData* data, float masterRadius,
-                         float scale);
+void xHierarchyBoundInit(xHierarchyBound* bound, const xHierarchyBoundInitData* data, float masterRadius, float scale);
 // True when the sweep hits a node; the hit node's user value and index go
 // through the pointers that are given. `skipMaster` tests the nodes
 // whatever the master says.
-bool xHierarchyBoundTest(const xHierarchyBound* bound, xSweptSphere* sws, unsigned short* userData,
-                         signed char* index, bool skipMaster);
+bool xHierarchyBoundTest(const xHierarchyBound* bound, xSweptSphere* sws, unsigned short* userData, signed char* index,
+                         bool skipMaster);
 bool xSweptSphereToSphere(xSweptSphere* sws, const xSphere* s);
 
 // Development drawing: the master, then the nodes, node `hilight` in its

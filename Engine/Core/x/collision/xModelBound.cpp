@@ -256,8 +256,7 @@ void xSphereForModel(xSphere& sphere, const xModelInstance* model, bool all)
         {
             continue;
         }
-        if (RpGeometryGetTriangles(geom) == nullptr ||
-            (geom->numMorphTargets >= 1 && GeometryVerts(geom) == nullptr))
+        if (RpGeometryGetTriangles(geom) == nullptr || (geom->numMorphTargets >= 1 && GeometryVerts(geom) == nullptr))
         {
             const xSphere s = AtomicSphere(cur->Data);
             if (first)

@@ -140,9 +140,9 @@ bool xNavigationMeshAsset::GetTriangle(const xVec3& p, int subMeshGuess, int tri
     {
         return false;
     }
-    const bool badTri =
-        triGuess != NO_TRIANGLE && (triGuess < 0 || triGuess >= subMeshes[subMeshGuess].numTriangles);
-    xASSERTMSG(!badTri, "triGuess != NO_TRIANGLE && (triGuess < 0 || triGuess >= subMeshes[subMeshGuess].numTriangles)");
+    const bool badTri = triGuess != NO_TRIANGLE && (triGuess < 0 || triGuess >= subMeshes[subMeshGuess].numTriangles);
+    xASSERTMSG(!badTri,
+               "triGuess != NO_TRIANGLE && (triGuess < 0 || triGuess >= subMeshes[subMeshGuess].numTriangles)");
     if (badTri)
     {
         return false;
@@ -223,7 +223,8 @@ void xNavigationMeshAsset::RegisterEntity(unsigned int id)
         return; // no entity record behind it to read
     }
     xEnt* ent = static_cast<xEnt*>(entity);
-    xASSERTMSG(ent->frame != 0, "Entity %s added to navigation mesh but it doesn't have a frame.  Maybe a bad Maya reference.",
+    xASSERTMSG(ent->frame != 0,
+               "Entity %s added to navigation mesh but it doesn't have a frame.  Maybe a bad Maya reference.",
                zSceneGetName(id));
     if (!ent->frame)
     {
@@ -246,7 +247,7 @@ void xNavigationMeshAsset::RegisterEntity(unsigned int id)
 }
 
 zMeshCircle* xNavigationMeshAsset::GetNearbyCircles(const xVec3& pos, float r, float range, xEnt* self, xEnt* asker,
-                                                   unsigned int flags)
+                                                    unsigned int flags)
 {
     const float limit = (r + range + 1.0f) * (r + range + 1.0f);
     const bool askerIsNPC = asker && asker->baseType == eBaseTypeNPC;

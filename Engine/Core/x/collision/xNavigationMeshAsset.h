@@ -120,8 +120,7 @@ struct xNavigationMeshAsset
     // The circles near pos, linked through nextNearbyCircle, in the reverse
     // of list order. `self`'s own circle is ignored; `asker` is the
     // character that asks; `flags` adds filters (see the definition).
-    zMeshCircle* GetNearbyCircles(const xVec3& pos, float r, float range, xEnt* self, xEnt* asker,
-                                  unsigned int flags);
+    zMeshCircle* GetNearbyCircles(const xVec3& pos, float r, float range, xEnt* self, xEnt* asker, unsigned int flags);
     zMeshCircle* FindMeshCircleForEnt(const xEnt* ent);
     void AddCircle(zMeshCircle* circle);
     // True when the circle was unlinked from this mesh.

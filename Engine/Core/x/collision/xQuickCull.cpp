@@ -38,8 +38,8 @@ void xQuickCullInit(xQCControl* ctrl, f32 xmin, f32 ymin, f32 zmin, f32 xmax, f3
     auto bad = [](f32 sz) { return !(sz > 0.0f) || !std::isfinite(sz); };
     if (bad(ctrl->world_xsz) || bad(ctrl->world_ysz) || bad(ctrl->world_zsz))
     {
-        OSReport("xQuickCullInit: invalid box <%f %f %f><%f %f %f>\n", (double)xmin, (double)ymin,
-                 (double)zmin, (double)xmax, (double)ymax, (double)zmax);
+        OSReport("xQuickCullInit: invalid box <%f %f %f><%f %f %f>\n", (double)xmin, (double)ymin, (double)zmin,
+                 (double)xmax, (double)ymax, (double)zmax);
         ctrl->world_xsz = 1.0f;
         ctrl->world_ysz = 1.0f;
         ctrl->world_zsz = 1.0f;

@@ -81,7 +81,8 @@ bool Collect(Tree::entry_data* e, void* context)
         if (!s_arrayFullReported)
         {
             s_arrayFullReported = true;
-            DBprintf(DBML_WARN, "There are more than %d triggers around the player/enemy. Not all triggers will work!\n", c.size);
+            DBprintf(DBML_WARN,
+                     "There are more than %d triggers around the player/enemy. Not all triggers will work!\n", c.size);
         }
         return false;
     }
@@ -127,8 +128,7 @@ void RegisterTweaks()
 #endif
 } // namespace
 
-void xSpacePartitionTree2D::create(f32 x0, f32 y0, f32 x1, f32 y1, f32 min_width, f32 grid_cell_size,
-                                   s32 capacity)
+void xSpacePartitionTree2D::create(f32 x0, f32 y0, f32 x1, f32 y1, f32 min_width, f32 grid_cell_size, s32 capacity)
 {
     origin = {x0, y0};
     size = {x1 - x0, y1 - y0};
@@ -307,8 +307,7 @@ bool xSpacePartitionTree2D::full() const
     return free_entries == nullptr || free_cells_size < safety_free_cells_size;
 }
 
-xSpacePartitionTree2D::entry_data* xSpacePartitionTree2D::insert(void* value, s32 type, f32 x0, f32 y0, f32 x1,
-                                                                 f32 y1)
+xSpacePartitionTree2D::entry_data* xSpacePartitionTree2D::insert(void* value, s32 type, f32 x0, f32 y0, f32 x1, f32 y1)
 {
     xASSERTMSG(free_entries != 0, "Ran out of free entries");
     if (free_entries == nullptr)
@@ -417,8 +416,8 @@ void xSpacePartitionTree2D::insert_internal(entry_data* e, f32 x0, f32 y0, f32 x
     e->searchid = current_searchid;
 }
 
-void xSpacePartitionTree2D::insert_cell(entry_data* e, u16 ci, f32 bx0, f32 by0, f32 bx1, f32 by1, s32 level,
-                                        f32 x0, f32 y0, f32 x1, f32 y1)
+void xSpacePartitionTree2D::insert_cell(entry_data* e, u16 ci, f32 bx0, f32 by0, f32 bx1, f32 by1, s32 level, f32 x0,
+                                        f32 y0, f32 x1, f32 y1)
 {
     cell& c = cell_buffer[ci];
     if (c.level <= level)
@@ -592,8 +591,8 @@ void xSpacePartitionTree2D::visit(const cell& c)
     const f32 x0 = origin.x + gx * cell_size[0] + f32(c.xcode) * unit;
     const f32 y0 = origin.y + gy * cell_size[0] + f32(c.ycode) * unit;
     const f32 w = f32(1 << c.level) * unit;
-    static const u8 colours[9][3] = {{255, 0, 0},   {0, 255, 0},     {0, 0, 255},     {0, 255, 255},  {255, 0, 255},
-                                     {255, 255, 0}, {255, 255, 255}, {255, 128, 0},   {128, 128, 128}};
+    static const u8 colours[9][3] = {{255, 0, 0},   {0, 255, 0},     {0, 0, 255},   {0, 255, 255},  {255, 0, 255},
+                                     {255, 255, 0}, {255, 255, 255}, {255, 128, 0}, {128, 128, 128}};
     const s32 depth = max_depth - c.level;
     const u8* rgb = colours[depth < 0 ? 0 : (depth > 8 ? 8 : depth)];
     xDrawSetColor(rgb[0], rgb[1], rgb[2], 255);
@@ -623,8 +622,7 @@ bool xSpacePartitionTree2D::report(const cell& c, callback_type cb, void* contex
     return true;
 }
 
-bool xSpacePartitionTree2D::search_rect(u16 ci, s32 cx0, s32 cy0, s32 cx1, s32 cy1, callback_type cb,
-                                        void* context)
+bool xSpacePartitionTree2D::search_rect(u16 ci, s32 cx0, s32 cy0, s32 cx1, s32 cy1, callback_type cb, void* context)
 {
     const cell& c = cell_buffer[ci];
     if (!report(c, cb, context))

@@ -87,19 +87,23 @@ public:
     s32 intersect_circle(entry_data** out, s32 size, f32 x, f32 y, f32 radius);
 
     // Callable forms: `f(entry_data*)` returns false to stop.
-    template <class F> void intersect_rect(f32 x0, f32 y0, f32 x1, f32 y1, F f)
+    template <class F>
+    void intersect_rect(f32 x0, f32 y0, f32 x1, f32 y1, F f)
     {
         intersect_rect(x0, y0, x1, y1, &call<F>, &f);
     }
-    template <class F> void intersect_circle(f32 x, f32 y, f32 radius, F f)
+    template <class F>
+    void intersect_circle(f32 x, f32 y, f32 radius, F f)
     {
         intersect_rect(x - radius, y - radius, x + radius, y + radius, &call<F>, &f);
     }
-    template <class F> void intersect_point(f32 x, f32 y, F f)
+    template <class F>
+    void intersect_point(f32 x, f32 y, F f)
     {
         intersect_point(x, y, &call<F>, &f);
     }
-    template <class F> void intersect_line(f32 x0, f32 y0, f32 x1, f32 y1, F f)
+    template <class F>
+    void intersect_line(f32 x0, f32 y0, f32 x1, f32 y1, F f)
     {
         intersect_line(x0, y0, x1, y1, &call<F>, &f);
     }
@@ -143,7 +147,8 @@ public:
     s32 cell_buffer_size = 0;
 
 private:
-    template <class F> static bool call(entry_data* e, void* context)
+    template <class F>
+    static bool call(entry_data* e, void* context)
     {
         return (*static_cast<F*>(context))(e);
     }

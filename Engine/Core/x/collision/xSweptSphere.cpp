@@ -32,8 +32,7 @@ void ClearNaN(f32& v)
 }
 } // namespace
 
-void xSweptSpherePrepare(xSweptSphere& sws, const xVec3& start, const xVec3& dir, f32 dist, f32 radius,
-                         u16 filterFlags)
+void xSweptSpherePrepare(xSweptSphere& sws, const xVec3& start, const xVec3& dir, f32 dist, f32 radius, u16 filterFlags)
 {
     sws.detect_initial_penetration = 0;
     sws.xEntFilterFlags = filterFlags;

@@ -32,18 +32,9 @@ struct xPlane
     xVec3 norm;
     f32 d;
 
-    void Init(const xVec3& p)
-    {
-        d = norm.dot(p);
-    }
-    f32 Dist(const xVec3& p) const
-    {
-        return norm.dot(p) - d;
-    }
-    void Project(xVec3& out, const xVec3& p, f32 k) const
-    {
-        out.AddScale(p, norm, -k);
-    }
+    void Init(const xVec3& p) { d = norm.dot(p); }
+    f32 Dist(const xVec3& p) const { return norm.dot(p) - d; }
+    void Project(xVec3& out, const xVec3& p, f32 k) const { out.AddScale(p, norm, -k); }
 };
 
 struct xSweptSphere

@@ -170,8 +170,7 @@ bool ModelTriangle(const RpGeometry* geom, s32 index, xVec3& a, xVec3& b, xVec3&
 
 // Tests one model triangle (local space); true on a hit, with `plane`
 // holding its plane.
-bool ModelTriTest(xSweptSphere& sws, const xVec3& a, const xVec3& b, const xVec3& c, bool singleSided,
-                  xPlane& plane)
+bool ModelTriTest(xSweptSphere& sws, const xVec3& a, const xVec3& b, const xVec3& c, bool singleSided, xPlane& plane)
 {
     xCollideSphereToPolygonResults res{};
     const bool hit = singleSided ? xSweptSphereToTriangleUnprocessed(sws, a, b, c, res, plane)
@@ -389,8 +388,7 @@ bool DidNotMove(const xEnt* ent)
     const xMat4x3& o = ent->frame->oldmat;
     const xMat4x3& m = *ent->model->Mat;
     return o.pos.x == m.pos.x && o.pos.y == m.pos.y && o.pos.z == m.pos.z && o.right.x == m.right.x &&
-           o.right.y == m.right.y && o.right.z == m.right.z && o.up.y == m.up.y && o.up.z == m.up.z &&
-           o.at.z == m.at.z;
+           o.right.y == m.right.y && o.right.z == m.right.z && o.up.y == m.up.y && o.up.z == m.up.z && o.at.z == m.at.z;
 }
 
 // The checks of the grid walk before the entity test.

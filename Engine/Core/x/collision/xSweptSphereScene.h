@@ -40,12 +40,12 @@ struct SweptSphereCollParam
 struct xSweptSphereContext
 {
     zSweptSphereGlobals sSwsGlobal;
-    s32 sSweptSphereEntFound;        // an entity or player test of the scene query hit
-    xEnt* sSweptSphereMover;         // never tested
-    u8 sSweptSphereCollType;         // an entity is tested when its chkby shares a bit; 8 (NPC) damages reactive props
-    s32 sSweptSpherePenby;           // non-zero: an entity is tested when its penby shares a bit
-    s32 sSweptSphereIgnoreMovers;    // skip entities that moved this frame
-    u8 sSweptSphereNPCIgnoreGoo;     // the NPC entity test skips goo
+    s32 sSweptSphereEntFound;     // an entity or player test of the scene query hit
+    xEnt* sSweptSphereMover;      // never tested
+    u8 sSweptSphereCollType;      // an entity is tested when its chkby shares a bit; 8 (NPC) damages reactive props
+    s32 sSweptSpherePenby;        // non-zero: an entity is tested when its penby shares a bit
+    s32 sSweptSphereIgnoreMovers; // skip entities that moved this frame
+    u8 sSweptSphereNPCIgnoreGoo;  // the NPC entity test skips goo
 
     // Once-per-run reports.
     bool reportedPreinstanced;

@@ -9,7 +9,7 @@ namespace
 {
 // Head, flags, bound (codes, corners, type and padding, shape, matrix
 // word), the occluder angle and pivots, then the links.
-const xPKRSchemaStep s_volumeSchema[] = {xPKRS_BaseHead(), xPKRS_U32(1), xPKRS_U8(8), xPKRS_F32(6), xPKRS_U8(4),
+const xPKRSchemaStep s_volumeSchema[] = {xPKRS_BaseHead(), xPKRS_U32(1), xPKRS_U8(8),  xPKRS_F32(6),  xPKRS_U8(4),
                                          xPKRS_F32(9),     xPKRS_U32(1), xPKRS_F32(3), xPKRS_Links(), xPKRS_End()};
 } // namespace
 
@@ -56,7 +56,7 @@ void xVolume::Init(xVolumeAsset* a)
         // An oriented box needs a matrix the asset cannot hold; anything
         // else is not a bound at all.
         DBprintf(DBML_WARN, "xVolume: 0x%08X: unsupported bound type %u; the volume has no bound\n", a->base.id,
-                a->bound.type);
+                 a->bound.type);
         bound.type = k_XBOUNDTYPE_NONE;
         break;
     }

@@ -54,15 +54,15 @@ struct xBase;
 typedef s32 (*xBaseEventCB)(xBase* from, xBase* to, u32 event, const f32* params, xBase* widget, u32 widgetID);
 
 // Base flag bits. Bits not named here are carried from the asset.
-constexpr u16 k_XBASE_ENABLED = 0x0001;          // takes part in events and updates
-constexpr u16 k_XBASE_SAVED = 0x0002;            // state goes into save games
-constexpr u16 k_XBASE_VALID = 0x0004;            // set by init and reset
+constexpr u16 k_XBASE_ENABLED = 0x0001; // takes part in events and updates
+constexpr u16 k_XBASE_SAVED = 0x0002;   // state goes into save games
+constexpr u16 k_XBASE_VALID = 0x0004;   // set by init and reset
 constexpr u16 k_XBASE_NOT_CUTSCENE_HIDDEN = 0x0008;
 constexpr u16 k_XBASE_RECEIVES_SHADOWS = 0x0010; // run-time value survives a reset
 constexpr u16 k_XBASE_IS_ENTITY = 0x0020;        // carries the entity record
 constexpr u16 k_XBASE_UPDATE_CULLED = 0x0040;
 constexpr u16 k_XBASE_NEVER_UPDATE_CULLED = 0x0080;
-constexpr u16 k_XBASE_IS_NPC = 0x0100;           // behaviour-system NPC
+constexpr u16 k_XBASE_IS_NPC = 0x0100; // behaviour-system NPC
 
 // Reserved link ids, never the id of a real object.
 constexpr u32 k_XBASE_ID_THIS_PLAYER = 0x6F7EC01E;   // destination: the object in gThisPlayer

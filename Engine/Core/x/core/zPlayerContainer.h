@@ -20,23 +20,16 @@ struct zPlayerContainer
     void PushBack(zPlayer* player)
     {
         xASSERTMSG(numPlayers < MAX_PLAYERS_PER_SCENE,
-                   "You can only have %i players in the scene and you are trying to add more",
-                   MAX_PLAYERS_PER_SCENE);
+                   "You can only have %i players in the scene and you are trying to add more", MAX_PLAYERS_PER_SCENE);
         if (numPlayers < 0 || numPlayers >= MAX_PLAYERS_PER_SCENE)
         {
             return;
         }
         playerArray[numPlayers++] = player;
     }
-    s32 size() const
-    {
-        return numPlayers;
-    }
+    s32 size() const { return numPlayers; }
     // Forgets the players (the entries are left as they are).
-    void empty()
-    {
-        numPlayers = 0;
-    }
+    void empty() { numPlayers = 0; }
     // True when `ent` is one of the players held.
     bool IsPlayer(const xEnt* ent) const;
     // The player at `index` (0 to size() - 1). Outside that range the

@@ -192,8 +192,8 @@ void xCutscene_InitEnd()
     }
     if (maxData != 0)
     {
-        sModelHack = static_cast<xCutsceneModelHack**>(xMemAlloc(
-            gActiveHeap, maxData * u32(sizeof(void*)), 0, 0, 0, __FILE_NAME__, __FUNCTION__, __LINE__));
+        sModelHack = static_cast<xCutsceneModelHack**>(
+            xMemAlloc(gActiveHeap, maxData * u32(sizeof(void*)), 0, 0, 0, __FILE_NAME__, __FUNCTION__, __LINE__));
         sModelHackCount = sModelHack ? maxData : 0;
     }
     xCutsceneCameraCreate();
@@ -590,7 +590,7 @@ u32 iCSLoadStep(xCutscene* csn)
                     {
                         once = true;
                         OSReport("%s(%d) : (csn->Data[csn->DataLoading].DataPtr) in '%s'\n", __FILE_NAME__, __LINE__,
-                                __FUNCTION__);
+                                 __FUNCTION__);
                     }
                 }
                 csn->DataLoading++;

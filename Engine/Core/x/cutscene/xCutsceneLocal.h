@@ -31,8 +31,7 @@ public:
         {
             return nullptr;
         }
-        const xCutsceneRecord* r =
-            reinterpret_cast<const xCutsceneRecord*>(reinterpret_cast<const u8*>(mChunk) + mAt);
+        const xCutsceneRecord* r = reinterpret_cast<const xCutsceneRecord*>(reinterpret_cast<const u8*>(mChunk) + mAt);
         mAt += ((r->Size + 15) & ~15u) + 16;
         mIndex++;
         return r;

@@ -57,7 +57,8 @@ const u8* Payload(const xCutsceneRecord* r)
     return reinterpret_cast<const u8*>(r + 1);
 }
 
-template <class T> T At(const u8* p)
+template <class T>
+T At(const u8* p)
 {
     T v;
     std::memcpy(&v, p, sizeof(T));
@@ -320,8 +321,8 @@ void JDeltaEval(RpAtomic* atomic, const void* jdtmBlock, const void* jdtaBlock, 
                     f32 d[3];
                     for (u32 c = 0; c < 3; c++)
                     {
-                        d[c] = scale == 0.0f ? At<f32>(vals + 12 * n + 4 * c)
-                                             : scale * f32(At<s16>(vals + 6 * n + 2 * c));
+                        d[c] =
+                            scale == 0.0f ? At<f32>(vals + 12 * n + 4 * c) : scale * f32(At<s16>(vals + 6 * n + 2 * c));
                     }
                     RwV3d& p = v[vi + k];
                     if (tg == 0)
@@ -597,7 +598,7 @@ void xCutscene_Render(xCutscene* csn, xEnt**, s32*, f32*)
                 {
                     sFakeOverflowReported = true;
                     OSReport("More than %d models being render.  Increase FAKE_MAX if you need to render more.\n",
-                            s32(FAKE_MAX));
+                             s32(FAKE_MAX));
                 }
                 continue;
             }

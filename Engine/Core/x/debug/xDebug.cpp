@@ -231,10 +231,9 @@ void CameraSize(RwCamera* cam, RwInt32& w, RwInt32& h)
 struct BoxRenderStates
 {
     static constexpr RwRenderState kStates[] = {
-        rwRENDERSTATEFOGENABLE,         rwRENDERSTATESRCBLEND,    rwRENDERSTATEDESTBLEND,
-        rwRENDERSTATEVERTEXALPHAENABLE, rwRENDERSTATESHADEMODE,   rwRENDERSTATEZWRITEENABLE,
-        rwRENDERSTATEZTESTENABLE,       rwRENDERSTATECULLMODE,    rwRENDERSTATETEXTUREFILTER,
-        rwRENDERSTATETEXTURERASTER};
+        rwRENDERSTATEFOGENABLE,     rwRENDERSTATESRCBLEND,     rwRENDERSTATEDESTBLEND,   rwRENDERSTATEVERTEXALPHAENABLE,
+        rwRENDERSTATESHADEMODE,     rwRENDERSTATEZWRITEENABLE, rwRENDERSTATEZTESTENABLE, rwRENDERSTATECULLMODE,
+        rwRENDERSTATETEXTUREFILTER, rwRENDERSTATETEXTURERASTER};
     static constexpr int kCount = (int)(sizeof(kStates) / sizeof(kStates[0]));
     uintptr_t saved[kCount] = {};
 
@@ -575,8 +574,8 @@ void xSBRender(xSB* sb)
     {
         sMade = true;
         sBox = xtextbox::create(xfont::create(2, 12.0f / 640.0f, 12.0f / 480.0f, 2.0f / 640.0f,
-                                              xColor_tag{204, 204, 204, 255}, screen_bounds,
-                                              xColor_tag{0, 0, 0, 255}, 2.0f, 2.0f),
+                                              xColor_tag{204, 204, 204, 255}, screen_bounds, xColor_tag{0, 0, 0, 255},
+                                              2.0f, 2.0f),
                                 screen_bounds, 0, 2.0f / 480.0f, 0.0f, 0.0f, 0.0f);
     }
     const f32 size = xDebugModeGet() == 8 ? 7.0f : 12.0f;

@@ -100,8 +100,7 @@ constexpr int XDEBUG_PAD_DEBUG = -1;
 typedef void (*xDebugPadUpdateFunc)();
 typedef u32 (*xDebugPadPressedFunc)(int pad);
 // `held` answers the held-button mask the same way (null: none held).
-void xDebugSetPadSource(xDebugPadUpdateFunc update, xDebugPadPressedFunc pressed,
-                        xDebugPadPressedFunc held = nullptr);
+void xDebugSetPadSource(xDebugPadUpdateFunc update, xDebugPadPressedFunc pressed, xDebugPadPressedFunc held = nullptr);
 // The buttons of controller record `pad` (or XDEBUG_PAD_DEBUG) that went
 // down this frame and those held, through the installed source; 0 without
 // one. The debug screens read the debug pad with them.
@@ -125,34 +124,34 @@ u8 PromptBandRed(u32 frame);
 const char* PromptContinueText();
 } // namespace xdebug_internal
 
-#define xASSERT_REPORT_(cond_text, ...)                                             \
-    do                                                                               \
-    {                                                                                \
-        xDebug_assert2_info(__FUNCTION__, __FILE_NAME__, __LINE__, cond_text);       \
-        xDebug_assert2(__VA_ARGS__);                                                 \
-        xDebugStackTrace();                                                          \
-        if (xDebugBoing())                                                           \
-        {                                                                            \
-            iDebugBreak();                                                           \
-        }                                                                            \
+#define xASSERT_REPORT_(cond_text, ...)                                                                                \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        xDebug_assert2_info(__FUNCTION__, __FILE_NAME__, __LINE__, cond_text);                                         \
+        xDebug_assert2(__VA_ARGS__);                                                                                   \
+        xDebugStackTrace();                                                                                            \
+        if (xDebugBoing())                                                                                             \
+        {                                                                                                              \
+            iDebugBreak();                                                                                             \
+        }                                                                                                              \
     } while (0)
 
-#define xASSERT(cond)                                                                \
-    do                                                                               \
-    {                                                                                \
-        if (!(cond))                                                                 \
-        {                                                                            \
-            xASSERT_REPORT_(#cond, "%s", #cond);                                     \
-        }                                                                            \
+#define xASSERT(cond)                                                                                                  \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (!(cond))                                                                                                   \
+        {                                                                                                              \
+            xASSERT_REPORT_(#cond, "%s", #cond);                                                                       \
+        }                                                                                                              \
     } while (0)
 
-#define xASSERTMSG(cond, ...)                                                        \
-    do                                                                               \
-    {                                                                                \
-        if (!(cond))                                                                 \
-        {                                                                            \
-            xASSERT_REPORT_(#cond, __VA_ARGS__);                                     \
-        }                                                                            \
+#define xASSERTMSG(cond, ...)                                                                                          \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (!(cond))                                                                                                   \
+        {                                                                                                              \
+            xASSERT_REPORT_(#cond, __VA_ARGS__);                                                                       \
+        }                                                                                                              \
     } while (0)
 
 #define xFAIL(...) xASSERT_REPORT_("*always*", __VA_ARGS__)
@@ -183,30 +182,29 @@ int xDebug_Discard(...);
 // it once per site (at DBML_VALID) and calls xDebugValidateFailed; every
 // build then returns from the enclosing function with the given value.
 #ifdef X_DEBUG
-#define xVALIDATE(cond, ...)                                                                  \
-    do                                                                                       \
-    {                                                                                        \
-        if (!(cond))                                                                         \
-        {                                                                                    \
-            static bool xvalidate_reported_ = false;                                         \
-            if (!xvalidate_reported_)                                                        \
-            {                                                                                \
-                xvalidate_reported_ = true;                                                  \
-                DBprintf(DBML_VALID, "%s(%d) : (%s) in '%s'\n", __FILE_NAME__, __LINE__, #cond, \
-                         __FUNCTION__);                                                      \
-                xDebugValidateFailed();                                                      \
-            }                                                                                \
-            return __VA_ARGS__;                                                              \
-        }                                                                                    \
+#define xVALIDATE(cond, ...)                                                                                           \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (!(cond))                                                                                                   \
+        {                                                                                                              \
+            static bool xvalidate_reported_ = false;                                                                   \
+            if (!xvalidate_reported_)                                                                                  \
+            {                                                                                                          \
+                xvalidate_reported_ = true;                                                                            \
+                DBprintf(DBML_VALID, "%s(%d) : (%s) in '%s'\n", __FILE_NAME__, __LINE__, #cond, __FUNCTION__);         \
+                xDebugValidateFailed();                                                                                \
+            }                                                                                                          \
+            return __VA_ARGS__;                                                                                        \
+        }                                                                                                              \
     } while (0)
 #else
-#define xVALIDATE(cond, ...)                                                                  \
-    do                                                                                       \
-    {                                                                                        \
-        if (!(cond))                                                                         \
-        {                                                                                    \
-            return __VA_ARGS__;                                                              \
-        }                                                                                    \
+#define xVALIDATE(cond, ...)                                                                                           \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (!(cond))                                                                                                   \
+        {                                                                                                              \
+            return __VA_ARGS__;                                                                                        \
+        }                                                                                                              \
     } while (0)
 #endif
 

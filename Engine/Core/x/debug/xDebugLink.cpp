@@ -24,7 +24,7 @@
 
 namespace
 {
-constexpr u32 MID_ASSET = 0x41534554; // 'ASET': owner of replaced asset data
+constexpr u32 MID_ASSET = 0x41534554;         // 'ASET': owner of replaced asset data
 constexpr u32 TYPE_CAMERA_CURVE = 0x43435256; // 'CCRV'
 
 // Camera curve asset: the ids of its two curves follow the object head,
@@ -390,13 +390,36 @@ int xDebugLink::UpdateSceneObject(void* data)
 
 // Release: the link is never created; the entries stay empty.
 xDebugLink::xDebugLink() = default;
-int xDebugLink::Connect(char**, int, void*) { return 0; }
-int xDebugLink::Disconnect(char**, int, void*) { return 0; }
-int xDebugLink::SendEntEvent(char**, int, void*) { return 0; }
-const char* xDebugLink::GetDevkitName() { return ""; }
-const char* xDebugLink::GetConnectedComputerName() { return ""; }
-u8 xDebugLink::IsConnected() { return 0; }
-void xDebugLink::Update(float) {}
-int xDebugLink::UpdateSceneObject(void*) { return 0; }
+int xDebugLink::Connect(char**, int, void*)
+{
+    return 0;
+}
+int xDebugLink::Disconnect(char**, int, void*)
+{
+    return 0;
+}
+int xDebugLink::SendEntEvent(char**, int, void*)
+{
+    return 0;
+}
+const char* xDebugLink::GetDevkitName()
+{
+    return "";
+}
+const char* xDebugLink::GetConnectedComputerName()
+{
+    return "";
+}
+u8 xDebugLink::IsConnected()
+{
+    return 0;
+}
+void xDebugLink::Update(float)
+{
+}
+int xDebugLink::UpdateSceneObject(void*)
+{
+    return 0;
+}
 
 #endif

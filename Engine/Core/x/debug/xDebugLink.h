@@ -35,12 +35,12 @@ constexpr int XDEBUGLINK_MAX_CMDS = 16;
 enum
 {
     XDL_OK = 0,
-    XDL_TOO_LARGE = -1,   // the asset data's size is not acceptable
-    XDL_NO_CHANNEL = -2,  // the host channel did not start
+    XDL_TOO_LARGE = -1,  // the asset data's size is not acceptable
+    XDL_NO_CHANNEL = -2, // the host channel did not start
     XDL_NOT_CONNECTED = -4,
-    XDL_NOT_FOUND = -6,   // no such asset or object (or an NPC asset)
-    XDL_REFUSED = -7,     // no memory for the new data, or the scene refused it
-    XDL_BAD_ARGS = -8     // a text command with too few arguments
+    XDL_NOT_FOUND = -6, // no such asset or object (or an NPC asset)
+    XDL_REFUSED = -7,   // no memory for the new data, or the scene refused it
+    XDL_BAD_ARGS = -8   // a text command with too few arguments
 };
 
 // Largest asset the link accepts, in bytes.

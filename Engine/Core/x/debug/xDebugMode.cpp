@@ -207,7 +207,9 @@ void BuiltInPages()
             gxLensFlareDebug ^= 2;
         }
         break;
-    case DM_MODEL: xModelDebugPrintPoolUsage(); break;
+    case DM_MODEL:
+        xModelDebugPrintPoolUsage();
+        break;
     default:
         // The texture page (14) joins with the material effects it shows.
         break;

@@ -121,8 +121,8 @@ void xDebugTextureReport()
     for (int i = 0; i < n; i++)
     {
         const xDebugTextureReportEntry& e = rows[i];
-        OSReport("%-6d  %3dx%3d, %2d bpp  0x%08X  %-24s\n", (int)e.size, (int)(e.whd >> 20), (int)((e.whd >> 8) & 0xFFF),
-                 (int)(e.whd & 0xFF), e.id, e.name);
+        OSReport("%-6d  %3dx%3d, %2d bpp  0x%08X  %-24s\n", (int)e.size, (int)(e.whd >> 20),
+                 (int)((e.whd >> 8) & 0xFFF), (int)(e.whd & 0xFF), e.id, e.name);
         total += e.size;
         iDebugVSync();
     }
@@ -166,10 +166,10 @@ void xDebugTimestampScreen()
     // height, on a grey backing (the raster character set before the fonts
     // are up).
     const bool fonts = xfont_active_count() > 0;
-    xtextbox tb = xtextbox::create(xfont::create(0, 21.0f / 640.0f, 22.0f / 480.0f, 0.0f,
-                                                 xColor_tag{192, 192, 192, 255}, screen_bounds,
-                                                 xColor_tag{0, 0, 0, 255}, 2.0f, 2.0f),
-                                   basic_rect<f32>{0.0f, 0.4125f, 1.0f, 0.25f}, 2, 0.0f, 0.0f, 0.0f, 0.0f);
+    xtextbox tb =
+        xtextbox::create(xfont::create(0, 21.0f / 640.0f, 22.0f / 480.0f, 0.0f, xColor_tag{192, 192, 192, 255},
+                                       screen_bounds, xColor_tag{0, 0, 0, 255}, 2.0f, 2.0f),
+                         basic_rect<f32>{0.0f, 0.4125f, 1.0f, 0.25f}, 2, 0.0f, 0.0f, 0.0f, 0.0f);
     tb.bounds.contract(0.01f);
     s32 tw = 0, th = 0;
     s32 x = 0, y = 0;

@@ -256,7 +256,13 @@ void xDebugAddTweak(const char* name, xColor_tag* v, const tweak_callback* cb, v
     {
         return;
     }
-    static const char* const parts[4] = {"\x01" "Red", "\x02" "Green", "\x03" "Blue", "Alpha"};
+    static const char* const parts[4] = {"\x01"
+                                         "Red",
+                                         "\x02"
+                                         "Green",
+                                         "\x03"
+                                         "Blue",
+                                         "Alpha"};
     u8* bytes = (u8*)v;
     for (int i = 0; i < 4; i++)
     {
@@ -268,11 +274,11 @@ void xDebugAddTweak(const char* name, xColor_tag* v, const tweak_callback* cb, v
     }
 }
 
-#define SELECT_FORM(T)                                                                                                \
-    void xDebugAddSelectTweak(const char* name, T* v, const char** labels, const T* values, unsigned labels_size,    \
-                              const tweak_callback* cb, void* context, u32 flags)                                     \
-    {                                                                                                                 \
-        add_select(name, v, labels, values, labels_size, cb, context, flags);                                         \
+#define SELECT_FORM(T)                                                                                                 \
+    void xDebugAddSelectTweak(const char* name, T* v, const char** labels, const T* values, unsigned labels_size,      \
+                              const tweak_callback* cb, void* context, u32 flags)                                      \
+    {                                                                                                                  \
+        add_select(name, v, labels, values, labels_size, cb, context, flags);                                          \
     }
 SELECT_FORM(int)
 SELECT_FORM(signed char)
@@ -512,11 +518,11 @@ const char* create_auto_name(const char* prefix, const char* name, bool process)
     return result;
 }
 
-#define AUTO_RANGE(T)                                                                                                 \
-    void _auto_tweak(const char* prefix, const char* name, T* v, T vmin, T vmax, const tweak_callback* cb,           \
-                     void* context, u32 flags, bool process)                                                          \
-    {                                                                                                                 \
-        xDebugAddTweak(create_auto_name(prefix, name, process), v, vmin, vmax, cb, context, flags | DTF_BUFFER);      \
+#define AUTO_RANGE(T)                                                                                                  \
+    void _auto_tweak(const char* prefix, const char* name, T* v, T vmin, T vmax, const tweak_callback* cb,             \
+                     void* context, u32 flags, bool process)                                                           \
+    {                                                                                                                  \
+        xDebugAddTweak(create_auto_name(prefix, name, process), v, vmin, vmax, cb, context, flags | DTF_BUFFER);       \
     }
 AUTO_RANGE(int)
 AUTO_RANGE(short)
@@ -526,11 +532,11 @@ AUTO_RANGE(unsigned char)
 AUTO_RANGE(float)
 #undef AUTO_RANGE
 
-#define AUTO_PLAIN(T)                                                                                                 \
-    void _auto_tweak(const char* prefix, const char* name, T v, const tweak_callback* cb, void* context, u32 flags,  \
-                     bool process)                                                                                    \
-    {                                                                                                                 \
-        xDebugAddTweak(create_auto_name(prefix, name, process), v, cb, context, flags | DTF_BUFFER);                  \
+#define AUTO_PLAIN(T)                                                                                                  \
+    void _auto_tweak(const char* prefix, const char* name, T v, const tweak_callback* cb, void* context, u32 flags,    \
+                     bool process)                                                                                     \
+    {                                                                                                                  \
+        xDebugAddTweak(create_auto_name(prefix, name, process), v, cb, context, flags | DTF_BUFFER);                   \
     }
 AUTO_PLAIN(xVec3*)
 AUTO_PLAIN(xColor_tag*)
@@ -538,12 +544,12 @@ AUTO_PLAIN(bool*)
 AUTO_PLAIN(const char*)
 #undef AUTO_PLAIN
 
-#define AUTO_SELECT(T)                                                                                                \
-    void _auto_tweak_select(const char* prefix, const char* name, T* v, const char** labels, const T* values,       \
-                            unsigned labels_size, const tweak_callback* cb, void* context, u32 flags, bool process)   \
-    {                                                                                                                 \
-        xDebugAddSelectTweak(create_auto_name(prefix, name, process), v, labels, values, labels_size, cb, context,    \
-                             flags | DTF_BUFFER);                                                                     \
+#define AUTO_SELECT(T)                                                                                                 \
+    void _auto_tweak_select(const char* prefix, const char* name, T* v, const char** labels, const T* values,          \
+                            unsigned labels_size, const tweak_callback* cb, void* context, u32 flags, bool process)    \
+    {                                                                                                                  \
+        xDebugAddSelectTweak(create_auto_name(prefix, name, process), v, labels, values, labels_size, cb, context,     \
+                             flags | DTF_BUFFER);                                                                      \
     }
 AUTO_SELECT(unsigned int)
 AUTO_SELECT(unsigned char)
@@ -556,8 +562,8 @@ void _auto_tweak_flag(const char* prefix, const char* name, unsigned int* v, uns
     xDebugAddFlagTweak(create_auto_name(prefix, name, false), v, mask, cb, context, flags | DTF_BUFFER);
 }
 
-void _auto_tweak_flag(const char* prefix, const char* name, unsigned char* v, unsigned mask,
-                      const tweak_callback* cb, void* context, u32 flags)
+void _auto_tweak_flag(const char* prefix, const char* name, unsigned char* v, unsigned mask, const tweak_callback* cb,
+                      void* context, u32 flags)
 {
     xDebugAddFlagTweak(create_auto_name(prefix, name, false), v, mask, cb, context, flags | DTF_BUFFER);
 }
@@ -701,8 +707,7 @@ void tweak_force_gteq(const tweak_info& ti)
     force<cb_get_max>(ti, 0, false);
 }
 
-const tweak_callback cb_tweak_convert_degrees =
-    tweak_callback::create(0, 0, 0, 0, 0, 0, 0, 0, tweak_rtod, tweak_dtor);
+const tweak_callback cb_tweak_convert_degrees = tweak_callback::create(0, 0, 0, 0, 0, 0, 0, 0, tweak_rtod, tweak_dtor);
 const tweak_callback cb_tweak_convert_cos = tweak_callback::create(0, 0, 0, 0, 0, 0, 0, 0, tweak_acos, tweak_cos);
 const tweak_callback cb_tweak_force_lt = tweak_callback::create_change(tweak_force_lt);
 const tweak_callback cb_tweak_force_gt = tweak_callback::create_change(tweak_force_gt);

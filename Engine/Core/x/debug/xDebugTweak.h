@@ -71,9 +71,9 @@ struct tweak_callback
     convert_type convert_tweak_to_mem; // in place: menu units -> memory units
 
     static constexpr tweak_callback create(hook_type on_change = 0, hook_type on_select = 0, hook_type on_unselect = 0,
-                                 hook_type on_start_edit = 0, hook_type on_stop_edit = 0, hook_type on_expand = 0,
-                                 hook_type on_collapse = 0, hook_type on_update = 0,
-                                 convert_type convert_mem_to_tweak = 0, convert_type convert_tweak_to_mem = 0)
+                                           hook_type on_start_edit = 0, hook_type on_stop_edit = 0,
+                                           hook_type on_expand = 0, hook_type on_collapse = 0, hook_type on_update = 0,
+                                           convert_type convert_mem_to_tweak = 0, convert_type convert_tweak_to_mem = 0)
     {
         tweak_callback cb{};
         cb.on_change = on_change;
@@ -88,10 +88,7 @@ struct tweak_callback
         cb.convert_tweak_to_mem = convert_tweak_to_mem;
         return cb;
     }
-    static constexpr tweak_callback create_change(hook_type fn)
-    {
-        return create(fn);
-    }
+    static constexpr tweak_callback create_change(hook_type fn) { return create(fn); }
 };
 
 // A tweak_callback whose hooks forward to two chained records.
@@ -194,8 +191,8 @@ void xDebugAddSelectTweak(const char* name, unsigned short* v, const char** labe
                           unsigned labels_size, const tweak_callback* cb, void* context, u32 flags);
 void xDebugAddSelectTweak(const char* name, unsigned char* v, const char** labels, const unsigned char* values,
                           unsigned labels_size, const tweak_callback* cb, void* context, u32 flags);
-void xDebugAddSelectTweak(const char* name, float* v, const char** labels, const float* values,
-                          unsigned labels_size, const tweak_callback* cb, void* context, u32 flags);
+void xDebugAddSelectTweak(const char* name, float* v, const char** labels, const float* values, unsigned labels_size,
+                          const tweak_callback* cb, void* context, u32 flags);
 void xDebugAddFlagTweak(const char* name, unsigned int* v, unsigned mask, const tweak_callback* cb, void* context,
                         u32 flags);
 void xDebugAddFlagTweak(const char* name, unsigned char* v, unsigned mask, const tweak_callback* cb, void* context,
@@ -267,8 +264,8 @@ void _auto_tweak_select(const char* prefix, const char* name, int* v, const char
                         unsigned labels_size, const tweak_callback* cb, void* context, u32 flags, bool process);
 void _auto_tweak_flag(const char* prefix, const char* name, unsigned int* v, unsigned mask, const tweak_callback* cb,
                       void* context, u32 flags);
-void _auto_tweak_flag(const char* prefix, const char* name, unsigned char* v, unsigned mask,
-                      const tweak_callback* cb, void* context, u32 flags);
+void _auto_tweak_flag(const char* prefix, const char* name, unsigned char* v, unsigned mask, const tweak_callback* cb,
+                      void* context, u32 flags);
 void _auto_tweak_flag(const char* prefix, const char* name, int* v, int mask, const tweak_callback* cb, void* context,
                       u32 flags);
 void _auto_tweak_branch(const char* prefix, const char* name, const tweak_callback* cb, void* context, u32 flags);
@@ -295,12 +292,18 @@ inline void* operator new(std::size_t size, xMemTweakType, u32 alignment)
     (void)alignment;
     return xDebugTweak_StaticAlloc((u32)size);
 }
-inline void operator delete(void*, xMemTweakType, u32) {}
+inline void operator delete(void*, xMemTweakType, u32)
+{
+}
 
 #else // release: registration and removal are empty
 
-inline void xDebugTweak_StaticReset() {}
-inline void xDebugAddTweak(const tweak_info&) {}
+inline void xDebugTweak_StaticReset()
+{
+}
+inline void xDebugAddTweak(const tweak_info&)
+{
+}
 template <class T, class R1, class R2>
 inline void xDebugAddTweak(const char*, T*, R1, R2, const tweak_callback*, void*, u32)
 {
@@ -309,7 +312,9 @@ template <class T>
 inline void xDebugAddTweak(const char*, T*, const tweak_callback*, void*, u32)
 {
 }
-inline void xDebugAddBranchTweak(const char*, const tweak_callback*, void*, u32) {}
+inline void xDebugAddBranchTweak(const char*, const tweak_callback*, void*, u32)
+{
+}
 template <class T, class V>
 inline void xDebugAddSelectTweak(const char*, T*, const char**, const V*, unsigned, const tweak_callback*, void*, u32)
 {
@@ -334,11 +339,21 @@ template <class... A>
 inline void _auto_tweak_branch(A...)
 {
 }
-inline void xDebugRemoveTweak(const substr&) {}
-inline void xDebugRemoveTweak(const char*) {}
-inline void xDebugRemoveTweaks(const substr&, bool (*)(const tweak_info&, void*), void*) {}
-inline void xDebugTweakUpdate(float) {}
-inline void xDebugTweakRender() {}
+inline void xDebugRemoveTweak(const substr&)
+{
+}
+inline void xDebugRemoveTweak(const char*)
+{
+}
+inline void xDebugRemoveTweaks(const substr&, bool (*)(const tweak_info&, void*), void*)
+{
+}
+inline void xDebugTweakUpdate(float)
+{
+}
+inline void xDebugTweakRender()
+{
+}
 
 #endif // X_DEBUG
 

@@ -25,8 +25,8 @@ namespace debug_tweak
 automenu_enable_type automenu_enable = {true, true, true};
 u32 dump_file_index = 0;
 char dump_file[32] = "tweaks0.ini";
-const char* const tweak_dump_files[11] = {"tweaks0.ini", "tweaks1.ini", "tweaks2.ini", "tweaks3.ini",
-                                          "tweaks4.ini", "tweaks5.ini", "tweaks6.ini", "tweaks7.ini",
+const char* const tweak_dump_files[11] = {"tweaks0.ini", "tweaks1.ini", "tweaks2.ini",   "tweaks3.ini",
+                                          "tweaks4.ini", "tweaks5.ini", "tweaks6.ini",   "tweaks7.ini",
                                           "tweaks8.ini", "tweaks9.ini", "autotweaks.ini"};
 
 namespace
@@ -297,8 +297,12 @@ void add_file_tweaks()
     xDebugAddTweak(TWEAK_BOX "Save Changed To", dump_file, &save_changed_cb, 0, 0);
     xDebugAddTweak(TWEAK_BOX "Save Opened To", dump_file, &save_opened_cb, 0, 0);
     xDebugAddTweak(TWEAK_BOX "Load From", dump_file, &load_cb, 0, 0);
-    xDebugAddTweak(TWEAK_BOX "\x02" "Expand All", "Expand!", &expand_all_cb, 0, 0);
-    xDebugAddTweak(TWEAK_BOX "\x02" "Collapse All", "Collapse!", &collapse_all_cb, 0, 0);
+    xDebugAddTweak(TWEAK_BOX "\x02"
+                             "Expand All",
+                   "Expand!", &expand_all_cb, 0, 0);
+    xDebugAddTweak(TWEAK_BOX "\x02"
+                             "Collapse All",
+                   "Collapse!", &collapse_all_cb, 0, 0);
     xDebugAddTweak(TWEAK_BOX "AutoMenu|Enabled", &automenu_enable.any, 0, 0, 0);
     xDebugAddTweak(TWEAK_BOX "AutoMenu|Save Selected", &automenu_enable.selected, 0, 0, 0);
     xDebugAddTweak(TWEAK_BOX "AutoMenu|Save Opened", &automenu_enable.opened, 0, 0, 0);

@@ -92,7 +92,8 @@ float row_height(u16 i)
 {
     float h = font_size_multiplier * tweak_box_value_font_height;
     const value_type& v = values[i];
-    if (i == selected && (v.flags & (DTF_NAME_NO_SCALE | DTF_VALUE_NO_SCALE)) != (DTF_NAME_NO_SCALE | DTF_VALUE_NO_SCALE))
+    if (i == selected &&
+        (v.flags & (DTF_NAME_NO_SCALE | DTF_VALUE_NO_SCALE)) != (DTF_NAME_NO_SCALE | DTF_VALUE_NO_SCALE))
     {
         h *= 1.25f;
     }

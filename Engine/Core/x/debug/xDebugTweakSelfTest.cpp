@@ -115,8 +115,12 @@ void add_test_tweaks()
     xDebugAddTweak(TESTER "test callback", s_callback_text, &test_callback_cb, 0, 0);
     xDebugAddTweak(TESTER "test vector|", &test_vector, 0, 0, 0);
     xDebugAddTweak(TESTER "1 Add/Remove Node", "Toggle", &test_add_remove_cb, 0, 0);
-    xDebugAddTweak(TESTER "Overflow \x01" "Add 100", s_overflow_text, &test_add_overflow_cb, 0, 0);
-    xDebugAddTweak(TESTER "Overflow \x02" "Clear", s_overflow_text, &test_clear_overflow_cb, 0, 0);
+    xDebugAddTweak(TESTER "Overflow \x01"
+                          "Add 100",
+                   s_overflow_text, &test_add_overflow_cb, 0, 0);
+    xDebugAddTweak(TESTER "Overflow \x02"
+                          "Clear",
+                   s_overflow_text, &test_clear_overflow_cb, 0, 0);
 }
 
 void validate_stuff()

@@ -95,14 +95,38 @@ void chain_convert(const tweak_info& ti, void* value, bool cb1_first, convert_me
     }
 }
 
-void chain_on_change(const tweak_info& ti) { chain_hook(ti, true, &tweak_callback::on_change); }
-void chain_on_select(const tweak_info& ti) { chain_hook(ti, true, &tweak_callback::on_select); }
-void chain_on_unselect(const tweak_info& ti) { chain_hook(ti, false, &tweak_callback::on_unselect); }
-void chain_on_start_edit(const tweak_info& ti) { chain_hook(ti, true, &tweak_callback::on_start_edit); }
-void chain_on_stop_edit(const tweak_info& ti) { chain_hook(ti, false, &tweak_callback::on_stop_edit); }
-void chain_on_expand(const tweak_info& ti) { chain_hook(ti, true, &tweak_callback::on_expand); }
-void chain_on_collapse(const tweak_info& ti) { chain_hook(ti, false, &tweak_callback::on_collapse); }
-void chain_on_update(const tweak_info& ti) { chain_hook(ti, true, &tweak_callback::on_update); }
+void chain_on_change(const tweak_info& ti)
+{
+    chain_hook(ti, true, &tweak_callback::on_change);
+}
+void chain_on_select(const tweak_info& ti)
+{
+    chain_hook(ti, true, &tweak_callback::on_select);
+}
+void chain_on_unselect(const tweak_info& ti)
+{
+    chain_hook(ti, false, &tweak_callback::on_unselect);
+}
+void chain_on_start_edit(const tweak_info& ti)
+{
+    chain_hook(ti, true, &tweak_callback::on_start_edit);
+}
+void chain_on_stop_edit(const tweak_info& ti)
+{
+    chain_hook(ti, false, &tweak_callback::on_stop_edit);
+}
+void chain_on_expand(const tweak_info& ti)
+{
+    chain_hook(ti, true, &tweak_callback::on_expand);
+}
+void chain_on_collapse(const tweak_info& ti)
+{
+    chain_hook(ti, false, &tweak_callback::on_collapse);
+}
+void chain_on_update(const tweak_info& ti)
+{
+    chain_hook(ti, true, &tweak_callback::on_update);
+}
 void chain_mem_to_tweak(const tweak_info& ti, void* v)
 {
     chain_convert(ti, v, true, &tweak_callback::convert_mem_to_tweak);
@@ -906,10 +930,18 @@ void reset()
     set_dump_file_index(0);
 
 #define TWEAK_BOX "\x01{c=ffffff00}Tweak Box|"
-    xDebugAddTweak(TWEAK_BOX "\x01" "Info|Tweaks Used", &values_size, 0u, 0u, 0, 0, DTF_READ_ONLY);
-    xDebugAddTweak(TWEAK_BOX "\x01" "Info|Tweaks Max", &s_tweaks_max_signed, 0, 0, 0, 0, DTF_READ_ONLY);
-    xDebugAddTweak(TWEAK_BOX "\x01" "Info|Buffers Used", &strings._size, 0u, 0u, 0, 0, DTF_READ_ONLY);
-    xDebugAddTweak(TWEAK_BOX "\x01" "Info|Buffers Max", &s_buffers_max, 0, 0, 0, 0, DTF_READ_ONLY);
+    xDebugAddTweak(TWEAK_BOX "\x01"
+                             "Info|Tweaks Used",
+                   &values_size, 0u, 0u, 0, 0, DTF_READ_ONLY);
+    xDebugAddTweak(TWEAK_BOX "\x01"
+                             "Info|Tweaks Max",
+                   &s_tweaks_max_signed, 0, 0, 0, 0, DTF_READ_ONLY);
+    xDebugAddTweak(TWEAK_BOX "\x01"
+                             "Info|Buffers Used",
+                   &strings._size, 0u, 0u, 0, 0, DTF_READ_ONLY);
+    xDebugAddTweak(TWEAK_BOX "\x01"
+                             "Info|Buffers Max",
+                   &s_buffers_max, 0, 0, 0, 0, DTF_READ_ONLY);
     background_color[3] = 120;
     xDebugAddTweak(TWEAK_BOX "Background Alpha", &background_color[3], (u8)0, (u8)255, 0, 0, 0);
     add_file_tweaks();

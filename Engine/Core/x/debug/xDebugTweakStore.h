@@ -44,23 +44,14 @@ struct fixed_stack_list
             xASSERT(n != 0);
             return static_cast<node_type*>(n)->value;
         }
-        T* operator->() const
-        {
-            return &**this;
-        }
+        T* operator->() const { return &**this; }
         iterator& operator++()
         {
             n = n->next;
             return *this;
         }
-        bool operator==(const iterator& o) const
-        {
-            return n == o.n;
-        }
-        bool operator!=(const iterator& o) const
-        {
-            return n != o.n;
-        }
+        bool operator==(const iterator& o) const { return n == o.n; }
+        bool operator!=(const iterator& o) const { return n != o.n; }
     };
 
     void reset()
@@ -77,26 +68,11 @@ struct fixed_stack_list
             stack = &buffer[i];
         }
     }
-    iterator begin()
-    {
-        return iterator{head.next};
-    }
-    iterator end()
-    {
-        return iterator{&tail};
-    }
-    u32 size() const
-    {
-        return _size;
-    }
-    static constexpr u32 max_size()
-    {
-        return N;
-    }
-    bool empty() const
-    {
-        return _size == 0;
-    }
+    iterator begin() { return iterator{head.next}; }
+    iterator end() { return iterator{&tail}; }
+    u32 size() const { return _size; }
+    static constexpr u32 max_size() { return N; }
+    bool empty() const { return _size == 0; }
     // Takes the top free node and links it before `it`; the value keeps
     // whatever the node held. end() when no node is free.
     iterator insert(iterator it)
@@ -115,10 +91,7 @@ struct fixed_stack_list
         _size++;
         return iterator{n};
     }
-    iterator push_back()
-    {
-        return insert(end());
-    }
+    iterator push_back() { return insert(end()); }
     T& back()
     {
         xASSERT(!empty());
@@ -157,10 +130,7 @@ struct fixed_stack_list
         }
         return first;
     }
-    void clear()
-    {
-        erase(begin(), end());
-    }
+    void clear() { erase(begin(), end()); }
     // The node holding a value of this list's buffer; end() for anything
     // else.
     iterator get_iterator(const T* value)

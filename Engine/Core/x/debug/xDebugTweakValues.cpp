@@ -845,13 +845,13 @@ void on_change(value_type& v)
     }
 }
 
-#define TWEAK_HOOK(hook)                                                                                              \
-    void hook(const value_type& v)                                                                                    \
-    {                                                                                                                 \
-        if (v.cb && v.cb->hook)                                                                                       \
-        {                                                                                                             \
-            v.cb->hook(v);                                                                                            \
-        }                                                                                                             \
+#define TWEAK_HOOK(hook)                                                                                               \
+    void hook(const value_type& v)                                                                                     \
+    {                                                                                                                  \
+        if (v.cb && v.cb->hook)                                                                                        \
+        {                                                                                                              \
+            v.cb->hook(v);                                                                                             \
+        }                                                                                                              \
     }
 TWEAK_HOOK(on_select)
 TWEAK_HOOK(on_unselect)

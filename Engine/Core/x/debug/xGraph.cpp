@@ -10,9 +10,9 @@ const xColor_tag common_colors[COMMON_COLOR_COUNT] = {
 };
 
 const char* common_color_names[COMMON_COLOR_COUNT] = {
-    "red",     "green",  "blue",         "cyan",     "magenta",     "yellow",    "white",
-    "neon_red", "neon_green", "neon_blue", "peach",   "fuschia",     "maroon",    "midnightblue",
-    "seagreen", "forestgreen", "pimp_gold", "orange", "khaki",       "lavender",  "pink",
+    "red",      "green",       "blue",      "cyan",   "magenta", "yellow",   "white",
+    "neon_red", "neon_green",  "neon_blue", "peach",  "fuschia", "maroon",   "midnightblue",
+    "seagreen", "forestgreen", "pimp_gold", "orange", "khaki",   "lavender", "pink",
 };
 
 bool render_all = false;
@@ -34,9 +34,9 @@ bool render_none = false;
 
 namespace
 {
-graph_context* graphs = nullptr;   // pool of MAX_GRAPHS records
-graph_handle* handles = nullptr;   // the table, sorted by name when need_sort is clear
-xVec2* points = nullptr;           // polyline buffer
+graph_context* graphs = nullptr; // pool of MAX_GRAPHS records
+graph_handle* handles = nullptr; // the table, sorted by name when need_sort is clear
+xVec2* points = nullptr;         // polyline buffer
 graph_context* free_list = nullptr;
 int graphs_size = 0;
 bool need_sort = false;

@@ -294,8 +294,7 @@ s32 GetBoulderForGenerating(xBoulderGenerator* bg)
             continue;
         }
         const bool culled = b->isCulled != 0;
-        if (best < 0 || (culled && !bestCulled) ||
-            (culled == bestCulled && bg->boulderAges[i] > bg->boulderAges[best]))
+        if (best < 0 || (culled && !bestCulled) || (culled == bestCulled && bg->boulderAges[i] > bg->boulderAges[best]))
         {
             best = i;
             bestCulled = culled;
@@ -521,8 +520,8 @@ namespace
 {
 // 'BOUL': the entity asset, the boulder block (fifteen words, three pad
 // bytes and the bone index, the non-collide time), then the links.
-const xPKRSchemaStep s_boulderSchema[] = {xPKRS_Array(1, xEntAssetSchema), xPKRS_U32(15), xPKRS_U8(4),
-                                          xPKRS_F32(1), xPKRS_Links(), xPKRS_End()};
+const xPKRSchemaStep s_boulderSchema[] = {
+    xPKRS_Array(1, xEntAssetSchema), xPKRS_U32(15), xPKRS_U8(4), xPKRS_F32(1), xPKRS_Links(), xPKRS_End()};
 // Generator, after the dynamic head: fourteen words, then the links.
 const xPKRSchemaStep s_boulderGenSchema[] = {xPKRS_U32(14), xPKRS_Links(), xPKRS_End()};
 } // namespace

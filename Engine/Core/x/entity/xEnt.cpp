@@ -22,8 +22,8 @@
 
 // The 80-byte head: object head, four flag bytes, the surface id, eleven
 // floats (angles, position, scale, colour, alpha, fade speed), two ids.
-const xPKRSchemaStep xEntAssetSchema[] = {xPKRS_BaseHead(), xPKRS_U8(4), xPKRS_U32(1), xPKRS_F32(14),
-                                          xPKRS_U32(2), xPKRS_End()};
+const xPKRSchemaStep xEntAssetSchema[] = {xPKRS_BaseHead(), xPKRS_U8(4),  xPKRS_U32(1),
+                                          xPKRS_F32(14),    xPKRS_U32(2), xPKRS_End()};
 
 xBox all_ents_box = {};
 s32 all_ents_box_init = 1;
@@ -393,16 +393,16 @@ namespace
 constexpr u32 eEventHit_Drefto = 455;
 
 // Link source events that make an entity hittable.
-constexpr u32 sHitEvents[] = {eEventHit,           eEventHit_Melee,     eEventHit_Orbhop,      eEventHit_Orbsmash,
-                              eEventHit_Orbroll,   eEventHit_BurloSlam, eEventHit_Throw,       eEventHit_PaddleLeft,
-                              eEventHit_PaddleRight, eEventHit_Drefto};
+constexpr u32 sHitEvents[] = {
+    eEventHit,           eEventHit_Melee, eEventHit_Orbhop,     eEventHit_Orbsmash,    eEventHit_Orbroll,
+    eEventHit_BurloSlam, eEventHit_Throw, eEventHit_PaddleLeft, eEventHit_PaddleRight, eEventHit_Drefto};
 
 // Model-info ids of entities that always receive shadows.
-constexpr u32 receive_models[] = {
-    0xE71A065E, 0xAC1BEE23, 0x1B80E759, 0x93582686, 0xAC696C27, 0x1E373895, 0x1E373896, 0x1E373897,
-    0x216EE348, 0x64F7DEF5, 0xB3BBCA7F, 0x557CB1CA, 0xF07B67B4, 0x634D1A8C, 0x9C3DF2C1, 0xFD512D69,
-    0x86770A6E, 0xF72C1A2A, 0x39BA103C, 0xBFFC0A5E, 0xB474D3BB, 0x97B0D79E, 0x37B476EF, 0xF3E92A2D,
-    0xABAD2140, 0xE683650E, 0x2F70CD39, 0xD34FF538, 0x8E5A52C5};
+constexpr u32 receive_models[] = {0xE71A065E, 0xAC1BEE23, 0x1B80E759, 0x93582686, 0xAC696C27, 0x1E373895,
+                                  0x1E373896, 0x1E373897, 0x216EE348, 0x64F7DEF5, 0xB3BBCA7F, 0x557CB1CA,
+                                  0xF07B67B4, 0x634D1A8C, 0x9C3DF2C1, 0xFD512D69, 0x86770A6E, 0xF72C1A2A,
+                                  0x39BA103C, 0xBFFC0A5E, 0xB474D3BB, 0x97B0D79E, 0x37B476EF, 0xF3E92A2D,
+                                  0xABAD2140, 0xE683650E, 0x2F70CD39, 0xD34FF538, 0x8E5A52C5};
 static_assert(sizeof(receive_models) / sizeof(receive_models[0]) == 29);
 
 // The two holdable turrets, whose animated collision does not suit them.
@@ -414,20 +414,19 @@ constexpr u32 XMODEL_PIPE_NO_SHADOW_REC = 0x0000FF00;
 // A report made once per site that lets processing go on (xVALIDATE
 // returns instead).
 #ifdef X_DEBUG
-#define XENT_VALIDATE_ONCE(cond)                                                                   \
-    do                                                                                             \
-    {                                                                                              \
-        if (!(cond))                                                                               \
-        {                                                                                          \
-            static bool reported_ = false;                                                         \
-            if (!reported_)                                                                        \
-            {                                                                                      \
-                reported_ = true;                                                                  \
-                DBprintf(DBML_VALID, "%s(%d) : (%s) in '%s'\n", __FILE_NAME__, __LINE__, #cond,      \
-                         __FUNCTION__);                                                            \
-                xDebugValidateFailed();                                                            \
-            }                                                                                      \
-        }                                                                                          \
+#define XENT_VALIDATE_ONCE(cond)                                                                                       \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (!(cond))                                                                                                   \
+        {                                                                                                              \
+            static bool reported_ = false;                                                                             \
+            if (!reported_)                                                                                            \
+            {                                                                                                          \
+                reported_ = true;                                                                                      \
+                DBprintf(DBML_VALID, "%s(%d) : (%s) in '%s'\n", __FILE_NAME__, __LINE__, #cond, __FUNCTION__);         \
+                xDebugValidateFailed();                                                                                \
+            }                                                                                                          \
+        }                                                                                                              \
     } while (0)
 #else
 #define XENT_VALIDATE_ONCE(cond) ((void)sizeof(!(cond)))
@@ -709,8 +708,7 @@ void xEntSetup(xEnt* ent)
         const xVec3& sc = asset->scale;
         if (std::fabs(sc.y - sc.x) > 0.001f || std::fabs(sc.z - sc.x) > 0.001f)
         {
-            xFAIL("Non-uniform scale on model with collision--FATAL ERROR\nEntity:  %s\n",
-                  zSceneGetName(ent));
+            xFAIL("Non-uniform scale on model with collision--FATAL ERROR\nEntity:  %s\n", zSceneGetName(ent));
         }
     }
 #endif

@@ -126,8 +126,8 @@ struct xEntFrame
     xMat4x3 oldmat; // placement at the start of the frame
     xVec3 oldvel;
     xRot oldrot;
-    xRot drot; // rotation delta requested this frame
-    xRot rot;  // axis and angle, or Euler angles
+    xRot drot;  // rotation delta requested this frame
+    xRot rot;   // axis and angle, or Euler angles
     xVec3 dvel; // velocity delta requested this frame
     xVec3 vel;
     u32 mode;
@@ -195,12 +195,12 @@ struct xEnt : xBase
     u8 num_ffx;
     u8 collType;
     u8 collLev;
-    u8 chkby; // kinds of mover that test against this entity
-    u8 penby; // kinds of mover pushed out of this entity
+    u8 chkby;                        // kinds of mover that test against this entity
+    u8 penby;                        // kinds of mover pushed out of this entity
     xEntVisUpdateCallback visUpdate; // after show and hide, or null
     xModelInstance* model;           // root of the rendered model chain, or null
     xModelInstance* collModel;       // separate collision model, or null
-    xModelInstance* camcolModel;    // separate camera-collision model, or null
+    xModelInstance* camcolModel;     // separate camera-collision model, or null
     xEntUpdateCallback update;
     xEntUpdateCallback endUpdate; // last step of the end of update, or null
     xEntBoundUpdateCallback bupdate;

@@ -451,8 +451,7 @@ void xEntBoulder_Update(xEntBoulder* ent, xScene* sc, float dt)
         vn = xVec3Dot(&ent->vel, &n);
         if (!(ba->flags & k_XBOULDER_WHOLE_DEPEN))
         {
-            if (ba->bounce != 0.0f && (fastMove || (s > 0.0f && vn / s < ba->bounce - 1.0f)) &&
-                -vn > ba->bounceDamp)
+            if (ba->bounce != 0.0f && (fastMove || (s > 0.0f && vn / s < ba->bounce - 1.0f)) && -vn > ba->bounceDamp)
             {
                 const f32 along = xVec3Dot(&newVel, &n);
                 xVec3AddScaled(&newVel, &n, -ba->bounce * vn - along);
@@ -504,8 +503,8 @@ void xEntBoulder_Update(xEntBoulder* ent, xScene* sc, float dt)
         else
         {
             xVec3SMul(&ent->rotVec, &blended, 1.0f / len);
-            ent->angVel = (1.0f - ba->stickiness) * ent->angVel +
-                          ba->stickiness * xVec3Length(&ent->vel) * ent->fOOSphRadius;
+            ent->angVel =
+                (1.0f - ba->stickiness) * ent->angVel + ba->stickiness * xVec3Length(&ent->vel) * ent->fOOSphRadius;
         }
     }
 
@@ -710,8 +709,7 @@ void xEntBoulder_BUpdate(xEnt*, xVec3*)
 {
 }
 
-s32 xEntBoulderEventCB(xBase* from, xBase* to, unsigned int event, const float* param, xBase* paramWidget,
-                       unsigned int)
+s32 xEntBoulderEventCB(xBase* from, xBase* to, unsigned int event, const float* param, xBase* paramWidget, unsigned int)
 {
     xASSERTMSG(IsBoulderKind(to), "s->baseType == eBaseTypeBoulder || s->baseType == eBaseTypeFrozenProjectile");
     if (!IsBoulderKind(to))

@@ -123,7 +123,7 @@ const char* CollLevWord(u8 lev)
 // The words of a mask followed by a blank each.
 const char* MaskWords(char* buf, size_t size, u8 mask)
 {
-    static const u8 order[] = {XENT_COLLTYPE_TRIG, XENT_COLLTYPE_STAT, XENT_COLLTYPE_DYN, XENT_COLLTYPE_NPC,
+    static const u8 order[] = {XENT_COLLTYPE_TRIG, XENT_COLLTYPE_STAT, XENT_COLLTYPE_DYN,      XENT_COLLTYPE_NPC,
                                XENT_COLLTYPE_PLYR, XENT_COLLTYPE_ENV,  XENT_COLLTYPE_INHIBITOR};
     buf[0] = '\0';
     size_t len = 0;
@@ -274,8 +274,8 @@ void RepeatKey(s32& holding, bool pressed, bool held, f32 dt, s32 dir)
 void xEntDebugInit()
 {
     xDebugModeRegisterCallback(DM_ENT, xEntDebugCB);
-    dbg_xents = static_cast<xEnt**>(xMemAlloc(gActiveHeap, (u32)(XENT_DEBUG_MAX * sizeof(xEnt*)), 0, 0, 0,
-                                              __FILE_NAME__, __FUNCTION__, __LINE__));
+    dbg_xents = static_cast<xEnt**>(
+        xMemAlloc(gActiveHeap, (u32)(XENT_DEBUG_MAX * sizeof(xEnt*)), 0, 0, 0, __FILE_NAME__, __FUNCTION__, __LINE__));
     dbg_num = 0;
     dbg_idx = 0;
     dbg_mode = DM_XENT_BASIC;
@@ -476,8 +476,8 @@ void xEntDebugWrite(const xEnt* ent)
         const xBound& b = ent->bound;
         if (b.type == k_XBOUNDTYPE_SPHERE)
         {
-            std::snprintf(shape, sizeof(shape), "<%.3f %.3f %.3f> %.3f", (double)b.sph.center.x,
-                          (double)b.sph.center.y, (double)b.sph.center.z, (double)b.sph.r);
+            std::snprintf(shape, sizeof(shape), "<%.3f %.3f %.3f> %.3f", (double)b.sph.center.x, (double)b.sph.center.y,
+                          (double)b.sph.center.z, (double)b.sph.r);
         }
         else if (b.type == k_XBOUNDTYPE_BOX || b.type == k_XBOUNDTYPE_OBB)
         {
@@ -804,13 +804,18 @@ void zEventDebugModeCB()
     DBprintf(DBML_DISP, "#[Down] - Toggle Usage Display\n");
     if (g_dbdisp_showusage)
     {
-        static const char* const usage[] = {
-            "###[Up] - Toggle Event Output to Log\n", "#[Left] - <unused>\n",
-            "[Right] - <unused>\n",                   "####Tri - <unused>\n",
-            "######O - <unused>\n",                   "######X - <unused>\n",
-            "#####R1 - *reserved* Next Debug Mode\n", "#####R2 - <unused>\n",
-            "#####L1 - *reserved* Previous Debug Mode\n", "#####L2 - <unused>\n",
-            "#Select - *reserved* Restart Scene\n",   "##Start - *reserved* Hide DBMode Text\n"};
+        static const char* const usage[] = {"###[Up] - Toggle Event Output to Log\n",
+                                            "#[Left] - <unused>\n",
+                                            "[Right] - <unused>\n",
+                                            "####Tri - <unused>\n",
+                                            "######O - <unused>\n",
+                                            "######X - <unused>\n",
+                                            "#####R1 - *reserved* Next Debug Mode\n",
+                                            "#####R2 - <unused>\n",
+                                            "#####L1 - *reserved* Previous Debug Mode\n",
+                                            "#####L2 - <unused>\n",
+                                            "#Select - *reserved* Restart Scene\n",
+                                            "##Start - *reserved* Hide DBMode Text\n"};
         for (const char* u : usage)
         {
             DBprintf(DBML_DISP, "%s", u);

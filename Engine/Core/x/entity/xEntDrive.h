@@ -30,11 +30,11 @@ struct xEntDrive
     // The triangle the rider stands on.
     struct triData
     {
-        ::tri_data tri_data;  // triangle index and anchor on it
-        xVec3 loc;            // contact point in the driver's model space
-        f32 yaw;              // unused
-        const xCollis* coll;  // the collision record the contact came from
-        xMat4x3 trioldmat;    // the driver's model matrix at the last step
+        ::tri_data tri_data; // triangle index and anchor on it
+        xVec3 loc;           // contact point in the driver's model space
+        f32 yaw;             // unused
+        const xCollis* coll; // the collision record the contact came from
+        xMat4x3 trioldmat;   // the driver's model matrix at the last step
     };
 
     u32 flags;

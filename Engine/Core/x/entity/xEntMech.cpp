@@ -200,10 +200,9 @@ bool xEntSldMove(xEntMotion* motion, xScene*, f32 dt, xEntFrame* frame)
         return true;
     }
     const f32 m = motion->tmr + 0.5f * dt;
-    f32 speed = forth ? Trapezoid(mech.sliding_speed, m, a.sld_tm, a.sld_acc_tm, a.sld_dec_tm,
-                                  mech.sliding_forth_decel_time)
-                      : Trapezoid(mech.sliding_speed, m, a.sld_tm, a.sld_dec_tm, a.sld_acc_tm,
-                                  mech.sliding_back_decel_time);
+    f32 speed =
+        forth ? Trapezoid(mech.sliding_speed, m, a.sld_tm, a.sld_acc_tm, a.sld_dec_tm, mech.sliding_forth_decel_time)
+              : Trapezoid(mech.sliding_speed, m, a.sld_tm, a.sld_dec_tm, a.sld_acc_tm, mech.sliding_back_decel_time);
     if (a.sld_axis <= 2)
     {
         f32 div = AxisOf(OwnerAssetScale(motion), a.sld_axis);
@@ -269,8 +268,7 @@ bool xEntScale(xEntMotion* motion, xScene*, f32 dt, xEntFrame* frame)
     {
         return false;
     }
-    xASSERTMSG(0 != motion->owner->model, "Entity 0x%08X is trying to scale, but it doesn't have a model.",
-               owner->id);
+    xASSERTMSG(0 != motion->owner->model, "Entity 0x%08X is trying to scale, but it doesn't have a model.", owner->id);
     if (!owner->model || !owner->model->Mat)
     {
         return false;
@@ -469,10 +467,10 @@ bool CheckDrivable(xEntMotion* motion, bool forward)
         return false;
     }
     const xEntMotionMechData* mkasst = &motion->asset->mech;
-    xASSERTMSG(mkasst->flags & k_XENTMOTIONMECH_ONCE, forward ? "dont call forward on continuous mechanisms!"
-                                                              : "dont call reverse on continuous mechanisms!");
-    xASSERTMSG(!(mkasst->flags & k_XENTMOTIONMECH_RETURNS), forward ? "dont call forward on returning mechanisms!"
-                                                                    : "dont call reverse on returning mechanisms!");
+    xASSERTMSG(mkasst->flags & k_XENTMOTIONMECH_ONCE,
+               forward ? "dont call forward on continuous mechanisms!" : "dont call reverse on continuous mechanisms!");
+    xASSERTMSG(!(mkasst->flags & k_XENTMOTIONMECH_RETURNS),
+               forward ? "dont call forward on returning mechanisms!" : "dont call reverse on returning mechanisms!");
     (void)mkasst;
     (void)forward;
     return true;
@@ -601,9 +599,9 @@ void xEntMechDebugText(const xEntMotion* motion)
 {
     static const char* const typeNames[] = {"slide",          "rot",   "slide_rot",  "slide_then_rot",
                                             "rot_then_slide", "scale", "slide_scale"};
-    static const char* const stateNames[] = {"sliding forth",         "rotating forth", "waiting to return",
-                                             "sliding back",          "rotating back",  "waiting to begin again",
-                                             "done",                  "undone",         "scaling forth",
+    static const char* const stateNames[] = {"sliding forth", "rotating forth", "waiting to return",
+                                             "sliding back",  "rotating back",  "waiting to begin again",
+                                             "done",          "undone",         "scaling forth",
                                              "scaling back"};
     static const char* const axisNames[] = {"X", "Y", "Z"};
     static const char* const scaleAxisNames[] = {"X", "Y", "Z", "XY", "XZ", "YZ", "XYZ"};
@@ -656,8 +654,8 @@ void xEntMechDebugText(const xEntMotion* motion)
                 (double)mech.sliding_back_decel_time);
         xprintf("start:  <%.3f %.3f %.3f>\n", (double)mech.original_position.x, (double)mech.original_position.y,
                 (double)mech.original_position.z);
-        xprintf("end:    <%.3f %.3f %.3f>\n", (double)mech.destination_position.x,
-                (double)mech.destination_position.y, (double)mech.destination_position.z);
+        xprintf("end:    <%.3f %.3f %.3f>\n", (double)mech.destination_position.x, (double)mech.destination_position.y,
+                (double)mech.destination_position.z);
         xprintf("dir:    <%.3f %.3f %.3f>\n", (double)mech.direction.x, (double)mech.direction.y,
                 (double)mech.direction.z);
     }
@@ -670,8 +668,7 @@ void xEntMechDebugText(const xEntMotion* motion)
         xprintf("start angle: %.3f   end angle: %.3f\n", (double)mech.original_rotation,
                 (double)mech.destination_rotation);
     }
-    xprintf("scale_axis: %s   amount: %.3f   duration: %.3f\n",
-            a.scale_axis < 7 ? scaleAxisNames[a.scale_axis] : "?", (double)a.scale_amount,
-            (double)a.scale_duration);
+    xprintf("scale_axis: %s   amount: %.3f   duration: %.3f\n", a.scale_axis < 7 ? scaleAxisNames[a.scale_axis] : "?",
+            (double)a.scale_amount, (double)a.scale_duration);
 }
 #endif

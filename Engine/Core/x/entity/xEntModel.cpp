@@ -22,8 +22,8 @@ xModelInstance* xEntLoadModel(xEnt* ent, RpAtomic* imodel, xModelInstance* reuse
         return nullptr;
     }
     xModelInstance* oldNext = reuseInstance ? reuseInstance->Next : nullptr;
-    xModelInstance* model = reuseInstance ? Reuse(reuseInstance, imodel, 0)
-                                          : xModelInstanceAlloc(imodel, ent, 0, 0, nullptr);
+    xModelInstance* model =
+        reuseInstance ? Reuse(reuseInstance, imodel, 0) : xModelInstanceAlloc(imodel, ent, 0, 0, nullptr);
     xASSERTMSG(model || xModelPoolStressTesting(), "model || xModelPoolStressTesting()");
     if (!model)
     {

@@ -36,10 +36,10 @@ const xPKRSchemaStep sNoneLayout[] = {xPKRS_U8(56), xPKRS_End()};
 } // namespace
 
 const xPKRSchemaCase xEntMotionAssetTypeCases[] = {
-    {k_XENTMOTIONTYPE_ER, sERLayout},       {k_XENTMOTIONTYPE_ORBIT, sOrbitLayout},
+    {k_XENTMOTIONTYPE_ER, sERLayout},         {k_XENTMOTIONTYPE_ORBIT, sOrbitLayout},
     {k_XENTMOTIONTYPE_SPLINE, sSplineLayout}, {k_XENTMOTIONTYPE_MP, sMPLayout},
-    {k_XENTMOTIONTYPE_MECH, sMechLayout},   {k_XENTMOTIONTYPE_PEN, sPenLayout},
-    {k_XENTMOTIONTYPE_NONE, sNoneLayout},   {0, nullptr}};
+    {k_XENTMOTIONTYPE_MECH, sMechLayout},     {k_XENTMOTIONTYPE_PEN, sPenLayout},
+    {k_XENTMOTIONTYPE_NONE, sNoneLayout},     {0, nullptr}};
 
 namespace
 {
@@ -99,8 +99,7 @@ void ERMove(xEntMotion* motion, f32 dt, xEntFrame* frame)
 #ifdef X_DEBUG
     if (!(dt * 10.0f < er.p))
     {
-        xOutWarn("ENT", ">>> INVALID:dt * 10 < motion->er.p in %s in %s(%d)\n", __FUNCTION__, __FILE_NAME__,
-                 __LINE__);
+        xOutWarn("ENT", ">>> INVALID:dt * 10 < motion->er.p in %s in %s(%d)\n", __FUNCTION__, __FILE_NAME__, __LINE__);
         xOutWarn("ENT", "%s:   ... dt=%f motion->er.p=%f\n", __FUNCTION__, (double)dt, (double)er.p);
     }
 #endif
@@ -547,8 +546,7 @@ void xEntMotionSetup(xEntMotion* motion, xScene* scene)
     }
     case k_XENTMOTIONTYPE_SPLINE:
     {
-        motion->spl.spline =
-            static_cast<xNurbs*>(xSTFindAssetOfType(motion->asset->spl.spline_id, xFourCC("SPLN")));
+        motion->spl.spline = static_cast<xNurbs*>(xSTFindAssetOfType(motion->asset->spl.spline_id, xFourCC("SPLN")));
         xASSERTMSG(motion->spl.spline, "Specified spline cannot be found");
         if (motion->spl.spline)
         {
@@ -880,8 +878,7 @@ namespace
 {
 const char* TypeName(u8 type)
 {
-    static const char* const names[] = {"extend/retract", "orbital", "spline", "movepoint",
-                                        "mechanism",      "pendulum"};
+    static const char* const names[] = {"extend/retract", "orbital", "spline", "movepoint", "mechanism", "pendulum"};
     return type < 6 ? names[type] : "????";
 }
 

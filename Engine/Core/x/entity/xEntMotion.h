@@ -188,9 +188,9 @@ struct xEntERData
     f32 wet;
     f32 rt;
     f32 wrt;
-    f32 p;   // period
-    f32 brt; // retracting begins
-    f32 ert; // retracting ends
+    f32 p;     // period
+    f32 brt;   // retracting begins
+    f32 ert;   // retracting ends
     s32 state; // 0 extending, 1 waiting extended, 2 retracting, 3 waiting retracted
 };
 

@@ -120,7 +120,7 @@ RwTexture* LocateSurfTexture_TexAnim(zSurfaceProps* surfProp, int idx_pass)
 {
     const zSurfacePropTexAnim& group = surfProp->texanim[idx_pass];
     return group.txtr_animList && group.group_idx < group.txtr_animCount ? group.txtr_animList[group.group_idx]
-                                                                          : nullptr;
+                                                                         : nullptr;
 }
 
 void xEntSetupPipeline(xSurface* surf, RpAtomic* model)

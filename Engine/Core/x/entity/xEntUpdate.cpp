@@ -172,9 +172,8 @@ void reset(xEnt& ent)
     if (fresh)
     {
         // Zero-filled: no flags and no cached vertices.
-        ent.anim_coll = static_cast<anim_coll_data*>(xMemAlloc(gActiveHeap, u32(sizeof(anim_coll_data)), 0,
-                                                               eMemMgrTag_Anim, 0, __FILE_NAME__, __FUNCTION__,
-                                                               __LINE__));
+        ent.anim_coll = static_cast<anim_coll_data*>(xMemAlloc(
+            gActiveHeap, u32(sizeof(anim_coll_data)), 0, eMemMgrTag_Anim, 0, __FILE_NAME__, __FUNCTION__, __LINE__));
     }
     xASSERTMSG(ent.anim_coll, "ent.anim_coll != 0");
 

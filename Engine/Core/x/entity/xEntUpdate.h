@@ -18,15 +18,15 @@ struct xVec3;
 
 // Requests of the frame's `mode` word; cleared at the start of every
 // update.
-constexpr u32 XENT_MODE_DPOS = 0x00000002;        // dpos is a position delta
-constexpr u32 XENT_MODE_DVEL = 0x00000008;        // dvel is a velocity delta
-constexpr u32 k_XENT_SET_ROT = 0x00000010;        // ignored
-constexpr u32 XENT_MODE_DROT = 0x00000020;        // drot is a rotation delta
-constexpr u32 XENT_MODE_EULER = 0x00000400;       // rot holds Euler angles in its axis
-constexpr u32 XENT_MODE_LOCAL = 0x00000800;       // dpos and dvel are in local axes
-constexpr u32 XENT_MODE_ROT_FIRST = 0x00001000;   // rotate before the position delta
-constexpr u32 XENT_MODE_KEEP_POS = 0x00010000;    // end of update leaves the model's position
-constexpr u32 XENT_MODE_KEEP_ROT = 0x00020000;    // end of update leaves the model's rotation
+constexpr u32 XENT_MODE_DPOS = 0x00000002;      // dpos is a position delta
+constexpr u32 XENT_MODE_DVEL = 0x00000008;      // dvel is a velocity delta
+constexpr u32 k_XENT_SET_ROT = 0x00000010;      // ignored
+constexpr u32 XENT_MODE_DROT = 0x00000020;      // drot is a rotation delta
+constexpr u32 XENT_MODE_EULER = 0x00000400;     // rot holds Euler angles in its axis
+constexpr u32 XENT_MODE_LOCAL = 0x00000800;     // dpos and dvel are in local axes
+constexpr u32 XENT_MODE_ROT_FIRST = 0x00001000; // rotate before the position delta
+constexpr u32 XENT_MODE_KEEP_POS = 0x00010000;  // end of update leaves the model's position
+constexpr u32 XENT_MODE_KEEP_ROT = 0x00020000;  // end of update leaves the model's rotation
 
 // Drive-info flags.
 constexpr u32 XENT_DRIVE_ACTIVE = 0x1;

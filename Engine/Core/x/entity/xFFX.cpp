@@ -31,8 +31,8 @@ void PoolInit(Pool<T>& pool, u32 num)
     {
         return;
     }
-    pool.elems = static_cast<T*>(xMemAlloc(gActiveHeap, u32(num * sizeof(T)), 0, eMemMgrTag_Physics, 0,
-                                           __FILE_NAME__, __FUNCTION__, __LINE__));
+    pool.elems = static_cast<T*>(
+        xMemAlloc(gActiveHeap, u32(num * sizeof(T)), 0, eMemMgrTag_Physics, 0, __FILE_NAME__, __FUNCTION__, __LINE__));
     if (!pool.elems)
     {
         return;

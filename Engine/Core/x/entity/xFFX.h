@@ -27,12 +27,12 @@ struct xFFX
 // A decaying sine displacement of the entity's frame position.
 struct xFFXShakeState
 {
-    xVec3 disp;  // amplitude: direction and size
-    f32 dur;     // minimum duration, seconds
-    f32 freq;    // radians per second
-    f32 tmr;     // seconds elapsed
-    f32 alpha;   // exponential rate of the envelope (negative decays)
-    f32 lval;    // envelope-and-sine value applied so far
+    xVec3 disp;           // amplitude: direction and size
+    f32 dur;              // minimum duration, seconds
+    f32 freq;             // radians per second
+    f32 tmr;              // seconds elapsed
+    f32 alpha;            // exponential rate of the envelope (negative decays)
+    f32 lval;             // envelope-and-sine value applied so far
     xFFXShakeState* next; // free list
 };
 

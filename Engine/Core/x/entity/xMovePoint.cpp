@@ -38,8 +38,8 @@ void xMovePointInit(xMovePoint* m, xMovePointAsset* asset)
     m->nodes = nullptr;
     if (asset->numPoints > 0)
     {
-        void* mem = xMemAlloc(gActiveHeap, u32(asset->numPoints * sizeof(xMovePoint*)), 0, eMemMgrTag_MovePoint,
-                              0, __FILE_NAME__, __FUNCTION__, __LINE__);
+        void* mem = xMemAlloc(gActiveHeap, u32(asset->numPoints * sizeof(xMovePoint*)), 0, eMemMgrTag_MovePoint, 0,
+                              __FILE_NAME__, __FUNCTION__, __LINE__);
         m->nodes = mem == XMEM_ZERO_SIZE_PTR ? nullptr : static_cast<xMovePoint**>(mem);
     }
 }

@@ -24,11 +24,11 @@ struct xSpline3;
 struct xMovePointAsset
 {
     xBaseAsset base;
-    xVec3 pos;       // world position
-    u16 wt;          // weight of this point when a predecessor chooses
-    u8 on;           // 1: enabled at start
-    u8 bezIndex;     // 0: a path point; 1, 2: first, second Bezier control point
-    u8 flg_props;    // for other users
+    xVec3 pos;    // world position
+    u16 wt;       // weight of this point when a predecessor chooses
+    u8 on;        // 1: enabled at start
+    u8 bezIndex;  // 0: a path point; 1, 2: first, second Bezier control point
+    u8 flg_props; // for other users
     u8 pad;
     u16 numPoints;   // linked next points
     f32 delay;       // seconds an arriving walker waits here
@@ -57,10 +57,10 @@ inline u32 xMovePointAssetSize(u32 numPoints, u32 linkCount)
 struct xMovePoint : xBase
 {
     xMovePointAsset* asset;
-    xVec3* pos;          // the asset's position
-    xMovePoint** nodes;  // numPoints linked next points, in asset order; null without any
-    xMovePoint* prev;    // a point that links here (the last one set up)
-    u32 node_wt_sum;     // sum of the weights of the linked points
+    xVec3* pos;         // the asset's position
+    xMovePoint** nodes; // numPoints linked next points, in asset order; null without any
+    xMovePoint* prev;   // a point that links here (the last one set up)
+    u32 node_wt_sum;    // sum of the weights of the linked points
     u8 on;
     u8 pad[3];
     u32 start_point_of_id; // id of the object that claimed this start point, 0 for none

@@ -64,8 +64,7 @@ const xCoef& Axis(const xCoef3& c, s32 axis)
 }
 
 // Per axis, coefficient c = sum over the inputs j of M[j][c] * p[j].
-void BasisToCoef3(xCoef3* out, const f32 m[4][4], const xVec3* p0, const xVec3* p1, const xVec3* p2,
-                  const xVec3* p3)
+void BasisToCoef3(xCoef3* out, const f32 m[4][4], const xVec3* p0, const xVec3* p1, const xVec3* p2, const xVec3* p3)
 {
     const xVec3* p[4] = {p0, p1, p2, p3};
     for (s32 axis = 0; axis < 3; axis++)

@@ -40,16 +40,16 @@ constexpr u16 k_XSPLINE3_BSPLINE = 4; // bctrl[] and knot[]
 
 struct xSpline3
 {
-    u16 type;  // k_XSPLINE3_...; other values evaluate to nothing
-    u16 flags; // given at construction, not read here
-    u32 N;      // segments (points - 1)
-    u32 allocN; // capacity in segments
-    xVec3* points; // allocN + 1 entries, N + 1 used
-    f32* time;     // one per point, or null; not read here
-    xVec3* p12;    // two per segment (types 2 and 3)
-    xVec3* bctrl;  // N + 3 B-spline control points (type 4)
-    f32* knot;     // B-spline knots (type 4): N + 7 entries, range [0, knot[N + 3]]
-    xCoef3* coef;  // one per segment (type 1)
+    u16 type;       // k_XSPLINE3_...; other values evaluate to nothing
+    u16 flags;      // given at construction, not read here
+    u32 N;          // segments (points - 1)
+    u32 allocN;     // capacity in segments
+    xVec3* points;  // allocN + 1 entries, N + 1 used
+    f32* time;      // one per point, or null; not read here
+    xVec3* p12;     // two per segment (types 2 and 3)
+    xVec3* bctrl;   // N + 3 B-spline control points (type 4)
+    f32* knot;      // B-spline knots (type 4): N + 7 entries, range [0, knot[N + 3]]
+    xCoef3* coef;   // one per segment (type 1)
     u32 arcSample;  // arc-length samples per segment; 0 without a table
     f32* arcLength; // N * arcSample cumulative lengths, or null
 };

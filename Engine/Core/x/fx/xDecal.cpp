@@ -60,7 +60,8 @@ module_state sm{};
 globals_type sGlobals = {false, 1.9f, 0.5f, true, 0.3f, false};
 
 // Blend pairs by blend mode, in the kit's numbering.
-const u16 kBlend[3][2] = {{rwBLENDSRCALPHA, rwBLENDINVSRCALPHA}, {rwBLENDSRCALPHA, rwBLENDONE}, {rwBLENDONE, rwBLENDONE}};
+const u16 kBlend[3][2] = {
+    {rwBLENDSRCALPHA, rwBLENDINVSRCALPHA}, {rwBLENDSRCALPHA, rwBLENDONE}, {rwBLENDONE, rwBLENDONE}};
 
 u32 TexKey(const RwTexture* t)
 {
@@ -442,11 +443,11 @@ void scene_enter()
 {
     sm.decals = static_cast<decal_instance*>(xMemAlloc(gActiveHeap, u32(sizeof(decal_instance) * MAX_DECALS), 0,
                                                        kSceneTag, 0, "xDecal.cpp", "scene_enter", __LINE__));
-    sm.render_list = static_cast<decal_instance**>(xMemAlloc(
-        gActiveHeap, u32(sizeof(decal_instance*) * MAX_DECALS), 0, kSceneTag, 0, "xDecal.cpp", "scene_enter", __LINE__));
-    sm.immediate_buffer = static_cast<immediate_mode_data*>(
-        xMemAlloc(gActiveHeap, u32(sizeof(immediate_mode_data) * MAX_IMMEDIATE), 0, kSceneTag, 0, "xDecal.cpp",
-                  "scene_enter", __LINE__));
+    sm.render_list = static_cast<decal_instance**>(xMemAlloc(gActiveHeap, u32(sizeof(decal_instance*) * MAX_DECALS), 0,
+                                                             kSceneTag, 0, "xDecal.cpp", "scene_enter", __LINE__));
+    sm.immediate_buffer =
+        static_cast<immediate_mode_data*>(xMemAlloc(gActiveHeap, u32(sizeof(immediate_mode_data) * MAX_IMMEDIATE), 0,
+                                                    kSceneTag, 0, "xDecal.cpp", "scene_enter", __LINE__));
     sm.owner_groups.create(MAX_OWNER_GROUPS, kSceneTag);
     sm.entered = sm.decals != nullptr && sm.render_list != nullptr && sm.immediate_buffer != nullptr;
     sm.decals_used = 0;

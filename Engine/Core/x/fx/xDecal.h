@@ -99,7 +99,7 @@ struct emit_context
     xVec2 size;      // width and height of the projection box
     u32 blend_mode;
     RwTexture* texture;
-    xVec2 uv[2]; // texture coordinates at the box's +x/+y and -x/-y corners
+    xVec2 uv[2];                 // texture coordinates at the box's +x/+y and -x/-y corners
     const xResponseCurve* curve; // six values: red, green, blue, alpha, scale x, scale y
     void* context;
     void (*emitAtomicCB)(RpAtomic* atomic, const xMat4x3* driver, xEnt* driver_ent, void* context);

@@ -304,8 +304,7 @@ bool MakeBox(box_space& box, const emit_context& ec, const xMat4x3& M)
     return true;
 }
 
-s32 clip_decal(const box_space& box, const xVec3* verts, const u8* codes, s32 n, xVec3* out, xVec2* outUV,
-               s32 capacity)
+s32 clip_decal(const box_space& box, const xVec3* verts, const u8* codes, s32 n, xVec3* out, xVec2* outUV, s32 capacity)
 {
     s32 used = 0;
     poly_vertex bufA[MAX_CLIPPED_VERTS], bufB[MAX_CLIPPED_VERTS];
@@ -403,8 +402,8 @@ u16 EmitCombo(const poly_vertex& v, const u16 src[3], const box_space& box, s32&
 } // namespace
 
 s32 clip_decal_indexed(const box_space& box, const xVec3* verts, const u8* codes, s32 numVerts, const RpTriangle* tris,
-                       s32 numTris, combo_vertex* combos, xVec2* comboUV, s32 comboCap, RpTriangle* outTris,
-                       s32 triCap, s32* outCombos)
+                       s32 numTris, combo_vertex* combos, xVec2* comboUV, s32 comboCap, RpTriangle* outTris, s32 triCap,
+                       s32* outCombos)
 {
     // The shared buffers are the only ones used; the parameters name them for readers.
     (void)combos;
@@ -416,7 +415,8 @@ s32 clip_decal_indexed(const box_space& box, const xVec3* verts, const u8* codes
     {
         if (triCap - triUsed < 8 || comboCap - comboUsed < 8)
         {
-            xASSERTMSG(triCap - triUsed >= 8, "Ran out of triangles while clipping.  Increase CLIP_ADD_EXTRA_TRIANGLES");
+            xASSERTMSG(triCap - triUsed >= 8,
+                       "Ran out of triangles while clipping.  Increase CLIP_ADD_EXTRA_TRIANGLES");
             xASSERTMSG(comboCap - comboUsed >= 8,
                        "Ran out of vertices while clipping.  Increase CLIP_ADD_EXTRA_VERTICES");
             break;
@@ -746,7 +746,6 @@ bool LowMemory()
 #endif
 }
 
-
 owner_group_type* PreEmit(const emit_context& ec, bool& skip)
 {
     skip = true;
@@ -948,8 +947,7 @@ void emit_env(const emit_context& ec, const xMat4x3& M)
     }
 }
 
-void emit(const emit_context& ec, const xMat4x3& M, RpAtomic* atomic, const xMat4x3* modelMatrix, bool moves,
-          xEnt* ent)
+void emit(const emit_context& ec, const xMat4x3& M, RpAtomic* atomic, const xMat4x3* modelMatrix, bool moves, xEnt* ent)
 {
     bool skip = false;
     PreEmit(ec, skip);
@@ -1000,8 +998,7 @@ void emit(const emit_context& ec, const xMat4x3& M, RpAtomic* atomic, const xMat
     const bool skinned = !worldSpace && skinData != nullptr && skinData->numVertices == u32(nv) &&
                          skinData->numBones > 0 && sModelBones != 0;
     const bool follows = !worldSpace && (skinned || moves);
-    immediate_mode_data* im =
-        (!skinned && nc <= MAX_IMMEDIATE_VERTS && nt <= 12) ? alloc_immediate_data() : nullptr;
+    immediate_mode_data* im = (!skinned && nc <= MAX_IMMEDIATE_VERTS && nt <= 12) ? alloc_immediate_data() : nullptr;
     if (im == nullptr && LowMemory())
     {
         return;

@@ -72,8 +72,8 @@ s32 clip_decal(const box_space& box, const xVec3* verts, const u8* codes, s32 n,
 // fills the module's combo buffers (combo_buffer, combo_uv_buffer) and
 // outTris, returns the triangle count and the combo count in *outCombos.
 s32 clip_decal_indexed(const box_space& box, const xVec3* verts, const u8* codes, s32 numVerts, const RpTriangle* tris,
-                       s32 numTris, combo_vertex* combos, xVec2* comboUV, s32 comboCap, RpTriangle* outTris,
-                       s32 triCap, s32* outCombos);
+                       s32 numTris, combo_vertex* combos, xVec2* comboUV, s32 comboCap, RpTriangle* outTris, s32 triCap,
+                       s32* outCombos);
 const combo_vertex* combo_buffer();
 const xVec2* combo_uv_buffer();
 xVec3 combo_position(const combo_vertex& c, const xVec3* src);

@@ -229,8 +229,7 @@ void xDecalEmitter::emit(const xMat4x3& mat, const xVec3& scale, s32 index)
         u.mat.right *= scale.x;
         u.mat.up *= scale.y;
         u.mat.at *= scale.z;
-        u.cull_size =
-            0.5f * std::max({xVec3Length(&u.mat.right), xVec3Length(&u.mat.up), xVec3Length(&u.mat.at)});
+        u.cull_size = 0.5f * std::max({xVec3Length(&u.mat.right), xVec3Length(&u.mat.up), xVec3Length(&u.mat.at)});
     }
     const u32 cell = (index >= 0 && u32(index) < texture.units) ? u32(index) : select_texture_unit();
     u.u = u8(cell % cfg.texture.cols);

@@ -22,9 +22,9 @@ struct xDecalEmitter
 {
     enum
     {
-        FLAG_NOZTEST = 1,        // drawn without the depth test
-        FLAG_ORIENT_CAMERA = 2,  // the quad faces the camera
-        FLAG_BRIGHT = 4          // drawn into the glow with a minimum alpha
+        FLAG_NOZTEST = 1,       // drawn without the depth test
+        FLAG_ORIENT_CAMERA = 2, // the quad faces the camera
+        FLAG_BRIGHT = 4         // drawn into the glow with a minimum alpha
     };
     enum texture_mode
     {

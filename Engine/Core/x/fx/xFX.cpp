@@ -288,8 +288,7 @@ void xFX_SceneEnter(RpWorld* world)
             {
                 RpMatFXMaterialSetEnvMapCoefficient(mat, 0.5f * fx.shininess);
                 OSReport("%s mapping material %08X with map %08X, coeff %6.3f\n",
-                         (flags & k_XFX_SURF_SPECULAR) ? "Specular" : "Env", u32(i), fx.envmapID,
-                         double(fx.shininess));
+                         (flags & k_XFX_SURF_SPECULAR) ? "Specular" : "Env", u32(i), fx.envmapID, double(fx.shininess));
             }
         }
         if (flags & k_XFX_SURF_BUMPMAP)
@@ -326,8 +325,7 @@ void xFX_SceneEnter(RpWorld* world)
             if (MaterialSetBumpEnvMap(mat, env, fx.shininess, bump, fx.bumpiness) != nullptr)
             {
                 OSReport("%s mapping material %08X with map %08X, coeff %6.3f\n",
-                         (flags & k_XFX_SURF_SPECULAR) ? "Specular" : "Env", u32(i), fx.envmapID,
-                         double(fx.shininess));
+                         (flags & k_XFX_SURF_SPECULAR) ? "Specular" : "Env", u32(i), fx.envmapID, double(fx.shininess));
                 OSReport("Bump mapping material %08X with map %08X, coeff %6.3f\n", u32(i), fx.bumpmapID,
                          double(fx.bumpiness));
             }

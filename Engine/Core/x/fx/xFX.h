@@ -53,8 +53,7 @@ u32 xFXDebugGetSurfaceFlags();
 RpAtomic* AtomicDisableMatFX(RpAtomic* atomic);
 RpMaterial* MaterialSetEnvMap(RpMaterial* material, RwTexture* texture);
 RpMaterial* MaterialSetBumpMap(RpMaterial* material, RwTexture* texture);
-RpMaterial* MaterialSetBumpEnvMap(RpMaterial* material, RwTexture* env, f32 envCoeff, RwTexture* bump,
-                                  f32 bumpCoeff);
+RpMaterial* MaterialSetBumpEnvMap(RpMaterial* material, RwTexture* env, f32 envCoeff, RwTexture* bump, f32 bumpCoeff);
 void LightResetFrame(RpLight* light);
 
 // The main light (null before start-up or when its creation failed) and

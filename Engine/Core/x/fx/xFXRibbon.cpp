@@ -59,7 +59,7 @@ using xFXRibbon::activity;
 using xFXRibbon::joint;
 using xFXRibbon::ribbon;
 
-activity* sRecords = nullptr;     // kActivities records, in range order
+activity* sRecords = nullptr;       // kActivities records, in range order
 activity* sTable[kActivities] = {}; // the used ones first
 s32 sUsed = 0;
 bool sNeedSort = false;
@@ -70,13 +70,11 @@ u32 sBlocksUsed = 0;
 s32 sCreated = 0;
 xFXRibbon_internal::render_log sLog{};
 
-const xFXRibbon::curve_node sDefaultCurve[2] = {{0.0f, {255, 255, 255, 255}, 1.0f},
-                                                {1.0f, {255, 255, 255, 255}, 1.0f}};
+const xFXRibbon::curve_node sDefaultCurve[2] = {{0.0f, {255, 255, 255, 255}, 1.0f}, {1.0f, {255, 255, 255, 255}, 1.0f}};
 
 bool Valid(const ribbon* r)
 {
-    return r != nullptr && r->has_cfg && r->cfg.curve != nullptr && r->cfg.curve_size > 0 &&
-           r->cfg.life_time > 0.0f;
+    return r != nullptr && r->has_cfg && r->cfg.curve != nullptr && r->cfg.curve_size > 0 && r->cfg.life_time > 0.0f;
 }
 
 u32 BlocksOf(u32 base, u32 count)
@@ -273,8 +271,7 @@ void RenderStrip(ribbon* r, u32 lo, u32 hi)
         sLog.strip_joints[sLog.strips] = count;
     }
     sLog.strips++;
-    if (RwIm3DTransform(sVerts, count * 2, nullptr, rwIM3D_VERTEXUV | rwIM3D_VERTEXXYZ | rwIM3D_VERTEXRGBA) !=
-        nullptr)
+    if (RwIm3DTransform(sVerts, count * 2, nullptr, rwIM3D_VERTEXUV | rwIM3D_VERTEXXYZ | rwIM3D_VERTEXRGBA) != nullptr)
     {
         RwIm3DRenderPrimitive(rwPRIMTYPETRISTRIP);
         RwIm3DEnd();
@@ -356,7 +353,8 @@ void SortActive()
     sNeedSort = false;
 }
 
-template <typename T> T* SceneAlloc(u32 count, const char* func, u32 line)
+template <typename T>
+T* SceneAlloc(u32 count, const char* func, u32 line)
 {
     return static_cast<T*>(
         xMemAlloc(gActiveHeap, count * u32(sizeof(T)), 16, eMemMgrTag_FXRibbon, 0, "xFXRibbon.cpp", func, line));

@@ -95,11 +95,11 @@ namespace xFXRibbon_internal
 {
 struct render_log
 {
-    u32 strips;           // strips drawn
-    u32 strip_joints[8];  // joint counts of the first strips
-    u32 raster_sets;      // texture raster changes
-    u32 blend_sets;       // blend pair changes
-    u32 drawn[8];         // index in the sequence of ribbons drawn
+    u32 strips;          // strips drawn
+    u32 strip_joints[8]; // joint counts of the first strips
+    u32 raster_sets;     // texture raster changes
+    u32 blend_sets;      // blend pair changes
+    u32 drawn[8];        // index in the sequence of ribbons drawn
 };
 const render_log& last_render();
 // Colour and width of a ribbon's joint (0 the newest) as drawn now.

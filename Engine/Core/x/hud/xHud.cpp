@@ -100,8 +100,8 @@ constexpr u32 kHeaderSize = (u32)sizeof(block_allocator::holder);
 
 // Motives
 
-motive::motive(f32* value_, f32 delta_, f32 max_offset_, f32 accel_, update_fn fp_update_, void* context_,
-               f32 period_, bool hold_, bool inverse_, finish_fn fp_finish_)
+motive::motive(f32* value_, f32 delta_, f32 max_offset_, f32 accel_, update_fn fp_update_, void* context_, f32 period_,
+               bool hold_, bool inverse_, finish_fn fp_finish_)
     : value(value_), delta(delta_), max_offset(max_offset_), accel(accel_), context(context_), period(period_),
       elapsed(0.0f), offset(0.0f), fp_update(fp_update_), fp_finish(fp_finish_), start_delta(delta_),
       hold(hold_ ? 1 : 0), inverse(inverse_ ? 1 : 0)
@@ -224,8 +224,8 @@ void block_allocator::create(s32 size, s32 max, u32 tag)
     block_size = ((size + kAlign - 1) & ~(kAlign - 1)) + (s32)kHeaderSize;
     max_blocks = max > 0 ? max : 0;
     head = nullptr;
-    buffer = static_cast<u8*>(xMemAlloc(gActiveHeap, (u32)(block_size * max_blocks), kAlign, tag, MAGIC_ID,
-                                        "xHud.cpp", __func__, __LINE__));
+    buffer = static_cast<u8*>(
+        xMemAlloc(gActiveHeap, (u32)(block_size * max_blocks), kAlign, tag, MAGIC_ID, "xHud.cpp", __func__, __LINE__));
     reset();
 }
 
@@ -422,8 +422,7 @@ widget* widget::of(xBase* object)
     return t ? t->of(object) : nullptr;
 }
 
-s32 widget::cb_dispatch(xBase* from, xBase* to, u32 event, const f32* params, xBase* param_widget,
-                        u32 param_widget_id)
+s32 widget::cb_dispatch(xBase* from, xBase* to, u32 event, const f32* params, xBase* param_widget, u32 param_widget_id)
 {
     xASSERTMSG(to != nullptr, "to != 0");
     if (to == nullptr)
@@ -572,13 +571,13 @@ void widget::show(move_direction dir, bool flush, bool snap)
     }
     if (dir == LEFT || dir == RIGHT)
     {
-        add_motive(motive(&rc.loc.x, 10.0f * dx, dx, -50.0f * dx, accelerate_motive_update, nullptr, 1.0f, false,
-                          false, nullptr));
+        add_motive(motive(&rc.loc.x, 10.0f * dx, dx, -50.0f * dx, accelerate_motive_update, nullptr, 1.0f, false, false,
+                          nullptr));
     }
     else if (dir == TOP || dir == BOTTOM)
     {
-        add_motive(motive(&rc.loc.y, 10.0f * dy, dy, -50.0f * dy, accelerate_motive_update, nullptr, 1.0f, true,
-                          false, nullptr));
+        add_motive(motive(&rc.loc.y, 10.0f * dy, dy, -50.0f * dy, accelerate_motive_update, nullptr, 1.0f, true, false,
+                          nullptr));
     }
     const f32 da = start_rc.a - rc.a;
     add_motive(motive(&rc.a, 3.0f * da, da, 0.0f, linear_motive_update, nullptr, 1.0f, false, false, nullptr));
@@ -751,8 +750,12 @@ void add_context_tweaks(const char* name, render_context& r, u8* debug_area)
     item("Rotate Roll", &r.rot.z, -2.0f * xPI, 2.0f * xPI, nullptr);
     item("Color \x01Red", &r.r, 0.0f, 1.0f, nullptr);
     item("Color \x02Green", &r.g, 0.0f, 1.0f, nullptr);
-    item("Color \x03" "Blue", &r.b, 0.0f, 1.0f, nullptr);
-    item("Color \x04" "Alpha", &r.a, 0.0f, 1.0f, nullptr);
+    item("Color \x03"
+         "Blue",
+         &r.b, 0.0f, 1.0f, nullptr);
+    item("Color \x04"
+         "Alpha",
+         &r.a, 0.0f, 1.0f, nullptr);
     if (debug_area)
     {
         std::snprintf(buf, sizeof(buf), "%sDebug Area", name);
@@ -880,10 +883,10 @@ void RegisterSchemas()
     // The image's layer list behind the links is all 32-bit words.
     static const xPKRSchemaStep image[] = {xPKRS_F32(6), xPKRS_U32(1), xPKRS_Links(), xPKRS_RestU32(), xPKRS_End()};
     static const xPKRSchemaStep model[] = {xPKRS_F32(6), xPKRS_U32(1), xPKRS_Links(), xPKRS_End()};
-    static const xPKRSchemaStep font_meter[] = {xPKRS_F32(6), xPKRS_F32(5), xPKRS_U32(4), xPKRS_U32(2), xPKRS_F32(5),
-                                                xPKRS_U8(8),  xPKRS_Links(), xPKRS_End()};
-    static const xPKRSchemaStep unit_meter[] = {xPKRS_F32(6), xPKRS_F32(5), xPKRS_U32(4), xPKRS_U32(1),
-                                                xPKRS_F32(6), xPKRS_U32(1), xPKRS_F32(6), xPKRS_F32(3),
+    static const xPKRSchemaStep font_meter[] = {xPKRS_F32(6), xPKRS_F32(5), xPKRS_U32(4),  xPKRS_U32(2),
+                                                xPKRS_F32(5), xPKRS_U8(8),  xPKRS_Links(), xPKRS_End()};
+    static const xPKRSchemaStep unit_meter[] = {xPKRS_F32(6), xPKRS_F32(5),  xPKRS_U32(4), xPKRS_U32(1),
+                                                xPKRS_F32(6), xPKRS_U32(1),  xPKRS_F32(6), xPKRS_F32(3),
                                                 xPKRS_U32(1), xPKRS_Links(), xPKRS_End()};
     static const xPKRSchemaStep text[] = {xPKRS_F32(6), xPKRS_U32(2), xPKRS_Links(), xPKRS_End()};
     xPKRSchemaRegisterDyn(xStrHash(image_asset::type_name()), image);

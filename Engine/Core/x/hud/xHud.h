@@ -50,10 +50,7 @@ struct asset
     xVec3 loc;
     xVec3 size;
 
-    static const char* type_name()
-    {
-        return "hud";
-    }
+    static const char* type_name() { return "hud"; }
 };
 static_assert(std::is_standard_layout_v<asset> && sizeof(asset) == 40);
 static_assert(offsetof(asset, loc) == 16 && offsetof(asset, size) == 28);
@@ -96,8 +93,8 @@ struct motive
     u8 hold;    // motives behind this one wait while it runs
     u8 inverse; // the linear update subtracts
 
-    motive(f32* value, f32 delta, f32 max_offset, f32 accel, update_fn fp_update, void* context, f32 period,
-           bool hold, bool inverse, finish_fn fp_finish);
+    motive(f32* value, f32 delta, f32 max_offset, f32 accel, update_fn fp_update, void* context, f32 period, bool hold,
+           bool inverse, finish_fn fp_finish);
 
     bool update(widget& w, f32 dt);
     bool finish(widget& w);
@@ -184,10 +181,7 @@ public:
     virtual const char* category() const;
     virtual void add_tweaks(const char* prefix, const char* name);
 
-    static const char* type_name()
-    {
-        return "hud";
-    }
+    static const char* type_name() { return "hud"; }
 
     // Scene entry: a fresh motive pool in the scene's memory.
     static void scene_enter();
@@ -215,30 +209,12 @@ public:
     // False when the pool is empty: the motive is dropped.
     bool add_motive(const motive& m);
     void clear_motives();
-    void enable()
-    {
-        flag.enabled = 1;
-    }
-    void disable()
-    {
-        flag.enabled = 0;
-    }
-    bool enabled() const
-    {
-        return flag.enabled != 0;
-    }
-    bool visible() const
-    {
-        return flag.visible && flag.enabled;
-    }
-    void set_timer(f32 t)
-    {
-        flag.timer = t;
-    }
-    f32 get_timer() const
-    {
-        return flag.timer;
-    }
+    void enable() { flag.enabled = 1; }
+    void disable() { flag.enabled = 0; }
+    bool enabled() const { return flag.enabled != 0; }
+    bool visible() const { return flag.visible && flag.enabled; }
+    void set_timer(f32 t) { flag.timer = t; }
+    f32 get_timer() const { return flag.timer; }
     void add_tweaks();
     void add_common_tweaks(const char* prefix, const char* name);
     void explode_tweaks();

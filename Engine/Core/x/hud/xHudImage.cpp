@@ -563,8 +563,7 @@ bool image_widget::render_half_ccw(u32 uLayer)
     FanPoint p[12];
     for (u32 i = 0; i < 12; i++)
     {
-        p[i] = {cx + kFans[i][0] * 0.5f * w, cy + kFans[i][1] * 0.5f * h, mu + kFans[i][0] * du,
-                mv + kFans[i][1] * dv};
+        p[i] = {cx + kFans[i][0] * 0.5f * w, cy + kFans[i][1] * 0.5f * h, mu + kFans[i][0] * du, mv + kFans[i][1] * dv};
     }
     xASSERTMSG(l.fCurPercent >= 0.0f && l.fCurPercent <= 1.0f, "Invalid case reached");
     const f32 s = 4.0f * Clamp01(l.fCurPercent);

@@ -59,8 +59,8 @@ void sound_queue<N>::push(xSndHandle h)
 }
 
 template <int N>
-void sound_queue<N>::play(iSndGroupHandle group, s32 flags, const xVec3* position, const xVec3* velocity,
-                          xEnt* parent, const f32* volume, const f32* pitch)
+void sound_queue<N>::play(iSndGroupHandle group, s32 flags, const xVec3* position, const xVec3* velocity, xEnt* parent,
+                          const f32* volume, const f32* pitch)
 {
     push(xSndMgrPlay(group, flags, position, velocity, parent, volume, pitch));
 }
@@ -80,8 +80,7 @@ meter_widget::meter_widget(const meter_asset& as)
 #ifdef X_DEBUG
         xDebugAddTweak("Temp|HUD Meter Accel", &tweak_accel, 0.0f, 1e9f, nullptr, nullptr, 0);
         xDebugAddTweak("Temp|HUD Meter Min Ping Time", &tweak_min_ping_time, 0.0f, 1.0f, nullptr, nullptr, 0);
-        xDebugAddTweak("Temp|HUD Meter Pitch Scale", &tweak_pitch_scale, -100000.0f, 100000.0f, nullptr, nullptr,
-                       0);
+        xDebugAddTweak("Temp|HUD Meter Pitch Scale", &tweak_pitch_scale, -100000.0f, 100000.0f, nullptr, nullptr, 0);
 #endif
     }
 }
@@ -175,8 +174,8 @@ void meter_widget::set_value(f32 v)
 
 font_meter_widget::font_meter_widget(const font_meter_asset& as)
     : meter_widget(as.meter), font(as.font), start_font(as.font), precision(0), buffer{}, last_value((s32)value - 20),
-      xf(xfont::create(0, as.font.w, as.font.h, as.font.space, as.font.c, screen_bounds, xColor_tag{0, 0, 0, 0},
-                       0.0f, 0.0f))
+      xf(xfont::create(0, as.font.w, as.font.h, as.font.space, as.font.c, screen_bounds, xColor_tag{0, 0, 0, 0}, 0.0f,
+                       0.0f))
 {
 }
 

@@ -35,10 +35,7 @@ struct sound_queue
     void push(xSndHandle h);
     void play(iSndGroupHandle group, s32 flags, const xVec3* position, const xVec3* velocity, xEnt* parent,
               const f32* volume, const f32* pitch);
-    s32 size() const
-    {
-        return (tail - head + N + 1) % (N + 1);
-    }
+    s32 size() const { return (tail - head + N + 1) % (N + 1); }
 };
 
 struct meter_asset
@@ -57,10 +54,7 @@ struct meter_asset
         u32 decrement;
     } sound;
 
-    static const char* type_name()
-    {
-        return "hud:meter";
-    }
+    static const char* type_name() { return "hud:meter"; }
 };
 static_assert(std::is_standard_layout_v<meter_asset> && sizeof(meter_asset) == 76);
 static_assert(offsetof(meter_asset, start_value) == 40 && offsetof(meter_asset, sound) == 60);
@@ -87,10 +81,7 @@ public:
     // its target by one, eEventReset takes it back to its start value.
     void dispatch(xBase* from, u32 event, const f32* params, xBase* param_widget, u32 param_widget_id) override;
 
-    static const char* type_name()
-    {
-        return meter_asset::type_name();
-    }
+    static const char* type_name() { return meter_asset::type_name(); }
 
     void updater(f32 dt);
     // Sends the value towards `target`, taking `seconds` (the asset's
@@ -123,10 +114,7 @@ struct font_meter_asset
     font_context font;
 
     static constexpr u16 VERSION = 2;
-    static const char* type_name()
-    {
-        return "hud:meter:font";
-    }
+    static const char* type_name() { return "hud:meter:font"; }
 };
 static_assert(std::is_standard_layout_v<font_meter_asset> && sizeof(font_meter_asset) == 112);
 static_assert(offsetof(font_meter_asset, font) == 76);
@@ -153,10 +141,7 @@ public:
     void render() override;
     const char* category() const override;
 
-    static const char* type_name()
-    {
-        return font_meter_asset::type_name();
-    }
+    static const char* type_name() { return font_meter_asset::type_name(); }
     static void load(void* record, xDynAsset* asset, u32 asset_size);
 };
 
@@ -176,10 +161,7 @@ struct unit_meter_asset
     u32 fill_forward;
 
     static constexpr u16 VERSION = 3;
-    static const char* type_name()
-    {
-        return "hud:meter:unit";
-    }
+    static const char* type_name() { return "hud:meter:unit"; }
 };
 static_assert(std::is_standard_layout_v<unit_meter_asset> && sizeof(unit_meter_asset) == 148);
 static_assert(offsetof(unit_meter_asset, model) == 76 && offsetof(unit_meter_asset, offset) == 132);
@@ -206,10 +188,7 @@ public:
     void render() override;
     const char* category() const override;
 
-    static const char* type_name()
-    {
-        return unit_meter_asset::type_name();
-    }
+    static const char* type_name() { return unit_meter_asset::type_name(); }
     static void load(void* record, xDynAsset* asset, u32 asset_size);
 
     // Units shown (0 to 6) and whether unit i is full.

@@ -23,10 +23,7 @@ struct model_asset
     u32 model;
 
     static constexpr u16 VERSION = 1;
-    static const char* type_name()
-    {
-        return "hud:model";
-    }
+    static const char* type_name() { return "hud:model"; }
 };
 static_assert(std::is_standard_layout_v<model_asset> && sizeof(model_asset) == 44);
 
@@ -51,10 +48,7 @@ public:
     const char* category() const override;
     virtual void set_params(xModelInstance*& m, render_context& r, f32 xs, f32 ys, f32 x, f32 y);
 
-    static const char* type_name()
-    {
-        return model_asset::type_name();
-    }
+    static const char* type_name() { return model_asset::type_name(); }
     static void load(void* record, xDynAsset* asset, u32 asset_size);
 };
 
@@ -64,10 +58,7 @@ struct image_asset
     u32 image;
 
     static constexpr u16 VERSION = 1;
-    static const char* type_name()
-    {
-        return "hud:image";
-    }
+    static const char* type_name() { return "hud:image"; }
 };
 static_assert(std::is_standard_layout_v<image_asset> && sizeof(image_asset) == 44);
 
@@ -107,7 +98,7 @@ public:
         u32 uFlags; // low four bits: blend mode 1, 2, 4 or 8
         RwTexCoords upperLeft;
         RwTexCoords lowerRight;
-        f32 fCurPercent; // fill, sweep or turn fraction
+        f32 fCurPercent;              // fill, sweep or turn fraction
         f32 fMinPercent, fMaxPercent; // the strobe band's travel
         f32 fClampTopPercent;         // HALF_CCW: nothing above this fraction from the bottom
         f32 fOffsetX, fOffsetY;       // pixels
@@ -170,10 +161,7 @@ public:
     f32 get_texture_width() const;
     f32 get_texture_height() const;
 
-    static const char* type_name()
-    {
-        return image_asset::type_name();
-    }
+    static const char* type_name() { return image_asset::type_name(); }
     // The widget, and the layer list behind the asset's links when there is
     // one (a list that is not whole records is reported and left out).
     static void load(void* record, xDynAsset* asset, u32 asset_size);

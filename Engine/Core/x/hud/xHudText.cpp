@@ -74,7 +74,8 @@ void text_widget::setup()
     xBase* box = as.text_box != 0 ? zSceneFindObject(as.text_box) : nullptr;
     if (box == nullptr || !ztextbox_bind_widget(box, tb, text, MAX_TEXT))
     {
-        xFAIL("HUD Text %s: Cannot find text-box %s", xSTAssetNameOrID(as.hud.head.base.id), xSTAssetNameOrID(as.text_box));
+        xFAIL("HUD Text %s: Cannot find text-box %s", xSTAssetNameOrID(as.hud.head.base.id),
+              xSTAssetNameOrID(as.text_box));
         tb = xtextbox::create();
         text[0] = '\0';
         return;

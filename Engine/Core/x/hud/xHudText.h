@@ -18,10 +18,7 @@ struct text_asset
     u32 text;     // a text asset; 0: the box's own text
 
     static constexpr u16 VERSION = 1;
-    static const char* type_name()
-    {
-        return "hud:text";
-    }
+    static const char* type_name() { return "hud:text"; }
 };
 static_assert(std::is_standard_layout_v<text_asset> && sizeof(text_asset) == 48);
 
@@ -46,10 +43,7 @@ public:
     const char* category() const override;
     virtual void set_text(const char* s);
 
-    static const char* type_name()
-    {
-        return text_asset::type_name();
-    }
+    static const char* type_name() { return text_asset::type_name(); }
     static void load(void* record, xDynAsset* asset, u32 asset_size);
 };
 } // namespace xhud

@@ -20,7 +20,7 @@ const char* const xpad_button_names[k_XPAD_NAMED_BUTTONS] = {
 };
 
 const u32 xpad_button_masks[k_XPAD_NAMED_BUTTONS] = {
-    k_XPAD_A,  k_XPAD_B,  k_XPAD_C,      k_XPAD_D,     k_XPAD_E,  k_XPAD_F,    k_XPAD_L1,    k_XPAD_L2,    k_XPAD_L3,
+    k_XPAD_A,  k_XPAD_B,  k_XPAD_C,  k_XPAD_D,      k_XPAD_E,     k_XPAD_F,  k_XPAD_L1,   k_XPAD_L2,    k_XPAD_L3,
     k_XPAD_R1, k_XPAD_R2, k_XPAD_R3, k_XPAD_SELECT, k_XPAD_START, k_XPAD_UP, k_XPAD_DOWN, k_XPAD_RIGHT, k_XPAD_LEFT,
 };
 
@@ -36,10 +36,11 @@ constexpr bool kSubMapAll = false;
 u32 SubMapAll(u32 b, _tagxPad& pad)
 {
     static const u32 swaps[][2] = {
-        {k_XPAD_UP, k_XPAD_DOWN}, {k_XPAD_DOWN, k_XPAD_UP}, {k_XPAD_LEFT, k_XPAD_RIGHT}, {k_XPAD_RIGHT, k_XPAD_LEFT},
-        {k_XPAD_L1, k_XPAD_R1},   {k_XPAD_R1, k_XPAD_L1},   {k_XPAD_L2, k_XPAD_R2},      {k_XPAD_R2, k_XPAD_L2},
-        {k_XPAD_L3, k_XPAD_R3},   {k_XPAD_R3, k_XPAD_L3},   {k_XPAD_A, k_XPAD_D},        {k_XPAD_B, k_XPAD_A},
-        {k_XPAD_C, k_XPAD_B},     {k_XPAD_D, k_XPAD_C},     {0x800, 0x8000},
+        {k_XPAD_UP, k_XPAD_DOWN},    {k_XPAD_DOWN, k_XPAD_UP}, {k_XPAD_LEFT, k_XPAD_RIGHT},
+        {k_XPAD_RIGHT, k_XPAD_LEFT}, {k_XPAD_L1, k_XPAD_R1},   {k_XPAD_R1, k_XPAD_L1},
+        {k_XPAD_L2, k_XPAD_R2},      {k_XPAD_R2, k_XPAD_L2},   {k_XPAD_L3, k_XPAD_R3},
+        {k_XPAD_R3, k_XPAD_L3},      {k_XPAD_A, k_XPAD_D},     {k_XPAD_B, k_XPAD_A},
+        {k_XPAD_C, k_XPAD_B},        {k_XPAD_D, k_XPAD_C},     {0x800, 0x8000},
     };
     u32 out = b;
     for (const auto& s : swaps)

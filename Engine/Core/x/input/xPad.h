@@ -32,7 +32,7 @@ constexpr u32 k_XPAD_E = 0x100000;
 constexpr u32 k_XPAD_F = 0x200000;
 
 // Record flags.
-constexpr u32 k_XPAD_FLAG_ACTIVE = 0x1;     // needed for the stick-as-direction conversion
+constexpr u32 k_XPAD_FLAG_ACTIVE = 0x1; // needed for the stick-as-direction conversion
 constexpr u32 k_XPAD_FLAG_PRESENT = 0x2;
 constexpr u32 k_XPAD_FLAG_CAN_RUMBLE = 0x4;
 constexpr u32 k_XPAD_FLAG_RUMBLE_ON = 0x8;
@@ -61,12 +61,12 @@ struct analog_data
     xVec2 offset; // each component -1..1
     xVec2 dir;    // unit direction
     f32 mag;
-    f32 ang;      // radians
+    f32 ang; // radians
 };
 
 struct _tagxPad
 {
-    u8 value[22];      // analog button pressure: 0 on this console
+    u8 value[22]; // analog button pressure: 0 on this console
     u8 last_value[22];
     u32 on;
     u32 pressed;
@@ -78,9 +78,9 @@ struct _tagxPad
     s16 port;
     s16 slot;
     s32 context;
-    f32 al2d_timer; // repeat of the main stick as directions
-    f32 ar2d_timer; // second stick (only cleared)
-    f32 d_timer;    // repeat of held direction buttons
+    f32 al2d_timer;                   // repeat of the main stick as directions
+    f32 ar2d_timer;                   // second stick (only cleared)
+    f32 d_timer;                      // repeat of held direction buttons
     f32 up_tmr[k_XPAD_NUM_BUTTONS];   // seconds since each button was released
     f32 down_tmr[k_XPAD_NUM_BUTTONS]; // seconds each button has been held
     analog_data analog[2];

@@ -74,10 +74,10 @@ bool CheckAsset(const xDynAsset* asset, u32 assetSize, const char* typeName, u16
         return false;
     }
     u32 expected = fixedSize + 32u * asset->base.linkCount;
-    xASSERTMSG(asset->version == version, "%s %s - Wrong version: %d (expected %d).  Get latest and repack.",
-               typeName, AssetName(asset), (s32)asset->version, (s32)version);
-    xASSERTMSG(assetSize == expected, "%s %s - Wrong asset size: %d (expected %d).  Get latest and repack.",
-               typeName, AssetName(asset), (s32)assetSize, (s32)expected);
+    xASSERTMSG(asset->version == version, "%s %s - Wrong version: %d (expected %d).  Get latest and repack.", typeName,
+               AssetName(asset), (s32)asset->version, (s32)version);
+    xASSERTMSG(assetSize == expected, "%s %s - Wrong asset size: %d (expected %d).  Get latest and repack.", typeName,
+               AssetName(asset), (s32)assetSize, (s32)expected);
     xASSERTMSG(asset->type == xStrHash(typeName), "(asset).type == xStrHash(\"%s\")", typeName);
     (void)version;
     return assetSize >= expected;
@@ -90,8 +90,8 @@ void InitBase(emitterBase* obj, xDynAsset* asset, u32 fixedSize, bool whole)
     if (asset && whole)
     {
         xBaseInit(obj, &asset->base);
-        obj->link = obj->linkCount ? reinterpret_cast<const xLinkAsset*>(reinterpret_cast<u8*>(asset) + fixedSize)
-                                   : nullptr;
+        obj->link =
+            obj->linkCount ? reinterpret_cast<const xLinkAsset*>(reinterpret_cast<u8*>(asset) + fixedSize) : nullptr;
     }
     else
     {
@@ -165,8 +165,8 @@ void RegisterAssetSchemas()
 {
     // The bytes after the dynamic head: 32-bit fields but for the byte
     // groups at offset 28 and 52 of an effect and at the end of an emitter.
-    static const xPKRSchemaStep effect[] = {xPKRS_U32(3), xPKRS_U8(4), xPKRS_F32(5), xPKRS_U8(4), xPKRS_Links(),
-                                            xPKRS_End()};
+    static const xPKRSchemaStep effect[] = {xPKRS_U32(3), xPKRS_U8(4),   xPKRS_F32(5),
+                                            xPKRS_U8(4),  xPKRS_Links(), xPKRS_End()};
     static const xPKRSchemaStep box[] = {xPKRS_U32(7), xPKRS_U8(4), xPKRS_Links(), xPKRS_End()};
     static const xPKRSchemaStep sphere[] = {xPKRS_U32(5), xPKRS_U8(4), xPKRS_Links(), xPKRS_End()};
     xPKRSchemaRegisterDyn(xStrHash("effect:Rumble"), effect);
@@ -403,9 +403,9 @@ f32 effectInternal::GetIntensity(const xVec3& position)
     }
     else if ((!NearZero(a->shakeMagnitude) || !NearZero(a->shakeRotationalMagnitude)) && !NearZero(a->shakeCycleMax))
     {
-        cameraEffect = xCameraFXShakeForever(magFraction * a->shakeMagnitude, a->shakeCycleMax,
-                                             magFraction * a->shakeRotationalMagnitude, 0.0f, nullptr, nullptr,
-                                             a->shakeY != 0);
+        cameraEffect =
+            xCameraFXShakeForever(magFraction * a->shakeMagnitude, a->shakeCycleMax,
+                                  magFraction * a->shakeRotationalMagnitude, 0.0f, nullptr, nullptr, a->shakeY != 0);
         cameraEffectHandle = xCameraFXHandle(cameraEffect);
     }
     prevMagFraction = magFraction;

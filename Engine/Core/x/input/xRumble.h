@@ -151,10 +151,7 @@ struct effectInternal
     u32 cameraEffectHandle; // the shake's slot and generation: the slot may be freed under it
     u8 rumbleForever;
 
-    bool Live() const
-    {
-        return rumbleForever || timeToLive > 0.0f;
-    }
+    bool Live() const { return rumbleForever || timeToLive > 0.0f; }
     f32 GetIntensity(const xVec3& position);
     void updateCameraShake(f32 magFraction);
     void EndCameraShake();

@@ -81,18 +81,9 @@ public:
     bool Active();
     bool Enabled();
 
-    s32 GetPadPort() const
-    {
-        return padPort;
-    }
-    zPadAnalogControl* GetAnalog1()
-    {
-        return &analog1;
-    }
-    zPadAnalogControl* GetAnalog2()
-    {
-        return &analog2;
-    }
+    s32 GetPadPort() const { return padPort; }
+    zPadAnalogControl* GetAnalog1() { return &analog1; }
+    zPadAnalogControl* GetAnalog2() { return &analog2; }
 
     bool KeyCheck();
     bool Toggle(s32& port);

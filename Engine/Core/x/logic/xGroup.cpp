@@ -119,8 +119,8 @@ void xGroupInit(xBase* b, xGroupAsset* asset)
     g->item = nullptr;
     if (asset->itemCount)
     {
-        void* mem = xMemAlloc(gActiveHeap, asset->itemCount * (u32)sizeof(void*), (s32)alignof(void*),
-                              eMemMgrTag_Scene, 0, __FILE_NAME__, __FUNCTION__, __LINE__);
+        void* mem = xMemAlloc(gActiveHeap, asset->itemCount * (u32)sizeof(void*), (s32)alignof(void*), eMemMgrTag_Scene,
+                              0, __FILE_NAME__, __FUNCTION__, __LINE__);
         xASSERT(mem && mem != XMEM_ZERO_SIZE_PTR);
         if (mem && mem != XMEM_ZERO_SIZE_PTR)
         {
@@ -181,8 +181,7 @@ void xGroupLoad(xGroup* ent, xSerial* s)
     xBaseLoad(ent, s);
 }
 
-s32 xGroupEventCB(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget,
-                  u32 toParamWidgetID)
+s32 xGroupEventCB(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget, u32 toParamWidgetID)
 {
     xGroup* g = static_cast<xGroup*>(to);
     xASSERT(g);

@@ -37,7 +37,7 @@ constexpr s32 XGRP_FLG_HASASSET = 0x4;  // at least one item is a raw asset
 struct xGroup : xBase
 {
     xGroupAsset* asset;
-    void** item; // itemCount entries, resolved at set-up; null for an empty group
+    void** item;    // itemCount entries, resolved at set-up; null for an empty group
     u32 last_index; // next index handed out by xGroupGetAny
     s32 flg_group;
 };
@@ -62,8 +62,7 @@ void xGroupSetup(xGroup* g);
 void xGroupReset(xGroup* g);
 void xGroupSave(xGroup* ent, xSerial* s);
 void xGroupLoad(xGroup* ent, xSerial* s);
-s32 xGroupEventCB(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget,
-                  u32 toParamWidgetID);
+s32 xGroupEventCB(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget, u32 toParamWidgetID);
 
 u32 xGroupGetCount(xGroup* g);
 // The item's id; `index` must be below the item count.

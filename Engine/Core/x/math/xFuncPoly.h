@@ -9,10 +9,10 @@
 
 struct xFuncPiece
 {
-    f32 coef[5];       // c0 + c1*x + ... + c4*x^4
-    f32 end;           // last parameter of this piece
-    s32 order;         // highest coefficient in use (0 ... 4)
-    xFuncPiece* next;  // following piece, or null
+    f32 coef[5];      // c0 + c1*x + ... + c4*x^4
+    f32 end;          // last parameter of this piece
+    s32 order;        // highest coefficient in use (0 ... 4)
+    xFuncPiece* next; // following piece, or null
 };
 
 // Value at x of the first piece whose end is not below x (tolerance

@@ -213,8 +213,7 @@ static f32 tri_point_dist2(const xVec3* t0, const xVec3* e0, const xVec3* e1, co
 
 // Closest point of a triangle with no area (its corners on a line or one
 // point): the best of its three edges.
-static void degenerate_tri_min_dist(const xVec3* t0, const xVec3* t1, const xVec3* t2, const xVec3* p, f32* s,
-                                    f32* t)
+static void degenerate_tri_min_dist(const xVec3* t0, const xVec3* t1, const xVec3* t2, const xVec3* p, f32* s, f32* t)
 {
     xVec3 e0, e1;
     xVec3Sub(&e0, t1, t0);
@@ -476,8 +475,8 @@ struct line_tri
 };
 } // namespace
 
-void xLine3TriMinDist(const xVec3* a0, const xVec3* a1, const xVec3* t0, const xVec3* t1, const xVec3* t2,
-                      f32* r, f32* s, f32* t)
+void xLine3TriMinDist(const xVec3* a0, const xVec3* a1, const xVec3* t0, const xVec3* t1, const xVec3* t2, f32* r,
+                      f32* s, f32* t)
 {
     xASSERT(a0 && a1 && t0 && t1 && t2 && r && s && t);
     line_tri lt;

@@ -24,7 +24,7 @@ void xLine3LineMinDist(const xVec3* a0, const xVec3* a1, const xVec3* b0, const 
 void xTri3VecMinDist(const xVec3* t0, const xVec3* t1, const xVec3* t2, const xVec3* p, f32* s, f32* t);
 
 // Segment parameter r and triangle parameters s, t of the closest points.
-void xLine3TriMinDist(const xVec3* a0, const xVec3* a1, const xVec3* t0, const xVec3* t1, const xVec3* t2,
-                      f32* r, f32* s, f32* t);
+void xLine3TriMinDist(const xVec3* a0, const xVec3* a1, const xVec3* t0, const xVec3* t1, const xVec3* t2, f32* r,
+                      f32* s, f32* t);
 
 #endif

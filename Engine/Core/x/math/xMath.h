@@ -22,14 +22,13 @@ constexpr f32 xINV2PI = 0.15915494f;
 // Reports an impossible input on the "MATH" channel (development builds) and
 // lets the caller carry on.
 #ifdef X_DEBUG
-#define xMATH_VALIDATE(cond)                                                                     \
-    do                                                                                           \
-    {                                                                                            \
-        if (!(cond))                                                                             \
-        {                                                                                        \
-            xOutWarn("MATH", "INVALID:" #cond " in %s in %s(%d)\n", __FUNCTION__, __FILE_NAME__, \
-                     __LINE__);                                                                  \
-        }                                                                                        \
+#define xMATH_VALIDATE(cond)                                                                                           \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (!(cond))                                                                                                   \
+        {                                                                                                              \
+            xOutWarn("MATH", "INVALID:" #cond " in %s in %s(%d)\n", __FUNCTION__, __FILE_NAME__, __LINE__);            \
+        }                                                                                                              \
     } while (0)
 #else
 #define xMATH_VALIDATE(cond) ((void)sizeof(!(cond)))

@@ -320,8 +320,10 @@ void xResponseCurve::add_tweaks(const char* prefix, const char** names, const tw
         d->nodes_cb = tweak_callback::create_change(on_change_nodes);
         d->t_cb = tweak_callback::create_change(on_change_t);
     }
-    _auto_tweak(d->tweak_prefix, "\x01" "Curve Nodes", &_nodes, 2u, max_tweak_nodes(*this), &d->nodes_cb, this, 0,
-                false);
+    _auto_tweak(d->tweak_prefix,
+                "\x01"
+                "Curve Nodes",
+                &_nodes, 2u, max_tweak_nodes(*this), &d->nodes_cb, this, 0, false);
     update_node_tweaks(*this);
 }
 

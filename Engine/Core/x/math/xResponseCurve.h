@@ -13,25 +13,16 @@ struct xResponseCurve
 {
     struct debug_data; // tweak state of development builds
 
-    u32 _values;               // values per node (at least 1)
-    const f32* curve;          // node table, read only
-    u32 _nodes;                // node count (at least 2)
-    mutable u32 active_node;   // segment used last (a search cache)
-    debug_data* debug;         // null without tweaks
+    u32 _values;             // values per node (at least 1)
+    const f32* curve;        // node table, read only
+    u32 _nodes;              // node count (at least 2)
+    mutable u32 active_node; // segment used last (a search cache)
+    debug_data* debug;       // null without tweaks
 
     void reset(u32 values, const f32* curve, u32 nodes);
-    bool valid() const
-    {
-        return curve != 0 && _nodes > 1 && _values != 0;
-    }
-    u32 values() const
-    {
-        return _values;
-    }
-    const f32* get_node(u32 i) const
-    {
-        return curve + static_cast<size_t>(i) * (_values + 1);
-    }
+    bool valid() const { return curve != 0 && _nodes > 1 && _values != 0; }
+    u32 values() const { return _values; }
+    const f32* get_node(u32 i) const { return curve + static_cast<size_t>(i) * (_values + 1); }
     f32 start_t() const;
     f32 end_t() const;
 

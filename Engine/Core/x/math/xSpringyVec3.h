@@ -31,10 +31,7 @@ struct xSpringy
 {
     f32 mResponse; // spring rate in 1/s: larger is stiffer
 
-    void SetTension(f32 w)
-    {
-        mResponse = w;
-    }
+    void SetTension(f32 w) { mResponse = w; }
 };
 
 // A point that springs toward its goal. mVelocity is the velocity of the
@@ -57,32 +54,20 @@ struct xSpringyVec3 : xSpringy
         mCurrent = mGoal;
         mVelocity = 0.0f;
     }
-    void SetGoal(const xVec3& p)
-    {
-        mGoal = p;
-    }
+    void SetGoal(const xVec3& p) { mGoal = p; }
     xSpringyVec3& operator=(const xVec3& p)
     {
         SetGoal(p);
         return *this;
     }
-    void SnapGoal()
-    {
-        Reset();
-    }
+    void SnapGoal() { Reset(); }
     void SnapTo(const xVec3& p)
     {
         SetGoal(p);
         SnapGoal();
     }
-    const xVec3& Sprung() const
-    {
-        return mCurrent;
-    }
-    operator const xVec3&() const
-    {
-        return mCurrent;
-    }
+    const xVec3& Sprung() const { return mCurrent; }
+    operator const xVec3&() const { return mCurrent; }
 
     void Update(f32 dt);
 };

@@ -48,18 +48,9 @@ struct xVec2
         xVec2 d = {x - v.x, y - v.y};
         return d;
     }
-    f32 dot(const xVec2& v) const
-    {
-        return x * v.x + y * v.y;
-    }
-    f32 length2() const
-    {
-        return x * x + y * y;
-    }
-    f32 length() const
-    {
-        return xsqrt(length2());
-    }
+    f32 dot(const xVec2& v) const { return x * v.x + y * v.y; }
+    f32 length2() const { return x * x + y * y; }
+    f32 length() const { return xsqrt(length2()); }
 };
 static_assert(sizeof(xVec2) == 8);
 

@@ -30,14 +30,8 @@ struct xVec3
         z = az;
         return *this;
     }
-    xVec3& assign(f32 s)
-    {
-        return assign(s, s, s);
-    }
-    xVec3& operator=(f32 s)
-    {
-        return assign(s, s, s);
-    }
+    xVec3& assign(f32 s) { return assign(s, s, s); }
+    xVec3& operator=(f32 s) { return assign(s, s, s); }
     xVec3& operator+=(const xVec3& v)
     {
         x += v.x;
@@ -74,31 +68,13 @@ struct xVec3
         return *this;
     }
     // One division, three products.
-    xVec3& operator/=(f32 s)
-    {
-        return *this *= 1.0f / s;
-    }
+    xVec3& operator/=(f32 s) { return *this *= 1.0f / s; }
 
-    xVec3& Add(const xVec3& v)
-    {
-        return *this += v;
-    }
-    xVec3& Add(const xVec3& a, const xVec3& b)
-    {
-        return assign(a.x + b.x, a.y + b.y, a.z + b.z);
-    }
-    xVec3& Sub(const xVec3& a, const xVec3& b)
-    {
-        return assign(a.x - b.x, a.y - b.y, a.z - b.z);
-    }
-    xVec3& Scale(f32 s)
-    {
-        return *this *= s;
-    }
-    xVec3& Scale(const xVec3& v, f32 s)
-    {
-        return assign(v.x * s, v.y * s, v.z * s);
-    }
+    xVec3& Add(const xVec3& v) { return *this += v; }
+    xVec3& Add(const xVec3& a, const xVec3& b) { return assign(a.x + b.x, a.y + b.y, a.z + b.z); }
+    xVec3& Sub(const xVec3& a, const xVec3& b) { return assign(a.x - b.x, a.y - b.y, a.z - b.z); }
+    xVec3& Scale(f32 s) { return *this *= s; }
+    xVec3& Scale(const xVec3& v, f32 s) { return assign(v.x * s, v.y * s, v.z * s); }
     xVec3& AddScale(const xVec3& v, f32 s)
     {
         x += v.x * s;
@@ -114,48 +90,24 @@ struct xVec3
     {
         return assign((a.x - b.x) * s, (a.y - b.y) * s, (a.z - b.z) * s);
     }
-    xVec3& Negate(const xVec3& v)
-    {
-        return assign(-v.x, -v.y, -v.z);
-    }
-    xVec3& Negate()
-    {
-        return assign(-x, -y, -z);
-    }
-    xVec3& negate()
-    {
-        return Negate();
-    }
-    xVec3& set_abs()
-    {
-        return assign(xabs(x), xabs(y), xabs(z));
-    }
-    f32 dot(const xVec3& v) const
-    {
-        return x * v.x + y * v.y + z * v.z;
-    }
+    xVec3& Negate(const xVec3& v) { return assign(-v.x, -v.y, -v.z); }
+    xVec3& Negate() { return assign(-x, -y, -z); }
+    xVec3& negate() { return Negate(); }
+    xVec3& set_abs() { return assign(xabs(x), xabs(y), xabs(z)); }
+    f32 dot(const xVec3& v) const { return x * v.x + y * v.y + z * v.z; }
     // No aliasing check here, unlike xVec3Cross.
     xVec3& cross(const xVec3& a, const xVec3& b)
     {
         return assign(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
     }
-    f32 length2() const
-    {
-        return dot(*this);
-    }
-    f32 length() const
-    {
-        return xsqrt(length2());
-    }
+    f32 length2() const { return dot(*this); }
+    f32 length() const { return xsqrt(length2()); }
     f32 Distance2(const xVec3& v) const
     {
         const xVec3 d = {v.x - x, v.y - y, v.z - z};
         return d.length2();
     }
-    f32 Distance(const xVec3& v) const
-    {
-        return xsqrt(Distance2(v));
-    }
+    f32 Distance(const xVec3& v) const { return xsqrt(Distance2(v)); }
     xVec3& Lerp(const xVec3& a, const xVec3& b, f32 t)
     {
         return assign(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z));
@@ -196,14 +148,8 @@ struct xVec3
         }
         return len;
     }
-    f32 up_normalize()
-    {
-        return safe_normalize(m_UnitAxisY);
-    }
-    f32 at_normalize()
-    {
-        return safe_normalize(m_UnitAxisZ);
-    }
+    f32 up_normalize() { return safe_normalize(m_UnitAxisY); }
+    f32 at_normalize() { return safe_normalize(m_UnitAxisZ); }
 };
 static_assert(sizeof(xVec3) == 12);
 

@@ -332,8 +332,8 @@ void* xMemAllocCollided(u32 heapID, u32 size, u32 total, const char* file, const
     iExceptionMemCrash("xMemAlloc", s32(size), "heap overlaps malloc pool");
 #ifdef X_DEBUG
     OSReportError("ERROR allocating %d bytes:  heap overlaps malloc pool\n", (int)total);
-    OSReportError("heap %d asset %08X file %s func %s line %d\n", (int)heapID, 0u, file ? file : "",
-                  func ? func : "", (int)line);
+    OSReportError("heap %d asset %08X file %s func %s line %d\n", (int)heapID, 0u, file ? file : "", func ? func : "",
+                  (int)line);
 #else
     (void)heapID;
     (void)total;
@@ -783,8 +783,8 @@ void SetLink(const xMemPool* pool, void* element, void* next)
 }
 } // namespace
 
-void xMemPoolSetup(xMemPool* pool, void* buffer, u32 nextOffset, u32 flags, xMemPoolInitCB initCB, u32 size,
-                   u32 count, u32 numRealloc)
+void xMemPoolSetup(xMemPool* pool, void* buffer, u32 nextOffset, u32 flags, xMemPoolInitCB initCB, u32 size, u32 count,
+                   u32 numRealloc)
 {
     pool->FreeList = nullptr;
     pool->NextOffset = u16(nextOffset);

@@ -278,8 +278,8 @@ inline void* xMemAlloc(u32 heapID, u32 size, s32 align, u32 tag, u32 assetID, co
             xHeapState* sp = &heap->state[heap->state_idx];
             const bool down = (flags & eMemHeapGrowsDown) != 0;
             xMemBlkInfo info;
-            const u32 total = xMemPlaceBlock(sp->curr, (flags & eMemBlockHeaders) ? XMEM_BLOCK_HEADER_SIZE : 0, 0,
-                                             size, std::uintptr_t(a), down, &info);
+            const u32 total = xMemPlaceBlock(sp->curr, (flags & eMemBlockHeaders) ? XMEM_BLOCK_HEADER_SIZE : 0, 0, size,
+                                             std::uintptr_t(a), down, &info);
             if (std::uint64_t(sp->used) + total <= heap->size)
             {
                 if (iMemMgrCheckCollisionWithMallocHeap(reinterpret_cast<void*>(down ? info.curr : sp->curr), total))
@@ -336,8 +336,8 @@ struct xMemPool
     u16 Pad0;
 };
 
-void xMemPoolSetup(xMemPool* pool, void* buffer, u32 nextOffset, u32 flags, xMemPoolInitCB initCB, u32 size,
-                   u32 count, u32 numRealloc);
+void xMemPoolSetup(xMemPool* pool, void* buffer, u32 nextOffset, u32 flags, xMemPoolInitCB initCB, u32 size, u32 count,
+                   u32 numRealloc);
 void xMemPoolAddElements(xMemPool* pool, void* buffer, u32 count);
 void* xMemPoolAlloc(xMemPool* pool, u32 tag);
 void xMemPoolFree(xMemPool* pool, void* element);
@@ -358,7 +358,11 @@ inline void* operator new[](std::size_t size, xMemStaticType, u32 tag, u32 asset
 }
 
 // Matching forms, used only if a constructor throws (engine code does not).
-inline void operator delete(void*, xMemStaticType, u32, u32) {}
-inline void operator delete[](void*, xMemStaticType, u32, u32) {}
+inline void operator delete(void*, xMemStaticType, u32, u32)
+{
+}
+inline void operator delete[](void*, xMemStaticType, u32, u32)
+{
+}
 
 #endif

@@ -102,7 +102,8 @@ xMemMgrUsageTrackerLookup xMemMgrUsageTrackerLookupTable[eMemMgrTag_NumTags] = {
     {eMemMgrTag_VideoRAMAsset, eMemMgrDeptTag_Prog, "VideoRAM Asset"},
     {eMemMgrTag_Water, eMemMgrDeptTag_Prog, "Water"},
     {eMemMgrTag_Splash, eMemMgrDeptTag_Prog, "Water Splash"},
-    {eMemMgrTag_WaterHose, eMemMgrDeptTag_Prog, "Waterhose"},};
+    {eMemMgrTag_WaterHose, eMemMgrDeptTag_Prog, "Waterhose"},
+};
 
 xMemMgrDeptLookup xMemMgrDeptLookupTable[eMemMgrDeptTag_NumDepts] = {
     {eMemMgrDeptTag_Prog, "Programming Dept", 0, 1},
@@ -566,7 +567,7 @@ void xMemMgrUsageTrackerCB()
             if (xMemMgrUsageTrackerLookupTable[t].deptID == d)
             {
                 list.Show("%-28s %-5d K\n", xMemMgrUsageTrackerLookupTable[t].tagNameString,
-                     (int)(xMemMgrGetTotalMemUsageByTag(t) / 1024));
+                          (int)(xMemMgrGetTotalMemUsageByTag(t) / 1024));
             }
         }
     }

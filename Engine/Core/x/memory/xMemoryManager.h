@@ -16,11 +16,11 @@
 // Options word of every allocation.
 enum
 {
-    xMEMORYOPT_ZERO = 0x1,         // zero-fill the block
-    xMEMORYOPT_END_MASK = 0x6,     // which end of a free list to search
+    xMEMORYOPT_ZERO = 0x1,     // zero-fill the block
+    xMEMORYOPT_END_MASK = 0x6, // which end of a free list to search
     xMEMORYOPT_FROM_HIGH = 0x2,
     xMEMORYOPT_FROM_LOW = 0x4,
-    xMEMORYOPT_ALIGN_MASK = 0x3C,  // alignment code, only tested
+    xMEMORYOPT_ALIGN_MASK = 0x3C, // alignment code, only tested
     xMEMORYOPT_ALIGN_SHIFT = 2
 };
 
@@ -57,8 +57,7 @@ protected:
 
     virtual void* DoAllocate(u32 size, u32 options, const char* file, const char* function, s32 line) = 0;
     virtual void DoFree(void* pointer) = 0;
-    virtual void* DoReallocate(void* pointer, u32 size, u32 options, const char* file, const char* function,
-                               s32 line);
+    virtual void* DoReallocate(void* pointer, u32 size, u32 options, const char* file, const char* function, s32 line);
     virtual u32 DoGetBlockSize(void* pointer) = 0;
     virtual void HandleOutOfMemory(u32 size, u32 options, const char* file, const char* function, s32 line);
 

@@ -32,8 +32,7 @@ public:
 
     void* DoAllocate(u32 size, u32 options, const char* file, const char* function, s32 line) override;
     void DoFree(void* pointer) override;
-    void* DoReallocate(void* pointer, u32 size, u32 options, const char* file, const char* function,
-                       s32 line) override;
+    void* DoReallocate(void* pointer, u32 size, u32 options, const char* file, const char* function, s32 line) override;
     u32 DoGetBlockSize(void* pointer) override;
 
 private:

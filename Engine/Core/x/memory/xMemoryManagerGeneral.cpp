@@ -82,8 +82,7 @@ u8* xMemoryManagerGeneral::RegionHigh(const FreeNode* n) const
 FreeNode* xMemoryManagerGeneral::NextBlock(const FreeNode* n) const
 {
     const u8* p = reinterpret_cast<const u8*>(n);
-    return reinterpret_cast<FreeNode*>(
-        const_cast<u8*>(dir == Up ? p + n->size + kNodeSize : p - n->size - kNodeSize));
+    return reinterpret_cast<FreeNode*>(const_cast<u8*>(dir == Up ? p + n->size + kNodeSize : p - n->size - kNodeSize));
 }
 
 bool xMemoryManagerGeneral::Before(const void* a, const void* b) const
@@ -361,8 +360,8 @@ void* xMemoryManagerGeneral::DoAllocate(u32 request, u32 options, const char*, c
     xASSERT(node->size >= bytes);
     UnlinkFree(node);
     u32 cap = node->size;
-    AllocatedNode* a = reinterpret_cast<AllocatedNode*>(dir == Up ? reinterpret_cast<u8*>(node)
-                                                                     : reinterpret_cast<u8*>(node) - cap);
+    AllocatedNode* a =
+        reinterpret_cast<AllocatedNode*>(dir == Up ? reinterpret_cast<u8*>(node) : reinterpret_cast<u8*>(node) - cap);
     allocatedElements++;
     allocatedSpace += cap;
     TallyAdd(cap);

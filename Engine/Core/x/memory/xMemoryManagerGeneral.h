@@ -84,17 +84,13 @@ public:
 
     void* DoAllocate(u32 size, u32 options, const char* file, const char* function, s32 line) override;
     void DoFree(void* pointer) override;
-    void* DoReallocate(void* pointer, u32 size, u32 options, const char* file, const char* function,
-                       s32 line) override;
+    void* DoReallocate(void* pointer, u32 size, u32 options, const char* file, const char* function, s32 line) override;
     u32 DoGetBlockSize(void* pointer) override;
 
 private:
     u8* Base() const { return static_cast<u8*>(arenaStart); }
     FreeNode* F(u32 off) const { return off == kNone ? nullptr : reinterpret_cast<FreeNode*>(Base() + off); }
-    AllocatedNode* A(u32 off) const
-    {
-        return off == kNone ? nullptr : reinterpret_cast<AllocatedNode*>(Base() + off);
-    }
+    AllocatedNode* A(u32 off) const { return off == kNone ? nullptr : reinterpret_cast<AllocatedNode*>(Base() + off); }
     u32 Off(const void* p) const { return p ? u32(static_cast<const u8*>(p) - Base()) : kNone; }
 
     u8* RegionLow(const FreeNode* n) const;

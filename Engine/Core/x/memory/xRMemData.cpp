@@ -43,15 +43,14 @@ void* QyvMemData::operator new(std::size_t size, s32 who, u32 tag, QyvMemGrow* g
         who = s32(kNoOwnerID);
     }
     s32 amt = s32(size);
-    xASSERT((amt>1));
+    xASSERT((amt > 1));
 
     void* result;
     if (growCtxt && growCtxt->IsEnabled())
     {
         xASSERT(growCtxt->ptr);
-        xOutInfo("QyvMemData", "RMemGrow (%p [0x%08X]) base %p add (0x%08X) %d\n",
-                 static_cast<void*>(growCtxt->user), UserID(growCtxt->user), static_cast<void*>(growCtxt->ptr),
-                 u32(who), (int)size);
+        xOutInfo("QyvMemData", "RMemGrow (%p [0x%08X]) base %p add (0x%08X) %d\n", static_cast<void*>(growCtxt->user),
+                 UserID(growCtxt->user), static_cast<void*>(growCtxt->ptr), u32(who), (int)size);
         result = xMemGrowAlloc(gActiveHeap, u32(size), tag);
     }
     else

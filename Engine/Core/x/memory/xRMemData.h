@@ -18,8 +18,8 @@ struct QyvMemGrow
 {
     s32 flg_grow; // bit 0: growth enabled
     s32 amt;
-    char* ptr;    // the block being grown; set when growth is enabled
-    xBase* user;  // the object that owns the growth, for the message
+    char* ptr;   // the block being grown; set when growth is enabled
+    xBase* user; // the object that owns the growth, for the message
     s32 amt_last;
     char* ptr_last;
     xBase* user_last;

@@ -27,7 +27,6 @@ constexpr u32 FIOIO_GUESS_ALIGN = 2;
 // Rounds of one buffered read before it gives up.
 constexpr s32 BFD_READ_SAFETY = 60001;
 
-
 void ClearXtra(st_BINIO_XTRADATA* xtra)
 {
     xtra->dbl_buf = nullptr;
@@ -45,8 +44,7 @@ void BFD_cb_GCP2_readasync(tag_xFile*)
     // Completion is polled; nothing to do here.
 }
 
-tag_xFile* BFD_open(const char* filename, const char* mode, u32 slot, s32, st_BINIO_XTRADATA* xtra,
-                    s32 fileflags)
+tag_xFile* BFD_open(const char* filename, const char* mode, u32 slot, s32, st_BINIO_XTRADATA* xtra, s32 fileflags)
 {
     xASSERTMSG(std::strlen(filename) < XFILE_RELNAME_MAX - 1, "strlen(filename) < XFILE_RELNAME_MAX - 1");
     tag_xFile* file = nullptr;
@@ -205,8 +203,8 @@ s32 BFD_AsyncRead(st_FILELOADINFO* fli, s32 pos, char* buf, s32 elesize, s32 cnt
     if (buf == nullptr || cnt < 0 || (elesize != 1 && elesize != 2 && elesize != 4 && elesize != 8) ||
         (s64)elesize * cnt > 0x7FFFFFFF || pos < 0 || pos > fli->filesize)
     {
-        DBprintf(DBML_ERR, "XBIN: async read refused (pos %d, %d x %d bytes, file %d bytes)\n", pos, cnt,
-                 elesize, fli->filesize);
+        DBprintf(DBML_ERR, "XBIN: async read refused (pos %d, %d x %d bytes, file %d bytes)\n", pos, cnt, elesize,
+                 fli->filesize);
         return 0;
     }
     st_BINIO_XTRADATA* xtra = fli->xtradata;

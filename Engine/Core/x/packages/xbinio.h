@@ -38,19 +38,19 @@ enum en_BIO_ASYNC_ERRCODES
 // Buffer and asynchronous state of one loader slot.
 struct st_BINIO_XTRADATA
 {
-    char* dbl_buf;     // the caller's read buffer
+    char* dbl_buf; // the caller's read buffer
     s32 dblbuf_size;
-    s32 dbl_beg;       // file range in the buffer; dbl_end exclusive
+    s32 dbl_beg; // file range in the buffer; dbl_end exclusive
     s32 dbl_end;
-    s32 dbl_amt;       // bytes actually in the buffer
-    u32 fpos;          // file position of the next read
+    s32 dbl_amt; // bytes actually in the buffer
+    u32 fpos;    // file position of the next read
     char* asyn_data;
-    s32 asyn_amt;      // element count
+    s32 asyn_amt; // element count
     s32 asyn_elesize;
-    s32 asyn_ismot;    // 1 big-endian, 0 little-endian
+    s32 asyn_ismot; // 1 big-endian, 0 little-endian
     en_BIO_ASYNC_ERRCODES asyn_status;
     char pad[12];
-    s32 gcaskey;       // the file layer's request id
+    s32 gcaskey; // the file layer's request id
 };
 
 struct st_FILELOADINFO

@@ -25,8 +25,8 @@ const char* NameOr(const st_PACKER_ATOC_NODE* node)
 
 // ---- duplicates ----------------------------------------------------------
 
-bool PKR_FRIEND_assetIsGameDup(u32 aid, st_PACKER_READ_DATA* pr, s32 size, u32 type, u32 checksum,
-                               const char* filename, const char* name)
+bool PKR_FRIEND_assetIsGameDup(u32 aid, st_PACKER_READ_DATA* pr, s32 size, u32 type, u32 checksum, const char* filename,
+                               const char* name)
 {
     if (aid == PKR_AID_NEVERDUP)
     {
@@ -58,8 +58,8 @@ bool PKR_FRIEND_assetIsGameDup(u32 aid, st_PACKER_READ_DATA* pr, s32 size, u32 t
             differs = true;
             xOutCrit("---: ---- '%s' - inconsistent types (%s/%s)\n", name, TypeText(node->asstype, 0),
                      TypeText(type, 1));
-            xFAIL("Asset 0x%08X '%s' type '%s' in '%s' conflicts with asset 0x%08X '%s' type '%s' in '%s'\n",
-                  node->aid, node->name, TypeText(node->asstype, 0), other->packfile, aid, name, TypeText(type, 1),
+            xFAIL("Asset 0x%08X '%s' type '%s' in '%s' conflicts with asset 0x%08X '%s' type '%s' in '%s'\n", node->aid,
+                  node->name, TypeText(node->asstype, 0), other->packfile, aid, name, TypeText(type, 1),
                   filename ? filename : "<unknown>");
         }
         if (node->d_size != size)
@@ -157,8 +157,8 @@ struct TocReader
             DBprintf(DBML_WARN, "PKR: Legacy VEP: PVER incompatible version\n");
             pr->compatver = 1;
         }
-        DBprintf(DBML_USER, "--> '%s' internal version 0x%08X; client version 0x%08X\n", pr->packfile,
-                 (u32)pr->subver, (u32)pr->cltver);
+        DBprintf(DBML_USER, "--> '%s' internal version 0x%08X; client version 0x%08X\n", pr->packfile, (u32)pr->subver,
+                 (u32)pr->cltver);
     }
 
     void PLAT()
@@ -217,8 +217,7 @@ struct TocReader
                 Long(pr->laycnt);
                 if (pr->asscnt == 0 || pr->laycnt == 0)
                 {
-                    DBprintf(DBML_WARN, "PKR: PCNT has a zero count (assets %d, layers %d)\n", pr->asscnt,
-                             pr->laycnt);
+                    DBprintf(DBML_WARN, "PKR: PCNT has a zero count (assets %d, layers %d)\n", pr->asscnt, pr->laycnt);
                 }
                 break;
             case VEP_ID_PCRT:
@@ -263,9 +262,9 @@ struct TocReader
         XOrdInit(&pr->laytoc, pr->laycnt > 2 ? pr->laycnt : 2, eMemMgrTag_PackerTOC, 0);
         if (pr->asscnt > 0)
         {
-            pr->pool_anode = (st_PACKER_ATOC_NODE*)PKR_getmem(PKR_MID_ANOD,
-                                                              pr->asscnt * (s32)sizeof(st_PACKER_ATOC_NODE),
-                                                              PKR_AID_FAKE, 64, eMemMgrTag_PackerAssetPool, 0, nullptr);
+            pr->pool_anode =
+                (st_PACKER_ATOC_NODE*)PKR_getmem(PKR_MID_ANOD, pr->asscnt * (s32)sizeof(st_PACKER_ATOC_NODE),
+                                                 PKR_AID_FAKE, 64, eMemMgrTag_PackerAssetPool, 0, nullptr);
         }
         pr->pool_nextaidx = 0;
         return pr->asstoc.list != nullptr && pr->laytoc.list != nullptr &&
@@ -345,8 +344,7 @@ struct TocReader
         XOrdAppend(&pr->asstoc, node);
         DBprintf(DBML_VDBG, "PKR: TOC Entry Added (AID:0x%08X)\n", aid);
 
-        if (PKR_FRIEND_assetIsGameDup(aid, pr, node->d_size, node->asstype, node->d_chksum, pr->packfile,
-                                      node->name))
+        if (PKR_FRIEND_assetIsGameDup(aid, pr, node->d_size, node->asstype, node->d_chksum, pr->packfile, node->name))
         {
             node->loadflag |= PKR_LDASS_ISDUP;
         }
@@ -396,9 +394,9 @@ struct TocReader
 
     st_PACKER_LTOC_NODE* NewLayerNode(en_LAYER_TYPE laytyp)
     {
-        st_PACKER_LTOC_NODE* layer = (st_PACKER_LTOC_NODE*)PKR_getmem(
-            PKR_MID_LNOD, (s32)sizeof(st_PACKER_LTOC_NODE), (u32)laytyp + 0x8000, 0, PKR_LayerMemTag(laytyp), 0,
-            nullptr);
+        st_PACKER_LTOC_NODE* layer =
+            (st_PACKER_LTOC_NODE*)PKR_getmem(PKR_MID_LNOD, (s32)sizeof(st_PACKER_LTOC_NODE), (u32)laytyp + 0x8000, 0,
+                                             PKR_LayerMemTag(laytyp), 0, nullptr);
         if (layer == nullptr)
         {
             return nullptr;
@@ -422,8 +420,7 @@ struct TocReader
         {
             // No heap, tag or lifetime belongs to it: its assets stay
             // without data.
-            DBprintf(DBML_ERR, "PKR: '%s' layer %d has unknown type %d; layer refused\n", pr->packfile, seen,
-                     laytyp);
+            DBprintf(DBML_ERR, "PKR: '%s' layer %d has unknown type %d; layer refused\n", pr->packfile, seen, laytyp);
             return;
         }
         const s32 lidx = pr->laytoc.cnt;

@@ -3,8 +3,8 @@
 #include "xpkrfmt.h"
 
 const char* const g_strz_layername[PKR_LTYPE_NOMORE] = {
-    "DEFAULT", "TEXTURE", "TEXTURE_STRM", "BSP", "MODEL", "ANIMATION",
-    "VRAM", "SRAM", "SNDTOC", "CUTSCENE", "CUTSCENETOC", "JSPINFO",
+    "DEFAULT", "TEXTURE", "TEXTURE_STRM", "BSP",      "MODEL",       "ANIMATION",
+    "VRAM",    "SRAM",    "SNDTOC",       "CUTSCENE", "CUTSCENETOC", "JSPINFO",
 };
 
 s32 PKR_RoundLayerSize(s32 sum)

@@ -55,10 +55,10 @@ constexpr s32 PKR_DATESTR_MAX = 255;   // PCRT creation date
 // Info flags of an asset (AHDR).
 enum en_PKR_ASSINFO
 {
-    SOURCE_FILE = 0x1,     // built from a source file
-    SOURCE_VIRTUAL = 0x2,  // generated, not read from a file
-    READ_TRANSFORM = 0x4,  // the type's read transform must run on the data
-    WRITE_TRANSFORM = 0x8  // the packer ran a write transform
+    SOURCE_FILE = 0x1,    // built from a source file
+    SOURCE_VIRTUAL = 0x2, // generated, not read from a file
+    READ_TRANSFORM = 0x4, // the type's read transform must run on the data
+    WRITE_TRANSFORM = 0x8 // the packer ran a write transform
 };
 
 // Layer types.

@@ -48,8 +48,8 @@ void PKR_swap_asset(st_PACKER_ATOC_NODE* node)
         }
         break;
     case PKRS_REFUSED:
-        DBprintf(DBML_ERR, "PKR: Asset 0x%08X '%s' (%s) does not fit its layout; not usable\n", node->aid,
-                 node->name, TypeText(node->asstype, 0));
+        DBprintf(DBML_ERR, "PKR: Asset 0x%08X '%s' (%s) does not fit its layout; not usable\n", node->aid, node->name,
+                 TypeText(node->asstype, 0));
         MarkUnusable(node);
         break;
     }
@@ -90,8 +90,7 @@ void PKR_updateLayerAssets(st_PACKER_LTOC_NODE* layer)
         }
         node->memloc = layer->laymem + rel;
         node->loadflag |= PKR_LDASS_READY;
-        DBprintf(DBML_SPEW, "PKR: Placed AID 0x%08X at address %p (%s)\n", node->aid, (void*)node->memloc,
-                 node->name);
+        DBprintf(DBML_SPEW, "PKR: Placed AID 0x%08X at address %p (%s)\n", node->aid, (void*)node->memloc, node->name);
         PKR_swap_asset(node);
     }
 }
@@ -149,8 +148,8 @@ void PKR_xform_asset(st_PACKER_ATOC_NODE* node, s32 dumpable)
     {
         if (result == in && xsize != 0 && in != nullptr)
         {
-            DBprintf(DBML_INFO, "PKR: BEWARE: In-place transform AID: 0x%08X '%s' (size %d)\n", node->aid,
-                     node->name, node->d_size);
+            DBprintf(DBML_INFO, "PKR: BEWARE: In-place transform AID: 0x%08X '%s' (size %d)\n", node->aid, node->name,
+                     node->d_size);
             node->memloc = in;
         }
         else if (node->d_size <= 0 || xsize == 0)
@@ -425,8 +424,8 @@ s32 PKR_LoadStep_Async()
         g_ldCurLayerIdx = -1;
         return 1;
     }
-    DBprintf(DBML_WARN, "PKR: {%s} Layer %d (%s) - AsyncLoad FAILED (%d)(reque)\n", pr->packfile, layer->laytyp,
-             tname, (s32)st);
+    DBprintf(DBML_WARN, "PKR: {%s} Layer %d (%s) - AsyncLoad FAILED (%d)(reque)\n", pr->packfile, layer->laytyp, tname,
+             (s32)st);
     pr->dbg_readtime += OSGetTime();
     if (PKR_LayerLoadDest(layer->laytyp) == PKR_LDDEST_RWHANDOFF)
     {

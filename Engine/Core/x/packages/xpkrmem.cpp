@@ -62,8 +62,8 @@ char* PKR_getmem(u32 mid, s32 amount, u32 aid, s32 align, u32 memtag, s32 isTemp
     }
     g_memPairs++;
     g_memAllocd += amount;
-    DBprintf(DBML_VDBG, "PKR: MID:%s AID:0x%08X grab at %p size %8d (paired #%3d)\n", TypeText(mid, 0), aid,
-             (void*)mem, amount, g_memPairs);
+    DBprintf(DBML_VDBG, "PKR: MID:%s AID:0x%08X grab at %p size %8d (paired #%3d)\n", TypeText(mid, 0), aid, (void*)mem,
+             amount, g_memPairs);
     return mem;
 }
 
@@ -79,8 +79,8 @@ void PKR_relmem(u32 mid, s32 amount, char* ptr, u32 aid, s32 isTemp)
     {
         DBprintf(DBML_ERR, "PKR: Alloc Pair Failure (%d) when doing 0x%08X\n", g_memPairs, aid);
     }
-    DBprintf(DBML_VDBG, "PKR: MID:%s AID:0x%08X free at %p size %8d (paired #%3d)\n", TypeText(mid, 0), aid,
-             (void*)ptr, amount, g_memPairs);
+    DBprintf(DBML_VDBG, "PKR: MID:%s AID:0x%08X free at %p size %8d (paired #%3d)\n", TypeText(mid, 0), aid, (void*)ptr,
+             amount, g_memPairs);
     if (isTemp)
     {
         iMemMgrFree(ptr);

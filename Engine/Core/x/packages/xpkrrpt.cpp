@@ -339,8 +339,8 @@ void PKR_r_rpt_timetrak(st_PACKER_READ_DATA* pr, s32 opts)
             continue;
         }
         const char* tag = idx == PKR_MAX_TYPES ? "?UNK" : Tag(pr->types[idx].typetag, 0);
-        RPT("  type %s: load %.3f ms transform %.3f ms\n", tag,
-            (f64)pr->dbg_typlodtym[idx] / TICKS_PER_MS, (f64)pr->dbg_typxformtym[idx] / TICKS_PER_MS);
+        RPT("  type %s: load %.3f ms transform %.3f ms\n", tag, (f64)pr->dbg_typlodtym[idx] / TICKS_PER_MS,
+            (f64)pr->dbg_typxformtym[idx] / TICKS_PER_MS);
     }
     if ((opts & 0x1) && pr->asstoc.list != nullptr)
     {
@@ -355,12 +355,26 @@ void PKR_r_rpt_timetrak(st_PACKER_READ_DATA* pr, s32 opts)
 
 #else
 
-void PKR_r_rpt_stats(st_PACKER_READ_DATA*, s32) {}
-void PKR_r_rpt_typeInfo(st_PACKER_READ_DATA*, s32) {}
-void PKR_r_rpt_typeTally(st_PACKER_READ_DATA*, s32) {}
-void PKR_r_rpt_layers(st_PACKER_READ_DATA*, s32) {}
-void PKR_r_rpt_assets(st_PACKER_READ_DATA*, s32) {}
-void PKR_r_rpt_kosher(st_PACKER_READ_DATA*, s32) {}
-void PKR_r_rpt_timetrak(st_PACKER_READ_DATA*, s32) {}
+void PKR_r_rpt_stats(st_PACKER_READ_DATA*, s32)
+{
+}
+void PKR_r_rpt_typeInfo(st_PACKER_READ_DATA*, s32)
+{
+}
+void PKR_r_rpt_typeTally(st_PACKER_READ_DATA*, s32)
+{
+}
+void PKR_r_rpt_layers(st_PACKER_READ_DATA*, s32)
+{
+}
+void PKR_r_rpt_assets(st_PACKER_READ_DATA*, s32)
+{
+}
+void PKR_r_rpt_kosher(st_PACKER_READ_DATA*, s32)
+{
+}
+void PKR_r_rpt_timetrak(st_PACKER_READ_DATA*, s32)
+{
+}
 
 #endif

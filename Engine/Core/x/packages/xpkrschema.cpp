@@ -439,8 +439,7 @@ en_PKRSCHEMA_RESULT SwapWith(const xPKRSchemaStep* layout, void* data, s32 size,
         return PKRS_REFUSED;
     }
     // A dynamic asset whose type has no layout is left as it is.
-    if (layout[0].op == PKRS_DYNAMIC && size >= 16 &&
-        xPKRSchemaFindDyn(LoadBE((const u8*)data + 8, 4)) == nullptr)
+    if (layout[0].op == PKRS_DYNAMIC && size >= 16 && xPKRSchemaFindDyn(LoadBE((const u8*)data + 8, 4)) == nullptr)
     {
         return PKRS_NOSCHEMA;
     }

@@ -27,22 +27,22 @@
 enum en_PKRSCHEMA_OP
 {
     PKRS_END = 0,
-    PKRS_U8,       // n bytes, left as they are
-    PKRS_U16,      // n 16-bit values
-    PKRS_U32,      // n 32-bit values (also f32, asset ids, 4CCs)
-    PKRS_BASEHEAD, // object head: id (u32), base type (u8), link count (u8), flags (u16)
-    PKRS_DYNHEAD,  // dynamic head: object head, type (u32), version (u16), handle (u16)
-    PKRS_LINKS,    // link array at the cursor; count = the object head's link count
-    PKRS_LINKS_END,// link array ending at the asset's end; count as above
-    PKRS_ARRAY,    // n records of the sub-schema
-    PKRS_TAIL,     // records of the sub-schema, count from a field of the asset
-    PKRS_SELECT,   // union: the sub-schema of the case matching a field's value
-    PKRS_ALIGN,    // move the cursor up to a multiple of n
-    PKRS_AT,       // move the cursor to byte n of the asset
-    PKRS_REST_U32, // every whole 32-bit word left
-    PKRS_REST_U8,  // the rest stays as bytes
-    PKRS_DYNAMIC,  // 'DYNA': the registered layout of the head's type word
-    PKRS_REST_U16  // every whole 16-bit value left
+    PKRS_U8,        // n bytes, left as they are
+    PKRS_U16,       // n 16-bit values
+    PKRS_U32,       // n 32-bit values (also f32, asset ids, 4CCs)
+    PKRS_BASEHEAD,  // object head: id (u32), base type (u8), link count (u8), flags (u16)
+    PKRS_DYNHEAD,   // dynamic head: object head, type (u32), version (u16), handle (u16)
+    PKRS_LINKS,     // link array at the cursor; count = the object head's link count
+    PKRS_LINKS_END, // link array ending at the asset's end; count as above
+    PKRS_ARRAY,     // n records of the sub-schema
+    PKRS_TAIL,      // records of the sub-schema, count from a field of the asset
+    PKRS_SELECT,    // union: the sub-schema of the case matching a field's value
+    PKRS_ALIGN,     // move the cursor up to a multiple of n
+    PKRS_AT,        // move the cursor to byte n of the asset
+    PKRS_REST_U32,  // every whole 32-bit word left
+    PKRS_REST_U8,   // the rest stays as bytes
+    PKRS_DYNAMIC,   // 'DYNA': the registered layout of the head's type word
+    PKRS_REST_U16   // every whole 16-bit value left
 };
 
 struct xPKRSchemaStep;
@@ -57,23 +57,50 @@ struct xPKRSchemaCase
 
 struct xPKRSchemaStep
 {
-    u8 op;         // en_PKRSCHEMA_OP
-    u8 fieldSize;  // PKRS_TAIL / PKRS_SELECT: size of the count or selector field (1, 2 or 4)
+    u8 op;        // en_PKRSCHEMA_OP
+    u8 fieldSize; // PKRS_TAIL / PKRS_SELECT: size of the count or selector field (1, 2 or 4)
     u16 pad;
-    u32 n;         // element count, alignment, or offset of the count/selector field
-    const xPKRSchemaStep* sub; // PKRS_ARRAY / PKRS_TAIL: the record layout
+    u32 n;                       // element count, alignment, or offset of the count/selector field
+    const xPKRSchemaStep* sub;   // PKRS_ARRAY / PKRS_TAIL: the record layout
     const xPKRSchemaCase* cases; // PKRS_SELECT
 };
 
-constexpr xPKRSchemaStep xPKRS_End() { return {PKRS_END, 0, 0, 0, nullptr, nullptr}; }
-constexpr xPKRSchemaStep xPKRS_U8(u32 n = 1) { return {PKRS_U8, 0, 0, n, nullptr, nullptr}; }
-constexpr xPKRSchemaStep xPKRS_U16(u32 n = 1) { return {PKRS_U16, 0, 0, n, nullptr, nullptr}; }
-constexpr xPKRSchemaStep xPKRS_U32(u32 n = 1) { return {PKRS_U32, 0, 0, n, nullptr, nullptr}; }
-constexpr xPKRSchemaStep xPKRS_F32(u32 n = 1) { return {PKRS_U32, 0, 0, n, nullptr, nullptr}; }
-constexpr xPKRSchemaStep xPKRS_BaseHead() { return {PKRS_BASEHEAD, 0, 0, 0, nullptr, nullptr}; }
-constexpr xPKRSchemaStep xPKRS_DynHead() { return {PKRS_DYNHEAD, 0, 0, 0, nullptr, nullptr}; }
-constexpr xPKRSchemaStep xPKRS_Links() { return {PKRS_LINKS, 0, 0, 0, nullptr, nullptr}; }
-constexpr xPKRSchemaStep xPKRS_LinksAtEnd() { return {PKRS_LINKS_END, 0, 0, 0, nullptr, nullptr}; }
+constexpr xPKRSchemaStep xPKRS_End()
+{
+    return {PKRS_END, 0, 0, 0, nullptr, nullptr};
+}
+constexpr xPKRSchemaStep xPKRS_U8(u32 n = 1)
+{
+    return {PKRS_U8, 0, 0, n, nullptr, nullptr};
+}
+constexpr xPKRSchemaStep xPKRS_U16(u32 n = 1)
+{
+    return {PKRS_U16, 0, 0, n, nullptr, nullptr};
+}
+constexpr xPKRSchemaStep xPKRS_U32(u32 n = 1)
+{
+    return {PKRS_U32, 0, 0, n, nullptr, nullptr};
+}
+constexpr xPKRSchemaStep xPKRS_F32(u32 n = 1)
+{
+    return {PKRS_U32, 0, 0, n, nullptr, nullptr};
+}
+constexpr xPKRSchemaStep xPKRS_BaseHead()
+{
+    return {PKRS_BASEHEAD, 0, 0, 0, nullptr, nullptr};
+}
+constexpr xPKRSchemaStep xPKRS_DynHead()
+{
+    return {PKRS_DYNHEAD, 0, 0, 0, nullptr, nullptr};
+}
+constexpr xPKRSchemaStep xPKRS_Links()
+{
+    return {PKRS_LINKS, 0, 0, 0, nullptr, nullptr};
+}
+constexpr xPKRSchemaStep xPKRS_LinksAtEnd()
+{
+    return {PKRS_LINKS_END, 0, 0, 0, nullptr, nullptr};
+}
 constexpr xPKRSchemaStep xPKRS_Array(u32 n, const xPKRSchemaStep* record)
 {
     return {PKRS_ARRAY, 0, 0, n, record, nullptr};
@@ -88,12 +115,30 @@ constexpr xPKRSchemaStep xPKRS_Select(u32 selectorOffset, u8 fieldSize, const xP
 {
     return {PKRS_SELECT, fieldSize, 0, selectorOffset, nullptr, cases};
 }
-constexpr xPKRSchemaStep xPKRS_Align(u32 n) { return {PKRS_ALIGN, 0, 0, n, nullptr, nullptr}; }
-constexpr xPKRSchemaStep xPKRS_At(u32 offset) { return {PKRS_AT, 0, 0, offset, nullptr, nullptr}; }
-constexpr xPKRSchemaStep xPKRS_RestU32() { return {PKRS_REST_U32, 0, 0, 0, nullptr, nullptr}; }
-constexpr xPKRSchemaStep xPKRS_RestU16() { return {PKRS_REST_U16, 0, 0, 0, nullptr, nullptr}; }
-constexpr xPKRSchemaStep xPKRS_RestU8() { return {PKRS_REST_U8, 0, 0, 0, nullptr, nullptr}; }
-constexpr xPKRSchemaStep xPKRS_Dynamic() { return {PKRS_DYNAMIC, 0, 0, 0, nullptr, nullptr}; }
+constexpr xPKRSchemaStep xPKRS_Align(u32 n)
+{
+    return {PKRS_ALIGN, 0, 0, n, nullptr, nullptr};
+}
+constexpr xPKRSchemaStep xPKRS_At(u32 offset)
+{
+    return {PKRS_AT, 0, 0, offset, nullptr, nullptr};
+}
+constexpr xPKRSchemaStep xPKRS_RestU32()
+{
+    return {PKRS_REST_U32, 0, 0, 0, nullptr, nullptr};
+}
+constexpr xPKRSchemaStep xPKRS_RestU16()
+{
+    return {PKRS_REST_U16, 0, 0, 0, nullptr, nullptr};
+}
+constexpr xPKRSchemaStep xPKRS_RestU8()
+{
+    return {PKRS_REST_U8, 0, 0, 0, nullptr, nullptr};
+}
+constexpr xPKRSchemaStep xPKRS_Dynamic()
+{
+    return {PKRS_DYNAMIC, 0, 0, 0, nullptr, nullptr};
+}
 
 // A layout with nothing to convert (byte streams, streams of the 3-D kit,
 // which are little-endian and read by their own readers).

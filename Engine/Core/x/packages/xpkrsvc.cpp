@@ -177,8 +177,7 @@ s32 PKRStartup()
     {
         DBprintf(DBML_DBG, "PKR: Starting Packer Services\n");
         DBprintf(DBML_VDBG, "PKR: Records: read data %d, asset node %d, layer node %d\n",
-                 (s32)sizeof(st_PACKER_READ_DATA), (s32)sizeof(st_PACKER_ATOC_NODE),
-                 (s32)sizeof(st_PACKER_LTOC_NODE));
+                 (s32)sizeof(st_PACKER_READ_DATA), (s32)sizeof(st_PACKER_ATOC_NODE), (s32)sizeof(st_PACKER_LTOC_NODE));
         DBprintf(DBML_DBG, "PKR: Using ASYNC ASynchronous Implementation\n");
         g_pkr_readfuncmgr = g_pkr_readfuncmaster;
         g_vepl = get_VEPLFuncs();
@@ -219,8 +218,8 @@ s32 PKRLoadStep(s32 flag)
 
 // ---- open and close ------------------------------------------------------------
 
-st_PACKER_READ_DATA* PKR_ReadInit(void* userdata, const char* pkgfile, u32 opts, s32* cltver,
-                                  PKRAssetType* typelist, s32 fileflags)
+st_PACKER_READ_DATA* PKR_ReadInit(void* userdata, const char* pkgfile, u32 opts, s32* cltver, PKRAssetType* typelist,
+                                  s32 fileflags)
 {
     if (cltver)
     {
@@ -380,8 +379,7 @@ void PKR_ReadDone(st_PACKER_READ_DATA* pr)
     }
     if (pr->pool_anode != nullptr)
     {
-        PKR_relmem(PKR_MID_ANOD, pr->asscnt * (s32)sizeof(st_PACKER_ATOC_NODE), (char*)pr->pool_anode, PKR_AID_FAKE,
-                   0);
+        PKR_relmem(PKR_MID_ANOD, pr->asscnt * (s32)sizeof(st_PACKER_ATOC_NODE), (char*)pr->pool_anode, PKR_AID_FAKE, 0);
         pr->pool_anode = nullptr;
     }
     for (s32 l = 0; l < pr->laytoc.cnt; l++)

@@ -54,11 +54,11 @@ struct PKRAssetType
 // Asset load flags.
 enum
 {
-    PKR_LDASS_ACTIVE = 0x10000,  // accepted by the type's assetLoaded callback
-    PKR_LDASS_READY = 0x80000,   // placed in memory
-    PKR_LDASS_ISDUP = 0x100000,  // a duplicate of an asset of another open package
-    PKR_LDASS_ISNIL = 0x200000,  // no data
-    PKR_LDASS_NATIVE = 0x400000  // converted to host order
+    PKR_LDASS_ACTIVE = 0x10000, // accepted by the type's assetLoaded callback
+    PKR_LDASS_READY = 0x80000,  // placed in memory
+    PKR_LDASS_ISDUP = 0x100000, // a duplicate of an asset of another open package
+    PKR_LDASS_ISNIL = 0x200000, // no data
+    PKR_LDASS_NATIVE = 0x400000 // converted to host order
 };
 
 // Layer load flags.
@@ -167,8 +167,8 @@ enum en_pkrfindmyass
 struct PKRReadFuncs
 {
     s32 api_ver;
-    st_PACKER_READ_DATA* (*Init)(void* userdata, const char* pkgfile, u32 opts, s32* cltver,
-                                 PKRAssetType* typelist, s32 fileflags);
+    st_PACKER_READ_DATA* (*Init)(void* userdata, const char* pkgfile, u32 opts, s32* cltver, PKRAssetType* typelist,
+                                 s32 fileflags);
     void (*Done)(st_PACKER_READ_DATA* pr);
     s32 (*LoadLayer)(st_PACKER_READ_DATA* pr, en_LAYER_TYPE laytyp);
     u32 (*GetAssetSize)(st_PACKER_READ_DATA* pr, u32 aid);
@@ -201,8 +201,8 @@ PKRReadFuncs* PKRGetReadFuncs(s32 apiver);
 // One load step: 1 while there is loading work, 0 when all is loaded.
 s32 PKRLoadStep(s32 flag);
 
-st_PACKER_READ_DATA* PKR_ReadInit(void* userdata, const char* pkgfile, u32 opts, s32* cltver,
-                                  PKRAssetType* typelist, s32 fileflags);
+st_PACKER_READ_DATA* PKR_ReadInit(void* userdata, const char* pkgfile, u32 opts, s32* cltver, PKRAssetType* typelist,
+                                  s32 fileflags);
 void PKR_ReadDone(st_PACKER_READ_DATA* pr);
 s32 PKR_LoadLayer(st_PACKER_READ_DATA* pr, en_LAYER_TYPE laytyp);
 s32 PKR_SetActive(st_PACKER_READ_DATA* pr, en_LAYER_TYPE laytyp);

@@ -11,7 +11,6 @@ namespace
 st_VEPLOADDATA g_vepl_inst[VEPL_MAX_INSTANCES];
 u32 g_vepl_lockmask = 0;
 
-
 bool ValidInstance(const st_VEPLOADDATA* lddata)
 {
     if (lddata < &g_vepl_inst[0] || lddata >= &g_vepl_inst[VEPL_MAX_INSTANCES])
@@ -407,9 +406,8 @@ en_READ_ASYNC_STATUS VEPLPollRead(st_VEPLOADDATA* lddata)
 st_VEPLOADFUNCS* get_VEPLFuncs()
 {
     static st_VEPLOADFUNCS funcs = {
-        VEPLCreate,     VEPLDestroy,    VEPLBaseSector, VEPLBlockEnter, VEPLBlockExit,
-        VEPLReadBytes,  VEPLReadShorts, VEPLReadLongs,  VEPLReadFloats, VEPLReadString,
-        VEPLSetBypass,  VEPLSetSpot,    VEPLPollRead,
+        VEPLCreate,    VEPLDestroy,    VEPLBaseSector, VEPLBlockEnter, VEPLBlockExit, VEPLReadBytes, VEPLReadShorts,
+        VEPLReadLongs, VEPLReadFloats, VEPLReadString, VEPLSetBypass,  VEPLSetSpot,   VEPLPollRead,
     };
     return &funcs;
 }

@@ -28,7 +28,7 @@ enum en_READ_ASYNC_STATUS
 // One open chunk.
 struct st_VEPLOADBLOCK
 {
-    s32 endpos;     // file position just past the body and its pad byte
+    s32 endpos; // file position just past the body and its pad byte
     u32 blk_id;
     s32 blk_remain; // body bytes not yet consumed
     s32 flags;
@@ -44,8 +44,8 @@ struct st_VEPLOADDATA
     u32 base_sector;
     s32 use_async;
     en_READ_ASYNC_STATUS asyn_stat;
-    s32 pos;            // file position in block mode
-    s32 top;            // innermost open chunk; -1 when none
+    s32 pos; // file position in block mode
+    s32 top; // innermost open chunk; -1 when none
     s32 readTop;
     st_VEPLOADBLOCK stk[MAX_OPENBLK];
 };

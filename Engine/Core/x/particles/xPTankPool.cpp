@@ -27,8 +27,8 @@
 namespace
 {
 constexpr u32 kMemTagParticles = eMemMgrTag_Particle;
-constexpr int kGrabbed = 0x10000;            // grabbed this frame
-constexpr int kTextureReleased = 0x20000;    // texture already taken away
+constexpr int kGrabbed = 0x10000;         // grabbed this frame
+constexpr int kTextureReleased = 0x20000; // texture already taken away
 constexpr f32 kPi = 3.14159265358979323846f;
 
 struct ptank_context
@@ -155,8 +155,8 @@ void init_groups()
         groups[i].max_size = counts[i];
         xASSERT(groups[i].max_size > 0);
     }
-    const u32 bytes = u32(MAX_PTANKS) * u32(sizeof(ptank_context)) +
-                      u32(MAX_PTANKS + 2 * MAX_PGT) * u32(sizeof(ptank_context*));
+    const u32 bytes =
+        u32(MAX_PTANKS) * u32(sizeof(ptank_context)) + u32(MAX_PTANKS + 2 * MAX_PGT) * u32(sizeof(ptank_context*));
     u8* mem = static_cast<u8*>(
         xMemAlloc(gActiveHeap, bytes, 0, kMemTagParticles, 0, "xPTankPool.cpp", "init_groups", __LINE__));
     xASSERT(mem != 0);
@@ -304,12 +304,14 @@ void render_ptank(const ptank_context& c)
     }
 }
 
-template <typename T> inline T* Advance(T* p, s32 stride)
+template <typename T>
+inline T* Advance(T* p, s32 stride)
 {
     return reinterpret_cast<T*>(reinterpret_cast<u8*>(p) + stride);
 }
 
-template <typename T> inline void Lock(RpAtomic* tank, u32 flag, T*& p, s32& stride)
+template <typename T>
+inline void Lock(RpAtomic* tank, u32 flag, T*& p, s32& stride)
 {
     RpPTankLockStruct ls{};
     RpPTankAtomicLock(tank, &ls, flag, rpPTANK_LOCKWRITE);
@@ -319,7 +321,8 @@ template <typename T> inline void Lock(RpAtomic* tank, u32 flag, T*& p, s32& str
 
 // The shared step of every cursor's next(): true when the cursor moved
 // within its block; otherwise a new block was tried (`valid()` tells).
-template <typename Cursor> inline bool Step(Cursor& c, ptank_group_type type)
+template <typename Cursor>
+inline bool Step(Cursor& c, ptank_group_type type)
 {
     if (c.used < ptank_pool::BLOCK_SIZE)
     {
@@ -648,9 +651,9 @@ void xPTankPoolRender()
     zRenderStateForPTankPool();
     xFXHighDynamicRangeBrighten(true, false);
 
-    ptank_context** ptanks = static_cast<ptank_context**>(
-        xMemPushTemp(u32(MAX_PTANKS) * u32(sizeof(ptank_context*)), kMemTagParticles, "xPTankPool.cpp",
-                     "xPTankPoolRender", __LINE__));
+    ptank_context** ptanks =
+        static_cast<ptank_context**>(xMemPushTemp(u32(MAX_PTANKS) * u32(sizeof(ptank_context*)), kMemTagParticles,
+                                                  "xPTankPool.cpp", "xPTankPoolRender", __LINE__));
     xASSERT(ptanks);
     int n = 0;
     for (group_data& g : groups)

@@ -38,10 +38,10 @@ struct ptank_pool
 {
     enum
     {
-        FLAG_NOZTEST = 1,  // drawn without the depth test
-        FLAG_ZWRITE = 2,   // drawn with depth writes
-        FLAG_ORDERED = 4,  // takes the borrower's draw order (else order 0)
-        FLAG_BRIGHT = 8    // drawn into the glow mask
+        FLAG_NOZTEST = 1, // drawn without the depth test
+        FLAG_ZWRITE = 2,  // drawn with depth writes
+        FLAG_ORDERED = 4, // takes the borrower's draw order (else order 0)
+        FLAG_BRIGHT = 8   // drawn into the glow mask
     };
     static constexpr unsigned long BLOCK_SIZE = 80;
 

@@ -13,7 +13,7 @@ struct xParEmitterAsset;
 struct xPar
 {
     xPar* m_next;
-    xPar* m_prev; // null at a list's head
+    xPar* m_prev;   // null at a list's head
     f32 m_lifetime; // seconds left; dies below 0
     u8 m_c[4];      // red, green, blue, alpha: the integer part of m_cfl
     xVec3 m_pos;
@@ -26,8 +26,8 @@ struct xPar
     u8 m_rotdeg[3]; // yaw, pitch, roll; 255 is a full turn
     f32 totalLifespan;
     xParEmitterAsset* m_asset; // neither set nor read here
-    f32 m_cvel[4]; // colour change per second
-    f32 m_cfl[4];  // colour as floats, 0..255
+    f32 m_cvel[4];             // colour change per second
+    f32 m_cfl[4];              // colour as floats, 0..255
     u32 m_sortID;
     f32 m_dist2Camera;
 };

@@ -9,14 +9,13 @@ namespace
 {
 xCmdInfo sCmdInfo[eParCmdCount];
 
-constexpr u32 sCmdSizes[eParCmdCount] = {20, 20, 20, 8,  44, 12, 16, 16, 32, 44, 20, 24,
-                                         36, 24, 16, 20, 28, 16, 12, 24, 12, 32, 20, 32,
-                                         12, 12, 12, 12, 16, 16, 48, 24, 24, 12, 20};
+constexpr u32 sCmdSizes[eParCmdCount] = {20, 20, 20, 8,  44, 12, 16, 16, 32, 44, 20, 24, 36, 24, 16, 20, 28, 16,
+                                         12, 24, 12, 32, 20, 32, 12, 12, 12, 12, 16, 16, 48, 24, 24, 12, 20};
 
 // Head: the type word, then enabled, mode and two pad bytes.
-#define XPARCMD_WORDS(n)                                                                                            \
-    {                                                                                                               \
-        xPKRS_U32(1), xPKRS_U8(4), xPKRS_U32(n), xPKRS_End()                                                        \
+#define XPARCMD_WORDS(n)                                                                                               \
+    {                                                                                                                  \
+        xPKRS_U32(1), xPKRS_U8(4), xPKRS_U32(n), xPKRS_End()                                                           \
     }
 const xPKRSchemaStep sWords0[] = {xPKRS_U32(1), xPKRS_U8(4), xPKRS_End()};
 const xPKRSchemaStep sWords1[] = XPARCMD_WORDS(1);
@@ -38,17 +37,28 @@ const xPKRSchemaStep* LayoutOfWords(u32 words)
 {
     switch (words)
     {
-    case 0: return sWords0;
-    case 1: return sWords1;
-    case 2: return sWords2;
-    case 3: return sWords3;
-    case 4: return sWords4;
-    case 5: return sWords5;
-    case 6: return sWords6;
-    case 8: return sWords8;
-    case 9: return sWords9;
-    case 10: return sWords10;
-    default: return nullptr;
+    case 0:
+        return sWords0;
+    case 1:
+        return sWords1;
+    case 2:
+        return sWords2;
+    case 3:
+        return sWords3;
+    case 4:
+        return sWords4;
+    case 5:
+        return sWords5;
+    case 6:
+        return sWords6;
+    case 8:
+        return sWords8;
+    case 9:
+        return sWords9;
+    case 10:
+        return sWords10;
+    default:
+        return nullptr;
     }
 }
 } // namespace

@@ -13,7 +13,8 @@
 
 namespace
 {
-template <class T> T* Rec(xParCmd* c)
+template <class T>
+T* Rec(xParCmd* c)
 {
     return reinterpret_cast<T*>(c->tasset);
 }
@@ -264,10 +265,18 @@ void xParCmdRotateAround_Update(xParCmd* c, xParGroup* g, f32 dt)
 }
 
 // Types whose records are carried and edited but have no effect.
-void xParCmdScale3rdPolyReg_Update(xParCmd*, xParGroup*, f32) {}
-void xParCmdAlpha3rdPolyReg_Update(xParCmd*, xParGroup*, f32) {}
-void xParCmdSmokeAlpha_Update(xParCmd*, xParGroup*, f32) {}
-void xParCmdScale_Update(xParCmd*, xParGroup*, f32) {}
+void xParCmdScale3rdPolyReg_Update(xParCmd*, xParGroup*, f32)
+{
+}
+void xParCmdAlpha3rdPolyReg_Update(xParCmd*, xParGroup*, f32)
+{
+}
+void xParCmdSmokeAlpha_Update(xParCmd*, xParGroup*, f32)
+{
+}
+void xParCmdScale_Update(xParCmd*, xParGroup*, f32)
+{
+}
 
 void xParCmdTex_Update(xParCmd* c, xParGroup* g, f32)
 {

@@ -18,18 +18,44 @@ namespace
 {
 constexpr f32 k_BIG = 1e9f;
 
-#define XF(off, name, mn, mx, r) {off, k_XPARCMD_FIELD_F32, name, mn, mx, {r, 0, 0}, true, nullptr, 0, false}
-#define XFT(off, name, mn, mx, r) {off, k_XPARCMD_FIELD_F32, name, mn, mx, {r, 0, 0}, true, nullptr, 0, true}
-#define XV(off, name, a, b, c) {off, k_XPARCMD_FIELD_VEC, name, 0, 0, {a, b, c}, true, nullptr, 0, false}
-#define XU8(off, name, mn, mx, r) {off, k_XPARCMD_FIELD_U8, name, mn, mx, {r, 0, 0}, true, nullptr, 0, false}
-#define XU8T(off, name, mn, mx, r) {off, k_XPARCMD_FIELD_U8, name, mn, mx, {r, 0, 0}, true, nullptr, 0, true}
-#define XU32(off, name, mn, mx, r) {off, k_XPARCMD_FIELD_U32, name, mn, mx, {r, 0, 0}, true, nullptr, 0, false}
-#define XS32(off, name, mn, mx, r) {off, k_XPARCMD_FIELD_S32, name, mn, mx, {r, 0, 0}, true, nullptr, 0, false}
-#define XSEL8(off, name, labels, r)                                                                                 \
-    {off, k_XPARCMD_FIELD_SELECT_U8, name, 0, 0, {r, 0, 0}, true, labels, u8(sizeof(labels) / sizeof(labels[0])), false}
-#define XSEL32(off, name, labels, r)                                                                                \
-    {off, k_XPARCMD_FIELD_SELECT_S32, name, 0, 0, {r, 0, 0}, true, labels, u8(sizeof(labels) / sizeof(labels[0])),  \
-     false}
+#define XF(off, name, mn, mx, r)                                                                                       \
+    {                                                                                                                  \
+        off, k_XPARCMD_FIELD_F32, name, mn, mx, {r, 0, 0}, true, nullptr, 0, false                                     \
+    }
+#define XFT(off, name, mn, mx, r)                                                                                      \
+    {                                                                                                                  \
+        off, k_XPARCMD_FIELD_F32, name, mn, mx, {r, 0, 0}, true, nullptr, 0, true                                      \
+    }
+#define XV(off, name, a, b, c)                                                                                         \
+    {                                                                                                                  \
+        off, k_XPARCMD_FIELD_VEC, name, 0, 0, {a, b, c}, true, nullptr, 0, false                                       \
+    }
+#define XU8(off, name, mn, mx, r)                                                                                      \
+    {                                                                                                                  \
+        off, k_XPARCMD_FIELD_U8, name, mn, mx, {r, 0, 0}, true, nullptr, 0, false                                      \
+    }
+#define XU8T(off, name, mn, mx, r)                                                                                     \
+    {                                                                                                                  \
+        off, k_XPARCMD_FIELD_U8, name, mn, mx, {r, 0, 0}, true, nullptr, 0, true                                       \
+    }
+#define XU32(off, name, mn, mx, r)                                                                                     \
+    {                                                                                                                  \
+        off, k_XPARCMD_FIELD_U32, name, mn, mx, {r, 0, 0}, true, nullptr, 0, false                                     \
+    }
+#define XS32(off, name, mn, mx, r)                                                                                     \
+    {                                                                                                                  \
+        off, k_XPARCMD_FIELD_S32, name, mn, mx, {r, 0, 0}, true, nullptr, 0, false                                     \
+    }
+#define XSEL8(off, name, labels, r)                                                                                    \
+    {                                                                                                                  \
+        off, k_XPARCMD_FIELD_SELECT_U8, name, 0, 0, {r, 0, 0}, true, labels, u8(sizeof(labels) / sizeof(labels[0])),   \
+            false                                                                                                      \
+    }
+#define XSEL32(off, name, labels, r)                                                                                   \
+    {                                                                                                                  \
+        off, k_XPARCMD_FIELD_SELECT_S32, name, 0, 0, {r, 0, 0}, true, labels, u8(sizeof(labels) / sizeof(labels[0])),  \
+            false                                                                                                      \
+    }
 
 const char* const birth_mode_labels[] = {"Default",
                                          "Random",
@@ -57,20 +83,52 @@ const xParCmdField sOrbitLine[] = {XV(8, "Location ", 0, 0, 0), XV(20, "Axis ", 
                                    XF(40, "Radius Squared", 0, k_BIG, 9)};
 const xParCmdField sPoly[] = {XF(8, "Constant", -k_BIG, k_BIG, 0), XF(12, "a", -k_BIG, k_BIG, 0),
                               XF(16, "a2", -k_BIG, k_BIG, 0), XF(20, "a3", -k_BIG, k_BIG, 0)};
-const xParCmdField sTex[] = {XFT(8, "\x01" "x1", 0, 1, 0),
-                             XFT(12, "\x01" "y1", 0, 1, 0),
-                             XFT(16, "\x02" "x2", 0, 1, 1),
-                             XFT(20, "\x02" "y2", 0, 1, 1),
-                             XSEL8(24, "\x03" "Birth Mode", birth_mode_labels, 0),
-                             XU8T(25, "\x04" "Rows", 1, 15, 1),
-                             XU8T(26, "\x05" "Columns", 1, 15, 1),
-                             XU8(27, "\x06" "Unit Count", 0, 0, 1),
-                             XF(28, "\x06" "Unit " "\x01" "Width", 0, 0, 1),
-                             XF(32, "\x06" "Unit " "\x02" "Height", 0, 0, 1)};
-const xParCmdField sTexAnim[] = {XSEL8(8, "Animation Mode", mode_labels, 0),
-                                 XSEL8(9, "Wrap Mode", wrap_mode_labels, 0),
-                                 XU8(11, "Stop Below Max Speed", 0, 1, 1),
-                                 XF(12, "Max Speed Squared", 0, k_BIG, 0),
+const xParCmdField sTex[] = {XFT(8,
+                                 "\x01"
+                                 "x1",
+                                 0, 1, 0),
+                             XFT(12,
+                                 "\x01"
+                                 "y1",
+                                 0, 1, 0),
+                             XFT(16,
+                                 "\x02"
+                                 "x2",
+                                 0, 1, 1),
+                             XFT(20,
+                                 "\x02"
+                                 "y2",
+                                 0, 1, 1),
+                             XSEL8(24,
+                                   "\x03"
+                                   "Birth Mode",
+                                   birth_mode_labels, 0),
+                             XU8T(25,
+                                  "\x04"
+                                  "Rows",
+                                  1, 15, 1),
+                             XU8T(26,
+                                  "\x05"
+                                  "Columns",
+                                  1, 15, 1),
+                             XU8(27,
+                                 "\x06"
+                                 "Unit Count",
+                                 0, 0, 1),
+                             XF(28,
+                                "\x06"
+                                "Unit "
+                                "\x01"
+                                "Width",
+                                0, 0, 1),
+                             XF(32,
+                                "\x06"
+                                "Unit "
+                                "\x02"
+                                "Height",
+                                0, 0, 1)};
+const xParCmdField sTexAnim[] = {XSEL8(8, "Animation Mode", mode_labels, 0), XSEL8(9, "Wrap Mode", wrap_mode_labels, 0),
+                                 XU8(11, "Stop Below Max Speed", 0, 1, 1), XF(12, "Max Speed Squared", 0, k_BIG, 0),
                                  XF(16, "Delay", 0, k_BIG, 0.5f)};
 const xParCmdField sPlayerCollision[] = {XF(8, "Min Time", 0, k_BIG, 0), XF(12, "Max Time", 0, k_BIG, 100)};
 const xParCmdField sCustom[] = {XU32(8, "ID", 0, 4294967295.0f, 0), XF(12, "Value 0", -k_BIG, k_BIG, 0),
@@ -91,12 +149,40 @@ const xParCmdField sDamage[] = {XS32(8, nullptr, 0, 0, 0), XS32(12, "Granularity
 const xParCmdField sCollideFall[] = {XF(8, "Y", -k_BIG, k_BIG, 0), XF(12, "Bounce", 0, 1000, 1)};
 const xParCmdField sCollideSticky[] = {XF(8, "Y", -k_BIG, k_BIG, 0), XF(12, "Bounce", 0, 1000, 1),
                                        XF(16, "Sticky", 0, 1, 0)};
-#define XALPHA(o)                                                                                                   \
-    XF(o, "Alpha " "\x01" "Birth", -1, 255, 0), XF(o + 4, "Alpha " "\x01" "life=1/3", -1, 255, 255),                \
-        XF(o + 8, "Alpha " "\x01" "life=2/3", -1, 255, 255), XF(o + 12, "Alpha Death", -1, 255, 0)
-#define XSIZE(o)                                                                                                    \
-    XF(o, "Size " "\x01" "Birth", -k_BIG, k_BIG, -1), XF(o + 4, "Size " "\x01" "life=1/3", -k_BIG, k_BIG, -1),      \
-        XF(o + 8, "Size " "\x01" "life=2/3", -k_BIG, k_BIG, -1), XF(o + 12, "Size Death", -k_BIG, k_BIG, -1)
+#define XALPHA(o)                                                                                                      \
+    XF(o,                                                                                                              \
+       "Alpha "                                                                                                        \
+       "\x01"                                                                                                          \
+       "Birth",                                                                                                        \
+       -1, 255, 0),                                                                                                    \
+        XF(o + 4,                                                                                                      \
+           "Alpha "                                                                                                    \
+           "\x01"                                                                                                      \
+           "life=1/3",                                                                                                 \
+           -1, 255, 255),                                                                                              \
+        XF(o + 8,                                                                                                      \
+           "Alpha "                                                                                                    \
+           "\x01"                                                                                                      \
+           "life=2/3",                                                                                                 \
+           -1, 255, 255),                                                                                              \
+        XF(o + 12, "Alpha Death", -1, 255, 0)
+#define XSIZE(o)                                                                                                       \
+    XF(o,                                                                                                              \
+       "Size "                                                                                                         \
+       "\x01"                                                                                                          \
+       "Birth",                                                                                                        \
+       -k_BIG, k_BIG, -1),                                                                                             \
+        XF(o + 4,                                                                                                      \
+           "Size "                                                                                                     \
+           "\x01"                                                                                                      \
+           "life=1/3",                                                                                                 \
+           -k_BIG, k_BIG, -1),                                                                                         \
+        XF(o + 8,                                                                                                      \
+           "Size "                                                                                                     \
+           "\x01"                                                                                                      \
+           "life=2/3",                                                                                                 \
+           -k_BIG, k_BIG, -1),                                                                                         \
+        XF(o + 12, "Size Death", -k_BIG, k_BIG, -1)
 const xParCmdField sShaper[] = {XALPHA(8), XSIZE(24), XF(40, "Scale Speed", -k_BIG, k_BIG, 0),
                                 XF(44, "Gravity", -k_BIG, k_BIG, 0)};
 const xParCmdField sAlphaInOut[] = {XALPHA(8)};
@@ -108,15 +194,18 @@ struct Fields
     const xParCmdField* f;
     u32 n;
 };
-#define XN(a) {a, u32(sizeof(a) / sizeof(a[0]))}
+#define XN(a)                                                                                                          \
+    {                                                                                                                  \
+        a, u32(sizeof(a) / sizeof(a[0]))                                                                               \
+    }
 const Fields sByType[eParCmdCount] = {
-    XN(sVec8),        XN(sVec8),     XN(sVec8),        {nullptr, 0},   XN(sJet),
-    XN(sKillOld),     XN(sKillSlow), XN(sFollow),      XN(sOrbitPoint), XN(sOrbitLine),
-    XN(sVec8),        XN(sPoly),     XN(sTex),         XN(sTexAnim),   XN(sPlayerCollision),
-    XN(sVec8),        XN(sCustom),   XN(sKillDistance), XN(sAge),      XN(sPoly),
-    XN(sWind),        XN(sRotPar),   XN(sVec8),        XN(sRotateAround), XN(sSmoke),
-    XN(sScale),       {nullptr, 0},  XN(sMagnet),      XN(sDamage),    XN(sCollideFall),
-    XN(sShaper),      XN(sAlphaInOut), XN(sSizeInOut), XN(sDampen),    XN(sCollideSticky)};
+    XN(sVec8),    XN(sVec8),       XN(sVec8),         {nullptr, 0},      XN(sJet),
+    XN(sKillOld), XN(sKillSlow),   XN(sFollow),       XN(sOrbitPoint),   XN(sOrbitLine),
+    XN(sVec8),    XN(sPoly),       XN(sTex),          XN(sTexAnim),      XN(sPlayerCollision),
+    XN(sVec8),    XN(sCustom),     XN(sKillDistance), XN(sAge),          XN(sPoly),
+    XN(sWind),    XN(sRotPar),     XN(sVec8),         XN(sRotateAround), XN(sSmoke),
+    XN(sScale),   {nullptr, 0},    XN(sMagnet),       XN(sDamage),       XN(sCollideFall),
+    XN(sShaper),  XN(sAlphaInOut), XN(sSizeInOut),    XN(sDampen),       XN(sCollideSticky)};
 #undef XN
 
 #ifdef X_DEBUG
@@ -272,16 +361,15 @@ void on_change_type(const tweak_info& info)
     // An emitter without a name is listed by its id.
     char* end = nullptr;
     const unsigned long id = std::strtoul(ename, &end, 16);
-    const bool by_id = emitter.size == 10 && ename[0] == '0' && (ename[1] == 'x' || ename[1] == 'X') && end &&
-                       *end == '\0';
+    const bool by_id =
+        emitter.size == 10 && ename[0] == '0' && (ename[1] == 'x' || ename[1] == 'X') && end && *end == '\0';
     xParEmitter* pe = zParEmitterFind(by_id ? u32(id) : xStrHash(ename));
     if (!pe)
     {
         return;
     }
     const substr keep = substr::create(changed, cn);
-    xDebugRemoveTweaks(substr::create(branch, u32(std::strlen(branch))), omit_one_tweak,
-                       const_cast<substr*>(&keep));
+    xDebugRemoveTweaks(substr::create(branch, u32(std::strlen(branch))), omit_one_tweak, const_cast<substr*>(&keep));
     xParCmdAsset* record = slot->tasset;
     if (record->type >= eParCmdCount)
     {

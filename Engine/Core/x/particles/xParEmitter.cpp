@@ -93,8 +93,8 @@ bool EmitAt(xParEmitter* pe, Target t, s32 count, f32 dt, f32 shape_dt, xPar*& l
     xVec3 disp{0.0f, 0.0f, 0.0f};
     if (pe->emit_flags & k_XPAREMITTER_ATTACH_VELOCITY)
     {
-        disp = xVec3{t.base.x - pe->last_attach_loc.x, t.base.y - pe->last_attach_loc.y,
-                     t.base.z - pe->last_attach_loc.z};
+        disp =
+            xVec3{t.base.x - pe->last_attach_loc.x, t.base.y - pe->last_attach_loc.y, t.base.z - pe->last_attach_loc.z};
         pe->last_attach_loc = t.base;
         if (disp.x * disp.x + disp.y * disp.y + disp.z * disp.z > 25.0f)
         {
@@ -187,8 +187,9 @@ const xPKRSchemaCase sRegionCases[] = {
     {12, sWords7}, {13, sWords7}, {14, sWords7}, {15, sBytes4Words6}, {16, sBytes4Words6}, {0, nullptr}};
 // Flags and shape bytes, the pad, the properties id, the region by
 // shape (an unknown shape is refused), then the rest of the head.
-const xPKRSchemaStep sPareSchema[] = {xPKRS_BaseHead(), xPKRS_U8(2), xPKRS_U16(1), xPKRS_U32(1),
-                                      xPKRS_Select(9, 1, sRegionCases), xPKRS_U32(10), xPKRS_Links(), xPKRS_End()};
+const xPKRSchemaStep sPareSchema[] = {
+    xPKRS_BaseHead(), xPKRS_U8(2),   xPKRS_U16(1), xPKRS_U32(1), xPKRS_Select(9, 1, sRegionCases),
+    xPKRS_U32(10),    xPKRS_Links(), xPKRS_End()};
 const xPKRSchemaStep sParpSchema[] = {xPKRS_BaseHead(), xPKRS_U32(76), xPKRS_RestU32(), xPKRS_End()};
 } // namespace
 
@@ -449,7 +450,7 @@ void xParEmitterInit(xBase* b, xParEmitterAsset* asset)
     if (prop && psize < sizeof(xParEmitterPropsAsset))
     {
         iParMgrReport("particle emitter 0x%08X: properties 0x%08X are %u bytes, not %u: ignored\n", asset->base.id,
-                asset->propID, psize, u32(sizeof(xParEmitterPropsAsset)));
+                      asset->propID, psize, u32(sizeof(xParEmitterPropsAsset)));
         prop = nullptr;
     }
     else if (!prop && asset->propID)
@@ -879,7 +880,14 @@ xPar* xParEmitterEmitCustom(xParEmitter* pe, f32 dt, xParEmitterCustomSettings* 
     {
         switch (a->emit_type)
         {
-        case 1: case 2: case 13: case 14: case 7: case 8: case 10: case 11:
+        case 1:
+        case 2:
+        case 13:
+        case 14:
+        case 7:
+        case 8:
+        case 10:
+        case 11:
             std::memcpy(a->region, &info->radius, sizeof(f32));
             break;
         default:

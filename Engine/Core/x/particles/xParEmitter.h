@@ -93,7 +93,8 @@ struct xParEmitterPropsAsset
 };
 static_assert(std::is_standard_layout_v<xParEmitterPropsAsset> && sizeof(xParEmitterPropsAsset) == 312);
 static_assert(offsetof(xParEmitterPropsAsset, rate) == 12 && offsetof(xParEmitterPropsAsset, life) == 32);
-static_assert(offsetof(xParEmitterPropsAsset, color_birth) == 92 && offsetof(xParEmitterPropsAsset, color_death) == 172);
+static_assert(offsetof(xParEmitterPropsAsset, color_birth) == 92 &&
+              offsetof(xParEmitterPropsAsset, color_death) == 172);
 static_assert(offsetof(xParEmitterPropsAsset, vel_scale) == 252 && offsetof(xParEmitterPropsAsset, vel) == 292);
 static_assert(offsetof(xParEmitterPropsAsset, emit_limit) == 304);
 

@@ -27,13 +27,13 @@
 
 namespace
 {
-const char* const kInterpLabels[k_XPARINTERP_COUNT] = {"Constant A", "Constant B", "Random", "Linear",
+const char* const kInterpLabels[k_XPARINTERP_COUNT] = {"Constant A", "Constant B", "Random",    "Linear",
                                                        "Sine",       "Cosine",     "Saw-Tooth", "Step"};
 const char* const kRenderLabels[eParSysRenderFuncCount] = {"Sprite", "Streak",     "Flat",     "Static",
                                                            "Ground", "QuadStreak", "InvStreak"};
-const char* const kBlendLabels[k_XPARSYS_BLEND_COUNT] = {"ZERO",         "ONE",       "SRCCOLOR",     "INVSRCCOLOR",
-                                                         "SRCALPHA",     "INVSRCALPHA", "DESTALPHA",  "INVDESTALPHA",
-                                                         "DESTCOLOR",    "INVDESTCOLOR", "SRCALPHASAT"};
+const char* const kBlendLabels[k_XPARSYS_BLEND_COUNT] = {"ZERO",      "ONE",          "SRCCOLOR",   "INVSRCCOLOR",
+                                                         "SRCALPHA",  "INVSRCALPHA",  "DESTALPHA",  "INVDESTALPHA",
+                                                         "DESTCOLOR", "INVDESTCOLOR", "SRCALPHASAT"};
 const char* const kBoundLabels[] = {"Volume", "Edge"};
 constexpr f32 k_BIG = 1e9f;
 constexpr f32 k_2PI = 6.2831855f;
@@ -246,12 +246,12 @@ void on_command_count(const tweak_info& ti)
     }
     char prefix[128];
     Prefix(pe, prefix, sizeof(prefix));
-    RemoveBranch(prefix, "\x01" "Commands");
+    RemoveBranch(prefix, "\x01"
+                         "Commands");
     AddCommandTweaks(pe, prefix);
 }
 
-const tweak_callback kExpand =
-    tweak_callback::create(nullptr, nullptr, nullptr, nullptr, nullptr, on_expand);
+const tweak_callback kExpand = tweak_callback::create(nullptr, nullptr, nullptr, nullptr, nullptr, on_expand);
 const tweak_callback kAttach = tweak_callback::create_change(on_attach);
 const tweak_callback kRegionType = tweak_callback::create_change(on_region_type);
 const tweak_callback kDirection = tweak_callback::create_change(on_direction);
@@ -270,8 +270,7 @@ void AddPick(const char* name, u32* id, bool textures, const tweak_callback* cb,
     const int n = textures ? zSceneGetTextureTweakMap(labels, ids) : zSceneGetEntityTweakMap(labels, ids);
     if (n > 0 && labels && ids)
     {
-        xDebugAddSelectTweak(name, reinterpret_cast<unsigned int*>(id), labels, ids, unsigned(n), cb, ctx,
-                             DTF_BUFFER);
+        xDebugAddSelectTweak(name, reinterpret_cast<unsigned int*>(id), labels, ids, unsigned(n), cb, ctx, DTF_BUFFER);
     }
     else
     {
@@ -334,13 +333,14 @@ void AddRegionTweaks(xParEmitter* pe, const char* prefix)
         xDebugAddTweak(Name(p, "Direction"), RegionV(a, 8), &kDirection, pe, DTF_BUFFER);
         break;
     case 15:
-        xDebugAddTweak(Name(p, "\x01" "Bone Index"), &a->region[2], u8(0), u8(64), &kBone, pe, DTF_BUFFER);
+        xDebugAddTweak(Name(p, "\x01"
+                               "Bone Index"),
+                       &a->region[2], u8(0), u8(64), &kBone, pe, DTF_BUFFER);
         xDebugAddFlagTweak(Name(p, "Transform Velocity"), &a->region[0], k_XPEENTBONE_TRANSFORM_VELOCITY, nullptr,
                            nullptr, DTF_BUFFER);
         xDebugAddFlagTweak(Name(p, "Transform Offset"), &a->region[0], k_XPEENTBONE_TRANSFORM_OFFSET, nullptr, nullptr,
                            DTF_BUFFER);
-        xDebugAddFlagTweak(Name(p, "Use Root Y"), &a->region[0], k_XPEENTBONE_USE_ROOT_Y, nullptr, nullptr,
-                           DTF_BUFFER);
+        xDebugAddFlagTweak(Name(p, "Use Root Y"), &a->region[0], k_XPEENTBONE_USE_ROOT_Y, nullptr, nullptr, DTF_BUFFER);
         xDebugAddSelectTweak(Name(p, "Type"), &a->region[1], const_cast<const char**>(xParEmitterBoneRegionNames),
                              static_cast<const u8*>(nullptr), k_XPEENTBONE_TYPE_COUNT, nullptr, nullptr, DTF_BUFFER);
         xDebugAddTweak(Name(p, "Offset "), RegionV(a, 4), nullptr, nullptr, DTF_BUFFER);
@@ -371,7 +371,10 @@ void AddCommandTweaks(xParEmitter* pe, const char* prefix)
     for (u32 i = 0; i < sys->cmdCount && i < slots; i++)
     {
         char p[192];
-        std::snprintf(p, sizeof(p), "%s\x01" "Commands|%02u|", prefix, i);
+        std::snprintf(p, sizeof(p),
+                      "%s\x01"
+                      "Commands|%02u|",
+                      prefix, i);
         xParCmdAddTweaks(p, sys->cmd[i]);
     }
 }
@@ -382,8 +385,9 @@ void AddInterp(const char* prefix, const char* label, xParInterp& v)
     std::snprintf(p, sizeof(p), "%s\x01Interpolate|%s|", prefix, label);
     xDebugAddTweak(Name(p, "A"), &v.val[0], -k_BIG, k_BIG, nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak(Name(p, "B"), &v.val[1], -k_BIG, k_BIG, nullptr, nullptr, DTF_BUFFER);
-    xDebugAddSelectTweak(Name(p, "Type"), reinterpret_cast<unsigned int*>(&v.interp), const_cast<const char**>(kInterpLabels),
-                         static_cast<const unsigned int*>(nullptr), k_XPARINTERP_COUNT, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddSelectTweak(Name(p, "Type"), reinterpret_cast<unsigned int*>(&v.interp),
+                         const_cast<const char**>(kInterpLabels), static_cast<const unsigned int*>(nullptr),
+                         k_XPARINTERP_COUNT, nullptr, nullptr, DTF_BUFFER);
     xDebugAddTweak(Name(p, "Frequency"), &v.freq, -k_BIG, k_BIG, nullptr, nullptr, DTF_BUFFER);
 }
 } // namespace
@@ -409,7 +413,10 @@ bool not_debug_menu(const tweak_info& ti, void*)
     const u32 head = u32(sizeof(kHead) - 1);
     const char* rest = ti.name.text + head;
     const u32 left = ti.name.size > head ? ti.name.size - head : 0;
-    const bool debug = (left >= 6 && std::strncmp(rest, "\x01" "Debug", 6) == 0) ||
+    const bool debug = (left >= 6 && std::strncmp(rest,
+                                                  "\x01"
+                                                  "Debug",
+                                                  6) == 0) ||
                        (left >= 5 && std::strncmp(rest, "Debug", 5) == 0);
     return !debug;
 }
@@ -432,13 +439,16 @@ void xParEmitterExpandTweaks(xParEmitter* pe)
     xDebugAddFlagTweak(Name(p, "Active"), &pe->emit_flags, k_XPAREMITTER_ACTIVE, nullptr, nullptr, DTF_BUFFER);
     xDebugAddFlagTweak(Name(p, "Attach Velocity"), &pe->emit_flags, k_XPAREMITTER_ATTACH_VELOCITY, nullptr, nullptr,
                        DTF_BUFFER);
-    xDebugAddFlagTweak(Name(p, "Attach Visibility"), &pe->emit_flags, k_XPAREMITTER_ATTACH_VISIBILITY, nullptr,
-                       nullptr, DTF_BUFFER);
+    xDebugAddFlagTweak(Name(p, "Attach Visibility"), &pe->emit_flags, k_XPAREMITTER_ATTACH_VISIBILITY, nullptr, nullptr,
+                       DTF_BUFFER);
     if (pe->group)
     {
         // The group owns its count: shown, not edited.
-        xDebugAddTweak(Name(p, "\x01" "Current|\x01" "Count"), reinterpret_cast<int*>(&pe->group->m_num_of_particles),
-                       INT32_MIN, INT32_MAX, nullptr, nullptr, DTF_BUFFER | DTF_READ_ONLY);
+        xDebugAddTweak(Name(p, "\x01"
+                               "Current|\x01"
+                               "Count"),
+                       reinterpret_cast<int*>(&pe->group->m_num_of_particles), INT32_MIN, INT32_MAX, nullptr, nullptr,
+                       DTF_BUFFER | DTF_READ_ONLY);
     }
     xDebugAddSelectTweak(Name(p, "Rate Mode"), &pe->rate_mode, const_cast<const char**>(kInterpLabels),
                          static_cast<const u8*>(nullptr), k_XPARINTERP_COUNT, nullptr, nullptr, DTF_BUFFER);
@@ -458,9 +468,9 @@ void xParEmitterExpandTweaks(xParEmitter* pe)
     if (pe->prop)
     {
         xParEmitterPropsAsset& pr = *pe->prop;
-        static const char* const kColour[8] = {"Color-Birth 0 Red",  "Color-Birth 1 Green", "Color-Birth 2 Blue",
-                                               "Color-Birth 3 Alpha", "Color-Death 0 Red",  "Color-Death 1 Green",
-                                               "Color-Death 2 Blue", "Color-Death 3 Alpha"};
+        static const char* const kColour[8] = {"Color-Birth 0 Red",   "Color-Birth 1 Green", "Color-Birth 2 Blue",
+                                               "Color-Birth 3 Alpha", "Color-Death 0 Red",   "Color-Death 1 Green",
+                                               "Color-Death 2 Blue",  "Color-Death 3 Alpha"};
         AddInterp(p, "Rate", pr.rate);
         AddInterp(p, "Life", pr.life);
         AddInterp(p, "Size-Birth", pr.size_birth);
@@ -482,9 +492,8 @@ void xParEmitterExpandTweaks(xParEmitter* pe)
     xDebugAddTweak(Name(p, "Max Particles"), &sa->maxPar, u16(0), u16(65535), nullptr, nullptr, DTF_BUFFER);
     xDebugAddSelectTweak(Name(p, "Blend: Source"), &sa->renderSrcBlendMode, const_cast<const char**>(kBlendLabels),
                          static_cast<const u8*>(nullptr), k_XPARSYS_BLEND_COUNT, nullptr, nullptr, DTF_BUFFER);
-    xDebugAddSelectTweak(Name(p, "Blend: Destination"), &sa->renderDstBlendMode,
-                         const_cast<const char**>(kBlendLabels), static_cast<const u8*>(nullptr),
-                         k_XPARSYS_BLEND_COUNT, nullptr, nullptr, DTF_BUFFER);
+    xDebugAddSelectTweak(Name(p, "Blend: Destination"), &sa->renderDstBlendMode, const_cast<const char**>(kBlendLabels),
+                         static_cast<const u8*>(nullptr), k_XPARSYS_BLEND_COUNT, nullptr, nullptr, DTF_BUFFER);
     xDebugAddSelectTweak(Name(p, "Render Type"), &sa->renderFunc, const_cast<const char**>(kRenderLabels),
                          static_cast<const u8*>(nullptr), eParSysRenderFuncCount, &kRender, sys, DTF_BUFFER);
     struct Bit
@@ -502,8 +511,9 @@ void xParEmitterExpandTweaks(xParEmitter* pe)
     }
     AddPick(Name(p, "Texture"), &sa->textureID, true, &kTexture, sys);
     const u32 slots = sys->cmdCount > k_XPARSYS_MIN_CMDS ? sys->cmdCount : k_XPARSYS_MIN_CMDS;
-    xDebugAddTweak(Name(p, "\x01" "Command Count"), reinterpret_cast<unsigned int*>(&sys->cmdCount), 0u, slots - 1,
-                   &kCount, pe, DTF_BUFFER);
+    xDebugAddTweak(Name(p, "\x01"
+                           "Command Count"),
+                   reinterpret_cast<unsigned int*>(&sys->cmdCount), 0u, slots - 1, &kCount, pe, DTF_BUFFER);
     AddCommandTweaks(pe, p);
 }
 

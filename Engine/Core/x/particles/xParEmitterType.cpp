@@ -19,40 +19,30 @@
 #include <cmath>
 #include <cstring>
 
-const char* const xParEmitterShapeNames[17] = {"Point",
-                                               "XZ Circle Edge",
-                                               "XZ Circle",
-                                               "XZ Rectangle Edge",
-                                               "XZ Rectangle",
-                                               "Line",
-                                               "Volume",
-                                               "Sphere Edge",
-                                               "Sphere",
-                                               "Offset Point",
-                                               "Sphere Edge Upper",
-                                               "Sphere Edge Lower",
-                                               "Cylinder-V Edge",
-                                               "Circle Edge",
-                                               "Circle",
-                                               "Entity Bone",
-                                               "Entity Bound"};
+const char* const xParEmitterShapeNames[17] = {
+    "Point",           "XZ Circle Edge", "XZ Circle", "XZ Rectangle Edge", "XZ Rectangle",      "Line",
+    "Volume",          "Sphere Edge",    "Sphere",    "Offset Point",      "Sphere Edge Upper", "Sphere Edge Lower",
+    "Cylinder-V Edge", "Circle Edge",    "Circle",    "Entity Bone",       "Entity Bound"};
 const char* const xParEmitterBoneRegionNames[k_XPEENTBONE_TYPE_COUNT] = {
-    "Point",       "Sphere",      "Vertical Circle",      "Right Circle",      "Up Circle",     "At Circle",
-    "Sphere-Edge", "Vertical Circle-Edge", "Right Circle-Edge", "Up Circle-Edge", "At Circle-Edge"};
+    "Point",         "Sphere",      "Vertical Circle",      "Right Circle",      "Up Circle",
+    "At Circle",     "Sphere-Edge", "Vertical Circle-Edge", "Right Circle-Edge", "Up Circle-Edge",
+    "At Circle-Edge"};
 
-template <class T> T xParEmitterRegion(const xParEmitterAsset* a)
+template <class T>
+T xParEmitterRegion(const xParEmitterAsset* a)
 {
     static_assert(sizeof(T) <= sizeof(a->region));
     T r;
     std::memcpy(&r, a->region, sizeof(T));
     return r;
 }
-template <class T> void xParEmitterSetRegion(xParEmitterAsset* a, const T& r)
+template <class T>
+void xParEmitterSetRegion(xParEmitterAsset* a, const T& r)
 {
     std::memcpy(a->region, &r, sizeof(T));
 }
-#define XPE_REGION(T)                                                                                              \
-    template T xParEmitterRegion<T>(const xParEmitterAsset*);                                                     \
+#define XPE_REGION(T)                                                                                                  \
+    template T xParEmitterRegion<T>(const xParEmitterAsset*);                                                          \
     template void xParEmitterSetRegion<T>(xParEmitterAsset*, const T&);
 XPE_REGION(xPECircle)
 XPE_REGION(xPESphere)
@@ -470,9 +460,15 @@ void xParEmitterEmitEntBone(xPar* p, xParEmitterAsset* a, f32, const xMat4x3& M)
         off = xVec3{r * isin(th), 0.0f, r * icos(th)};
         break;
     }
-    case 3: circle(M.up, M.at, R * std::sqrt(xurand())); break;
-    case 4: circle(M.right, M.at, R * std::sqrt(xurand())); break;
-    case 5: circle(M.right, M.up, R * std::sqrt(xurand())); break;
+    case 3:
+        circle(M.up, M.at, R * std::sqrt(xurand()));
+        break;
+    case 4:
+        circle(M.right, M.at, R * std::sqrt(xurand()));
+        break;
+    case 5:
+        circle(M.right, M.up, R * std::sqrt(xurand()));
+        break;
     case 6:
     {
         const f32 z = 2.0f * xurand() - 1.0f;
@@ -481,11 +477,20 @@ void xParEmitterEmitEntBone(xPar* p, xParEmitterAsset* a, f32, const xMat4x3& M)
         off = xVec3{R * s * icos(th), R * s * isin(th), R * z};
         break;
     }
-    case 7: off = xVec3{R * isin(th), 0.0f, R * icos(th)}; break;
-    case 8: circle(M.up, M.at, R); break;
-    case 9: circle(M.right, M.at, R); break;
-    case 10: circle(M.right, M.up, R); break;
-    default: break; // 0 and unknown region types: the bone position
+    case 7:
+        off = xVec3{R * isin(th), 0.0f, R * icos(th)};
+        break;
+    case 8:
+        circle(M.up, M.at, R);
+        break;
+    case 9:
+        circle(M.right, M.at, R);
+        break;
+    case 10:
+        circle(M.right, M.up, R);
+        break;
+    default:
+        break; // 0 and unknown region types: the bone position
     }
     p->m_pos = Add(p->m_pos, off);
     if (b.deflection != 0.0f)
@@ -560,11 +565,21 @@ void xParEmitterEmitShape(xParEmitter* pe, xPar* p, f32 shape_dt, xEnt* attach, 
     xParEmitterAsset* a = pe->tasset;
     switch (a->emit_type)
     {
-    case 1: xParEmitterEmitCircleEdge(p, a, shape_dt); break;
-    case 2: xParEmitterEmitCircle(p, a, shape_dt); break;
-    case 3: xParEmitterEmitRectEdge(p, a, shape_dt); break;
-    case 4: xParEmitterEmitRect(p, a, shape_dt); break;
-    case 5: xParEmitterEmitLine(p, a, shape_dt); break;
+    case 1:
+        xParEmitterEmitCircleEdge(p, a, shape_dt);
+        break;
+    case 2:
+        xParEmitterEmitCircle(p, a, shape_dt);
+        break;
+    case 3:
+        xParEmitterEmitRectEdge(p, a, shape_dt);
+        break;
+    case 4:
+        xParEmitterEmitRect(p, a, shape_dt);
+        break;
+    case 5:
+        xParEmitterEmitLine(p, a, shape_dt);
+        break;
     case 6:
     {
         xBase* v = pe->emit_volume;
@@ -585,12 +600,24 @@ void xParEmitterEmitShape(xParEmitter* pe, xPar* p, f32 shape_dt, xEnt* attach, 
     }
     case 7:
     case 10:
-    case 11: xParEmitterEmitSphereEdge(p, a, shape_dt, a->emit_type); break;
-    case 8: xParEmitterEmitSphere(p, a, shape_dt); break;
-    case 9: xParEmitterEmitOffsetPoint(pe, p, a, shape_dt, attach); break;
-    case 12: xParEmitterEmitVCylEdge(p, a, shape_dt); break;
-    case 13: xParEmitterEmitOCircleEdge(p, a, shape_dt); break;
-    case 14: xParEmitterEmitOCircle(p, a, shape_dt); break;
+    case 11:
+        xParEmitterEmitSphereEdge(p, a, shape_dt, a->emit_type);
+        break;
+    case 8:
+        xParEmitterEmitSphere(p, a, shape_dt);
+        break;
+    case 9:
+        xParEmitterEmitOffsetPoint(pe, p, a, shape_dt, attach);
+        break;
+    case 12:
+        xParEmitterEmitVCylEdge(p, a, shape_dt);
+        break;
+    case 13:
+        xParEmitterEmitOCircleEdge(p, a, shape_dt);
+        break;
+    case 14:
+        xParEmitterEmitOCircle(p, a, shape_dt);
+        break;
     case 15:
         if (bone)
         {
@@ -611,6 +638,8 @@ void xParEmitterEmitShape(xParEmitter* pe, xPar* p, f32 shape_dt, xEnt* attach, 
             p->m_vel = xVec3{0.0f, 0.0f, 0.0f};
         }
         break;
-    default: xParEmitterEmitPoint(p, a, shape_dt); break;
+    default:
+        xParEmitterEmitPoint(p, a, shape_dt);
+        break;
     }
 }

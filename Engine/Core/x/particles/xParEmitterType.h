@@ -85,8 +85,10 @@ extern const char* const xParEmitterShapeNames[17];
 extern const char* const xParEmitterBoneRegionNames[k_XPEENTBONE_TYPE_COUNT];
 
 // The region record of an asset as one of the records above.
-template <class T> T xParEmitterRegion(const xParEmitterAsset* a);
-template <class T> void xParEmitterSetRegion(xParEmitterAsset* a, const T& r);
+template <class T>
+T xParEmitterRegion(const xParEmitterAsset* a);
+template <class T>
+void xParEmitterSetRegion(xParEmitterAsset* a, const T& r);
 
 void xParEmitterAngleVariation(xPar* p, const xParEmitterAsset* a);
 void xParEmitterEmitPoint(xPar* p, xParEmitterAsset* a, f32 dt);

@@ -155,8 +155,8 @@ xPar* xParGroupAddPar(xParGroup* g)
         {
             for (xParGroup* v : sParGroupRegTable)
             {
-                if (v && v != g && (v->m_flags & k_XPARGROUP_FLAG_SHARED_POOL) && !(v->m_flags & k_XPARGROUP_FLAG_KEEP) &&
-                    v->m_priority < g->m_priority && v->m_root)
+                if (v && v != g && (v->m_flags & k_XPARGROUP_FLAG_SHARED_POOL) &&
+                    !(v->m_flags & k_XPARGROUP_FLAG_KEEP) && v->m_priority < g->m_priority && v->m_root)
                 {
                     xParGroupKillPar(v, v->m_root);
                     p = xParAlloc();

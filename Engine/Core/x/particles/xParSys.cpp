@@ -44,9 +44,8 @@ const xParSysInfo sParSysInfo[eParSysRenderFuncCount] = {
 
 // Asset index i is the kit's blend function i + 1.
 const u32 sBlendTable[k_XPARSYS_BLEND_COUNT] = {
-    rwBLENDZERO,         rwBLENDONE,       rwBLENDSRCCOLOR,  rwBLENDINVSRCCOLOR,
-    rwBLENDSRCALPHA,     rwBLENDINVSRCALPHA, rwBLENDDESTALPHA, rwBLENDINVDESTALPHA,
-    rwBLENDDESTCOLOR,    rwBLENDINVDESTCOLOR, rwBLENDSRCALPHASAT};
+    rwBLENDZERO,      rwBLENDONE,          rwBLENDSRCCOLOR,  rwBLENDINVSRCCOLOR,  rwBLENDSRCALPHA,   rwBLENDINVSRCALPHA,
+    rwBLENDDESTALPHA, rwBLENDINVDESTALPHA, rwBLENDDESTCOLOR, rwBLENDINVDESTCOLOR, rwBLENDSRCALPHASAT};
 
 s32 sPTankMode = 2;
 
@@ -66,8 +65,9 @@ bool using_ptank_render(const xParSysAsset& a)
     if (!registered)
     {
         registered = true;
-        xDebugAddSelectTweak("Particle Emitters|\x01" "Debug|PTank Render Mode", &sPTankMode, sPTankModeLabels,
-                             sPTankModeValues, 3, nullptr, nullptr, 2);
+        xDebugAddSelectTweak("Particle Emitters|\x01"
+                             "Debug|PTank Render Mode",
+                             &sPTankMode, sPTankModeLabels, sPTankModeValues, 3, nullptr, nullptr, 2);
     }
     return sPTankMode == 2 || (sPTankMode == 0 && (a.parFlags & k_XPARSYS_PTANK));
 }
@@ -161,8 +161,8 @@ void par_sprite_update(xParSys& s, xParGroup& g)
         {
             break;
         }
-        *pool.pos = xVec3{p->m_pos.x + p->m_size * off.x, p->m_pos.y + p->m_size * off.y,
-                          p->m_pos.z + p->m_size * off.z};
+        *pool.pos =
+            xVec3{p->m_pos.x + p->m_size * off.x, p->m_pos.y + p->m_size * off.y, p->m_pos.z + p->m_size * off.z};
         *pool.color = xColor_tag{p->m_c[0], p->m_c[1], p->m_c[2], p->m_c[3] > floor ? p->m_c[3] : floor};
         *pool.size = xVec2{p->m_size, p->m_size};
         if (tex)
@@ -318,9 +318,9 @@ void xParSysInit(xBase* b, xParSysAsset* asset)
     const u32 slots = t->cmdCount > k_XPARSYS_MIN_CMDS ? t->cmdCount : k_XPARSYS_MIN_CMDS;
     t->cmd = static_cast<xParCmd*>(xMemAlloc(gActiveHeap, slots * u32(sizeof(xParCmd)), 0, eMemMgrTag_Particle,
                                              asset->base.id, __FILE_NAME__, __func__, __LINE__));
-    t->cmd_buffer = static_cast<xParCmdAny*>(xMemAlloc(gActiveHeap, slots * u32(sizeof(xParCmdAny)), 0,
-                                                       eMemMgrTag_Particle, asset->base.id, __FILE_NAME__, __func__,
-                                                       __LINE__));
+    t->cmd_buffer =
+        static_cast<xParCmdAny*>(xMemAlloc(gActiveHeap, slots * u32(sizeof(xParCmdAny)), 0, eMemMgrTag_Particle,
+                                           asset->base.id, __FILE_NAME__, __func__, __LINE__));
     std::memset(t->cmd, 0, slots * sizeof(xParCmd));
     std::memset(t->cmd_buffer, 0, slots * sizeof(xParCmdAny));
 
@@ -390,7 +390,7 @@ void xParSysSetup(xParSys* sys)
         if (p && !sys->parent)
         {
             iParMgrReport("particle system 0x%08X: parent 0x%08X is no particle system\n", sys->id,
-                    sys->tasset->parentParSysID);
+                          sys->tasset->parentParSysID);
         }
         else if (!p)
         {
@@ -558,7 +558,7 @@ bool xParSysAssetValidate(xParSysAsset* a, u32 size)
     if (a->cmdSize > body)
     {
         iParMgrReport("particle system 0x%08X: commands (%u bytes) run past the asset's end: no commands\n", id,
-                a->cmdSize);
+                      a->cmdSize);
         a->cmdCount = 0;
         a->cmdSize = 0;
         a->base.linkCount = 0;
@@ -589,7 +589,7 @@ bool xParSysAssetValidate(xParSysAsset* a, u32 size)
     if (ok && at != a->cmdSize)
     {
         iParMgrReport("particle system 0x%08X: command records take %u bytes, not %u: no commands\n", id, at,
-                a->cmdSize);
+                      a->cmdSize);
         a->cmdCount = 0;
         ok = false;
     }
@@ -680,7 +680,7 @@ bool xParSysAssetValidate(xParSysAsset* a, u32 size)
     if (a->renderSrcBlendMode >= k_XPARSYS_BLEND_COUNT || a->renderDstBlendMode >= k_XPARSYS_BLEND_COUNT)
     {
         iParMgrReport("particle system 0x%08X: blend modes %u, %u out of range: SRCALPHA, INVSRCALPHA\n", id,
-                a->renderSrcBlendMode, a->renderDstBlendMode);
+                      a->renderSrcBlendMode, a->renderDstBlendMode);
         a->renderSrcBlendMode = 4;
         a->renderDstBlendMode = 5;
         ok = false;

@@ -26,8 +26,8 @@ struct xParSysAsset
     u32 textureID;
     u8 pad;
     u8 priority;
-    u16 maxPar; // 0: no limit
-    u8 renderFunc; // 0 .. 6
+    u16 maxPar;            // 0: no limit
+    u8 renderFunc;         // 0 .. 6
     u8 renderSrcBlendMode; // 0 .. 10
     u8 renderDstBlendMode;
     u8 cmdCount;
@@ -83,8 +83,7 @@ void xParSysSetup(xParSys* sys);
 void xParSysReset(xParSys* sys);
 void xParSysExit(xBase* b, zScene* sc, void* data);
 void xParSysExit(xParSys* sys);
-s32 xParSysEventCB(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget,
-                   u32 toParamWidgetID);
+s32 xParSysEventCB(xBase* from, xBase* to, u32 toEvent, const f32* toParam, xBase* toParamWidget, u32 toParamWidgetID);
 void xParSysUpdate(xBase* sys, xScene* sc, f32 dt);
 
 // Runs s's own commands on g.

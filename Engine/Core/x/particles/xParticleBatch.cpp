@@ -73,7 +73,8 @@ int free_block_count = 0;
 const void* ordinals[kMaxOrdinals];
 int ordinals_size = 0;
 
-template <typename T> int sign_of(T a, T b)
+template <typename T>
+int sign_of(T a, T b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
@@ -131,8 +132,8 @@ u32 make_rskey(const ptank_pool::render_state& rs)
 
 // Bucket order: texture, unordered before ordered, order group, order
 // index, then blends and flags.
-int compare_bucket_key(const RwTexture* ta, int fa, u32 ga, s32 ia, u32 ka, const RwTexture* tb, int fb, u32 gb,
-                       s32 ib, u32 kb)
+int compare_bucket_key(const RwTexture* ta, int fa, u32 ga, s32 ia, u32 ka, const RwTexture* tb, int fb, u32 gb, s32 ib,
+                       u32 kb)
 {
     if (int d = sign_of(texture_key(ta), texture_key(tb)))
     {
@@ -164,9 +165,9 @@ system_bucket* find_bucket(const xParticleBatchSystem& s)
 {
     system_bucket* first = buckets[s.pool_type];
     system_bucket* last = first + buckets_size[s.pool_type];
-    return std::lower_bound(first, last, s,
-                            [](const system_bucket& b, const xParticleBatchSystem& key)
-                            { return compare_to_system(b, key) < 0; });
+    return std::lower_bound(first, last, s, [](const system_bucket& b, const xParticleBatchSystem& key) {
+        return compare_to_system(b, key) < 0;
+    });
 }
 
 bool pool_type_valid(int t)
@@ -554,9 +555,9 @@ int compare_systems(const xParticleBatchSystem& a, const xParticleBatchSystem& b
 
 void xParticleBatchSceneEnter()
 {
-    block_buffer = static_cast<unsigned char*>(xMemAlloc(gActiveHeap, u32(BLOCKS) * u32(BLOCK_BYTES), 0,
-                                                         kMemTagParticles, 0, "xParticleBatch.cpp",
-                                                         "xParticleBatchSceneEnter", __LINE__));
+    block_buffer =
+        static_cast<unsigned char*>(xMemAlloc(gActiveHeap, u32(BLOCKS) * u32(BLOCK_BYTES), 0, kMemTagParticles, 0,
+                                              "xParticleBatch.cpp", "xParticleBatchSceneEnter", __LINE__));
     xASSERT(block_buffer != 0);
     systems_size = 0;
     for (int& n : buckets_size)
@@ -793,8 +794,7 @@ int xParticleBatchSystemCount()
 void xParticleBatchGroup::create()
 {
     elements = static_cast<unsigned char*>(xMemAlloc(gActiveHeap, MAX_SYSTEMS_PER_GROUP, 0, kMemTagParticles, 0,
-                                                     "xParticleBatch.cpp", "xParticleBatchGroup::create",
-                                                     __LINE__));
+                                                     "xParticleBatch.cpp", "xParticleBatchGroup::create", __LINE__));
     elements_size = 0;
 }
 
@@ -806,9 +806,9 @@ int xParticleBatchGroup::create_system(const xParticleBatchSystem& system, const
     }
     unsigned char* first = elements;
     unsigned char* last = elements + elements_size;
-    unsigned char* it = std::lower_bound(first, last, system,
-                                         [](unsigned char id, const xParticleBatchSystem& key)
-                                         { return compare_systems(systems[id].desc, key) < 0; });
+    unsigned char* it = std::lower_bound(first, last, system, [](unsigned char id, const xParticleBatchSystem& key) {
+        return compare_systems(systems[id].desc, key) < 0;
+    });
     if (it != last && compare_systems(systems[*it].desc, system) == 0)
     {
         return *it;
@@ -845,9 +845,9 @@ struct reload_context
     unsigned int flags;
 };
 
-const char* const kBlendLabels[] = {"ZERO",         "ONE",       "SRCCOLOR",     "INVSRCCOLOR",
-                                    "SRCALPHA",     "INVSRCALPHA", "DESTALPHA",  "INVDESTALPHA",
-                                    "DESTCOLOR",    "INVDESTCOLOR", "SRCALPHASAT"};
+const char* const kBlendLabels[] = {"ZERO",      "ONE",          "SRCCOLOR",   "INVSRCCOLOR",
+                                    "SRCALPHA",  "INVSRCALPHA",  "DESTALPHA",  "INVDESTALPHA",
+                                    "DESTCOLOR", "INVDESTCOLOR", "SRCALPHASAT"};
 const unsigned int kBlendValues[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
 u32 texture_asset_id(const RwTexture* t)

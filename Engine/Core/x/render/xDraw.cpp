@@ -66,7 +66,6 @@ struct LineStates
 };
 } // namespace
 
-
 namespace
 {
 constexpr f32 kTwoPi = 6.2831853f;
@@ -279,8 +278,7 @@ void BoxCorners(const xBox& b, xVec3 out[8])
 {
     for (u32 i = 0; i < 8; i++)
     {
-        out[i] = {(i & 1) ? b.upper.x : b.lower.x, (i & 2) ? b.upper.y : b.lower.y,
-                  (i & 4) ? b.upper.z : b.lower.z};
+        out[i] = {(i & 1) ? b.upper.x : b.lower.x, (i & 2) ? b.upper.y : b.lower.y, (i & 4) ? b.upper.z : b.lower.z};
     }
 }
 
@@ -341,7 +339,6 @@ void xDrawPolyLine2D(const xVec2* points, u32 count)
     iDebugNoteScreenDrawing();
 }
 
-
 void xDrawCircle2D(f32 x, f32 y, f32 radius, u32 segments)
 {
     if (!RwCameraGetCurrentCamera())
@@ -375,9 +372,9 @@ namespace
 struct CardStates
 {
     static constexpr RwRenderState kStates[] = {
-        rwRENDERSTATETEXTURERASTER, rwRENDERSTATETEXTUREFILTER,     rwRENDERSTATETEXTUREADDRESS,
-        rwRENDERSTATEFOGENABLE,     rwRENDERSTATECULLMODE,          rwRENDERSTATEVERTEXALPHAENABLE,
-        rwRENDERSTATESHADEMODE,     rwRENDERSTATEZTESTENABLE,       rwRENDERSTATEZWRITEENABLE,
+        rwRENDERSTATETEXTURERASTER, rwRENDERSTATETEXTUREFILTER, rwRENDERSTATETEXTUREADDRESS,
+        rwRENDERSTATEFOGENABLE,     rwRENDERSTATECULLMODE,      rwRENDERSTATEVERTEXALPHAENABLE,
+        rwRENDERSTATESHADEMODE,     rwRENDERSTATEZTESTENABLE,   rwRENDERSTATEZWRITEENABLE,
         rwRENDERSTATESRCBLEND,      rwRENDERSTATEDESTBLEND,
     };
     std::uintptr_t saved[sizeof(kStates) / sizeof(kStates[0])] = {};
@@ -586,7 +583,8 @@ void xDrawOBBShaded(const xBox* local, const xMat4x3* mat)
         w[i] = V(ToWorld(*mat, c[i]));
     }
     // Each face counter-clockwise seen from outside.
-    static const u32 kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    static const u32 kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                     {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     for (s32 cull : {2, 1})
     {
         for (const auto& f : kFaces)
@@ -633,9 +631,15 @@ void xDrawSphere2(const xVec3* centre, f32 r, u32 segments)
             xVec3 p;
             switch (circle)
             {
-            case 0: p = {std::cos(t), 0.0f, std::sin(t)}; break;
-            case 1: p = {std::cos(t), std::sin(t), 0.0f}; break;
-            default: p = {0.0f, std::sin(t), std::cos(t)}; break;
+            case 0:
+                p = {std::cos(t), 0.0f, std::sin(t)};
+                break;
+            case 1:
+                p = {std::cos(t), std::sin(t), 0.0f};
+                break;
+            default:
+                p = {0.0f, std::sin(t), std::cos(t)};
+                break;
             }
             const xVec3 spun = {p.x * cy + p.z * sy, p.y, p.z * cy - p.x * sy};
             v[circle * n + i] = V(Add(*centre, Scale(spun, r)));
@@ -819,9 +823,9 @@ void xDrawMarker(const xVec3* pos, f32 size, u32 flags)
         f32 k;
     };
     static const Entry kList[7] = {
-        {{-1, 0, 0}, {1, 0, 0}, 1.0f},          {{0, -1, 0}, {0, 1, 0}, 1.0f},
-        {{0, 0, -1}, {0, 0, 1}, 1.0f},          {{-1, -1, -1}, {1, 1, 1}, 0.6933613f},
-        {{-1, -1, 1}, {1, 1, -1}, 0.6933613f},  {{-1, 1, 1}, {1, -1, -1}, 0.6933613f},
+        {{-1, 0, 0}, {1, 0, 0}, 1.0f},         {{0, -1, 0}, {0, 1, 0}, 1.0f},
+        {{0, 0, -1}, {0, 0, 1}, 1.0f},         {{-1, -1, -1}, {1, 1, 1}, 0.6933613f},
+        {{-1, -1, 1}, {1, 1, -1}, 0.6933613f}, {{-1, 1, 1}, {1, -1, -1}, 0.6933613f},
         {{-1, 1, -1}, {1, -1, 1}, 0.6933613f},
     };
     const u32 count = (flags & 1) ? 7 : 3;

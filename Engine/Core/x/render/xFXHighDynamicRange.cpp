@@ -79,8 +79,7 @@ struct LevelSize
 {
     u16 w, h;
 };
-LevelSize sizes[kLevels + 1] = {{320, 240}, {128, 128}, {64, 64}, {32, 32}, {16, 16},
-                                {8, 8},     {4, 4},     {2, 2},   {1, 1}};
+LevelSize sizes[kLevels + 1] = {{320, 240}, {128, 128}, {64, 64}, {32, 32}, {16, 16}, {8, 8}, {4, 4}, {2, 2}, {1, 1}};
 u8* texData[kLevels] = {};
 
 s32 Clamp255(s32 v)
@@ -156,8 +155,7 @@ void RegisterTweaks()
     xDebugAddTweak("FX|HDR|enabled", &enabled, nullptr, nullptr, 0);
     xDebugAddTweak("FX|HDR|render", &tuning.render, nullptr, nullptr, 0);
     xDebugAddTweak("FX|HDR|background_glow_default", &tuning.background_glow_default, 0, 255, nullptr, nullptr, 0);
-    xDebugAddTweak("FX|HDR|background_darken_default", &tuning.background_darken_default, 0, 255, nullptr, nullptr,
-                   0);
+    xDebugAddTweak("FX|HDR|background_darken_default", &tuning.background_darken_default, 0, 255, nullptr, nullptr, 0);
     xDebugAddTweak("FX|HDR|clamp_glow", &tuning.clamp_glow, 0, 63, nullptr, nullptr, 0);
     xDebugAddTweak("FX|HDR|overbrighten", &tuning.overbrighten, 0.0f, 100.0f, nullptr, nullptr, 0);
     xDebugAddTweak("FX|HDR|overbrighten_decay", &tuning.overbrighten_decay, 0.0f, 1.0f, nullptr, nullptr, 0);
@@ -170,8 +168,8 @@ void RegisterTweaks()
     xDebugAddTweak("FX|HDR|colorize_blue", &tuning.colorize_blue, 0.0f, 2.0f, nullptr, nullptr, 0);
     xDebugAddTweak("FX|HDR|colorize_alpha", &tuning.colorize_alpha, 0.0f, 2.0f, nullptr, nullptr, 0);
     xDebugAddTweak("FX|HDR|hdr_offset", &tuning.hdr_offset, -1000000.0f, 1000000.0f, nullptr, nullptr, 0);
-    xDebugAddTweak("FX|HDR|debug::force_background_to_default", &tuning.force_background_to_default, nullptr,
-                   nullptr, 0);
+    xDebugAddTweak("FX|HDR|debug::force_background_to_default", &tuning.force_background_to_default, nullptr, nullptr,
+                   0);
     xDebugAddTweak("FX|HDR|debug::skip_screen_render", &tuning.skip_screen_render, nullptr, nullptr, 0);
     xDebugAddTweak("FX|HDR|preserve_glow", &dev.preserve_glow, 0, 255, nullptr, nullptr, 0);
     xDebugAddTweak("FX|HDR|blur_offset", &dev.blur_offset, -100.0f, 100.0f, nullptr, nullptr, 0);

@@ -116,7 +116,7 @@ void xFogUpdate(xBase* fog, xScene* sc, f32)
 
 void xFogRegisterSchemas()
 {
-    static const xPKRSchemaStep fog[] = {xPKRS_BaseHead(), xPKRS_U8(8),  xPKRS_F32(4),
+    static const xPKRSchemaStep fog[] = {xPKRS_BaseHead(), xPKRS_U8(8),   xPKRS_F32(4),
                                          xPKRS_U8(4),      xPKRS_Links(), xPKRS_End()};
     xPKRSchemaRegister(xFourCC("FOG "), fog);
 }

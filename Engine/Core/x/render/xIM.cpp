@@ -137,8 +137,8 @@ void xIMRenderLegacy(const RxObjSpace3DVertex* vertices, u32 count, const RwMatr
     }
 }
 
-void xIMRenderIndexedLegacy(const RxObjSpace3DVertex* vertices, u32 count, const RwMatrix* matrix,
-                            RwPrimitiveType type, const u16* indices, s32 indexCount)
+void xIMRenderIndexedLegacy(const RxObjSpace3DVertex* vertices, u32 count, const RwMatrix* matrix, RwPrimitiveType type,
+                            const u16* indices, s32 indexCount)
 {
     if (RwIm3DTransform(const_cast<RxObjSpace3DVertex*>(vertices), count, const_cast<RwMatrix*>(matrix),
                         rwIM3D_VERTEXXYZ | rwIM3D_VERTEXRGBA | rwIM3D_VERTEXUV))

@@ -44,7 +44,7 @@ void xIMRender(xIMLockContext& context, const xMat4x3* matrix, u32 flags);
 void xIM2DRenderQuad(f32 x0, f32 y0, f32 x1, f32 y1, f32 umax, f32 vmax, u32 a, u32 r, u32 g, u32 b);
 
 void xIMRenderLegacy(const RxObjSpace3DVertex* vertices, u32 count, const RwMatrix* matrix, RwPrimitiveType type);
-void xIMRenderIndexedLegacy(const RxObjSpace3DVertex* vertices, u32 count, const RwMatrix* matrix,
-                            RwPrimitiveType type, const u16* indices, s32 indexCount);
+void xIMRenderIndexedLegacy(const RxObjSpace3DVertex* vertices, u32 count, const RwMatrix* matrix, RwPrimitiveType type,
+                            const u16* indices, s32 indexCount);
 
 #endif

@@ -142,8 +142,7 @@ void xJSP_Destroy(xJSPHeader* jsp);
 typedef s32 (*xJSPLeafCallBack)(xJSPHeader* jsp, xJSPNodeTreeLeaf* leaf, RwBBox* box, void* data);
 // Calls back for every tree leaf the box may touch (left child first);
 // null when the callback stopped the walk, the header otherwise.
-xJSPHeader* xJSP_ForAllBoxLeafNodeIntersections(xJSPHeader* jsp, RwBBox* box, xJSPLeafCallBack callBack,
-                                                void* data);
+xJSPHeader* xJSP_ForAllBoxLeafNodeIntersections(xJSPHeader* jsp, RwBBox* box, xJSPLeafCallBack callBack, void* data);
 
 void xJSP_ApplyLocalLight(xJSPHeader* jsp, RpLight* light);
 void xJSP_ClearLocalLight(xJSPHeader* jsp);

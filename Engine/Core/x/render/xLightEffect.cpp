@@ -21,8 +21,8 @@ void InitBase(xBase* obj, xDynAsset* asset, u32 fixedSize, bool whole, u8 baseTy
     if (whole)
     {
         xBaseInit(obj, &asset->base);
-        obj->link = obj->linkCount ? reinterpret_cast<const xLinkAsset*>(reinterpret_cast<u8*>(asset) + fixedSize)
-                                   : nullptr;
+        obj->link =
+            obj->linkCount ? reinterpret_cast<const xLinkAsset*>(reinterpret_cast<u8*>(asset) + fixedSize) : nullptr;
     }
     else
     {

@@ -199,8 +199,7 @@ void xModelPoolInit(u32 count, u32 numMatrices)
     }
     const u32 matBytes = count * numMatrices * u32(sizeof(xMat4x3));
     const u32 bytes = matBytes + u32(sizeof(xModelPool)) + count * u32(sizeof(xModelInstance));
-    u8* mem = static_cast<u8*>(
-        xMemAlloc(gActiveHeap, bytes, 16, eMemMgrTag_Model, 0, __FILE__, __func__, __LINE__));
+    u8* mem = static_cast<u8*>(xMemAlloc(gActiveHeap, bytes, 16, eMemMgrTag_Model, 0, __FILE__, __func__, __LINE__));
     if (!mem)
     {
         return;
@@ -278,8 +277,8 @@ xModelInstance* xModelInstanceAllocReuse(RpAtomic* data, void* object, u16 flags
     {
         const bool share = (flags & ModelInstance_ShareParentMatrices) != 0;
         const u32 matBytes = share ? 0 : matCount * u32(sizeof(xMat4x3));
-        u8* mem = static_cast<u8*>(xMemAlloc(gActiveHeap, matBytes + u32(sizeof(xModelInstance)), 16,
-                                             eMemMgrTag_Model, 0, __FILE__, __func__, __LINE__));
+        u8* mem = static_cast<u8*>(xMemAlloc(gActiveHeap, matBytes + u32(sizeof(xModelInstance)), 16, eMemMgrTag_Model,
+                                             0, __FILE__, __func__, __LINE__));
         if (!mem)
         {
             return nullptr;
@@ -370,7 +369,8 @@ void xModelInstanceFreeDebug(xModelInstance* inst, bool freeAnim, const char* fi
     }
     if (inst->modelID == cFreeID)
     {
-        DBprintf(DBML_ERR, "Programming Bug: Duplicate Free of Model Instance. From file %s (%d), %s", file, line, function);
+        DBprintf(DBML_ERR, "Programming Bug: Duplicate Free of Model Instance. From file %s (%d), %s", file, line,
+                 function);
         return;
     }
     // Children first, grandchildren with them.
@@ -695,8 +695,8 @@ u32 xModelGetPipe(u32 modelID, s32 subObject, xModelPipe** pipe)
         {
             xModelPipeTable& e = xModelPipeData[t][i];
             const bool idMatch = e.ModelHashID == modelID || xStrHashCat(e.ModelHashID, ".dff") == modelID;
-            const bool subMatch =
-                e.SubObjectBits == 0xFFFFFFFF || (subObject >= 0 && subObject < 32 && (e.SubObjectBits >> subObject) & 1);
+            const bool subMatch = e.SubObjectBits == 0xFFFFFFFF ||
+                                  (subObject >= 0 && subObject < 32 && (e.SubObjectBits >> subObject) & 1);
             if (idMatch && subMatch)
             {
                 if (pipe)
@@ -832,8 +832,8 @@ void xModelAnimCollStart(xModelInstance& model)
     const u32 n = model.Data ? iModelVertCount(model.Data) : 0;
     if (!model.anim_coll.verts && n && !xModelIsPreinstanced(&model))
     {
-        model.anim_coll.verts = static_cast<xVec3*>(xMemAlloc(gActiveHeap, n * u32(sizeof(xVec3)), 16,
-                                                              eMemMgrTag_Model, 0, __FILE__, __func__, __LINE__));
+        model.anim_coll.verts = static_cast<xVec3*>(
+            xMemAlloc(gActiveHeap, n * u32(sizeof(xVec3)), 16, eMemMgrTag_Model, 0, __FILE__, __func__, __LINE__));
         xASSERTMSG(model.anim_coll.verts != 0, "m.anim_coll.verts != 0");
     }
 }

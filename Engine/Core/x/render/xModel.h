@@ -97,15 +97,15 @@ struct xModelInstance
     f32 BlendDuration;
     f32 BlendTimeRemaining;
     void* Object;
-    u16 Flags;        // ModelInstance_...
-    u8 BoneCount;     // bones after the root in Mat
-    u8 BoneIndex;     // ModelInstance_AttachBone: parent bone, 1-based (0: its root)
-    u8* BoneRemap;    // ModelInstance_RemapBones: parent bone (0-based) of each own bone
-    xMat4x3* Mat;     // root, then the bones, then the child transform
-    f32 Scale[3];     // x = 0: no scale
-    xBox* combinedAnimBound; // on a root, the chain's animated bound (upper x -1e38: empty); points at ownBound
-    u32 modelID;      // cFreeID while free in its pool
-    u32 shadowID;             // blob texture id; 0xDEADBEEF until the blob cache resolves it
+    u16 Flags;                     // ModelInstance_...
+    u8 BoneCount;                  // bones after the root in Mat
+    u8 BoneIndex;                  // ModelInstance_AttachBone: parent bone, 1-based (0: its root)
+    u8* BoneRemap;                 // ModelInstance_RemapBones: parent bone (0-based) of each own bone
+    xMat4x3* Mat;                  // root, then the bones, then the child transform
+    f32 Scale[3];                  // x = 0: no scale
+    xBox* combinedAnimBound;       // on a root, the chain's animated bound (upper x -1e38: empty); points at ownBound
+    u32 modelID;                   // cFreeID while free in its pool
+    u32 shadowID;                  // blob texture id; 0xDEADBEEF until the blob cache resolves it
     struct RwRaster* shadowRaster; // the resolved blob texture (null until then)
     struct
     {

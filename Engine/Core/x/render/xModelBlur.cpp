@@ -33,7 +33,6 @@ bool tweak_render = true;
 bool tweak_render_texture = false;
 s32 tweak_min_alpha = 1;
 
-
 void init_slots()
 {
     for (s32 i = 0; i < xModelBlur::MAX_ACTIVE; i++)

@@ -130,8 +130,8 @@ void xModelWarpSphereMapUVs(RpAtomic* atomic, bool by_normals)
         {
             const RwSphere* s = RpAtomicGetBoundingSphere(atomic);
             const xVec3 c{s->center.x, s->center.y, s->center.z};
-            xModelWarpSphereMapUVsByOffsets(reinterpret_cast<xVec2*>(uvs), count,
-                                            reinterpret_cast<const xVec3*>(verts), c);
+            xModelWarpSphereMapUVsByOffsets(reinterpret_cast<xVec2*>(uvs), count, reinterpret_cast<const xVec3*>(verts),
+                                            c);
         }
     }
     RpGeometryUnlock(geom);

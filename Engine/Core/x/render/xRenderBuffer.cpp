@@ -52,10 +52,9 @@ bool i2dQuadBuffer::Flush()
         }
         // Quad corners in order around it: (0, 1, 2) and (0, 2, 3).
         const RwImVertexIndex base = static_cast<RwImVertexIndex>(q * 4);
-        const RwImVertexIndex tri[6] = {base, static_cast<RwImVertexIndex>(base + 1),
-                                        static_cast<RwImVertexIndex>(base + 2), base,
-                                        static_cast<RwImVertexIndex>(base + 2),
-                                        static_cast<RwImVertexIndex>(base + 3)};
+        const RwImVertexIndex tri[6] = {
+            base, static_cast<RwImVertexIndex>(base + 1), static_cast<RwImVertexIndex>(base + 2),
+            base, static_cast<RwImVertexIndex>(base + 2), static_cast<RwImVertexIndex>(base + 3)};
         for (u32 i = 0; i < 6; i++)
         {
             sQuadIndices[q * 6 + i] = tri[i];

@@ -716,19 +716,21 @@ bool CheckDyn(const void* asset, u32 size, const char* typeName, u16 version, u3
     bool ok = true;
     if (d->version != version)
     {
-        DBprintf(DBML_ERR, "%s %s - Wrong version: %d (expected %d).  Get latest and repack.\n", typeName, name, d->version, version);
+        DBprintf(DBML_ERR, "%s %s - Wrong version: %d (expected %d).  Get latest and repack.\n", typeName, name,
+                 d->version, version);
         ok = false;
     }
     const u32 expected = recordSize + (links ? 32u * d->base.linkCount : 0u);
     if (size < expected)
     {
-        DBprintf(DBML_ERR, "%s %s - Wrong asset size: %d (expected %d).  Get latest and repack.\n", typeName, name, (s32)size,
-              (s32)expected);
+        DBprintf(DBML_ERR, "%s %s - Wrong asset size: %d (expected %d).  Get latest and repack.\n", typeName, name,
+                 (s32)size, (s32)expected);
         ok = false;
     }
     if (d->type != xStrHash(typeName))
     {
-        DBprintf(DBML_ERR, "%s %s - Wrong type hash: %08X (expected %08X).\n", typeName, name, d->type, xStrHash(typeName));
+        DBprintf(DBML_ERR, "%s %s - Wrong type hash: %08X (expected %08X).\n", typeName, name, d->type,
+                 xStrHash(typeName));
         ok = false;
     }
     return ok;
@@ -747,7 +749,7 @@ s32 ObjRecurseDepth(u32 id, xScrFxObjCB fn, void* data, s32 depth)
             if (depth >= k_XSCRFX_OBJRECURSE_DEPTH)
             {
                 DBprintf(DBML_ERR, "lens flare object %08X: groups nested deeper than %d are not followed\n", id,
-                      k_XSCRFX_OBJRECURSE_DEPTH);
+                         k_XSCRFX_OBJRECURSE_DEPTH);
                 return 0;
             }
             xGroup* g = static_cast<xGroup*>(b);
@@ -892,9 +894,10 @@ xScrFxLensFlareElementArray* BuildElementArray(xScrFxLensFlareSourceAsset* src)
         {
             const char* tex = xSTAssetName(e->textureID);
             const char* first = xSTAssetName(textureID);
-            DBprintf(DBML_WARN, "All lens flare elements assigned to a source must share the same texture!  Element %s is using "
-                  "texture %s, previous element(s) used %s.\n",
-                  name ? name : "?", tex ? tex : "?", first ? first : "?");
+            DBprintf(DBML_WARN,
+                     "All lens flare elements assigned to a source must share the same texture!  Element %s is using "
+                     "texture %s, previous element(s) used %s.\n",
+                     name ? name : "?", tex ? tex : "?", first ? first : "?");
             continue; // left without texture
         }
         u32 size = 0;
@@ -918,17 +921,17 @@ void LensFlareSourceCB(void* object, u32 kind, void* data)
     switch (kind)
     {
     case 0:
+    {
+        xEnt* ent = static_cast<xEnt*>(static_cast<xBase*>(object));
+        if (ent->model == nullptr || ent->model->Mat == nullptr)
         {
-            xEnt* ent = static_cast<xEnt*>(static_cast<xBase*>(object));
-            if (ent->model == nullptr || ent->model->Mat == nullptr)
-            {
-                DBprintf(DBML_WARN, "lens flare on entity %08X without a model\n", ent->id);
-                return;
-            }
-            s.pos = &ent->model->Mat->pos;
-            s.at = &ent->model->Mat->at;
-            break;
+            DBprintf(DBML_WARN, "lens flare on entity %08X without a model\n", ent->id);
+            return;
         }
+        s.pos = &ent->model->Mat->pos;
+        s.at = &ent->model->Mat->at;
+        break;
+    }
     case 1:
         s.pos = static_cast<const xVec3*>(object);
         break;
@@ -1020,8 +1023,9 @@ void xScrFxLensFlare_SceneEnter()
             if (d->version != xScrFxLensFlareSourceAsset::VERSION)
             {
                 const char* name = xSTAssetName(d->base.id);
-                DBprintf(DBML_WARN, "WARNING:  skipping incompatible lens flare source %08X (%s)\n(version %d, current is %d)\n",
-                      d->base.id, name ? name : "?", d->version, xScrFxLensFlareSourceAsset::VERSION);
+                DBprintf(DBML_WARN,
+                         "WARNING:  skipping incompatible lens flare source %08X (%s)\n(version %d, current is %d)\n",
+                         d->base.id, name ? name : "?", d->version, xScrFxLensFlareSourceAsset::VERSION);
                 continue;
             }
             if (!xScrFxLensFlareSourceCheck(asset, size))
@@ -1036,12 +1040,12 @@ void xScrFxLensFlare_SceneEnter()
     sLensFlareParams.far_dist2 = sLensFlareParams.far_dist * sLensFlareParams.far_dist;
     if (numSources != 0)
     {
-        sFlareSource = static_cast<xScrFxLensFlareSource*>(xMemAlloc(
-            gActiveHeap, (u32)numSources * (u32)sizeof(xScrFxLensFlareSource), 0, 0, 0, "xScrFx.cpp", __func__,
-            __LINE__));
-        sElementArrays = static_cast<xScrFxLensFlareElementArray*>(xMemAlloc(
-            gActiveHeap, (u32)numSourceAssets * (u32)sizeof(xScrFxLensFlareElementArray), 0, 0, 0, "xScrFx.cpp",
-            __func__, __LINE__));
+        sFlareSource = static_cast<xScrFxLensFlareSource*>(
+            xMemAlloc(gActiveHeap, (u32)numSources * (u32)sizeof(xScrFxLensFlareSource), 0, 0, 0, "xScrFx.cpp",
+                      __func__, __LINE__));
+        sElementArrays = static_cast<xScrFxLensFlareElementArray*>(
+            xMemAlloc(gActiveHeap, (u32)numSourceAssets * (u32)sizeof(xScrFxLensFlareElementArray), 0, 0, 0,
+                      "xScrFx.cpp", __func__, __LINE__));
         sMaxElementArrays = sElementArrays ? numSourceAssets : 0;
         for (s32 i = 0; i < numDyna && sFlareSource != nullptr; i++)
         {
@@ -1139,7 +1143,8 @@ bool xScrFxLensFlare_Attenuate(iScrFxLensFlare& flare, const xVec3& camPos, cons
         }
         if (flare.dist2 > sLensFlareParams.near_dist2)
         {
-            k *= (sLensFlareParams.far_dist2 - flare.dist2) / (sLensFlareParams.far_dist2 - sLensFlareParams.near_dist2);
+            k *=
+                (sLensFlareParams.far_dist2 - flare.dist2) / (sLensFlareParams.far_dist2 - sLensFlareParams.near_dist2);
         }
     }
     xVec3 d = flare.flags & 1 ? flare.at : xVec3{-camAt.x, -camAt.y, -camAt.z};
@@ -1263,7 +1268,8 @@ void xScrFxLensFlare_RenderElements(RwRaster* raster, RwFrame* frame, u8 visibil
         {
             continue;
         }
-        const RwRGBA col{(RwUInt8)((u * (s32)(e->color & 0xFF)) >> 8), (RwUInt8)((u * (s32)((e->color >> 8) & 0xFF)) >> 8),
+        const RwRGBA col{(RwUInt8)((u * (s32)(e->color & 0xFF)) >> 8),
+                         (RwUInt8)((u * (s32)((e->color >> 8) & 0xFF)) >> 8),
                          (RwUInt8)((u * (s32)((e->color >> 16) & 0xFF)) >> 8), 255};
         RwMatrix m;
         const RwV3d scale{e->width, e->height, 1.0f};
@@ -1280,47 +1286,47 @@ void xScrFxLensFlare_RenderElements(RwRaster* raster, RwFrame* frame, u8 visibil
         switch (e->mode & 0xFF)
         {
         case 0:
+        {
+            const f32 uvs[4][2] = {{u1, v0}, {u1, v1}, {u0, v1}, {u0, v0}};
+            RwIm3DVertex v[4];
+            for (s32 k = 0; k < 4; k++)
             {
-                const f32 uvs[4][2] = {{u1, v0}, {u1, v1}, {u0, v1}, {u0, v0}};
-                RwIm3DVertex v[4];
-                for (s32 k = 0; k < 4; k++)
-                {
-                    v[k] = RwIm3DVertex{};
-                    v[k].objVertex = RwV3d{quad[k][0], quad[k][1], 1.0f};
-                    v[k].color = col;
-                    v[k].u = uvs[k][0];
-                    v[k].v = uvs[k][1];
-                }
-                if (RwIm3DTransform(v, 4, &world, flags))
-                {
-                    RwIm3DRenderIndexedPrimitive(rwPRIMTYPETRISTRIP, const_cast<RwImVertexIndex*>(quadIdx), 4);
-                    RwIm3DEnd();
-                }
-                break;
+                v[k] = RwIm3DVertex{};
+                v[k].objVertex = RwV3d{quad[k][0], quad[k][1], 1.0f};
+                v[k].color = col;
+                v[k].u = uvs[k][0];
+                v[k].v = uvs[k][1];
             }
+            if (RwIm3DTransform(v, 4, &world, flags))
+            {
+                RwIm3DRenderIndexedPrimitive(rwPRIMTYPETRISTRIP, const_cast<RwImVertexIndex*>(quadIdx), 4);
+                RwIm3DEnd();
+            }
+            break;
+        }
         case 1:
+        {
+            const f32 uvs[9][2] = {{u0 + hu, v0 + hv}, {u1 - hu, v0 + hv}, {u0 + hu, v0 + hv},
+                                   {u0 + hu, v1 - hv}, {u1 - hu, v1 - hv}, {u0 + hu, v1 - hv},
+                                   {u0 + hu, v0 - hv}, {u1 - hu, v0 - hv}, {u0 + hu, v0 + hv}};
+            RwIm3DVertex v[9];
+            for (s32 k = 0; k < 9; k++)
             {
-                const f32 uvs[9][2] = {{u0 + hu, v0 + hv}, {u1 - hu, v0 + hv}, {u0 + hu, v0 + hv},
-                                       {u0 + hu, v1 - hv}, {u1 - hu, v1 - hv}, {u0 + hu, v1 - hv},
-                                       {u0 + hu, v0 - hv}, {u1 - hu, v0 - hv}, {u0 + hu, v0 + hv}};
-                RwIm3DVertex v[9];
-                for (s32 k = 0; k < 9; k++)
-                {
-                    v[k] = RwIm3DVertex{};
-                    const f32 xs[3] = {-vw.x, 0.0f, vw.x};
-                    const f32 ys[3] = {-vw.y, 0.0f, vw.y};
-                    v[k].objVertex = RwV3d{xs[k % 3], ys[k / 3], 1.0f};
-                    v[k].color = col;
-                    v[k].u = uvs[k][0];
-                    v[k].v = uvs[k][1];
-                }
-                if (RwIm3DTransform(v, 9, &world, flags))
-                {
-                    RwIm3DRenderIndexedPrimitive(rwPRIMTYPETRIFAN, const_cast<RwImVertexIndex*>(fanIdx), 10);
-                    RwIm3DEnd();
-                }
-                break;
+                v[k] = RwIm3DVertex{};
+                const f32 xs[3] = {-vw.x, 0.0f, vw.x};
+                const f32 ys[3] = {-vw.y, 0.0f, vw.y};
+                v[k].objVertex = RwV3d{xs[k % 3], ys[k / 3], 1.0f};
+                v[k].color = col;
+                v[k].u = uvs[k][0];
+                v[k].v = uvs[k][1];
             }
+            if (RwIm3DTransform(v, 9, &world, flags))
+            {
+                RwIm3DRenderIndexedPrimitive(rwPRIMTYPETRIFAN, const_cast<RwImVertexIndex*>(fanIdx), 10);
+                RwIm3DEnd();
+            }
+            break;
+        }
         default:
             break;
         }

@@ -309,8 +309,8 @@ void warp_animate_static_lens(xVec2* grid, const warper&, f32 cx, f32 cy, f32 r,
     });
 }
 
-const animate_fn common_warp_animate[MAX_TYPE] = {warp_animate_warble,    warp_animate_lens,
-                                                  warp_animate_ripple,    warp_animate_shockwave,
+const animate_fn common_warp_animate[MAX_TYPE] = {warp_animate_warble,       warp_animate_lens,
+                                                  warp_animate_ripple,       warp_animate_shockwave,
                                                   warp_animate_heat_shimmer, warp_animate_static_lens};
 
 void render_uvmap(const xVec2* grid)
@@ -624,8 +624,8 @@ bool animate_uvmap(xVec2* grid, RwCamera* camera)
                 {
                     for (s32 j = 0; j < UVMAP_SIZE; j++)
                     {
-                        point(grid, i, j) = xVec2{uvmap_uoffset + (f32)i * uvmap_udelta,
-                                                  uvmap_voffset + (f32)j * uvmap_vdelta};
+                        point(grid, i, j) =
+                            xVec2{uvmap_uoffset + (f32)i * uvmap_udelta, uvmap_voffset + (f32)j * uvmap_vdelta};
                     }
                 }
             }

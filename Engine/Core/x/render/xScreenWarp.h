@@ -56,8 +56,8 @@ struct warper
 };
 
 constexpr s32 MAX_WARPERS = 128;
-constexpr s32 UVMAP_SIZE = 17;                         // grid points per side
-constexpr u32 UVMAP_BYTES = 290 * sizeof(xVec2);       // the grid's temporary block
+constexpr s32 UVMAP_SIZE = 17;                   // grid points per side
+constexpr u32 UVMAP_BYTES = 290 * sizeof(xVec2); // the grid's temporary block
 
 // The tuning values, in force in every configuration.
 struct tweak_values

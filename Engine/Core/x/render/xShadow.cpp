@@ -839,8 +839,7 @@ void ProjectRecord(xShadowMgr& m)
             ReceiveOn(c->ent[i]);
         }
     }
-    else if ((enableNPCShadowOneEnt || enableNPCShadowAllEnt) && e->baseType == BASE_TYPE_NPC_ENTITY &&
-             c->entCount > 0)
+    else if ((enableNPCShadowOneEnt || enableNPCShadowAllEnt) && e->baseType == BASE_TYPE_NPC_ENTITY && c->entCount > 0)
     {
         if (es->flg_castOnAllDFF)
         {
@@ -1135,8 +1134,8 @@ void xShadowReceiveShadow(xEnt* ent, f32 strength, s32 mode, const RwMatrix* mat
     {
         return;
     }
-    xVec3* block =
-        static_cast<xVec3*>(xMemPushTemp(maxVerts * u32(sizeof(xVec3)), eMemMgrTag_Shadow, __FILE__, __func__, __LINE__));
+    xVec3* block = static_cast<xVec3*>(
+        xMemPushTemp(maxVerts * u32(sizeof(xVec3)), eMemMgrTag_Shadow, __FILE__, __func__, __LINE__));
     if (!block)
     {
         return;
@@ -1144,7 +1143,8 @@ void xShadowReceiveShadow(xEnt* ent, f32 strength, s32 mode, const RwMatrix* mat
     const xMat3x3 rot = *model->Mat;
     if (model->Scale[0] != 0.0f)
     {
-        model->Mat->right = {rot.right.x * model->Scale[0], rot.right.y * model->Scale[0], rot.right.z * model->Scale[0]};
+        model->Mat->right = {rot.right.x * model->Scale[0], rot.right.y * model->Scale[0],
+                             rot.right.z * model->Scale[0]};
         model->Mat->up = {rot.up.x * model->Scale[1], rot.up.y * model->Scale[1], rot.up.z * model->Scale[1]};
         model->Mat->at = {rot.at.x * model->Scale[2], rot.at.y * model->Scale[2], rot.at.z * model->Scale[2]};
     }
@@ -1220,15 +1220,15 @@ void xShadowManager_Init(s32 mgrTotal, s32 polysPerCache, s32 cacheCount)
     sMgrList = sMgrTotal ? static_cast<xShadowMgr*>(xMemAlloc(heap, u32(sMgrTotal * sizeof(xShadowMgr)), 16,
                                                               eMemMgrTag_Shadow, 0, __FILE__, __func__, __LINE__))
                          : nullptr;
-    sCacheList = SHADOW_CACHE_MAX ? static_cast<xShadowCache*>(xMemAlloc(heap, u32(SHADOW_CACHE_MAX * sizeof(xShadowCache)),
-                                                                         16, eMemMgrTag_Shadow, 0, __FILE__, __func__,
-                                                                         __LINE__))
-                                  : nullptr;
-    xShadowPoly* polys =
-        SHADOW_CACHE_MAX && SHADOW_CACHE_POLY_MAX
-            ? static_cast<xShadowPoly*>(xMemAlloc(heap, u32(SHADOW_CACHE_MAX * SHADOW_CACHE_POLY_MAX * sizeof(xShadowPoly)),
-                                                  16, eMemMgrTag_Shadow, 0, __FILE__, __func__, __LINE__))
-            : nullptr;
+    sCacheList = SHADOW_CACHE_MAX
+                     ? static_cast<xShadowCache*>(xMemAlloc(heap, u32(SHADOW_CACHE_MAX * sizeof(xShadowCache)), 16,
+                                                            eMemMgrTag_Shadow, 0, __FILE__, __func__, __LINE__))
+                     : nullptr;
+    xShadowPoly* polys = SHADOW_CACHE_MAX && SHADOW_CACHE_POLY_MAX
+                             ? static_cast<xShadowPoly*>(
+                                   xMemAlloc(heap, u32(SHADOW_CACHE_MAX * SHADOW_CACHE_POLY_MAX * sizeof(xShadowPoly)),
+                                             16, eMemMgrTag_Shadow, 0, __FILE__, __func__, __LINE__))
+                             : nullptr;
     if (!sMgrList || !sCacheList)
     {
         sMgrTotal = 0;
@@ -1373,8 +1373,7 @@ void xShadowManager_Render()
         f32 strength = 0.0f;
         zEntGetShadowParams(refill->ent, &centre, &radius, &strength, RADIUS_CACHE);
         sEntSelf = refill->ent;
-        xShadowVertical_FillCache(refill->cache, &centre, radius, CastDepth(refill->ent), SHADOW_MINNORMY, true,
-                                  true);
+        xShadowVertical_FillCache(refill->cache, &centre, radius, CastDepth(refill->ent), SHADOW_MINNORMY, true, true);
         sEntSelf = nullptr;
         refill->priority = 0;
         refill->cacheReady = 1;

@@ -141,8 +141,7 @@ void DrawFromCache(const xShadowSimpleQueue& q)
     xShadowSimple_AddVerts(q.cache);
 }
 
-bool ShoveIntoQueue(xShadowSimpleCache* cache, const xMat4x3* matrix, f32 radius, f32 height, f32 ecc,
-                    bool copyMatrix)
+bool ShoveIntoQueue(xShadowSimpleCache* cache, const xMat4x3* matrix, f32 radius, f32 height, f32 ecc, bool copyMatrix)
 {
     for (u32 slot = 0; slot < QUEUE_SLOTS; slot++)
     {
@@ -634,8 +633,7 @@ void xShadowSimple_Render()
             end++;
         }
         RwRenderStateSet(rwRENDERSTATETEXTURERASTER, sShadRasters[first]);
-        xIMRenderLegacy(&sShadVert[first * VERTS_PER_BLOB], (end - first) * VERTS_PER_BLOB, nullptr,
-                        rwPRIMTYPETRILIST);
+        xIMRenderLegacy(&sShadVert[first * VERTS_PER_BLOB], (end - first) * VERTS_PER_BLOB, nullptr, rwPRIMTYPETRILIST);
         sLastBatches++;
         first = end;
     }

@@ -23,7 +23,7 @@ constexpr RwReal kSkyFarClip = 10000.0f;
 
 s32 IndexOf(const xEnt* ent)
 {
-    return (s32)reinterpret_cast<std::intptr_t>(ent->user_data);
+    return (s32) reinterpret_cast<std::intptr_t>(ent->user_data);
 }
 
 void SetIndex(xEnt* ent, s32 index)

@@ -92,9 +92,8 @@ void fileCallback(tag_xFile* file)
     }
     void* raw = pNode->pAssetMemory;
     u32 outSize = 0;
-    pNode->pTexture = static_cast<RwTexture*>(
-        RWTX_Read(nullptr, pNode->info.aid, static_cast<u8*>(raw) + pNode->info.plus_offset, pNode->info.size,
-                  &outSize));
+    pNode->pTexture = static_cast<RwTexture*>(RWTX_Read(
+        nullptr, pNode->info.aid, static_cast<u8*>(raw) + pNode->info.plus_offset, pNode->info.size, &outSize));
     RwFree(raw);
     pNode->state = xInternalTextureNode::LOADED;
 }
@@ -137,8 +136,8 @@ void xInternalTextureNode::FreeMemory()
 // ---- manager -----------------------------------------------------------------
 
 xTextureManager::xTextureManager()
-    : m_maxPoolSize(xTextureManagerPoolSize), m_currentPoolSize(0), m_lru(0), m_texture_nodes{}, m_movie_nodes{},
-      m_files{}, m_clearIDs{}
+    : m_maxPoolSize(xTextureManagerPoolSize), m_currentPoolSize(0),
+      m_lru(0), m_texture_nodes{}, m_movie_nodes{}, m_files{}, m_clearIDs{}
 {
     for (tag_xFile& f : m_files)
     {
@@ -298,7 +297,7 @@ void xTextureManager::reload(xTextureHandle* pHandle)
     const u32 res = path ? iFileOpen(path, kStreamOpenFlags, file) : 1;
     if (res)
     {
-        xASSERT(!res &&"error opening file");
+        xASSERT(!res && "error opening file");
         AbandonRead(this, pNode, file, false);
         return;
     }
@@ -458,7 +457,7 @@ void xTextureHandle::PlayMovie(u32 assetID, bool looping, u32 freezeframed, u32 
         return;
     }
     dereference(false);
-    xASSERTMSG(0==xSTFindAsset(assetID, NULL), "movie assets should NOT be in memory %X", assetID);
+    xASSERTMSG(0 == xSTFindAsset(assetID, NULL), "movie assets should NOT be in memory %X", assetID);
     PKRAssetTOCInfo info;
     if (!xSTGetAssetInfo(assetID, &info))
     {

@@ -67,9 +67,9 @@ struct xInternalMovieNode
     RwTexture* pTexture;  // the texture showing the movie's current frame
     u8 used;
     u8 m_looping;
-    u16 m_freezeframed;   // nonzero holds the movie on its current frame
+    u16 m_freezeframed; // nonzero holds the movie on its current frame
     u32 m_startframe;
-    u32 m_endframe;       // 0: the movie's last frame
+    u32 m_endframe; // 0: the movie's last frame
 };
 
 class xTextureManager

@@ -112,7 +112,8 @@ xUpdateCullMgr* xUpdateCull_Init(void** ents, u32 entCount, xGroup** groups, u32
     m->ent = reinterpret_cast<void**>(mem + headSize);
     m->mgr = reinterpret_cast<xUpdateCullEnt**>(mem + headSize + entSize);
     m->mgrList = reinterpret_cast<xUpdateCullEnt*>(mem + headSize + entSize + mgrSize);
-    m->grpList = grpCount ? reinterpret_cast<xUpdateCullGroup*>(mem + headSize + entSize + mgrSize + listSize) : nullptr;
+    m->grpList =
+        grpCount ? reinterpret_cast<xUpdateCullGroup*>(mem + headSize + entSize + mgrSize + listSize) : nullptr;
     for (u32 i = 0; i < entCount && m->entCount < candidates; i++)
     {
         if (IsCandidate(ents[i]))

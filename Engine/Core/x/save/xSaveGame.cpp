@@ -403,8 +403,7 @@ s32 xSG_ld_validate(st_XSAVEGAME_DATA* xsg)
     xASSERTMSG(xsg->read_chksum == xsg->file_chksum, "xsgdata->read_chksum == xsgdata->file_chksum");
     if (xsg->read_chksum != xsg->file_chksum)
     {
-        DBprintf(DBML_WARN, "xSGLC: Integrity error: Expected: %08X Found %08X\n", xsg->file_chksum,
-                 xsg->read_chksum);
+        DBprintf(DBML_WARN, "xSGLC: Integrity error: Expected: %08X Found %08X\n", xsg->file_chksum, xsg->read_chksum);
         return -1;
     }
     return 1;
@@ -440,8 +439,8 @@ s32 xSG_ld_findcltblk(st_XSAVEGAME_DATA* xsg)
         }
         if (xsg->walkremain < k_blockHeader)
         {
-            DBprintf(DBML_WARN, "xSG: SaveGame data block header at %d does not fit the %d bytes left\n",
-                     xsg->walkpos, xsg->walkremain);
+            DBprintf(DBML_WARN, "xSG: SaveGame data block header at %d does not fit the %d bytes left\n", xsg->walkpos,
+                     xsg->walkremain);
             return -1;
         }
         const u32 tag = ReadU32(xsg, &ok);
@@ -685,7 +684,8 @@ s32 xSGWriteData(st_XSAVEGAME_DATA* xsg, st_XSAVEGAME_WRITECONTEXT* wctxt, char*
 
 namespace
 {
-template <typename T> s32 WriteWords(st_XSAVEGAME_DATA* xsg, st_XSAVEGAME_WRITECONTEXT* wctxt, const T* data, s32 n)
+template <typename T>
+s32 WriteWords(st_XSAVEGAME_DATA* xsg, st_XSAVEGAME_WRITECONTEXT* wctxt, const T* data, s32 n)
 {
     s32 done = 0;
     for (s32 i = 0; i < n; i++)
@@ -702,7 +702,8 @@ template <typename T> s32 WriteWords(st_XSAVEGAME_DATA* xsg, st_XSAVEGAME_WRITEC
     return done;
 }
 
-template <typename T> s32 ReadWords(st_XSAVEGAME_DATA* xsg, st_XSAVEGAME_READCONTEXT* rctxt, T* dest, s32 n)
+template <typename T>
+s32 ReadWords(st_XSAVEGAME_DATA* xsg, st_XSAVEGAME_READCONTEXT* rctxt, T* dest, s32 n)
 {
     // Whole count first, so that an over-read takes nothing.
     st_XSAVEGAME_CLIENT* clt = ReadClient(rctxt);
@@ -928,8 +929,7 @@ s32 xSGDone(st_XSAVEGAME_DATA* xsg)
     return result;
 }
 
-s32 xSGAddSaveClient(st_XSAVEGAME_DATA* xsg, u32 idtag, void* cltdata, XSGCltInfoFunc infofunc,
-                     XSGCltProcFunc procfunc)
+s32 xSGAddSaveClient(st_XSAVEGAME_DATA* xsg, u32 idtag, void* cltdata, XSGCltInfoFunc infofunc, XSGCltProcFunc procfunc)
 {
     xASSERTMSG(idtag, "clttag");
     xASSERTMSG(xsg, "xsgdata");
@@ -1000,7 +1000,7 @@ s32 xSGAddLoadClient(st_XSAVEGAME_DATA* xsg, u32 idtag, void* cltdata, XSGCltLoa
         if (xsg->dfltloadclt.idtag == 0)
         {
             DBprintf(DBML_DBG, "xSG: Adding dflt load client (id:0) from 0x%08X\n",
-                     (u32)reinterpret_cast<std::uintptr_t>(loadfunc));
+                     (u32) reinterpret_cast<std::uintptr_t>(loadfunc));
             xsg->dfltloadclt = {};
             xsg->dfltloadclt.idtag = 1;
             xsg->dfltloadclt.cltload = loadfunc;
@@ -1010,8 +1010,8 @@ s32 xSGAddLoadClient(st_XSAVEGAME_DATA* xsg, u32 idtag, void* cltdata, XSGCltLoa
         {
             DBprintf(DBML_WARN,
                      "xSG: Default loader client already assigned at 0x%08X, incoming client from 0x%08X ignored\n",
-                     (u32)reinterpret_cast<std::uintptr_t>(xsg->dfltloadclt.cltload),
-                     (u32)reinterpret_cast<std::uintptr_t>(loadfunc));
+                     (u32) reinterpret_cast<std::uintptr_t>(xsg->dfltloadclt.cltload),
+                     (u32) reinterpret_cast<std::uintptr_t>(loadfunc));
         }
     }
     else

@@ -175,8 +175,8 @@ s32 xSGTgtIsFormat(st_XSAVEGAME_DATA* xsgdata, s32 tidx, s32* badEncode);
 s32 xSGTgtFormatTgt(st_XSAVEGAME_DATA* xsgdata, s32 tidx, s32* canRecover);
 s32 xSGTgtSelect(st_XSAVEGAME_DATA* xsgdata, s32 tidx);
 s32 xSGTgtHasGameDir(st_XSAVEGAME_DATA* xsgdata, s32 tidx);
-s32 xSGTgtHaveRoom(st_XSAVEGAME_DATA* xsgdata, s32 tidx, s32 fsize, s32 slotidx, s32* bytesNeeded,
-                   s32* availOnDisk, s32* needFile);
+s32 xSGTgtHaveRoom(st_XSAVEGAME_DATA* xsgdata, s32 tidx, s32 fsize, s32 slotidx, s32* bytesNeeded, s32* availOnDisk,
+                   s32* needFile);
 s32 xSGCheckMemoryCard(st_XSAVEGAME_DATA* xsgdata, s32 index);
 
 // Game slots 0..2 of the active target. Without an instance (or a game

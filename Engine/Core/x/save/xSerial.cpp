@@ -22,7 +22,7 @@ struct st_XSERIAL_DATA_PRIV
     s32 buf_bytcnt;
     st_SERIAL_CLIENTINFO* cltbuf;
     st_SERIAL_CLIENTINFO* cltnext;
-    s32 cltcount;                  // records made at start-up
+    s32 cltcount;                   // records made at start-up
     st_SERIAL_CLIENTINFO** cltlist; // claimed records, ascending id tag
     s32 cltlistcnt;
     s32 cltlistmax;
@@ -101,12 +101,12 @@ bool xSER_init_buffers(s32 count, const st_SERIAL_PERCID_SIZE* sizes)
         DBprintf(DBML_WARN, "XSER: No heap for the sandboxes; start the memory manager first\n");
         return false;
     }
-    auto* list = static_cast<st_SERIAL_CLIENTINFO**>(
-        xMemAlloc(gActiveHeap, u32(count * sizeof(st_SERIAL_CLIENTINFO*)), 0, eMemMgrTag_Serializer, 0,
-                  "xSerial.cpp", "xSER_init_buffers", __LINE__));
-    auto* records = static_cast<st_SERIAL_CLIENTINFO*>(
-        xMemAlloc(gActiveHeap, u32(count * sizeof(st_SERIAL_CLIENTINFO)), 0, eMemMgrTag_Serializer,
-                  xFourCC("SERC"), "xSerial.cpp", "xSER_init_buffers", __LINE__));
+    auto* list = static_cast<st_SERIAL_CLIENTINFO**>(xMemAlloc(gActiveHeap, u32(count * sizeof(st_SERIAL_CLIENTINFO*)),
+                                                               0, eMemMgrTag_Serializer, 0, "xSerial.cpp",
+                                                               "xSER_init_buffers", __LINE__));
+    auto* records = static_cast<st_SERIAL_CLIENTINFO*>(xMemAlloc(gActiveHeap, u32(count * sizeof(st_SERIAL_CLIENTINFO)),
+                                                                 0, eMemMgrTag_Serializer, xFourCC("SERC"),
+                                                                 "xSerial.cpp", "xSER_init_buffers", __LINE__));
     // The main buffer carries the release record of its level behind the
     // sandboxes.
     auto* main = static_cast<u8*>(xMemAlloc(gActiveHeap, u32(tally) + XMEM_FREELINK_SIZE, 0, eMemMgrTag_Serializer,
@@ -277,7 +277,7 @@ void xSerial::wrbit(s32 bit)
         }
         else
         {
-            bits[wbit >> 3] &= (u8)~(1u << (wbit & 7));
+            bits[wbit >> 3] &= (u8) ~(1u << (wbit & 7));
         }
         wbit++;
         return;
@@ -419,7 +419,8 @@ s32 xSerial::Write(f32 value)
     return WriteBytes(std::bit_cast<u32>(value), 4);
 }
 
-template <typename T> s32 xSerial::ReadAs(T* value, s32 nbytes)
+template <typename T>
+s32 xSerial::ReadAs(T* value, s32 nbytes)
 {
     u32 v = 0;
     const s32 n = ReadBytes(&v, nbytes);

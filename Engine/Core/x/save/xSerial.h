@@ -117,7 +117,8 @@ private:
     s32 WriteBytes(u32 value, s32 nbytes);
     s32 ReadBytes(u32* value, s32 nbytes);
     // ReadBytes into *value as a T (nothing stored when value is null).
-    template <typename T> s32 ReadAs(T* value, s32 nbytes);
+    template <typename T>
+    s32 ReadAs(T* value, s32 nbytes);
     void NoteWatermark();
 };
 

@@ -72,14 +72,12 @@ const xModelInstance* RayModelOf(const xEnt& ent)
 
 bool SurfaceSwimmable(const xModelInstance* m)
 {
-    return m && m->Surf && m->Surf->moprops && m->Surf->moprops->asset &&
-           m->Surf->moprops->asset->swimmable_surface;
+    return m && m->Surf && m->Surf->moprops && m->Surf->moprops->asset && m->Surf->moprops->asset->swimmable_surface;
 }
 
 bool SurfaceAdmitsFloorSearch(const xModelInstance* m)
 {
-    return m && m->Surf && m->Surf->moprops && m->Surf->moprops->asset &&
-           (m->Surf->moprops->asset->phys_flags & 0x80);
+    return m && m->Surf && m->Surf->moprops && m->Surf->moprops->asset && (m->Surf->moprops->asset->phys_flags & 0x80);
 }
 
 // State of the running floor search.
@@ -544,8 +542,7 @@ bool cbRayHitsEnt::operator()(xEnt& ent)
                 reported = true;
                 char name[16];
                 std::snprintf(name, sizeof(name), "0x%08X", unsigned(ent.id));
-                xASSERTMSG(!xModelIsPreinstanced(model), "cbRayHitsEnt: Entity is using pre-instanced model: %s",
-                           name);
+                xASSERTMSG(!xModelIsPreinstanced(model), "cbRayHitsEnt: Entity is using pre-instanced model: %s", name);
             }
 #endif
             return true;
@@ -613,8 +610,10 @@ void xRayHitsSceneFlags(xScene* sc, const xRay3* r, xCollis* coll, u8 chkby, u8 
 
 void xBoxFromLine(xBox& box, const xLine3& line)
 {
-    box.upper = xVec3{std::fmax(line.p1.x, line.p2.x), std::fmax(line.p1.y, line.p2.y), std::fmax(line.p1.z, line.p2.z)};
-    box.lower = xVec3{std::fmin(line.p1.x, line.p2.x), std::fmin(line.p1.y, line.p2.y), std::fmin(line.p1.z, line.p2.z)};
+    box.upper =
+        xVec3{std::fmax(line.p1.x, line.p2.x), std::fmax(line.p1.y, line.p2.y), std::fmax(line.p1.z, line.p2.z)};
+    box.lower =
+        xVec3{std::fmin(line.p1.x, line.p2.x), std::fmin(line.p1.y, line.p2.y), std::fmin(line.p1.z, line.p2.z)};
 }
 
 void xBoxFromRay(xBox& box, const xRay3& ray)

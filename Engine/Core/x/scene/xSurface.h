@@ -135,7 +135,8 @@ static_assert(offsetof(zSurfaceAsset, texture_anim_flags) == 52 && offsetof(zSur
 static_assert(offsetof(zSurfaceAsset, uvfx_flags) == 80 && offsetof(zSurfaceAsset, uvfx) == 84);
 static_assert(sizeof(zSurfUVFX) == 96 && offsetof(zSurfaceAsset, on) == 276);
 static_assert(offsetof(zSurfaceAsset, oob_delay) == 280 && offsetof(zSurfaceAsset, impact_sound) == 300);
-static_assert(offsetof(zSurfaceAsset, dash_impact_type) == 304 && offsetof(zSurfaceAsset, dash_impact_throw_back) == 308);
+static_assert(offsetof(zSurfaceAsset, dash_impact_type) == 304 &&
+              offsetof(zSurfaceAsset, dash_impact_throw_back) == 308);
 static_assert(offsetof(zSurfaceAsset, dash_ramp_target_movepoint_id) == 344);
 static_assert(offsetof(zSurfaceAsset, damage_amount) == 348 && offsetof(zSurfaceAsset, damage_type) == 352);
 static_assert(offsetof(zSurfaceAsset, off_surface) == 356 && offsetof(zSurfaceAsset, on_surface) == 372);
@@ -190,7 +191,7 @@ struct zSurfacePropUVFX
 };
 struct zSurfaceProps
 {
-    zSurfaceAsset* asset; // or null
+    zSurfaceAsset* asset;  // or null
     u32 texanim_flags = 0; // 0x1 group 0 on, 0x2 group 1 on
     zSurfacePropTexAnim texanim[2] = {};
     u32 uvfx_flags = 0; // 0x1 first UV effect on, 0x2 second on
@@ -201,10 +202,10 @@ struct zSurfaceProps
 struct xSurface : xBase
 {
     u32 idx;
-    u32 type; // 1: owned by one entity; 3: keeps updating while the game is paused
-    xBase* ent; // the owning entity when type is 1
+    u32 type;                         // 1: owned by one entity; 3: keeps updating while the game is paused
+    xBase* ent;                       // the owning entity when type is 1
     zSurfaceProps* moprops = nullptr; // the surface's properties, or null
-    u32 state = 0; // 0: on, 1: off
+    u32 state = 0;                    // 0: on, 1: off
     f32 friction = 0.0f;
 };
 

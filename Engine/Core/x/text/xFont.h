@@ -85,8 +85,7 @@ void render_fill_rect(const basic_rect<f32>& r, xColor_tag color);
 
 // The glyph batch, for the markup's inline images and models.
 void set_tex_raster(RwRaster* raster);
-void tex_render(const basic_rect<f32>& src, const basic_rect<f32>& dst, const basic_rect<f32>& clip,
-                xColor_tag color);
+void tex_render(const basic_rect<f32>& src, const basic_rect<f32>& dst, const basic_rect<f32>& clip, xColor_tag color);
 void tex_flush();
 
 // A model instance for an inline model from the 8-entry cache; null when

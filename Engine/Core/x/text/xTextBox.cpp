@@ -270,7 +270,6 @@ void trim_chain(B*& first, u32 keep)
     }
 }
 
-
 // True when bytes [text, text + size) are exhausted at `at`.
 bool Exhausted(const char* at, const char* end)
 {
@@ -319,8 +318,8 @@ xtextbox xtextbox::create()
     return create(xfont::create(), screen_bounds, 0, 0.0f, 0.0f, 0.0f, 0.0f);
 }
 
-xtextbox xtextbox::create(const xfont& font, const basic_rect<f32>& bounds, u32 flags, f32 line_space,
-                          f32 tab_stop, f32 left_indent, f32 right_indent)
+xtextbox xtextbox::create(const xfont& font, const basic_rect<f32>& bounds, u32 flags, f32 line_space, f32 tab_stop,
+                          f32 left_indent, f32 right_indent)
 {
     xtextbox tb;
     std::memset(static_cast<void*>(&tb), 0, sizeof(tb));
@@ -654,9 +653,9 @@ void xtextbox::layout::refresh_end(const xtextbox& t)
 bool xtextbox::layout::changed(const xtextbox& t)
 {
     if (tb.text_hash != t.text_hash || tb.texts_size != t.texts_size || text_addresses != TextAddresses(t) ||
-        tb.font.id != t.font.id ||
-        tb.font.width != t.font.width || tb.font.height != t.font.height || tb.font.space != t.font.space ||
-        tb.bounds.w != t.bounds.w || (tb.flags & 0x70) != (t.flags & 0x70) || tb.line_space != t.line_space)
+        tb.font.id != t.font.id || tb.font.width != t.font.width || tb.font.height != t.font.height ||
+        tb.font.space != t.font.space || tb.bounds.w != t.bounds.w || (tb.flags & 0x70) != (t.flags & 0x70) ||
+        tb.line_space != t.line_space)
     {
         return true;
     }

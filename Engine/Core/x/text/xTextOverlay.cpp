@@ -74,10 +74,10 @@ void PrintWIPText()
     if (!sWip.boxMade)
     {
         sWip.boxMade = true;
-        sWip.box = xtextbox::create(xfont::create(0, NSCREENX(20.0f), NSCREENY(20.0f), 0.0f,
-                                                  xColor_tag{255, 255, 255, 255}, screen_bounds,
-                                                  xColor_tag{0, 0, 0, 255}, 2.0f, 2.0f),
-                                    screen_bounds, 1, 0.0f, 0.0f, 0.0f, 0.0f);
+        sWip.box =
+            xtextbox::create(xfont::create(0, NSCREENX(20.0f), NSCREENY(20.0f), 0.0f, xColor_tag{255, 255, 255, 255},
+                                           screen_bounds, xColor_tag{0, 0, 0, 255}, 2.0f, 2.0f),
+                             screen_bounds, 1, 0.0f, 0.0f, 0.0f, 0.0f);
     }
     xtextbox& tb = sWip.box;
     tb.set_text(sWip.text);
@@ -94,11 +94,10 @@ void PrintWatermark()
 {
     const f32 size = xglobals->watermarkSize;
     const u8 alpha = xglobals->watermarkAlpha;
-    xtextbox tb = xtextbox::create(xfont::create(0, NSCREENX(size), NSCREENY(size), 0.0f,
-                                                 xColor_tag{255, 255, 255, alpha}, screen_bounds,
-                                                 xColor_tag{0, 0, 0, alpha}, 2.0f, 2.0f),
-                                   basic_rect<f32>{0.0f, 0.05f, 0.95f, 1.5f * NSCREENY(size)}, 1, 0.0f, 0.0f, 0.0f,
-                                   0.0f);
+    xtextbox tb =
+        xtextbox::create(xfont::create(0, NSCREENX(size), NSCREENY(size), 0.0f, xColor_tag{255, 255, 255, alpha},
+                                       screen_bounds, xColor_tag{0, 0, 0, alpha}, 2.0f, 2.0f),
+                         basic_rect<f32>{0.0f, 0.05f, 0.95f, 1.5f * NSCREENY(size)}, 1, 0.0f, 0.0f, 0.0f, 0.0f);
     tb.set_text(xglobals->watermark);
     tb.render(true);
 }

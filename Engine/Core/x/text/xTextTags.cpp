@@ -170,15 +170,24 @@ u8* Channel(xtextbox& tb, int f)
 {
     switch (f)
     {
-    case F_A: return &tb.font.color.a;
-    case F_R: return &tb.font.color.r;
-    case F_G: return &tb.font.color.g;
-    case F_B: return &tb.font.color.b;
-    case F_SA: return &tb.font.shadowColor.a;
-    case F_SR: return &tb.font.shadowColor.r;
-    case F_SG: return &tb.font.shadowColor.g;
-    case F_SB: return &tb.font.shadowColor.b;
-    default: return nullptr;
+    case F_A:
+        return &tb.font.color.a;
+    case F_R:
+        return &tb.font.color.r;
+    case F_G:
+        return &tb.font.color.g;
+    case F_B:
+        return &tb.font.color.b;
+    case F_SA:
+        return &tb.font.shadowColor.a;
+    case F_SR:
+        return &tb.font.shadowColor.r;
+    case F_SG:
+        return &tb.font.shadowColor.g;
+    case F_SB:
+        return &tb.font.shadowColor.b;
+    default:
+        return nullptr;
     }
 }
 
@@ -186,14 +195,22 @@ f32* Number(xtextbox& tb, int f)
 {
     switch (f)
     {
-    case F_W: return &tb.font.width;
-    case F_H: return &tb.font.height;
-    case F_XS: return &tb.font.space;
-    case F_YS: return &tb.line_space;
-    case F_LI: return &tb.left_indent;
-    case F_RI: return &tb.right_indent;
-    case F_TS: return &tb.tab_stop;
-    default: return nullptr;
+    case F_W:
+        return &tb.font.width;
+    case F_H:
+        return &tb.font.height;
+    case F_XS:
+        return &tb.font.space;
+    case F_YS:
+        return &tb.line_space;
+    case F_LI:
+        return &tb.left_indent;
+    case F_RI:
+        return &tb.right_indent;
+    case F_TS:
+        return &tb.tab_stop;
+    default:
+        return nullptr;
     }
 }
 
@@ -808,13 +825,32 @@ void parse_tag_tex(xtextbox::jot& j, const xtextbox& ctb, const xtextbox&, const
     f32 sx = fw, sy = fh;
     switch (def_tex_args.scale)
     {
-    case SCALE_SCREEN: sx = 1.0f; sy = 1.0f; break;
-    case SCALE_SIZE: sx = tw; sy = th; break;
-    case SCALE_FONT_WIDTH: sx = fw; sy = th * fw / tw; break;
-    case SCALE_FONT_HEIGHT: sx = tw * fh / th; sy = fh; break;
-    case SCALE_SCREEN_WIDTH: sx = 1.0f; sy = th / tw; break;
-    case SCALE_SCREEN_HEIGHT: sx = tw / th; sy = 1.0f; break;
-    default: break;
+    case SCALE_SCREEN:
+        sx = 1.0f;
+        sy = 1.0f;
+        break;
+    case SCALE_SIZE:
+        sx = tw;
+        sy = th;
+        break;
+    case SCALE_FONT_WIDTH:
+        sx = fw;
+        sy = th * fw / tw;
+        break;
+    case SCALE_FONT_HEIGHT:
+        sx = tw * fh / th;
+        sy = fh;
+        break;
+    case SCALE_SCREEN_WIDTH:
+        sx = 1.0f;
+        sy = th / tw;
+        break;
+    case SCALE_SCREEN_HEIGHT:
+        sx = tw / th;
+        sy = 1.0f;
+        break;
+    default:
+        break;
     }
     c.dst.scale(sx, sy);
     b.scale(sx, sy);
@@ -901,9 +937,16 @@ void reset_tag_model(xtextbox::jot&, const xtextbox&, const xtextbox&, const xte
 
 // ---- the table
 
-#define S(x) substr{x, sizeof(x) - 1}
-#define NUM(a, b, F)                                                                                                  \
-    {S(a), parse_num<F>, reset_num<F>, nullptr}, { S(b), parse_num<F>, reset_num<F>, nullptr }
+#define S(x)                                                                                                           \
+    substr                                                                                                             \
+    {                                                                                                                  \
+        x, sizeof(x) - 1                                                                                               \
+    }
+#define NUM(a, b, F)                                                                                                   \
+    {S(a), parse_num<F>, reset_num<F>, nullptr},                                                                       \
+    {                                                                                                                  \
+        S(b), parse_num<F>, reset_num<F>, nullptr                                                                      \
+    }
 
 const xtextbox::tag_type kBuiltIn[] = {
     {S(""), parse_tag_open_curly, nullptr, nullptr},

@@ -235,8 +235,8 @@ bool Place(const Roll& r, const Section& s, const Hunk& k, f32 t, xCMplacement& 
         // The caption is the hunk's inline data.
         p.text1 = nullptr;
         p.text1Size = 0;
-        p.text2 = k.size > k_XCM_HUNK_SIZE ? r.Text(k.offset + k_XCM_HUNK_SIZE, k.offset + k.size, p.text2Size)
-                                           : nullptr;
+        p.text2 =
+            k.size > k_XCM_HUNK_SIZE ? r.Text(k.offset + k_XCM_HUNK_SIZE, k.offset + k.size, p.text2Size) : nullptr;
         if (p.text2 == nullptr)
         {
             p.text2Size = 0;
@@ -288,8 +288,7 @@ void DrawColumn(const TextRecord& rec, f32 x, f32 y, u32 justify, const char* te
     {
         return;
     }
-    const basic_rect<f32> rect = {x * destWidth + destX, y * destHeight + destY, rec.w * destWidth,
-                                  rec.h * destHeight};
+    const basic_rect<f32> rect = {x * destWidth + destX, y * destHeight + destY, rec.w * destWidth, rec.h * destHeight};
     const xColor_tag black = {0, 0, 0, 255};
     xfont font = xfont::create(rec.font, rec.sizeX / 640.0f * destWidth, rec.sizeY / 480.0f * destHeight, 0.0f,
                                xCMcolor_scale(rec.color, fade), screen_bounds, black, 2.0f, 2.0f);
@@ -308,8 +307,7 @@ RwTexture* FindTexture(const Roll& r, u32 preset)
             return textures[i].texture;
         }
     }
-    RwTexture* tex =
-        static_cast<RwTexture*>(xSTFindAssetOfType(BE32(r.base + preset + 12), k_TEXTURE_TYPE));
+    RwTexture* tex = static_cast<RwTexture*>(xSTFindAssetOfType(BE32(r.base + preset + 12), k_TEXTURE_TYPE));
     if (tex != nullptr && textureCount < k_TEXTURE_SLOTS)
     {
         textures[textureCount++] = {r.base, preset, tex};

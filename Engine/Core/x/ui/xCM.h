@@ -95,11 +95,11 @@ f32 xCMspeedFactor(s32 s);
 // What the roll draws of one hunk at a time: where and how opaque.
 struct xCMplacement
 {
-    u32 section;   // index of the section in the asset
-    u32 hunk;      // byte offset of the hunk in the asset
-    u32 align;     // the preset's alignment
-    f32 y;         // the hunk's height, a fraction of the destination
-    f32 fade;      // 0 .. 1
+    u32 section;       // index of the section in the asset
+    u32 hunk;          // byte offset of the hunk in the asset
+    u32 align;         // the preset's alignment
+    f32 y;             // the hunk's height, a fraction of the destination
+    f32 fade;          // 0 .. 1
     const char* text1; // null for none; not NUL-terminated: see the sizes
     u32 text1Size;
     const char* text2;

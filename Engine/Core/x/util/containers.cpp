@@ -190,8 +190,8 @@ void tier_queue_allocator::init(u32 unit_size, u32 block_size, u32 max_blocks, u
     _max_blocks_shift = log2_ceil(max_blocks);
     _max_blocks = 1u << _max_blocks_shift;
 
-    blocks = (block_data*)xMemAlloc(gActiveHeap, _max_blocks * (u32)sizeof(block_data), 0, memTag, 0,
-                                    "containers.cpp", "tier_queue_allocator::init", __LINE__);
+    blocks = (block_data*)xMemAlloc(gActiveHeap, _max_blocks * (u32)sizeof(block_data), 0, memTag, 0, "containers.cpp",
+                                    "tier_queue_allocator::init", __LINE__);
     if (blocks == nullptr)
     {
         _max_blocks = 0;

@@ -32,8 +32,8 @@ struct pool_list_base
 
     s32 _size;
     s32 _max_size;
-    node_base head; // sentinel before the first live node (head.prev is null)
-    node_base tail; // sentinel after the last live node (tail.next is null)
+    node_base head;   // sentinel before the first live node (head.prev is null)
+    node_base tail;   // sentinel after the last live node (tail.next is null)
     node_base* stack; // top of the free-node stack, linked through next
     void* buffer;     // max_size nodes of node_size bytes
 
@@ -100,10 +100,7 @@ struct pool_list : pool_list_base
     iterator push_back() { return iterator{pool_list_base::push_back()}; }
     iterator insert(iterator before) { return iterator{pool_list_base::insert(before._node)}; }
     iterator erase(iterator it) { return iterator{pool_list_base::erase(it._node)}; }
-    iterator erase(iterator first, iterator last)
-    {
-        return iterator{pool_list_base::erase(first._node, last._node)};
-    }
+    iterator erase(iterator first, iterator last) { return iterator{pool_list_base::erase(first._node, last._node)}; }
 
     iterator begin() { return iterator{head.next}; }
     iterator end() { return iterator{&tail}; }
@@ -143,7 +140,7 @@ void* xDebugTweak_StaticAlloc(u32 size);
 template <class T>
 struct static_queue
 {
-    u32 _first;         // index of the front (newest) unit
+    u32 _first; // index of the front (newest) unit
     u32 _size;
     u32 _max_size;      // capacity N, a power of two; holds at most N - 1
     u32 _max_size_mask; // N - 1
@@ -302,9 +299,9 @@ struct tier_queue_allocator
 
     struct block_data
     {
-        u8 prev;   // free blocks form a ring
+        u8 prev; // free blocks form a ring
         u8 next;
-        u16 flags; // FLAG_TAKEN
+        u16 flags;  // FLAG_TAKEN
         void* data; // the block's units, allocated on first use and kept
     };
 
@@ -314,7 +311,7 @@ struct tier_queue_allocator
     u32 _block_size_shift;
     u32 _max_blocks; // a power of two, at most MAX_BLOCKS
     u32 _max_blocks_shift;
-    u8 head; // first free block
+    u8 head;  // first free block
     u32 size; // blocks taken
 
     // Allocates the table and every block's memory now, never later.

@@ -19,9 +19,9 @@ struct xIniValue
 
 struct xIniSection
 {
-    char* sec;   // section name
-    s32 first;   // index of the section's first value
-    s32 count;   // number of values under it
+    char* sec; // section name
+    s32 first; // index of the section's first value
+    s32 count; // number of values under it
 };
 
 struct xIniFile

@@ -23,8 +23,14 @@ s32 left = 1; // 1 so that the first draw regenerates the state
 s32 initf = 0;
 u32* next = state;
 
-inline u32 mixbits(u32 u, u32 v) { return (u & UPPER_MASK) | (v & LOWER_MASK); }
-inline u32 twist(u32 u, u32 v) { return (mixbits(u, v) >> 1) ^ ((v & 1u) ? MATRIX_A : 0u); }
+inline u32 mixbits(u32 u, u32 v)
+{
+    return (u & UPPER_MASK) | (v & LOWER_MASK);
+}
+inline u32 twist(u32 u, u32 v)
+{
+    return (mixbits(u, v) >> 1) ^ ((v & 1u) ? MATRIX_A : 0u);
+}
 
 // Regenerates all 624 words at once.
 void next_state()
@@ -131,11 +137,20 @@ u32 xrand_GenRandInt32()
     return y;
 }
 
-u32 xrand_RandomInt32() { return xrand_GenRandInt32(); }
+u32 xrand_RandomInt32()
+{
+    return xrand_GenRandInt32();
+}
 
-u16 xrand_RandomInt16() { return (u16)(xrand_GenRandInt32() & 0xFFFFu); }
+u16 xrand_RandomInt16()
+{
+    return (u16)(xrand_GenRandInt32() & 0xFFFFu);
+}
 
-f32 xurand() { return (f32)xrand_GenRandInt32() * k_WordToUnit; }
+f32 xurand()
+{
+    return (f32)xrand_GenRandInt32() * k_WordToUnit;
+}
 
 f32 xrand_GenRandFloat()
 {
@@ -145,7 +160,10 @@ f32 xrand_GenRandFloat()
     return fRandFloat;
 }
 
-f32 xrand_RandomFloat() { return xrand_GenRandFloat(); }
+f32 xrand_RandomFloat()
+{
+    return xrand_GenRandFloat();
+}
 
 f32 xrand_GenRandFloatLessThanOne()
 {
@@ -159,7 +177,10 @@ f32 xrand_GenRandFloatLessThanOne()
     return fRandFloat;
 }
 
-f32 xrand_RandomUnitFloatLessThan1() { return xrand_GenRandFloatLessThanOne(); }
+f32 xrand_RandomUnitFloatLessThan1()
+{
+    return xrand_GenRandFloatLessThanOne();
+}
 
 f32 xrand_RandomFloatRange(f32 min, f32 max)
 {
@@ -187,7 +208,10 @@ bool xrand_RandomChance(f32 fChanceOfSuccess)
     return xrand_RandomFloat() < fChanceOfSuccess;
 }
 
-f32 xrand_RandomBipolarUnitFloat() { return 2.0f * xrand_RandomFloat() - 1.0f; }
+f32 xrand_RandomBipolarUnitFloat()
+{
+    return 2.0f * xrand_RandomFloat() - 1.0f;
+}
 
 u32 xrand_RandomChoice(u32 nChoice)
 {

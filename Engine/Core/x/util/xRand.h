@@ -48,9 +48,9 @@ f32 xrand_GenRandFloatLessThanOne();
 f32 xrand_RandomUnitFloatLessThan1();
 
 f32 xrand_RandomFloatRange(f32 min, f32 max); // both ends reachable
-s32 xrand_RandomRange(s32 nMin, s32 nMax);   // both ends included
+s32 xrand_RandomRange(s32 nMin, s32 nMax);    // both ends included
 bool xrand_RandomChance(f32 fChanceOfSuccess);
-f32 xrand_RandomBipolarUnitFloat();          // [-1, 1]
+f32 xrand_RandomBipolarUnitFloat(); // [-1, 1]
 
 // An index in [0, nChoice), nChoice at most 0xFFFF.
 u32 xrand_RandomChoice(u32 nChoice);

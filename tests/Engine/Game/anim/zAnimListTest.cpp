@@ -109,8 +109,10 @@ TEST_F(AnimListTest, ListsBuildIdleStopAndLoopStates)
         s32 used;
     };
     const Case cases[] = {
-        {"animations 0, 3 and 5", List({{0, 0x100}, {3, 0x103}, {5, 0x105}}),
-         {"idle", "loop3", "loop5", "stop3", "stop5"}, 3},
+        {"animations 0, 3 and 5",
+         List({{0, 0x100}, {3, 0x103}, {5, 0x105}}),
+         {"idle", "loop3", "loop5", "stop3", "stop5"},
+         3},
         {"no animation 0", List({{2, 0x102}}), {"loop2", "stop2"}, 1},
         {"missing assets are left out", List({{0, 0x100}, {4, 0x999}, {9, 0x109}}), {"idle", "loop9", "stop9"}, 2},
         {"nothing at all", List({}), {}, 0},
@@ -177,8 +179,8 @@ struct AnimCustomTest : AnimListTest
         table = xAnimTableNew("npc", 0);
         for (const char* n : {"Idle", "Walk"})
         {
-            xAnimTableNewState(table, n, AnimState_EndLoop, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr,
-                               nullptr, nullptr, nullptr);
+            xAnimTableNewState(table, n, AnimState_EndLoop, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr,
+                               nullptr, nullptr);
             xAnimTableAddFile(table, File(1.0f), n);
         }
         play = xAnimPoolAlloc(&pool, nullptr, table, &inst);
@@ -320,8 +322,7 @@ TEST_F(AnimCacheTest, StopsFillingAtItsSizeWithAReport)
     }
     const std::string out = CapturePrinted([&] { zAnimCacheCreateData(attacks.data(), 11, play); });
     EXPECT_EQ(zAnimCache_internal::SamplesUsed(), kMaxSamples);
-    EXPECT_NE(out.find("The animation cache size needs to be increased to at least 2651"), std::string::npos)
-        << out;
+    EXPECT_NE(out.find("The animation cache size needs to be increased to at least 2651"), std::string::npos) << out;
     EXPECT_EQ(attacks[10].effectBones[0].cacheEntry->numSamples, kMaxSamples - 10 * 241);
 
     const std::string bad = CapturePrinted([&] { zAnimCacheCreateData(nullptr, 1, play); });

@@ -55,7 +55,10 @@ std::string Hex(u32 v)
     return b;
 }
 
-s32 Count(u32 type) { return type == ZREACTIVE_TYPE ? s32(gRanm.size()) : 0; }
+s32 Count(u32 type)
+{
+    return type == ZREACTIVE_TYPE ? s32(gRanm.size()) : 0;
+}
 void* ByType(u32 type, s32 i, u32* size)
 {
     if (type != ZREACTIVE_TYPE || i < 0 || i >= s32(gRanm.size()))
@@ -84,7 +87,10 @@ RpAtomic* Atomic(u32 id, u32* resolved)
     auto it = gAtomics.find(id);
     return it == gAtomics.end() ? nullptr : it->second;
 }
-u32 Group(u32 id) { return id ? id : k_XSNDMGR_INVALID_HANDLE; }
+u32 Group(u32 id)
+{
+    return id ? id : k_XSNDMGR_INVALID_HANDLE;
+}
 u32 Play(u32 group, s32 flags, const xVec3*)
 {
     if (group == k_XSNDMGR_INVALID_HANDLE)
@@ -149,8 +155,8 @@ std::vector<u8> Ranm(const std::vector<asset_entry>& rows, s32 declaredRows = -1
 
 asset_entry GenreA()
 {
-    return {A_STATIC, A_BOUND, 10.0f, IDLE, MOVE, HIT, SND_IDLE, SND_MOVE, SND_HIT, A_BURNT, BURN, 2.0f, 1.0f, 1.0f,
-            1.5f};
+    return {A_STATIC, A_BOUND, 10.0f, IDLE, MOVE, HIT,  SND_IDLE, SND_MOVE,
+            SND_HIT,  A_BURNT, BURN,  2.0f, 1.0f, 1.0f, 1.5f};
 }
 asset_entry GenreB() // no idle, no sounds, not flammable
 {

@@ -43,10 +43,7 @@ struct MusicTest : SndMgrTest
         zMusicUpdate(1.0f / 60.0f);
         xSndMgrUpdate(1.0f / 60.0f);
     }
-    static u32 Song(u32 slot)
-    {
-        return xSndMgrGetSoundId(sMusicTrack[slot].sndHandle);
-    }
+    static u32 Song(u32 slot) { return xSndMgrGetSoundId(sMusicTrack[slot].sndHandle); }
 };
 
 // A song id as the event's parameter widget: the sound ids of the table.

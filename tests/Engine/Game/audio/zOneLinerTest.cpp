@@ -107,8 +107,8 @@ TEST_F(OneLinerTest, TheWaitGrowsWithProgressUnlessFlag40)
         f32 now;
         bool said;
     } cases[] = {
-        {0, 0, 99.9f, false},   {0, 0, 100.0f, true},    {10, 0, 549.9f, false},
-        {10, 0, 550.0f, true},  {10, 0x40, 100.0f, true}, {0, 0x40, 99.0f, false},
+        {0, 0, 99.9f, false},  {0, 0, 100.0f, true},     {10, 0, 549.9f, false},
+        {10, 0, 550.0f, true}, {10, 0x40, 100.0f, true}, {0, 0x40, 99.0f, false},
     };
     for (const Case& c : cases)
     {

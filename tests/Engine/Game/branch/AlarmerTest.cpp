@@ -69,8 +69,7 @@ TEST_F(AlarmerTest, FourComponentsAndItsRecords)
     ASSERT_NE(nullptr, npc.GetPerceptionComponent());
     EXPECT_EQ(&zNPCAlarmer::sEntParams, npc.GetEntityComponent()->Params());
     EXPECT_EQ(0.5f, zNPCAlarmer::sEntParams.boundScale);
-    EXPECT_EQ(&zNPCAlarmer::sPerceptionParams,
-              static_cast<zCompPerception*>(npc.GetPerceptionComponent())->Params());
+    EXPECT_EQ(&zNPCAlarmer::sPerceptionParams, static_cast<zCompPerception*>(npc.GetPerceptionComponent())->Params());
     EXPECT_EQ(20.0f, zNPCAlarmer::sPerceptionParams.cylinderR);
     EXPECT_EQ(eSteeringType_Seek, zNPCAlarmer::sSteeringPatrolParams.steeringType);
 }

@@ -122,10 +122,7 @@ struct InstaKillTest : ObjectsTest
         return Printed([&] { npc.TimeStep(&near, nullptr, dt); });
     }
     zCompLogicInstaKill* Logic() { return static_cast<zCompLogicInstaKill*>(npc.GetLogicComponent()); }
-    zInstaKillPatrolXZ* Patrol()
-    {
-        return static_cast<zInstaKillPatrolXZ*>(Logic()->GetState(eInstaKillState_Patrol));
-    }
+    zInstaKillPatrolXZ* Patrol() { return static_cast<zInstaKillPatrolXZ*>(Logic()->GetState(eInstaKillState_Patrol)); }
     zCompSteeringGeneric* Steer() { return static_cast<zCompSteeringGeneric*>(npc.GetSteeringComponent()); }
 };
 

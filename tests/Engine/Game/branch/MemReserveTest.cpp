@@ -203,7 +203,7 @@ TEST_F(MemReserveCheckTest, TheReserveIsPiggybankPlusTheMapInKilobytes)
 TEST_F(MemReserveCheckTest, OneWarningARunAndTheAllocationGoesOn)
 {
     params.piggybank = 4u * 1024u * 1024u; // more than all free memory
-    iMemExit(); // the engine heaps over the memory the fixture started
+    iMemExit();                            // the engine heaps over the memory the fixture started
     xMemInit();
     void* a = nullptr;
     void* b = nullptr;

@@ -131,8 +131,7 @@ TEST_F(NPCResetTest, EachChildIsResetOnceAndASpawnStartsFresh)
 }
 
 // A two-state machine: an empty state 0 and 1.
-zCompStateMachineTable gTable[] = {
-    {0, zCompState_New<zCompState>}, {1, zCompState_New<zCompState>}, {-1, nullptr}};
+zCompStateMachineTable gTable[] = {{0, zCompState_New<zCompState>}, {1, zCompState_New<zCompState>}, {-1, nullptr}};
 
 class Machine : public zCompStateMachine
 {

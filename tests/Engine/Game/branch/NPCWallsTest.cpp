@@ -55,16 +55,15 @@ TEST(NPCWallsXZ, RayTable)
         bool hit;
         f32 t;
     } rows[] = {
-        {-1, 2, 2, 0, true, 0.5f},
-        {-1, 2, 1, 0, false, 0},   // ends exactly on the wall (s = 1)
-        {-1, 4, 2, 0, false, 0},   // crosses at the wall's end (u = 1)
-        {-1, 0, 2, 0, true, 0.5f}, // crosses at its start (u = 0)
-        {0, 4, 1, 0, false, 0},    // starts at its end point
-        {0, 0, 1, 0, true, 0.0f},  // starts at its start point
-        {0, 1, 0, 2, false, 0},    // along the wall's own line
-        {1, 1, 0, 2, false, 0},    // parallel
-        {-1, 5, 2, 0, false, 0},   // beyond the end
-        {1, 2, 2, 0, false, 0},    // away from it
+        {-1, 2, 2, 0, true, 0.5f}, {-1, 2, 1, 0, false, 0}, // ends exactly on the wall (s = 1)
+        {-1, 4, 2, 0, false, 0},                            // crosses at the wall's end (u = 1)
+        {-1, 0, 2, 0, true, 0.5f},                          // crosses at its start (u = 0)
+        {0, 4, 1, 0, false, 0},                             // starts at its end point
+        {0, 0, 1, 0, true, 0.0f},                           // starts at its start point
+        {0, 1, 0, 2, false, 0},                             // along the wall's own line
+        {1, 1, 0, 2, false, 0},                             // parallel
+        {-1, 5, 2, 0, false, 0},                            // beyond the end
+        {1, 2, 2, 0, false, 0},                             // away from it
     };
     for (const auto& r : rows)
     {

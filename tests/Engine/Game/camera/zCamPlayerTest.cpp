@@ -37,7 +37,8 @@ public:
 };
 
 // The camera started on player 0 over the test base `Base`.
-template <class Base> class CamRig : public Base
+template <class Base>
+class CamRig : public Base
 {
 protected:
     ScriptedPlayer player;
@@ -103,10 +104,7 @@ protected:
             Step();
         }
     }
-    static f32 HorizontalDist(const xVec3& a, const xVec3& b)
-    {
-        return std::hypot(a.x - b.x, a.z - b.z);
-    }
+    static f32 HorizontalDist(const xVec3& a, const xVec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 };
 
 using CamPlayerTest = CamRig<::testing::Test>;

@@ -99,10 +99,7 @@ struct CamPresetTest : LogicScenePackageTest
         CapturePrinted([&] { p = zCamPreset::find_preset(onPrepare); });
         return p != nullptr ? p->id : 0;
     }
-    static zCamPreset* Object(u32 id)
-    {
-        return static_cast<zCamPreset*>(zSceneFindObject(id));
-    }
+    static zCamPreset* Object(u32 id) { return static_cast<zCamPreset*>(zSceneFindObject(id)); }
     void TearDown() override
     {
         ExitScene();

@@ -62,8 +62,8 @@ struct Line
 constexpr s32 kOwnCount = INT32_MIN;
 
 // An asset image: the head, the beads and `links` zeroed links.
-std::vector<u8> AssetBytes(const std::vector<zCameraCurveBead>& beads, s32 type = eCamCurveCam_Rail,
-                           u8 version = 4, u8 links = 0, s32 numBeads = kOwnCount)
+std::vector<u8> AssetBytes(const std::vector<zCameraCurveBead>& beads, s32 type = eCamCurveCam_Rail, u8 version = 4,
+                           u8 links = 0, s32 numBeads = kOwnCount)
 {
     std::vector<u8> bytes(ZCAMERACURVE_ASSET_SIZE + beads.size() * ZCAMERACURVE_BEAD_SIZE + links * 32u);
     zCameraCurveAsset a{};
@@ -140,13 +140,11 @@ TEST(CameraCurve, StretchSearchAndCameraParameter)
     // Beads at 0, 0.25, 0.5 (twice) and 1; camera parameters 0, 0.5, 0.6, 0.6, 1.
     CurveFixture f({B(0, 0), B(0.25f, 0.5f), B(0.5f, 0.6f), B(0.5f, 0.6f), B(1, 1)});
     const Case cases[] = {
-        {0.0f, 0, 0.0f, 0.0f},
-        {0.125f, 0, 0.5f, 0.25f},
-        {0.25f, 1, 0.0f, 0.5f}, // exactly on an inner bead: its stretch, fraction 0
-        {0.5f, 2, 0.0f, 0.6f},  // two beads at one parameter: fraction 0, no division
-        {0.75f, 3, 0.5f, 0.8f},
-        {1.0f, 3, 1.0f, 1.0f},  // the end: the last stretch, fraction 1
-        {-0.5f, 0, 0.0f, 0.0f}, // clamped into the curve
+        {0.0f, 0, 0.0f, 0.0f},  {0.125f, 0, 0.5f, 0.25f},
+        {0.25f, 1, 0.0f, 0.5f},                        // exactly on an inner bead: its stretch, fraction 0
+        {0.5f, 2, 0.0f, 0.6f},                         // two beads at one parameter: fraction 0, no division
+        {0.75f, 3, 0.5f, 0.8f}, {1.0f, 3, 1.0f, 1.0f}, // the end: the last stretch, fraction 1
+        {-0.5f, 0, 0.0f, 0.0f},                        // clamped into the curve
         {1.5f, 3, 1.0f, 1.0f},
     };
     Follower fol;
@@ -367,8 +365,7 @@ TEST_F(CurveCameraTest, AssetsAreCheckedAtLoad)
     {
         SCOPED_TRACE(c.what);
         zCameraCurve curve{};
-        curve.Init(reinterpret_cast<const zCameraCurveAsset*>(c.bytes.data()),
-                   c.size ? c.size : (u32)c.bytes.size());
+        curve.Init(reinterpret_cast<const zCameraCurveAsset*>(c.bytes.data()), c.size ? c.size : (u32)c.bytes.size());
         EXPECT_EQ(curve.mAsset != nullptr, c.kept);
         if (!c.kept)
         {

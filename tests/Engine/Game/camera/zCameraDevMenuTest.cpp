@@ -122,7 +122,9 @@ protected:
     }
     static const char* ActiveName()
     {
-        const dt::value_type* v = Entry("Camera|Widgets|\x01" "Globals|\x01" "Currently Active");
+        const dt::value_type* v = Entry("Camera|Widgets|\x01"
+                                        "Globals|\x01"
+                                        "Currently Active");
         return v != nullptr ? static_cast<const char*>(v->value) : "(missing)";
     }
     // Opens a branch as the menu does (closing it first when a run has
@@ -157,9 +159,15 @@ TEST_F(CamDevMenuTest, MarkerBranchesCarryTheActiveMarkAndSwitchTheView)
     // Each marker's branch is there; its entries come when it is opened.
     ASSERT_NE(Entry(Branch(a)), nullptr);
     ASSERT_NE(Entry(Branch(b)), nullptr);
-    EXPECT_EQ(Entry(Branch(a) + "|\x01" "Active"), nullptr);
+    EXPECT_EQ(Entry(Branch(a) + "|\x01"
+                                "Active"),
+              nullptr);
     xDebugExpandTweak(Branch(a).c_str());
-    for (const char* leaf : {"\x01" "Active", "blend time", "fov", "location X", "location Z", "direction \x01" "yaw",
+    for (const char* leaf : {"\x01"
+                             "Active",
+                             "blend time", "fov", "location X", "location Z",
+                             "direction \x01"
+                             "yaw",
                              "direction pitch", "direction roll"})
     {
         EXPECT_NE(Entry(Branch(a) + "|" + leaf), nullptr) << leaf;
@@ -178,11 +186,13 @@ TEST_F(CamDevMenuTest, MarkerBranchesCarryTheActiveMarkAndSwitchTheView)
     // one off lets the camera go at once, back to its start matrix.
     const xMat4x3 original = zCamMarkerWidget()->original_mat;
     a.valid_flags |= 1u;
-    Change(Branch(a) + "|\x01" "Active");
+    Change(Branch(a) + "|\x01"
+                       "Active");
     EXPECT_EQ(zCamMarkerWidget()->asset, &a);
     EXPECT_EQ(b.valid_flags & 1u, 0u);
     a.valid_flags &= ~1u;
-    Change(Branch(a) + "|\x01" "Active");
+    Change(Branch(a) + "|\x01"
+                       "Active");
     EXPECT_FALSE(zCamMarkerActive());
     EXPECT_STREQ(ActiveName(), "None");
     EXPECT_FLOAT_EQ(zCamMarkerWidget()->mat.pos.x, original.pos.x);
@@ -193,7 +203,9 @@ TEST_F(CamDevMenuTest, MarkerBranchesCarryTheActiveMarkAndSwitchTheView)
     // The globals' command does the same for whichever marker is active.
     mb.eventFunc(nullptr, &mb, eEventOn, nullptr, nullptr, 0);
     ASSERT_TRUE(zCamMarkerActive());
-    Change("Camera|Widgets|\x01" "Globals|\x01" "Deactivate");
+    Change("Camera|Widgets|\x01"
+           "Globals|\x01"
+           "Deactivate");
     EXPECT_FALSE(zCamMarkerActive());
     EXPECT_EQ(b.valid_flags & 1u, 0u);
 }
@@ -212,7 +224,8 @@ TEST_F(CamDevMenuTest, EditingTheActiveMarkersDirectionTurnsItsAxesAndFliesAgain
     EXPECT_NEAR(dir[1], 0.0f, 1e-3f);
 
     a.cam_follow.rotation = 90.0f;
-    Change(Branch(a) + "|direction \x01" "yaw");
+    Change(Branch(a) + "|direction \x01"
+                       "yaw");
     EXPECT_NEAR(a.at.x, 1.0f, 1e-4f);
     EXPECT_NEAR(a.at.z, 0.0f, 1e-4f);
     EXPECT_NEAR(a.up.y, 1.0f, 1e-4f);
@@ -263,10 +276,10 @@ TEST_F(CamDevMenuTest, PointOfInterestCopyRulesWhileItsBranchIsOpenAndDrawsTheTa
     a.mNearWallScale = a.mFarWallScale = 1.0f;
     zCamBinaryPOI obj{};
     zCamBinaryPOI::Init(obj, a.head, sizeof(a));
-    for (const char* name : {"Camera|BinaryPOI.mDistanceScale", "Camera|BinaryPOI.mFarWallScale",
-                             "Camera|BinaryPOI.mNearWallScale", "Camera|BinaryPOI.mPhiOffset",
-                             "Camera|BinaryPOI.mYawOffset", "Camera|BinaryPOI.mTargetRadiusScale",
-                             "Camera|BinaryPOI.mTargetMarginAngle", "Camera|BinaryPOI", "Camera|BinaryPOI|mDebugDraw"})
+    for (const char* name :
+         {"Camera|BinaryPOI.mDistanceScale", "Camera|BinaryPOI.mFarWallScale", "Camera|BinaryPOI.mNearWallScale",
+          "Camera|BinaryPOI.mPhiOffset", "Camera|BinaryPOI.mYawOffset", "Camera|BinaryPOI.mTargetRadiusScale",
+          "Camera|BinaryPOI.mTargetMarginAngle", "Camera|BinaryPOI", "Camera|BinaryPOI|mDebugDraw"})
     {
         EXPECT_NE(Entry(name), nullptr) << name;
     }

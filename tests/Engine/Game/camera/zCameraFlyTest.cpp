@@ -47,7 +47,8 @@ constexpr f32 kDt = 1.0f / 60.0f;
 
 // Key i stands at `pos(i)` looking down +z in the game's axes (the
 // recording tool's right and forward point the other way).
-template <class Pos> std::vector<u8> Keys(s32 n, Pos pos)
+template <class Pos>
+std::vector<u8> Keys(s32 n, Pos pos)
 {
     std::vector<u8> out;
     for (s32 i = 0; i < n; i++)
@@ -115,7 +116,12 @@ struct CameraFlyTest : LogicScenePackageTest
                    {kFlyNaN, "DYNA", Widget(kFlyNaN, kKeysNaN), ""},
                    {kKeysNaN, "FLY ", nanKeys, ""},
                    {kFlyCut, "DYNA", Widget(kFlyCut, kKeysCut), ""},
-                   {kKeysCut, "FLY ", Keys(12, [](s32 i) { return xVec3{0.1f * f32(i) + (i >= 6 ? 10.0f : 0.0f), 1, 0}; }), ""},
+                   {kKeysCut, "FLY ",
+                    Keys(12,
+                         [](s32 i) {
+                             return xVec3{0.1f * f32(i) + (i >= 6 ? 10.0f : 0.0f), 1, 0};
+                         }),
+                    ""},
                    {kFlyMissing, "DYNA", Widget(kFlyMissing, 0x5999), ""},
                    {kFlyOld, "DYNA", Widget(kFlyOld, kKeys, 2), "FLY OLD"},
                    {kFlyEmpty, "DYNA", Widget(kFlyEmpty, kKeysEmpty), ""},

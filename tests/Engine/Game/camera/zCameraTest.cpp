@@ -160,7 +160,8 @@ TEST_F(CameraManagerTest, LongFramesRunInSixtiethSteps)
         std::vector<f32> steps;
     };
     const f32 s = 1.0f / 60.0f;
-    for (const Case& c : {Case{0.1f, {s, s, s, s, s, 0.1f - 5 * s}}, Case{0.02f, {0.02f}}, Case{0.04f, {s, s, 0.04f - 2 * s}}})
+    for (const Case& c :
+         {Case{0.1f, {s, s, s, s, s, 0.1f - 5 * s}}, Case{0.02f, {0.02f}}, Case{0.04f, {s, s, 0.04f - 2 * s}}})
     {
         cam.steps.clear();
         zCamUpdate(c.dt);
@@ -242,11 +243,11 @@ TEST(CameraHalfAngleIntercept, Cases)
         xVec3 cam, a, b, expect;
     };
     const Case cases[] = {
-        {{0, 0, -5}, {-1, 0, 0}, {1, 0, 0}, {0, 0, 0}},    // symmetric: the middle
-        {{0, 0, 0}, {0, 0, 2}, {0, 0, 2}, {0, 0, 2}},      // a and b coincide: a
-        {{1, 0, 0}, {1, 0, 0}, {4, 0, 0}, {1, 0, 0}},      // camera on a
-        {{4, 0, 0}, {1, 0, 0}, {4, 0, 0}, {4, 0, 0}},      // camera on b
-        {{-1, 0, 0}, {0, 0, 0}, {2, 0, 0}, {0, 0, 0}},     // on the line: the nearer end
+        {{0, 0, -5}, {-1, 0, 0}, {1, 0, 0}, {0, 0, 0}}, // symmetric: the middle
+        {{0, 0, 0}, {0, 0, 2}, {0, 0, 2}, {0, 0, 2}},   // a and b coincide: a
+        {{1, 0, 0}, {1, 0, 0}, {4, 0, 0}, {1, 0, 0}},   // camera on a
+        {{4, 0, 0}, {1, 0, 0}, {4, 0, 0}, {4, 0, 0}},   // camera on b
+        {{-1, 0, 0}, {0, 0, 0}, {2, 0, 0}, {0, 0, 0}},  // on the line: the nearer end
         // Right angle at a with |ca| = |ab| = 1: the bisector of 45 degrees.
         {{0, 0, -1}, {0, 0, 0}, {1, 0, 0}, {std::tan(xPI / 8.0f), 0, 0}},
     };
@@ -347,8 +348,8 @@ protected:
         a.ent.base.baseType = eBaseTypeTrigger;
         a.ent.base.baseFlags = k_XBASE_ENABLED;
         a.ent.subtype = shape;
-        a.ent.pos = shape == eEntTriggerTypeBox ? xVec3{0.5f * (lo.x + hi.x), 0.5f * (lo.y + hi.y), 0.5f * (lo.z + hi.z)}
-                                               : lo;
+        a.ent.pos =
+            shape == eEntTriggerTypeBox ? xVec3{0.5f * (lo.x + hi.x), 0.5f * (lo.y + hi.y), 0.5f * (lo.z + hi.z)} : lo;
         a.ent.scale = {1, 1, 1};
         a.trig.p[0] = lo;
         a.trig.p[1] = hi;

@@ -52,10 +52,7 @@ struct NavMeshTest : ObjectsTest
     }
 
     // The triangle of sub-mesh s holding (x, z).
-    int TriAt(int s, f32 x, f32 z)
-    {
-        return nav.mesh.subMeshes[s].getTriangle(xVec3{x, 0.0f, z}, NO_TRIANGLE);
-    }
+    int TriAt(int s, f32 x, f32 z) { return nav.mesh.subMeshes[s].getTriangle(xVec3{x, 0.0f, z}, NO_TRIANGLE); }
 };
 
 #endif

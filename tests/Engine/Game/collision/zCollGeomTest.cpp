@@ -94,29 +94,28 @@ struct CollGeomTest : LogicScenePackageTest
     {
         LogicScenePackageTest::SetUp();
         std::vector<u8> torn = Coll(99, {{kClamped, kColl, 0}});
-        MakeScene("CG01",
-                  {{kPlain, "MODL", FixtureModelAsset(1), ""},
-                   {kVis, "MODL", FixtureModelAsset(1), ""},
-                   {kColl, "MODL", FixtureModelAsset(2), ""},
-                   {kCamBase, "MODL", FixtureModelAsset(1), ""},
-                   {kCam, "MODL", FixtureModelAsset(1), ""},
-                   {kBoth, "MODL", FixtureModelAsset(1), ""},
-                   {kColl2, "MODL", FixtureModelAsset(1), ""},
-                   {kNeither, "MODL", FixtureModelAsset(1), ""},
-                   {kClamped, "MODL", FixtureModelAsset(1), ""},
-                   {xStrHash("fence.dff"), "MODL", FixtureModelAsset(1), "fence.dff"},
-                   {kTable, "COLL",
-                    Coll(5, {{kVis, kColl, 0},
-                             {kCamBase, 0, kCam},
-                             {kBoth, kColl2, kCam},
-                             {kNamed, kColl, 0},
-                             {kNeither, 0, 0}}),
-                    ""},
-                   {kTorn, "COLL", torn, ""},
-                   {kVolA, "VOLU", Volume(kVolA, k_XBOUNDTYPE_SPHERE, 1), ""},
-                   {kVolB, "VOLU", Volume(kVolB, k_XBOUNDTYPE_BOX, 0), ""},
-                   {kTimer, "TIMR", TimerAsset(kTimer, 1.0f), ""}},
-                  {xFourCC("MODL"), xFourCC("COLL"), xFourCC("VOLU"), xFourCC("TIMR")});
+        MakeScene(
+            "CG01",
+            {{kPlain, "MODL", FixtureModelAsset(1), ""},
+             {kVis, "MODL", FixtureModelAsset(1), ""},
+             {kColl, "MODL", FixtureModelAsset(2), ""},
+             {kCamBase, "MODL", FixtureModelAsset(1), ""},
+             {kCam, "MODL", FixtureModelAsset(1), ""},
+             {kBoth, "MODL", FixtureModelAsset(1), ""},
+             {kColl2, "MODL", FixtureModelAsset(1), ""},
+             {kNeither, "MODL", FixtureModelAsset(1), ""},
+             {kClamped, "MODL", FixtureModelAsset(1), ""},
+             {xStrHash("fence.dff"), "MODL", FixtureModelAsset(1), "fence.dff"},
+             {kTable, "COLL",
+              Coll(
+                  5,
+                  {{kVis, kColl, 0}, {kCamBase, 0, kCam}, {kBoth, kColl2, kCam}, {kNamed, kColl, 0}, {kNeither, 0, 0}}),
+              ""},
+             {kTorn, "COLL", torn, ""},
+             {kVolA, "VOLU", Volume(kVolA, k_XBOUNDTYPE_SPHERE, 1), ""},
+             {kVolB, "VOLU", Volume(kVolB, k_XBOUNDTYPE_BOX, 0), ""},
+             {kTimer, "TIMR", TimerAsset(kTimer, 1.0f), ""}},
+            {xFourCC("MODL"), xFourCC("COLL"), xFourCC("VOLU"), xFourCC("TIMR")});
         typeTable[0].readXForm = FixtureModelRead;
         printed = CapturePrinted([] { zSceneInit(xFourCC("CG01"), 0); });
         ASSERT_NE(globals.sceneCur, nullptr);
@@ -142,9 +141,8 @@ struct TestEnt
         ent.id = 0x5000 + model;
         ent.baseType = baseType;
         // The fixture's atomics have no geometry, which allocation reports.
-        CapturePrinted([&] {
-            ent.model = xModelInstanceAlloc(static_cast<RpAtomic*>(xSTFindAsset(model)), &ent, 0, 0, nullptr);
-        });
+        CapturePrinted(
+            [&] { ent.model = xModelInstanceAlloc(static_cast<RpAtomic*>(xSTFindAsset(model)), &ent, 0, 0, nullptr); });
         if (ent.model)
         {
             ent.model->Mat = &mat;

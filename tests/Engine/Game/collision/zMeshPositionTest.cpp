@@ -23,7 +23,7 @@ TEST_F(NavMeshTest, HeightAcceptanceWithAndWithoutBand)
     const f32 m1 = -1.0f, p1 = 1.0f, p02 = 0.2f, p3 = 3.0f;
     const Case cases[] = {
         {-1.9f, nullptr, nullptr, true}, {-2.1f, nullptr, nullptr, false}, {5.9f, nullptr, nullptr, true},
-        {6.1f, nullptr, nullptr, false}, {0.5f, &m1, &p1, true},            {0.5f, &m1, &p02, false}, // point above band
+        {6.1f, nullptr, nullptr, false}, {0.5f, &m1, &p1, true},           {0.5f, &m1, &p02, false}, // point above band
         {2.0f, &p1, &p3, false}, // surface below band
     };
     for (const Case& c : cases)

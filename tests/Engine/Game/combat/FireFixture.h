@@ -26,10 +26,7 @@ protected:
 
     zFire::property_set props = Props();
 
-    static void* FindAsset(u32)
-    {
-        return textures ? &texture_stub : nullptr;
-    }
+    static void* FindAsset(u32) { return textures ? &texture_stub : nullptr; }
     static bool Ground(const xVec3& start, f32 radius, f32 dist, bool, xVec3& contact, xVec3& normal)
     {
         const f32 drop = start.y - radius; // the sphere's bottom to the ground at 0
@@ -41,14 +38,8 @@ protected:
         normal = ground_normal;
         return true;
     }
-    static void Blast(const xVec3&)
-    {
-        blasts++;
-    }
-    static xBase* FindObject(u32)
-    {
-        return nullptr;
-    }
+    static void Blast(const xVec3&) { blasts++; }
+    static xBase* FindObject(u32) { return nullptr; }
     static inline const zFire_internal::Hooks kHooks = {FindAsset, Ground, Blast, FindObject};
 
     explicit FireFixture(bool with_textures = true) : with(with_textures) {}

@@ -58,8 +58,8 @@ TEST_F(BombTest, EachGroupTakesItsOwnAmountAndTheAttackerNone)
         player->hits.clear();
         if (c.obj < 0)
         {
-            zBomb::sphere_damage(attacker, xVec3{0, 0, 0}, 3.0f, c.player, c.npc, 6.0f, 10.0f,
-                                 zHS_QUORVALSLAM_LEVEL1, zHT_GENERAL);
+            zBomb::sphere_damage(attacker, xVec3{0, 0, 0}, 3.0f, c.player, c.npc, 6.0f, 10.0f, zHS_QUORVALSLAM_LEVEL1,
+                                 zHT_GENERAL);
         }
         else
         {

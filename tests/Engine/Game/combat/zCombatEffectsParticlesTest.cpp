@@ -19,7 +19,8 @@ protected:
         FxKitTest::SetUp();
         SetHooks(nullptr); // the screen camera at the origin looking down +z
     }
-    template <class S, class P, class C> static int Run(S& sys, std::vector<P>& p, C& cursor, f32 dt)
+    template <class S, class P, class C>
+    static int Run(S& sys, std::vector<P>& p, C& cursor, f32 dt)
     {
         const int live = S::update_cb(reinterpret_cast<unsigned char*>(p.data()), int(p.size()), cursor, dt, &sys);
         p.resize(size_t(live));
@@ -44,7 +45,7 @@ TEST_F(HitParticlesTest, BitsThatReachTheFloorWithBounceZeroStopAndDeadOnesAreDr
     EXPECT_EQ(ps[0].rot_change, 0.0f);
     EXPECT_GE(ps[0].pos.y, 0.05f);
     EXPECT_EQ(ps[1].pos.y, 3.0f - 30.0f / 900.0f); // the last record moved in
-    EXPECT_EQ(cursor.uv[1].x, 1.0f);                // its quarter of the texture
+    EXPECT_EQ(cursor.uv[1].x, 1.0f);               // its quarter of the texture
     cursor.flush();
 }
 

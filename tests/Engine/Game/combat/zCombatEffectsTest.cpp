@@ -53,7 +53,7 @@ struct Recorder
     std::vector<u8> records = std::vector<u8>(64 * 1024);
     u32 recordsGiven = 0;
     s32 lastSystem = -1;
-} *rec = nullptr;
+}* rec = nullptr;
 
 u8 sTexture[64]; // any texture the effects look for exists
 
@@ -180,12 +180,18 @@ TEST_F(EffectsTest, HitsPickTheirParticlesByMaterialAndTheirDecalByKind)
         s32 system;
         s32 decal; // index of the surface's hit decal, -1 none
     } cases[] = {
-        {9, zAHE_PUNCH_SMALL, 1, 0},         {10, zAHE_KICK_NORMAL, 1, 1},
-        {12, zAHE_PUNCH_HUGE, 2, 2},          {11, zAHE_PUNCH_SMALL, 2, 0},
-        {13, zAHE_KICK_HUGE, 2, 2},           {0, zAHE_PUNCH_NORMAL, 0, 1},
-        {-1, zAHE_PUNCH_NORMAL, 0, -1},       {-2, zAHE_PUNCH_SMALL, 0, -1},
-        {12, zAHE_DOWN_SMASH_NORMAL, -1, 1}, {9, zAHE_DOWN_SMASH_HUGE, -1, 2},
-        {9, zAHE_NONE, -1, -1},               {9, 10, -1, -1},
+        {9, zAHE_PUNCH_SMALL, 1, 0},
+        {10, zAHE_KICK_NORMAL, 1, 1},
+        {12, zAHE_PUNCH_HUGE, 2, 2},
+        {11, zAHE_PUNCH_SMALL, 2, 0},
+        {13, zAHE_KICK_HUGE, 2, 2},
+        {0, zAHE_PUNCH_NORMAL, 0, 1},
+        {-1, zAHE_PUNCH_NORMAL, 0, -1},
+        {-2, zAHE_PUNCH_SMALL, 0, -1},
+        {12, zAHE_DOWN_SMASH_NORMAL, -1, 1},
+        {9, zAHE_DOWN_SMASH_HUGE, -1, 2},
+        {9, zAHE_NONE, -1, -1},
+        {9, 10, -1, -1},
         {12, 0xFFFF, -1, -1},
     };
     for (const Case& c : cases)
@@ -356,8 +362,7 @@ TEST_F(StreakTest, JointsAreLaidEveryFifthOfAUnitOfTravel)
     {
         EXPECT_EQ(js[i].size, 1.0f);
         EXPECT_NEAR(js[i].loc.x - js[i - 1].loc.x, 0.2f, 0.03f);
-        EXPECT_NEAR(std::sqrt(js[i].norm.x * js[i].norm.x + js[i].norm.y * js[i].norm.y +
-                              js[i].norm.z * js[i].norm.z),
+        EXPECT_NEAR(std::sqrt(js[i].norm.x * js[i].norm.x + js[i].norm.y * js[i].norm.y + js[i].norm.z * js[i].norm.z),
                     1.0f, 1e-4f);
     }
     EXPECT_NEAR(pe.lastTime, 24.0f / 240.0f, 1e-5f);

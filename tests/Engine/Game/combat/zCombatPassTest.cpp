@@ -91,10 +91,7 @@ struct CombatPassTest : CombatTest
         return table.back();
     }
 
-    void Arm()
-    {
-        f.combat.Init(nullptr, 0.5f, table.data(), u16(table.size()), 100, 1.0f, "Test", nullptr);
-    }
+    void Arm() { f.combat.Init(nullptr, 0.5f, table.data(), u16(table.size()), 100, 1.0f, "Test", nullptr); }
 
     // A victim at the origin, in the collision grid, that the player's
     // kind of mover tests and is pushed out of.
@@ -143,8 +140,7 @@ TEST_F(CombatPassTest, RepeatFlagHitsEachFrameOtherwiseOncePerAttackAlsoAcrossCh
         bool chain;
         size_t hits;
     };
-    const Case cases[] = {{"once", 0, false, 1}, {"repeat", zASF_REPEAT_HITS, false, 3},
-                          {"once, chained", 0, true, 1}};
+    const Case cases[] = {{"once", 0, false, 1}, {"repeat", zASF_REPEAT_HITS, false, 3}, {"once, chained", 0, true, 1}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -523,8 +519,7 @@ TEST_F(CombatBodyTest, WithoutATableTheBodyHasNoNodesAndANodeBeyondTheBonesIsLef
     const xHierarchyBoundInitData rows[] = {{5, 0.5f, 1}, {0, 0.5f, zHT_LEFT}, {-1, 0.25f, 1}, {-2, 0, 0}};
     t.combat.Setup(p, rows, 0);
     EXPECT_EQ(t.combat.bounds.maxCount, 19u);
-    const std::string printed =
-        Printed([&] { t.combat.Init(rows, 3.0f, nullptr, 0, 50, 1.0f, nullptr, nullptr); });
+    const std::string printed = Printed([&] { t.combat.Init(rows, 3.0f, nullptr, 0, 50, 1.0f, nullptr, nullptr); });
     EXPECT_NE(printed.find("bound node 0 on bone 5 beyond the model's 1 bones"), std::string::npos) << printed;
     ASSERT_EQ(t.combat.bounds.count, 2u);
     EXPECT_EQ(t.combat.bounds.nodes[0].bone, 0);

@@ -62,7 +62,9 @@ struct AttackRumble : PadFixture
         emitter.id = 0x1234;
         sEmitter = &emitter;
         hooks = GetHooks();
-        hooks.find_object = [](u32 id) -> xBase* { return sEmitter != nullptr && id == sEmitter->id ? sEmitter : nullptr; };
+        hooks.find_object = [](u32 id) -> xBase* {
+            return sEmitter != nullptr && id == sEmitter->id ? sEmitter : nullptr;
+        };
         SetHooks(&hooks);
 
         idle.ID = 1;

@@ -44,7 +44,7 @@ TEST_F(FireTest, ALoneFlameWarmsBurnsOutAndGoes)
         f32 damage;
     };
     const probe probes[] = {
-        {0.25f, 0.25f, false, 3.0f}, {0.5f, 0.5f, false, 3.0f},  {1.9f, 0.5f, false, 3.0f},
+        {0.25f, 0.25f, false, 3.0f},  {0.5f, 0.5f, false, 3.0f},    {1.9f, 0.5f, false, 3.0f},
         {2.05f, 0.4875f, true, 3.0f}, {2.95f, 0.2625f, true, 3.0f}, {3.05f, 0.2375f, true, 0.0f},
         {3.9f, 0.025f, true, 0.0f},
     };
@@ -159,8 +159,7 @@ TEST_F(FireTest, ThePoolHoldsFiveHundred)
     for (int i = 0; i < 501; i++)
     {
         bool created = false;
-        zFire::emit(Spawn(xVec3{-40.0f + f32(i % 25) * 3.0f, 0, -40.0f + f32(i / 25) * 3.0f}, 0.5f, 2.0f, 0),
-                    &created);
+        zFire::emit(Spawn(xVec3{-40.0f + f32(i % 25) * 3.0f, 0, -40.0f + f32(i / 25) * 3.0f}, 0.5f, 2.0f, 0), &created);
         made += created ? 1 : 0;
     }
     EXPECT_EQ(made, 500u);

@@ -48,10 +48,7 @@ protected:
         zFlameEmitter_internal::SetEmitters(&emitter, 1);
         zFlameEmitter::setup_all();
     }
-    void Send(u32 event)
-    {
-        zFlameEmitter::cb_dispatch(nullptr, &emitter, event, nullptr, nullptr, 0);
-    }
+    void Send(u32 event) { zFlameEmitter::cb_dispatch(nullptr, &emitter, event, nullptr, nullptr, 0); }
     std::vector<xVec3> Bases() const
     {
         std::vector<xVec3> out;
@@ -283,13 +280,11 @@ TEST_F(DamageQueryTest, FiltersAndLimits)
         s32 coll, filter, max, expect;
     };
     const row rows[] = {
-        {0, 3, 16, 4},  // others: three flames and the blast
-        {0, 1, 16, 3},  // flames only
-        {0, 2, 16, 1},  // the blast only
-        {0, 4, 16, 0},  // transient models are never asked for
-        {0, 3, 1, 1},
-        {zTransient::COLL_TYPE_PLAYER, 3, 2, 2},
-        {0, 3, 0, 0}, // refused: nothing is written
+        {0, 3, 16, 4},                                                        // others: three flames and the blast
+        {0, 1, 16, 3},                                                        // flames only
+        {0, 2, 16, 1},                                                        // the blast only
+        {0, 4, 16, 0},                                                        // transient models are never asked for
+        {0, 3, 1, 1},  {zTransient::COLL_TYPE_PLAYER, 3, 2, 2}, {0, 3, 0, 0}, // refused: nothing is written
     };
     for (const row& r : rows)
     {
@@ -359,7 +354,7 @@ TEST(FireCards, FramesAndColours)
     zFire::tweaks = zFire::tweak_values{};
     zFlame f{};
     f.alpha = 0.85f;
-    EXPECT_EQ(zFire_internal::CardColor(f, 0), 0xD9D9D911u); // 217 grey, glow 17
+    EXPECT_EQ(zFire_internal::CardColor(f, 0), 0xD9D9D911u);  // 217 grey, glow 17
     EXPECT_EQ(zFire_internal::CardColor(f, 40), 0xD9D9D928u); // the background's glow
 }
 

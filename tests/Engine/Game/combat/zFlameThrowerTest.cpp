@@ -226,8 +226,7 @@ TEST_F(FlameThrowerTest, ZeroAnglesAimAlongAtAndDamagedAssetsNeverBurn)
 
     asset.rotation.y = std::numeric_limits<f32>::quiet_NaN();
     const std::string nan = Printed([&] { Load(widget); });
-    EXPECT_FALSE(std::isnan(widget.direction.x) || std::isnan(widget.direction.y) ||
-                 std::isnan(widget.direction.z));
+    EXPECT_FALSE(std::isnan(widget.direction.x) || std::isnan(widget.direction.y) || std::isnan(widget.direction.z));
     asset.rotation.y = 0.0f;
 
     asset.visible = 1;

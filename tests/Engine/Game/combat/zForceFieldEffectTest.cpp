@@ -29,10 +29,7 @@ struct ForceFieldTest : ObjectsTest
         }
         ObjectsTest::TearDown();
     }
-    static zForceFieldEffect* Claim()
-    {
-        return zForceFieldEffect::Claim(xVec3{0, 0, 0}, 1.0f);
-    }
+    static zForceFieldEffect* Claim() { return zForceFieldEffect::Claim(xVec3{0, 0, 0}, 1.0f); }
     static xMat4x3 At(const xVec3& p)
     {
         xMat4x3 m{};

@@ -109,8 +109,8 @@ TEST_F(MeltTest, StreaksFallStretchAndFadeInAndOut)
 {
     struct Case
     {
-        f32 age;   // before the step of 0.01
-        u8 alpha;  // of 200
+        f32 age;  // before the step of 0.01
+        u8 alpha; // of 200
     } cases[] = {{0.0f, 10}, {0.19f, 200}, {0.5f, 200}, {0.79f, 100}};
     for (const Case& c : cases)
     {

@@ -113,10 +113,11 @@ TEST(GlacivoIceRecord, TheDumpWritesOneLinePerEntry)
     r.record_size = 3;
     char text[1024];
     const std::string s(text, r.dump_text(text, sizeof(text)));
-    const std::string expect =
-        "\t{  0.500000f, {   1.00000f,   2.00000f,   3.00000f } }, // 0000, dd =  0.00, dt =  0.0000, d =   0.00, v =   0.00\r\n"
-        "\t{ -1.0f }, // BREAK\r\n"
-        "\t{  1.250000f, {  -4.00000f,   5.50000f,   6.00000f } }, // 0002, dd =  0.00, dt =  0.0000, d =   0.00, v =   0.00\r\n";
+    const std::string expect = "\t{  0.500000f, {   1.00000f,   2.00000f,   3.00000f } }, // 0000, dd =  0.00, dt =  "
+                               "0.0000, d =   0.00, v =   0.00\r\n"
+                               "\t{ -1.0f }, // BREAK\r\n"
+                               "\t{  1.250000f, {  -4.00000f,   5.50000f,   6.00000f } }, // 0002, dd =  0.00, dt =  "
+                               "0.0000, d =   0.00, v =   0.00\r\n";
     EXPECT_EQ(s, expect);
     // A following entry gets its distances.
     r.record[3] = {1.75f, {-4, 5.5f, 9}};
@@ -131,8 +132,8 @@ TEST(GlacivoIceRecord, TheDumpStaysInTheHostFolder)
     {
         EXPECT_TRUE(zGlacivoIceDumpNameOk(ok)) << ok;
     }
-    for (const char* bad : {"", "../UZODUMP.TXT", "paths/../../x", "..", "/etc/passwd", "\\\\host\\x", "C:x.txt",
-                            "a/..\\b"})
+    for (const char* bad :
+         {"", "../UZODUMP.TXT", "paths/../../x", "..", "/etc/passwd", "\\\\host\\x", "C:x.txt", "a/..\\b"})
     {
         EXPECT_FALSE(zGlacivoIceDumpNameOk(bad)) << bad;
     }
@@ -153,9 +154,8 @@ TEST(GlacivoIceRecord, PathsAreDrawnRedToYellowAlongTheirTimesAndNeverAcrossABre
         EXPECT_EQ(col.b, 0) << c.t;
         EXPECT_EQ(col.a, 255) << c.t;
     }
-    const zGlacivoIceRecordEntry path[] = {
-        {0.0f, {0, 0, 0}}, {0.1f, {1, 0, 0}}, {0.2f, {2, 0, 0}}, {GLACIVO_RECORD_BREAK, {}}, {0.4f, {9, 0, 0}},
-        {0.5f, {10, 0, 0}}};
+    const zGlacivoIceRecordEntry path[] = {{0.0f, {0, 0, 0}},          {0.1f, {1, 0, 0}}, {0.2f, {2, 0, 0}},
+                                           {GLACIVO_RECORD_BREAK, {}}, {0.4f, {9, 0, 0}}, {0.5f, {10, 0, 0}}};
     EXPECT_EQ(zGlacivoIceDrawPath(path, 6), 3);
     EXPECT_EQ(zGlacivoIceDrawPath(path, 1), 0);
     EXPECT_EQ(zGlacivoIceDrawPath(nullptr, 6), 0);

@@ -190,8 +190,8 @@ TEST_F(GlacivoIceTest, TheDrawGoesFarFirstAndSkipsWhatIsBehind)
 TEST_F(GlacivoIceTest, PlaybackLaysAlongThePathAheadOfTheFoot)
 {
     zGlacivoIceDefaultConfig().melt_type = MeltType_NONE;
-    const zGlacivoIceRecordEntry path[] = {{0.0f, {0, 0, 0}}, {1.0f, {10, 0, 0}}, {-1.0f, {0, 0, 0}},
-                                           {1.5f, {50, 0, 0}}, {2.5f, {60, 0, 0}}};
+    const zGlacivoIceRecordEntry path[] = {
+        {0.0f, {0, 0, 0}}, {1.0f, {10, 0, 0}}, {-1.0f, {0, 0, 0}}, {1.5f, {50, 0, 0}}, {2.5f, {60, 0, 0}}};
     const cinfx_uzobridge_context ctx{0, path, 5};
     zGlacivoIceBridgeStart(true);
     for (s32 f = 0; f <= 150; f++)

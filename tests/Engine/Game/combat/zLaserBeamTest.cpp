@@ -278,8 +278,9 @@ TEST_F(LaserBeamTest, AnEntityCutsTheBeamUnlessItIsContinuous)
     for (const bool continuous : {false, true})
     {
         sHits.clear();
-        asset_type a = Asset(MP_BASE, 0.0f, 1.0f, asset_type::FLAG_ON | asset_type::FLAG_COLLIDE_OTHER |
-                                                      (continuous ? u32(asset_type::FLAG_CONTINUOUS) : 0u));
+        asset_type a = Asset(MP_BASE, 0.0f, 1.0f,
+                             asset_type::FLAG_ON | asset_type::FLAG_COLLIDE_OTHER |
+                                 (continuous ? u32(asset_type::FLAG_CONTINUOUS) : 0u));
         a.damage.other = 3.0f;
         a.knockback = 2.0f;
         Make(a);
@@ -465,7 +466,7 @@ TEST_F(LaserBeamTest, SubStepCardsShareTheColour)
     a.beam.color = xColor_tag{200, 100, 40, 255};
     Make(a);
     static RwRaster raster{};
-    beam.beam_raster = &raster; // stands for the texture
+    beam.beam_raster = &raster;           // stands for the texture
     zLaserBeam::update_all(1.0f / 30.0f); // 4 units: four sub-steps
     ASSERT_EQ(beam.subdiv, 4u);
     sDraws.clear();

@@ -317,8 +317,7 @@ TEST_F(SpotlightConeTest, TheWarningOpensTheConeInWarningColours)
     // Half way: half the spread, and the cone geometry follows it.
     const zSpotlight& l = lights[0];
     EXPECT_NEAR(l.view_angle_drawn, 0.15f, 0.01f);
-    const RwV3d* v =
-        RpMorphTargetGetVertices(RpGeometryGetMorphTarget(RpAtomicGetGeometry(l.light_volume->atomic), 0));
+    const RwV3d* v = RpMorphTargetGetVertices(RpGeometryGetMorphTarget(RpAtomicGetGeometry(l.light_volume->atomic), 0));
     EXPECT_NEAR(v[31 * 8 + 7].x, 0.5f + 10.0f * std::tan(l.view_angle_drawn), 1e-3f);
     EXPECT_EQ(l.light_volume->color.r, kWarnLightColor.r);
     EXPECT_EQ(l.light_volume->color.a, kWarnLightColor.a);
@@ -378,8 +377,8 @@ TEST_F(SpotlightConeTest, ATweakedShapeGetsAConeOfItsOwn)
     // second keeps the shared one, untouched.
     ASSERT_NE(lights[0].light_volume->atomic, cone);
     EXPECT_EQ(lights[1].light_volume->atomic, cone);
-    const RwV3d* mine = RpMorphTargetGetVertices(
-        RpGeometryGetMorphTarget(RpAtomicGetGeometry(lights[0].light_volume->atomic), 0));
+    const RwV3d* mine =
+        RpMorphTargetGetVertices(RpGeometryGetMorphTarget(RpAtomicGetGeometry(lights[0].light_volume->atomic), 0));
     EXPECT_NEAR(mine[0].x * mine[0].x + mine[0].y * mine[0].y, 9.0f, 1e-3f);
     const RwV3d after = RpMorphTargetGetVertices(RpGeometryGetMorphTarget(RpAtomicGetGeometry(cone), 0))[7];
     EXPECT_EQ(after.x, before.x);

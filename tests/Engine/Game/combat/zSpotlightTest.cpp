@@ -88,10 +88,7 @@ protected:
         SetLights(&light, 1);
         zSpotlight::setup_all();
     }
-    void Send(u32 event)
-    {
-        zSpotlight::cb_dispatch(nullptr, &light, event, nullptr, nullptr, 0);
-    }
+    void Send(u32 event) { zSpotlight::cb_dispatch(nullptr, &light, event, nullptr, nullptr, 0); }
     void Frames(int n, f32 dt = 1.0f / 30.0f)
     {
         for (int i = 0; i < n; i++)
@@ -223,9 +220,9 @@ TEST_F(SpotlightTest, FlaresGrowTowardsTheCameraAndAreDrawnByTexture)
     };
     const f32 c = std::cos(0.5f);
     const row rows[] = {
-        {{0, 0, -1}, 2.0f, 250},                                           // straight at the camera
-        {{0, 0, 1}, 0.5f, 10},                                             // away
-        {{1, 0, 0}, 0.5f, 10},                                             // across the view
+        {{0, 0, -1}, 2.0f, 250}, // straight at the camera
+        {{0, 0, 1}, 0.5f, 10},   // away
+        {{1, 0, 0}, 0.5f, 10},   // across the view
         {{0, std::sin(0.5f), -c}, 0.5f + 1.5f * c * c * c * c, u8(std::lround(10 + 240 * c * c * c * c))},
     };
     for (const row& r : rows)

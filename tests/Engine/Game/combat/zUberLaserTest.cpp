@@ -54,12 +54,16 @@ void* Find(u32 id, u32 type, u32* size)
     };
     if (type == xFourCC("MRKR"))
     {
-        return id == kStart ? out(&a.start, 12) : id == kEnd ? out(&a.end, 12) : id == kShort ? out(a.shortMarker, 8)
-                                                                                             : nullptr;
+        return id == kStart   ? out(&a.start, 12)
+               : id == kEnd   ? out(&a.end, 12)
+               : id == kShort ? out(a.shortMarker, 8)
+                              : nullptr;
     }
     if (type == xFourCC("MODL") && a.models)
     {
-        return id == xStrHash("orb_white") ? out(&a.orb, 0) : id == xStrHash("fx_bfl_cylinder") ? out(&a.cyl, 0) : nullptr;
+        return id == xStrHash("orb_white")         ? out(&a.orb, 0)
+               : id == xStrHash("fx_bfl_cylinder") ? out(&a.cyl, 0)
+                                                   : nullptr;
     }
     if (type == xFourCC("RWTX") && a.texture && id == xStrHash("uber_laser"))
     {
@@ -223,7 +227,7 @@ TEST_F(UberLaserTest, AShotRunsItsPhasesInOrderAndFiresForOneFrame)
             runs.back().second++;
         }
     }
-    const std::vector<uber_laser::uber_state> order = {uber_laser::CHARGE_EMIT, uber_laser::CHARGE, uber_laser::TARGET,
+    const std::vector<uber_laser::uber_state> order = {uber_laser::CHARGE_EMIT, uber_laser::CHARGE,  uber_laser::TARGET,
                                                        uber_laser::FIRE,        uber_laser::EXPLODE, uber_laser::FADE};
     ASSERT_EQ(runs.size(), order.size());
     // Each phase is seen on the frame it begins and then until its time
@@ -383,8 +387,8 @@ TEST_F(UberLaserTest, TheBeamTurnsCylinderNearAndCardFarWithoutFlicker)
     {
         f32 x;
         uber_laser::render_type expect;
-    } steps[] = {{6.0f, uber_laser::CARD}, {4.9f, uber_laser::CYLINDER}, {6.0f, uber_laser::CYLINDER},
-                 {6.9f, uber_laser::CYLINDER}, {7.1f, uber_laser::CARD}, {5.1f, uber_laser::CARD}};
+    } steps[] = {{6.0f, uber_laser::CARD},     {4.9f, uber_laser::CYLINDER}, {6.0f, uber_laser::CYLINDER},
+                 {6.9f, uber_laser::CYLINDER}, {7.1f, uber_laser::CARD},     {5.1f, uber_laser::CARD}};
     for (const Step_& s : steps)
     {
         viewPos.x = s.x;

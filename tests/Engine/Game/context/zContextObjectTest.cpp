@@ -183,8 +183,8 @@ TEST_F(ContextObjects, TheNearerObjectWinsAcrossKinds)
         p->contextManager.MountReset();
         MakeRopes({{{-5, c.ropeAt.y, c.ropeAt.z}, {5, c.ropeAt.y, c.ropeAt.z}}});
         MakePoles({c.poleAt}, 6.0f);
-        zContextObject* got = Search({0, 0.3f, 0}, {0, -0.1f, 0},
-                                     {ezContextObjectType_Tightrope, ezContextObjectType_PoleSwing});
+        zContextObject* got =
+            Search({0, 0.3f, 0}, {0, -0.1f, 0}, {ezContextObjectType_Tightrope, ezContextObjectType_PoleSwing});
         EXPECT_EQ(got, c.rope ? static_cast<zContextObject*>(&Ropes()[0]) : &Poles()[0]) << c.rope;
     }
 }
@@ -270,7 +270,8 @@ TEST_F(ContextObjects, PoleHandsStayAHandWidthFromTheEnds)
         f32 x;
         f32 handX;
     };
-    for (const Case& c : {Case{-0.5f, 0.75f}, Case{0.5f, 0.75f}, Case{3.0f, 3.0f}, Case{5.6f, 5.25f}, Case{6.5f, 5.25f}})
+    for (const Case& c :
+         {Case{-0.5f, 0.75f}, Case{0.5f, 0.75f}, Case{3.0f, 3.0f}, Case{5.6f, 5.25f}, Case{6.5f, 5.25f}})
     {
         zContextObject::MountData data{};
         f32 best = 1e38f;

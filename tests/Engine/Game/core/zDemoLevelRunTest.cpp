@@ -148,7 +148,8 @@ TEST(DemoLevelRunChild, Run)
     // script's walks are timed from its start.
     std::error_code ec;
     std::filesystem::copy(demodisc::DataFolder() + "/disc", disc,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                          ec);
     ASSERT_FALSE(ec) << ec.message();
     std::string error;
     ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;

@@ -27,8 +27,8 @@ const char* const kChildEnv = "LANGUAGE_RUN_CHILD";
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<u8>& bytes)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                (std::streamsize)bytes.size());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
 }
 
 // While the attract movie plays, every tenth shown frame is captured.

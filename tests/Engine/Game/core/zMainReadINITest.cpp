@@ -183,7 +183,11 @@ TEST_F(ConfigFileTest, BootValueGivesTheBootSceneAndTheSoakList)
         {"BOOT=ab01\n", "AB01", 0, {"AB01"}, false, false},
         {"BOOT=AB01 CD0 EF03\n", "AB01", 1, {"AB01", "EF03"}, true, false},
         {"BOOT=XY\n", "", 0, {}, true, false},
-        {"BOOT=soak\nScenePlayerMapping=GH01 PLYR\nScenePlayerMapping=IJ02 PLYR\n", "GH01", 1, {"GH01", "IJ02"}, false,
+        {"BOOT=soak\nScenePlayerMapping=GH01 PLYR\nScenePlayerMapping=IJ02 PLYR\n",
+         "GH01",
+         1,
+         {"GH01", "IJ02"},
+         false,
          false},
         {"BOOT=AudioMasher\nAudioMasher=0\nScenePlayerMapping=GH01 PLYR\n", "GH01", 1, {"GH01"}, false, true},
     };

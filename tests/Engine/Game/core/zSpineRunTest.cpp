@@ -228,36 +228,100 @@ TEST(SpineRun, StartUpAndFrameOrderFollowTheLists)
     EXPECT_NE(out.find("exit 0"), std::string::npos) << out;
 
     // Start-up, in the order of the program's entry.
-    long at = FindInOrder(steps, {"xrand_RandomInit", "iSystemInit", "zMainOutputMgrSetup", "iFMVSystemInit",
-                                  "xMemRegisterBaseNotifyFunc", "var_init", "zMainReadINI", "iSystemInitGraphics",
-                                  "zMainRegisterDebugModeCallbacks", "xUtilStartup", "xSerialStartup",
-                                  "zDispatcher_Startup", "zAssetStartup", "zModule::Mgr_Startup",
-                                  "zMiniGameManager::Startup", "xPadEnable", "zMainLanguageSelection",
-                                  "zMainLoadFontVEP", "xfont::init", "xRenderBufferInit", "xSubTitlesInit",
-                                  "xScrFxInit", "xFXHighDynamicRangeInit", "zExplosion::startup", "zSplashStartup",
-                                  "xProjectedTextureStartup", "xDebugAssertStartup", "DBStartup", "xParMgrInit",
-                                  "zParCmdInit", "iEnvStartup", "zCameraTweakGlobal_Init", "xSGStartup",
-                                  "xDebugTimestampScreen", "zHud::Startup", "zShrapnel_GameInit", "zCineFXStartup",
-                                  "zComponentTypes_Startup", "zNPCMgr_Startup", "zNPCManagerStartup",
-                                  "zCombatSystemInit", "xModelInitOnce", "xDebugReportLoadStats", "zPadsInit",
-                                  "zUIQuorvaliansStartup", "zMainLoop", "load BOOT", "load PLAT",
-                                  "load in-game menu", "zGameInit", "xRumble::Manager::Reset", "xCameraFXKill",
-                                  "zSceneInit", "zCamSceneEnter", "zMusicInit", "zNPC::init_system",
-                                  "zGameInitPlayer", "zCamReset", "zGameSetup", "zSceneSetup", "zSceneLoad",
-                                  "zEntEventAll", "zGameLoop"});
+    long at = FindInOrder(steps, {"xrand_RandomInit",
+                                  "iSystemInit",
+                                  "zMainOutputMgrSetup",
+                                  "iFMVSystemInit",
+                                  "xMemRegisterBaseNotifyFunc",
+                                  "var_init",
+                                  "zMainReadINI",
+                                  "iSystemInitGraphics",
+                                  "zMainRegisterDebugModeCallbacks",
+                                  "xUtilStartup",
+                                  "xSerialStartup",
+                                  "zDispatcher_Startup",
+                                  "zAssetStartup",
+                                  "zModule::Mgr_Startup",
+                                  "zMiniGameManager::Startup",
+                                  "xPadEnable",
+                                  "zMainLanguageSelection",
+                                  "zMainLoadFontVEP",
+                                  "xfont::init",
+                                  "xRenderBufferInit",
+                                  "xSubTitlesInit",
+                                  "xScrFxInit",
+                                  "xFXHighDynamicRangeInit",
+                                  "zExplosion::startup",
+                                  "zSplashStartup",
+                                  "xProjectedTextureStartup",
+                                  "xDebugAssertStartup",
+                                  "DBStartup",
+                                  "xParMgrInit",
+                                  "zParCmdInit",
+                                  "iEnvStartup",
+                                  "zCameraTweakGlobal_Init",
+                                  "xSGStartup",
+                                  "xDebugTimestampScreen",
+                                  "zHud::Startup",
+                                  "zShrapnel_GameInit",
+                                  "zCineFXStartup",
+                                  "zComponentTypes_Startup",
+                                  "zNPCMgr_Startup",
+                                  "zNPCManagerStartup",
+                                  "zCombatSystemInit",
+                                  "xModelInitOnce",
+                                  "xDebugReportLoadStats",
+                                  "zPadsInit",
+                                  "zUIQuorvaliansStartup",
+                                  "zMainLoop",
+                                  "load BOOT",
+                                  "load PLAT",
+                                  "load in-game menu",
+                                  "zGameInit",
+                                  "xRumble::Manager::Reset",
+                                  "xCameraFXKill",
+                                  "zSceneInit",
+                                  "zCamSceneEnter",
+                                  "zMusicInit",
+                                  "zNPC::init_system",
+                                  "zGameInitPlayer",
+                                  "zCamReset",
+                                  "zGameSetup",
+                                  "zSceneSetup",
+                                  "zSceneLoad",
+                                  "zEntEventAll",
+                                  "zGameLoop"});
     ASSERT_GE(at, 0) << out.substr(0, 4000);
     // Booting straight into the scene skips the menu.
     EXPECT_EQ(CountSteps(steps, "zMenuLoop"), 0u);
 
     // Every frame in the same order: one scene update, one scene render.
-    const std::vector<std::string> frame = {
-        "zPad::CheckPadTriggers", "xPadUpdateAllPads", "xTRCUpdate",       "iTRCDisk::TRCCheck",
-        "zGameExtras_SceneUpdate", "iFileAsyncService", "zSceneUpdate",    "player update",
-        "zCombatSystemUpdate",    "xSndMgrUpdate",      "xRumble::Manager::Update", "xDebugTweakUpdate",
-        "zCamPreset::update_all", "zCamUpdate",         "zCamPrepareRender", "zGamePreRender",
-        "zCamBeginRender",        "zSceneRender",       "xDebugUpdate",    "zCamEndRender",
-        "iCameraShowRaster",      "zMusicUpdate",       "zGameUpdateMode", "zSaveLoadAutoSaveUpdate",
-        "DoTheMenuMasher",        "frame end"};
+    const std::vector<std::string> frame = {"zPad::CheckPadTriggers",
+                                            "xPadUpdateAllPads",
+                                            "xTRCUpdate",
+                                            "iTRCDisk::TRCCheck",
+                                            "zGameExtras_SceneUpdate",
+                                            "iFileAsyncService",
+                                            "zSceneUpdate",
+                                            "player update",
+                                            "zCombatSystemUpdate",
+                                            "xSndMgrUpdate",
+                                            "xRumble::Manager::Update",
+                                            "xDebugTweakUpdate",
+                                            "zCamPreset::update_all",
+                                            "zCamUpdate",
+                                            "zCamPrepareRender",
+                                            "zGamePreRender",
+                                            "zCamBeginRender",
+                                            "zSceneRender",
+                                            "xDebugUpdate",
+                                            "zCamEndRender",
+                                            "iCameraShowRaster",
+                                            "zMusicUpdate",
+                                            "zGameUpdateMode",
+                                            "zSaveLoadAutoSaveUpdate",
+                                            "DoTheMenuMasher",
+                                            "frame end"};
     size_t frames = 0;
     for (size_t i = (size_t)at; i < steps.size(); i++)
     {
@@ -351,8 +415,8 @@ TEST(SpineRun, GameOverEndsTheSceneAndTheOuterLoopStartsAgain)
     // Five seconds of frames after the game over, then the scene exits and
     // the outer loop shows the menu, from which the boot scene starts
     // again.
-    ASSERT_GE(FindInOrder(steps, {"zGameLoop", "zGameExit", "zSceneExit", "zMenuLoop", "zGameInit", "zSceneInit",
-                                  "zGameLoop"}),
+    ASSERT_GE(FindInOrder(
+                  steps, {"zGameLoop", "zGameExit", "zSceneExit", "zMenuLoop", "zGameInit", "zSceneInit", "zGameLoop"}),
               0)
         << out.substr(0, 4000);
     size_t i = 0;
@@ -405,7 +469,9 @@ namespace
 std::vector<u8> ReadCapture(const std::filesystem::path& path, u32& width, u32& height)
 {
     std::vector<u8> b = ReadFileBytes(path);
-    auto get32 = [&](size_t at) { return u32(b[at]) | u32(b[at + 1]) << 8 | u32(b[at + 2]) << 16 | u32(b[at + 3]) << 24; };
+    auto get32 = [&](size_t at) {
+        return u32(b[at]) | u32(b[at + 1]) << 8 | u32(b[at + 2]) << 16 | u32(b[at + 3]) << 24;
+    };
     if (b.size() < 54 || b[0] != 'B' || b[1] != 'M')
     {
         return {};

@@ -17,10 +17,10 @@
 struct CutsceneFake
 {
     xCutscene csn{};
-    u32 id = 0xC5C5C5C5;  // the stream id it answers to
-    u32 loadSteps = 2;    // steps until ready
-    bool opens = true;    // the stream opens
-    f32 end = 1.0f;       // time of its end
+    u32 id = 0xC5C5C5C5; // the stream id it answers to
+    u32 loadSteps = 2;   // steps until ready
+    bool opens = true;   // the stream opens
+    f32 end = 1.0f;      // time of its end
     u32 steps = 0;
     bool created = false;
     bool started = false;

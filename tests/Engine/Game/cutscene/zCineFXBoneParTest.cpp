@@ -69,10 +69,7 @@ struct CineBoneParTest : ::testing::Test
         pose[0].pos = {10, 0, 0};
         entry.basic.pos_B[0] = {1e9f, 1e9f, 1e9f};
     }
-    void TearDown() override
-    {
-        xParGroupKillAllParticles(&group);
-    }
+    void TearDown() override { xParGroupKillAllParticles(&group); }
     void Frame()
     {
         u32 mask = 0;

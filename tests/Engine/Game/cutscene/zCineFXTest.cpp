@@ -142,7 +142,7 @@ TEST_F(CineFXTest, EntriesRunInsideTheirWindowAndStopOnce)
 {
     Register({
         Entry("run", 0.1f, 0.2f, false, false),
-        Entry("missed", 0.0f, 0.05f, false, false), // over before the first frame
+        Entry("missed", 0.0f, 0.05f, false, false),   // over before the first frame
         Entry("backwards", 0.3f, 0.2f, false, false), // ends before it starts
         Entry("to the end", 0.15f, 9.0f, false, false),
     });
@@ -154,9 +154,9 @@ TEST_F(CineFXTest, EntriesRunInsideTheirWindowAndStopOnce)
     Frame(0.35f);
     zCineFXCutsceneDone(nullptr, 0.0f, &mgr);
     const std::vector<std::string> want = {
-        "run upd flags 12",        "run upd flags 8",        "to the end upd flags 12",
-        "run upd flags 0",         "to the end upd flags 8", "run stop flags 0",
-        "to the end upd flags 0",  "to the end upd flags 0", "to the end stop flags 0",
+        "run upd flags 12",       "run upd flags 8",        "to the end upd flags 12",
+        "run upd flags 0",        "to the end upd flags 8", "run stop flags 0",
+        "to the end upd flags 0", "to the end upd flags 0", "to the end stop flags 0",
     };
     EXPECT_EQ(gCalls, want);
     EXPECT_EQ(table[1].flg_stat & (NCIN_FXF_DONE | NCIN_FXF_ACTIVE), NCIN_FXF_DONE);

@@ -90,7 +90,8 @@ struct QueueBlockers
         return true;
     }
 
-    template <typename TickFn> void Drain(TickFn tick)
+    template <typename TickFn>
+    void Drain(TickFn tick)
     {
         for (u32 i = 0; held && i < 1000000 && sDone < IFILE_QUEUE_SIZE; i++)
         {

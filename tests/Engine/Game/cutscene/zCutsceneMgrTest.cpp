@@ -49,8 +49,8 @@ struct CutsceneMgrTest : ::testing::Test
     xCutsceneMgrAsset otherAsset{};
     xParEmitter emitA{};
     xParEmitter emitB{};
-    xEnt shown{};  // an ordinary entity
-    xEnt stays{};  // base flag bit 3: stays visible
+    xEnt shown{}; // an ordinary entity
+    xEnt stays{}; // base flag bit 3: stays visible
     std::vector<xBase*> bases;
     eGameMode savedMode = eGameMode_Boot;
 
@@ -124,14 +124,8 @@ struct CutsceneMgrTest : ::testing::Test
             DisabledCutsceneDoneMgr = nullptr;
         }
     }
-    void Send(xBase* to, u32 event)
-    {
-        zEntEvent(to, event);
-    }
-    std::vector<std::string> Log() const
-    {
-        return gLog;
-    }
+    void Send(xBase* to, u32 event) { zEntEvent(to, event); }
+    std::vector<std::string> Log() const { return gLog; }
 };
 
 TEST_F(CutsceneMgrTest, APreloadedCutsceneLoadsPlaysAndSendsDone)

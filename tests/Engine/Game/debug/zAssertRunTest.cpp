@@ -88,8 +88,8 @@ void WriteDisc(const std::filesystem::path& disc, bool withScript)
         }
         std::vector<u8> bytes;
         ASSERT_TRUE(pkgtool::PkgWrite(p.pkgDesc, bytes, error)) << error;
-        std::ofstream(disc / p.file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                            (std::streamsize)bytes.size());
+        std::ofstream(disc / p.file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
     }
 }
 

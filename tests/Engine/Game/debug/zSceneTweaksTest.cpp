@@ -167,8 +167,7 @@ TEST_F(SceneTweaksTest, TextureListNamesThumbnailsAndIds)
     EXPECT_EQ(L(labels, 0), "<None>");
     EXPECT_EQ(ids[0], 0u);
     // The unnamed texture sorts first, as 0x and its id, with its thumbnail.
-    EXPECT_EQ(L(labels, 1),
-              "0x0000002A\n{c=ffffffff}{tex:0x0000002A;scale=screen_height;dst=0,0,.2,.2;off=.2,.2}");
+    EXPECT_EQ(L(labels, 1), "0x0000002A\n{c=ffffffff}{tex:0x0000002A;scale=screen_height;dst=0,0,.2,.2;off=.2,.2}");
     EXPECT_EQ(ids[1], 42u);
     // Named ones ignore letter case: Moss before rock.
     EXPECT_EQ(L(labels, 2).rfind("{wrap=char}Moss\n{c=ffffffff}{tex:0x", 0), 0u);
@@ -247,8 +246,7 @@ TEST_F(SceneTweaksTest, ModelListAndVisibilitySwitches)
     EXPECT_EQ(RpAtomicGetFlags(m2) & rpATOMICRENDER, 0u);
 
     // Toggle All twice leaves every model as it was.
-    const tweak_info* toggle =
-        xDebugGetTweak("Debugging Options|Performance|Render Individual Models|\x01Toggle All");
+    const tweak_info* toggle = xDebugGetTweak("Debugging Options|Performance|Render Individual Models|\x01Toggle All");
     ASSERT_NE(toggle, nullptr);
     toggle->cb->on_change(*toggle);
     EXPECT_NE(RpAtomicGetFlags(m2) & rpATOMICRENDER, 0u);
@@ -310,8 +308,12 @@ TEST(SceneTweakLabels, IdsOfLabels)
         const char* label;
         u32 id;
     } cases[] = {
-        {"0x0000002A", 42u},     {"0X0000002a", 42u},         {"ID:0x2b", 0x2Bu},
-        {"ID:0xffffffff", ~0u},  {"0x2A", xStrHash("0x2A")}, {"rock", xStrHash("rock")},
+        {"0x0000002A", 42u},
+        {"0X0000002a", 42u},
+        {"ID:0x2b", 0x2Bu},
+        {"ID:0xffffffff", ~0u},
+        {"0x2A", xStrHash("0x2A")},
+        {"rock", xStrHash("rock")},
         {"ID:0xzz", xStrHash("ID:0xzz")},
     };
     for (const auto& c : cases)

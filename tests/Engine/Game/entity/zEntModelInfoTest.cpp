@@ -61,8 +61,7 @@ void PutParam(std::vector<u8>& out, const char* name, const char* text)
     }
 }
 
-std::vector<u8> ModelInfo(const std::vector<Entry>& entries, const std::vector<Param>& params = {},
-                          u32 animTable = 0)
+std::vector<u8> ModelInfo(const std::vector<Entry>& entries, const std::vector<Param>& params = {}, u32 animTable = 0)
 {
     std::vector<u8> out;
     U32(out, XMODELINFO_MAGIC);
@@ -99,30 +98,29 @@ struct ModelInfoTest : LogicScenePackageTest
         U8(torn, 9);
         U8(torn, '7');
         U8(torn, 0);
-        MakeScene("MI01",
-                  {{kModelA, "MODL", FixtureModelAsset(2), ""},
-                   {kModelB, "MODL", FixtureModelAsset(1), ""},
-                   {kModelC, "MODL", FixtureModelAsset(1), ""},
-                   {kModelD, "MODL", FixtureModelAsset(1), ""},
-                   {kInfo, "MINF",
-                    ModelInfo({{kModelA, 0x0040, 7, 9},
-                               {kModelB, 0x0040, 0, 3},
-                               {kModelC, 0, 1, 1},
-                               {kNested, 0x0100, 0, 2},
-                               {kMissing, 0, 0, 0},
-                               {kModelC, 0, 9, 0}}),
-                    ""},
-                   {kNested, "MINF", ModelInfo({{kModelD, 0, 0, 0}}), ""},
-                   {kParams, "MINF",
-                    ModelInfo({{kModelB, 0, 0, 0}},
-                              {{"Hit", "x"}, {"Speed", "2.5"}, {"Loop", "true"}, {"Count", "42"}}),
-                    ""},
-                   {kBare, "MINF", ModelInfo({{kModelB, 0, 0, 0}}), ""},
-                   {kSelf, "MINF", ModelInfo({{kModelB, 0, 0, 0}, {kSelf, 0, 0, 0}}), ""},
-                   {kTorn, "MINF", torn, ""},
-                   {kLoop, "MINF", ModelInfo({{kLoop, 0, 0, 0}}), ""},
-                   {kTimer, "TIMR", TimerAsset(kTimer, 1.0f), ""}},
-                  {xFourCC("MODL"), xFourCC("MINF"), xFourCC("TIMR")});
+        MakeScene(
+            "MI01",
+            {{kModelA, "MODL", FixtureModelAsset(2), ""},
+             {kModelB, "MODL", FixtureModelAsset(1), ""},
+             {kModelC, "MODL", FixtureModelAsset(1), ""},
+             {kModelD, "MODL", FixtureModelAsset(1), ""},
+             {kInfo, "MINF",
+              ModelInfo({{kModelA, 0x0040, 7, 9},
+                         {kModelB, 0x0040, 0, 3},
+                         {kModelC, 0, 1, 1},
+                         {kNested, 0x0100, 0, 2},
+                         {kMissing, 0, 0, 0},
+                         {kModelC, 0, 9, 0}}),
+              ""},
+             {kNested, "MINF", ModelInfo({{kModelD, 0, 0, 0}}), ""},
+             {kParams, "MINF",
+              ModelInfo({{kModelB, 0, 0, 0}}, {{"Hit", "x"}, {"Speed", "2.5"}, {"Loop", "true"}, {"Count", "42"}}), ""},
+             {kBare, "MINF", ModelInfo({{kModelB, 0, 0, 0}}), ""},
+             {kSelf, "MINF", ModelInfo({{kModelB, 0, 0, 0}, {kSelf, 0, 0, 0}}), ""},
+             {kTorn, "MINF", torn, ""},
+             {kLoop, "MINF", ModelInfo({{kLoop, 0, 0, 0}}), ""},
+             {kTimer, "TIMR", TimerAsset(kTimer, 1.0f), ""}},
+            {xFourCC("MODL"), xFourCC("MINF"), xFourCC("TIMR")});
         typeTable[0].readXForm = FixtureModelRead;
         typeTable[1].readXForm = MINF_Read;
         PrintCapture capture;

@@ -175,9 +175,9 @@ TEST_F(ZEntTest, HittableByTypeSubTypeOrHitLink)
         bool hittable;
     };
     const Row rows[] = {
-        {eBaseTypeButton, 0, nullptr, true},         {eBaseTypeBoulder, 0, nullptr, true},
-        {eBaseTypePlatform, 12, nullptr, true},      {eBaseTypePlatform, 3, nullptr, false},
-        {eBaseTypeStatic, 0, &throwLink, true},      {eBaseTypeStatic, 0, nullptr, false},
+        {eBaseTypeButton, 0, nullptr, true},    {eBaseTypeBoulder, 0, nullptr, true},
+        {eBaseTypePlatform, 12, nullptr, true}, {eBaseTypePlatform, 3, nullptr, false},
+        {eBaseTypeStatic, 0, &throwLink, true}, {eBaseTypeStatic, 0, nullptr, false},
     };
     for (const Row& r : rows)
     {
@@ -463,7 +463,7 @@ TEST_F(ZEntTest, AutomaticAnimationEventTable)
         {eEventAnimTogglePause, {}, "Anim03", 1.0f, 0x10},
         {eEventAnimStop, {}, "Idle01", 0.0f, 0x00},
         {eEventAnimPlayRandom, {4, 4, 0, 0}, "Anim04", 1.0f, 0x20},
-        {eEventAnimPlayRandom, {4, 7, 0, 0}, "Anim04", 1.0f, 0x20}, // past the five states: reported, nothing
+        {eEventAnimPlayRandom, {4, 7, 0, 0}, "Anim04", 1.0f, 0x20},  // past the five states: reported, nothing
         {eEventAnimPlayMaybe, {2, 100, 0, 0}, "Anim02", 1.0f, 0x20}, // a sure chance
         {eEventAnimPlayMaybe, {5, 0, 0, 0}, "Anim02", 1.0f, 0x20},   // no chance
         {eEventRun, {3, 0, 0, 0}, "Anim02", 1.0f, 0x20},             // no animation event: ignored

@@ -46,8 +46,8 @@ struct MovePointSceneTest : LogicScenePackageTest
             const u32 id = u32(points[i][0]) << 24 | u32(points[i][1]) << 16 | u32(points[i][2]) << 8 | points[i][3];
             assets.push_back({id, "MVPT", points[i], "mvpt" + std::to_string(i)});
         }
-        MakeScene("MP01", assets, {{T_MVPT, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, MovePoint_Unload, nullptr}},
-                  [] {
+        MakeScene("MP01", assets,
+                  {{T_MVPT, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, MovePoint_Unload, nullptr}}, [] {
                       zSceneRegisterSchemas();
                       zMovePointRegisterSchemas();
                   });

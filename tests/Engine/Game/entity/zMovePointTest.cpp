@@ -126,9 +126,7 @@ TEST_F(MovePointTest, InitTakesTheAssetAndPointsBehindTheIds)
 
 TEST_F(MovePointTest, WeightsDecideTheChoiceAndThePreviousPointIsAvoided)
 {
-    Build({{0x10, V(0, 0, 0), 1, 1, 0, {0x20, 0x30}},
-           {0x20, V(3, 4, 0), 1},
-           {0x30, V(0, 0, 9), 3}});
+    Build({{0x10, V(0, 0, 0), 1, 1, 0, {0x20, 0x30}}, {0x20, V(3, 4, 0), 1}, {0x30, V(0, 0, 9), 3}});
     const zMovePoint& a = pool[0];
     EXPECT_EQ(a.node_wt_sum, 4u);
     std::map<u32, int> got = Choices(&a, nullptr, 4000);
@@ -250,9 +248,7 @@ TEST_F(MovePointTest, ControlPointWithoutItsNeighboursIsReported)
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only";
 #endif
-    std::string out = Printed([&] {
-        Build({{0x11, V(5, 10, 0), 1, 1, 1, {0x12}}, {0x12, V(10, 0, 0), 1, 1, 2, {}}});
-    });
+    std::string out = Printed([&] { Build({{0x11, V(5, 10, 0), 1, 1, 1, {0x12}}, {0x12, V(10, 0, 0), 1, 1, 2, {}}}); });
     EXPECT_EQ(pool[0].spl, nullptr);
     EXPECT_NE(out.find("m->prev"), std::string::npos) << out;
     pool[0].prev = &pool[1];
@@ -339,15 +335,10 @@ TEST_F(MovePointTest, EventTable)
         bool enabled;
     };
     const Row rows[] = {
-        {eEventOff, 0, 9, true},
-        {eEventArrive, 0, 9, true}, // nothing of its own
-        {eEventOn, 1, 9, true},
-        {eEventOff, 0, 9, true},
-        {eEventReset, 1, 2, true},
-        {eEventOff, 0, 9, true},
-        {eEventDebugReset, 1, 2, true},
-        {eEventDisable, 1, 9, false},
-        {eEventOff, 1, 9, false},      // a disabled point's callback is not reached
+        {eEventOff, 0, 9, true},        {eEventArrive, 0, 9, true}, // nothing of its own
+        {eEventOn, 1, 9, true},         {eEventOff, 0, 9, true},        {eEventReset, 1, 2, true},
+        {eEventOff, 0, 9, true},        {eEventDebugReset, 1, 2, true}, {eEventDisable, 1, 9, false},
+        {eEventOff, 1, 9, false},       // a disabled point's callback is not reached
         {eEventDebugReset, 1, 2, true}, // but the debug reset reaches it
         {eEventRun, 1, 9, true},        // not the point's: ignored
     };

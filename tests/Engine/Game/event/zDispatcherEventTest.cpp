@@ -196,9 +196,7 @@ TEST_F(DispatcherEventTest, WarpGoPicksTheSceneByItsParameters)
     zUIAddScene(xFourCC("AB02"));
     zUIAddScene(xFourCC("CD05"));
     zUIAllScenesAdded();
-    auto pendingScene = [&] {
-        return scene.pendingPortal != nullptr ? scene.pendingPortal->passet->sceneID : 0u;
-    };
+    auto pendingScene = [&] { return scene.pendingPortal != nullptr ? scene.pendingPortal->passet->sceneID : 0u; };
 
     // Parameter 1 set: parameter 0 holds the bits of a scene id.
     Send(eEventWarpGo, std::bit_cast<f32>(xFourCC("ZZ09")), 1.0f);
@@ -220,8 +218,8 @@ TEST_F(DispatcherEventTest, WarpGoPicksTheSceneByItsParameters)
     {
         s16 count;
         u32 scene; // 0: no switch
-    } const byCounter[] = {{1, xFourCC("AB01")}, {105, xFourCC("CD05")}, {2, xFourCC("AB02")},
-                           {103, 0},            {200, 0},              {-5, 0}};
+    } const byCounter[] = {
+        {1, xFourCC("AB01")}, {105, xFourCC("CD05")}, {2, xFourCC("AB02")}, {103, 0}, {200, 0}, {-5, 0}};
     for (const auto& row : byCounter)
     {
         SCOPED_TRACE(row.count);
@@ -238,8 +236,7 @@ TEST_F(DispatcherEventTest, WarpGoPicksTheSceneByItsParameters)
     EXPECT_EQ(scene.pendingPortal, nullptr);
 
     // Nothing at all: the rumbles stop and the game goes back to the menu.
-    xRumble::Manager::Get()->m_padInfo[0].m_effects[0].pEmitter =
-        reinterpret_cast<xRumble::emitterBase*>(&rec);
+    xRumble::Manager::Get()->m_padInfo[0].m_effects[0].pEmitter = reinterpret_cast<xRumble::emitterBase*>(&rec);
     Send(eEventWarpGo);
     EXPECT_EQ(xRumble::Manager::Get()->m_padInfo[0].m_effects[0].pEmitter, nullptr);
     EXPECT_EQ(pendingScene(), SCENE_ID_MNU_START);
@@ -286,11 +283,16 @@ TEST_F(DispatcherEventTest, EnumerationParametersOutOfRangeAreRefused)
         u32 event;
         f32 value;
     } bad[] = {
-        {eEventDispatcher_SetPauseType, 5.0f},   {eEventDispatcher_SetPauseType, -1.0f},
-        {eEventDispatcher_SetPauseType, nan},    {eEventDispatcher_SetPauseType, 1e10f},
-        {eEventDispatcher_SetSoundEffect, 2.0f}, {eEventDispatcher_SetSoundEffect, -1.0f},
-        {eEventDispatcher_SetSoundEffect, nan},  {eEventPlayMovie, 209.0f},
-        {eEventPlayMovie, -1.5f},                {eEventPlayMovie, 5e9f},
+        {eEventDispatcher_SetPauseType, 5.0f},
+        {eEventDispatcher_SetPauseType, -1.0f},
+        {eEventDispatcher_SetPauseType, nan},
+        {eEventDispatcher_SetPauseType, 1e10f},
+        {eEventDispatcher_SetSoundEffect, 2.0f},
+        {eEventDispatcher_SetSoundEffect, -1.0f},
+        {eEventDispatcher_SetSoundEffect, nan},
+        {eEventPlayMovie, 209.0f},
+        {eEventPlayMovie, -1.5f},
+        {eEventPlayMovie, 5e9f},
         {eEventPlayMovie, nan},
     };
     for (const auto& b : bad)
@@ -579,9 +581,15 @@ TEST_F(VibrationEventTest, EventTable)
         std::function<bool()> after;
     };
     const std::vector<Row> rows = {
-        {eEventDebugReset, {}, nullptr, [&] { dsp.baseFlags &= u16(~k_XBASE_VALID); },
+        {eEventDebugReset,
+         {},
+         nullptr,
+         [&] { dsp.baseFlags &= u16(~k_XBASE_VALID); },
          [&] { return (dsp.baseFlags & k_XBASE_VALID) != 0; }},
-        {eEventReset, {}, nullptr, [&] { dsp.baseFlags &= u16(~k_XBASE_VALID); },
+        {eEventReset,
+         {},
+         nullptr,
+         [&] { dsp.baseFlags &= u16(~k_XBASE_VALID); },
          [&] { return (dsp.baseFlags & k_XBASE_VALID) != 0; }},
         {eEventSceneBegin, {}, nullptr, nullptr, nullptr},
         {eEventSceneEnd, {}, nullptr, nullptr, nullptr},
@@ -594,16 +602,25 @@ TEST_F(VibrationEventTest, EventTable)
         {eEventDispatcher_PadCfg_PresetB, {}, nullptr, nullptr, nullptr},
         {eEventDispatcher_PadCfg_PresetC, {}, nullptr, nullptr, nullptr},
         {eEventDispatcher_PadCfg_PresetD, {}, nullptr, nullptr, nullptr},
-        {eEventDispatcher_PadVibrateOn_P1, {}, &rec, [&] { rec.log.clear(); },
+        {eEventDispatcher_PadVibrateOn_P1,
+         {},
+         &rec,
+         [&] { rec.log.clear(); },
          [&] { return globals.option_vibration_p1 == 1 && rec.Events() == std::vector<u32>{eEventStartRumbleEffect}; }},
         {eEventDispatcher_PadVibrateOff_P1, {}, nullptr, nullptr, [&] { return globals.option_vibration_p1 == 0; }},
         {eEventDispatcher_PadVibrateOn_P2, {}, nullptr, nullptr, [&] { return globals.option_vibration_p2 == 1; }},
         {eEventDispatcher_PadVibrateOff_P2, {}, nullptr, nullptr, [&] { return globals.option_vibration_p2 == 0; }},
         {eEventDispatcher_SoundMono, {}, nullptr, nullptr, [&] { return zVarEntryCB_SndMode(nullptr) == 0; }},
         {eEventDispatcher_SoundStereo, {}, nullptr, nullptr, [&] { return zVarEntryCB_SndMode(nullptr) == 1; }},
-        {eEventDispatcher_SoundMasterIncrease, {}, nullptr, nullptr,
+        {eEventDispatcher_SoundMasterIncrease,
+         {},
+         nullptr,
+         nullptr,
          [&] { return WRAP_xsnd_getMusicVolume() == 10 && WRAP_xsnd_getSFXVolume() == 10; }},
-        {eEventDispatcher_SoundMasterDecrease, {}, nullptr, nullptr,
+        {eEventDispatcher_SoundMasterDecrease,
+         {},
+         nullptr,
+         nullptr,
          [&] { return WRAP_xsnd_getMusicVolume() == 10 && WRAP_xsnd_getSFXVolume() == 10; }},
         {eEventDispatcher_SoundMusicDecrease, {}, nullptr, nullptr, [&] { return WRAP_xsnd_getMusicVolume() == 9; }},
         {eEventDispatcher_SoundMusicIncrease, {}, nullptr, nullptr, [&] { return WRAP_xsnd_getMusicVolume() == 10; }},
@@ -611,13 +628,25 @@ TEST_F(VibrationEventTest, EventTable)
         {eEventDispatcher_SoundSFXIncrease, {}, nullptr, nullptr, [&] { return WRAP_xsnd_getSFXVolume() == 10; }},
         {eEventDispatcher_SubtitlesOn, {}, nullptr, nullptr, [&] { return globals.option_subtitles == 1; }},
         {eEventDispatcher_SubtitlesOff, {}, nullptr, nullptr, [&] { return globals.option_subtitles == 0; }},
-        {eEventDispatcher_SetSoundEffect, {1, 0, 0, 0}, nullptr, nullptr,
+        {eEventDispatcher_SetSoundEffect,
+         {1, 0, 0, 0},
+         nullptr,
+         nullptr,
          [&] { return xSndMgrGetEffect() == (xSndEffect)1; }},
-        {eEventDispatcher_SetGameState_Play, {}, nullptr, nullptr,
+        {eEventDispatcher_SetGameState_Play,
+         {},
+         nullptr,
+         nullptr,
          [&] { return zGameModeGet() == eGameMode_Game && zGameStateGet() == (s32)eGameState_Play; }},
-        {eEventDispatcher_SetGameState_FirstTime, {}, nullptr, [&] { globals.autoSaveFeature = 1; },
+        {eEventDispatcher_SetGameState_FirstTime,
+         {},
+         nullptr,
+         [&] { globals.autoSaveFeature = 1; },
          [&] { return globals.autoSaveFeature == 0 && zGameStateGet() == (s32)eGameState_FirstTime; }},
-        {eEventDispatcher_DisableAutoSave, {}, nullptr, [&] { globals.autoSaveFeature = 1; },
+        {eEventDispatcher_DisableAutoSave,
+         {},
+         nullptr,
+         [&] { globals.autoSaveFeature = 1; },
          [&] { return globals.autoSaveFeature == 0; }},
         {eEventAutoSave, {}, nullptr, nullptr, nullptr},
         {eEventDispatcher_SLBack, {}, nullptr, nullptr, nullptr},
@@ -633,16 +662,28 @@ TEST_F(VibrationEventTest, EventTable)
         {eEventDispatcher_LoadSavePromptDead, {}, nullptr, nullptr, nullptr},
         {eEventDispatcher_PromptExiting, {}, nullptr, nullptr, nullptr},
         {eEventDispatcher_PromptForceExit, {}, nullptr, nullptr, nullptr},
-        {eEventDispatcher_PauseGame_Safe, {}, nullptr, [&] { gGameMode = eGameMode_Game; },
+        {eEventDispatcher_PauseGame_Safe,
+         {},
+         nullptr,
+         [&] { gGameMode = eGameMode_Game; },
          [&] { return zGameModeGet() == eGameMode_Pause; }},
-        {eEventDispatcher_PauseGame, {}, nullptr, [&] { gGameMode = eGameMode_Game; },
+        {eEventDispatcher_PauseGame,
+         {},
+         nullptr,
+         [&] { gGameMode = eGameMode_Game; },
          [&] { return zGameModeGet() == eGameMode_Pause; }},
-        {eEventDispatcher_SetPauseType, {3, 0, 0, 0}, nullptr, nullptr,
+        {eEventDispatcher_SetPauseType,
+         {3, 0, 0, 0},
+         nullptr,
+         nullptr,
          [&] { return zUIQuorvaliansGetPauseType() == PAUSE_UPGRADE; }},
         {eEventDispatcher_StoreCheckPoint, {}, nullptr, nullptr, nullptr},
         {eEventDispatcher_ShowHud, {}, nullptr, nullptr, nullptr},
         {eEventDispatcher_HideHud, {}, nullptr, nullptr, nullptr},
-        {eEventDispatcher_FadeOut, {0.5f, 0, 0, 0}, nullptr, nullptr,
+        {eEventDispatcher_FadeOut,
+         {0.5f, 0, 0, 0},
+         nullptr,
+         nullptr,
          [&] {
              const _xFadeData& f = xScrFxFadeData();
              return f.active && f.hold_at_dest && f.time_total == 0.5f && f.dest.a == 255;
@@ -651,13 +692,19 @@ TEST_F(VibrationEventTest, EventTable)
         {eEventMusicNewSong, {}, nullptr, nullptr, nullptr},
         {eEventMusicTempSong, {}, nullptr, nullptr, nullptr},
         {eEventMusicTempSongStop, {}, nullptr, nullptr, nullptr},
-        {eEventDispatcherScreenAdjustON, {}, nullptr, [&] { enableScreenAdj = 0; },
+        {eEventDispatcherScreenAdjustON,
+         {},
+         nullptr,
+         [&] { enableScreenAdj = 0; },
          [&] { return enableScreenAdj == 1; }},
         {eEventDispatcherScreenAdjustOFF, {}, nullptr, nullptr, [&] { return enableScreenAdj == 0; }},
         {eEventCameraFXShake, {1, 0.5f, 0.1f, 0}, nullptr, nullptr, [&] { return xCameraFXShakeCount() > 0; }},
         {eEventCreditsStart, {}, nullptr, nullptr, nullptr},
         {eEventCreditsStop, {}, nullptr, nullptr, nullptr},
-        {eEventCreditsSetDest, {0.25f, 0.25f, 0.5f, 0.5f}, nullptr, nullptr,
+        {eEventCreditsSetDest,
+         {0.25f, 0.25f, 0.5f, 0.5f},
+         nullptr,
+         nullptr,
          [&] {
              f32 x, y, w, h;
              xCMgetDest(x, y, w, h);
@@ -665,16 +712,24 @@ TEST_F(VibrationEventTest, EventTable)
              return x == 0.25f && y == 0.25f && w == 0.5f && h == 0.5f;
          }},
         {eEventWarpSetWorld, {3, 0, 0, 0}, nullptr, nullptr, [&] { return currentWorld == 2; }},
-        {eEventWarpSetTask, {3.2f, 0, 0, 0}, nullptr, nullptr,
-         [&] { return currentTask == 2 && currentPointer == 1; }},
-        {eEventWarpGo, {sceneBits, 1, 0, 0}, nullptr, [&] { scene.pendingPortal = nullptr; },
+        {eEventWarpSetTask, {3.2f, 0, 0, 0}, nullptr, nullptr, [&] { return currentTask == 2 && currentPointer == 1; }},
+        {eEventWarpGo,
+         {sceneBits, 1, 0, 0},
+         nullptr,
+         [&] { scene.pendingPortal = nullptr; },
          [&] { return pending() == xFourCC("ZZ09"); }},
         {eEventDispatcherAssert, {}, nullptr, nullptr, nullptr},
-        {eEventSceneDisableDraw, {}, nullptr, [&] { scene.pendingPortal = nullptr; },
+        {eEventSceneDisableDraw,
+         {},
+         nullptr,
+         [&] { scene.pendingPortal = nullptr; },
          [&] { return scene.enableDrawing == 0; }},
         {eEventSceneEnableDraw, {}, nullptr, nullptr, [&] { return scene.enableDrawing == 1; }},
         {eEventSetCameraStartOrientation, {}, nullptr, nullptr, nullptr},
-        {eEventHDRFade, {0, 200, 0, 0}, nullptr, nullptr,
+        {eEventHDRFade,
+         {0, 200, 0, 0},
+         nullptr,
+         nullptr,
          [&] { return xFXHighDynamicRangeGetBackgroundGlow() == 200; }},
         {eEventUIDisableHDR, {}, nullptr, nullptr, [&] { return !zUIMgrHDREnabled(); }},
         {eEventUIEnableHDR, {}, nullptr, nullptr, [&] { return zUIMgrHDREnabled(); }},
@@ -683,7 +738,10 @@ TEST_F(VibrationEventTest, EventTable)
         {eEventUIXboxDemoExitToLauncher, {}, nullptr, nullptr, nullptr}, // not a demo: nothing
         {eEventOpenBonus, {-4, 0, 0, 0}, nullptr, nullptr, [&] { return zUIQuorvaliansIsMoviePlayed(4); }},
         {eEventOpenBonus, {4, 0, 0, 0}, nullptr, nullptr, [&] { return zUIQuorvaliansIsBonusOpen(4); }},
-        {eEventUIResetUnlockables, {}, nullptr, nullptr,
+        {eEventUIResetUnlockables,
+         {},
+         nullptr,
+         nullptr,
          [&] { return !zUIQuorvaliansIsBonusOpen(4) && !zUIQuorvaliansIsMoviePlayed(4); }},
         {eEventUILock, {}, &ui, nullptr, [&] { return ui.locked == 1; }},
         {eEventUIUnlock, {}, &ui, nullptr, [&] { return ui.locked == 0; }},
@@ -692,7 +750,11 @@ TEST_F(VibrationEventTest, EventTable)
         {eEventCameraFocusOnAIReset, {}, nullptr, nullptr, [&] { return globals.cameraAIFocus == 0; }},
         {eEventCameraYTrackingOn, {}, nullptr, nullptr, nullptr},
         {eEventCameraYTrackingReset, {}, nullptr, nullptr, nullptr},
-        {eEventMiniGameSetPlayerCount, {}, &counter, nullptr, [&] { return globals.mgManager->GetUserSetPlayerCount() == 2; }},
+        {eEventMiniGameSetPlayerCount,
+         {},
+         &counter,
+         nullptr,
+         [&] { return globals.mgManager->GetUserSetPlayerCount() == 2; }},
         {eEventForceSceneReset, {}, nullptr, nullptr, nullptr},
         {eEventMiniGameReset, {}, nullptr, nullptr, nullptr},
     };

@@ -262,8 +262,8 @@ TEST_F(EventTest, EventLogLinesOfASmallChain)
     std::snprintf(addr0, sizeof(addr0), "%08llX", (unsigned long long)(std::uintptr_t)&obj[0].base);
     std::snprintf(addr1, sizeof(addr1), "%08llX", (unsigned long long)(std::uintptr_t)&obj[1].base);
     EXPECT_EQ(std::string(zEventLogBuf[18]), std::string(" addr ") + addr0 + " id 00000100 [Play]\n");
-    EXPECT_EQ(std::string(zEventLogBuf[19]), std::string(" addr ") + addr0 + " id 00000100 [Play] ---> " +
-                                                 " addr " + addr1 + " id 00000101 [Enable]\n");
+    EXPECT_EQ(std::string(zEventLogBuf[19]), std::string(" addr ") + addr0 + " id 00000100 [Play] ---> " + " addr " +
+                                                 addr1 + " id 00000101 [Enable]\n");
     // An event sent by an object without a source event.
     zEntEvent(&obj[2].base, &obj[1].base, 87);
     EXPECT_NE(std::string(zEventLogBuf[19]).find("id 00000102 [<originator>] --->  addr"), std::string::npos);

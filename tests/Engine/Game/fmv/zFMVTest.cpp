@@ -23,9 +23,9 @@ namespace
 // The shown frame, sampled at every retrace while a movie plays.
 struct Probe
 {
-    s32 x = 0, y = 0;           // top-left of the movie on screen
-    u32 w = 160, h = 120;       // movie size
-    std::vector<u32> frames;    // frame numbers read from the number band, repeats dropped
+    s32 x = 0, y = 0;                     // top-left of the movie on screen
+    u32 w = 160, h = 120;                 // movie size
+    std::vector<u32> frames;              // frame numbers read from the number band, repeats dropped
     std::vector<PlatformTest_RGB> column; // one column of pixels of the last sample
     s32 columnX = -1;
 };
@@ -324,8 +324,10 @@ TEST_F(FullScreenMovieTest, DiscErrorDuringPlaybackEndsTheMovie)
 {
     PutFile("FMV/V1.BIK", MakeColourBarsMovie(64, 48, 60));
     StartPlayer();
-    PlatformTest_OSInjectInterrupt(Fields(12), [](void*) { PlatformTest_DVDSetDriveState(6); }, nullptr);
-    PlatformTest_OSInjectInterrupt(Fields(30), [](void*) { PlatformTest_DVDSetDriveState(0); }, nullptr);
+    PlatformTest_OSInjectInterrupt(
+        Fields(12), [](void*) { PlatformTest_DVDSetDriveState(6); }, nullptr);
+    PlatformTest_OSInjectInterrupt(
+        Fields(30), [](void*) { PlatformTest_DVDSetDriveState(0); }, nullptr);
     BeginCapture();
     EXPECT_EQ(0u, zFMVPlay("FMV\\V1", 0, 1.0f, 0, true, false, false));
     EndCapture();
@@ -344,7 +346,8 @@ TEST_F(FullScreenMovieTest, OpenFailuresAreRetried)
     BeginCapture();
     EXPECT_EQ(0u, zFMVPlay("FMV\\V1", 0, 1.0f, 0, false, false, false));
     std::string out = EndCapture();
-    EXPECT_NE(std::string::npos, out.find("iFMVOpen: BinkOpen failed while opening FMV/V1.BIK! Retrying (3)...")) << out;
+    EXPECT_NE(std::string::npos, out.find("iFMVOpen: BinkOpen failed while opening FMV/V1.BIK! Retrying (3)..."))
+        << out;
     EXPECT_NE(std::string::npos, out.find("numRetries = 3")) << out;
 
     // A movie that never opens: 1, after 100 tries.

@@ -55,8 +55,8 @@ TEST_F(RibbonTest, StripsFollowTheJointCountTheBreakFlagAndTheStripLimit)
     const Case cases[] = {
         {1, ~0u, {}},
         {2, ~0u, {2}},
-        {5, 4, {4}},               // the newest is cut off from the rest and alone
-        {6, 3, {3, 3}},            // older three, then the break joint and the two after it
+        {5, 4, {4}},                // the newest is cut off from the rest and alone
+        {6, 3, {3, 3}},             // older three, then the break joint and the two after it
         {500, ~0u, {240, 240, 22}}, // neighbours share one joint: 240 + 239 + 21 = 500
     };
     for (const Case& c : cases)
@@ -143,9 +143,9 @@ TEST_F(RibbonTest, RibbonsAreGroupedByRasterCreationOrderAndBlendWithoutRepeated
     b.raster = first;
     c.raster = first;
     c.blend_dst = 2;
-    ribbon* ra = Make(a); // index 0
-    ribbon* rc = Make(c); // index 1
-    ribbon* rb = Make(b); // index 2
+    ribbon* ra = Make(a);  // index 0
+    ribbon* rc = Make(c);  // index 1
+    ribbon* rb = Make(b);  // index 2
     ribbon* rb2 = Make(b); // index 3
     for (ribbon* r : {ra, rc, rb, rb2})
     {

@@ -206,7 +206,8 @@ TEST_F(GooTest, TheFreezeCycleTakesOneStateAFrameAndTheMeltEndsAtRest)
         zFXGooState state;
         f32 timer;
     };
-    for (const Step& s : {Step{zFXGooStateFrozen, 3.0f}, Step{zFXGooStateMelting, 5.0f}, Step{zFXGooStateNormal, 5.00001f}})
+    for (const Step& s :
+         {Step{zFXGooStateFrozen, 3.0f}, Step{zFXGooStateMelting, 5.0f}, Step{zFXGooStateNormal, 5.00001f}})
     {
         zFXGooUpdate(10.0f);
         EXPECT_EQ(g.state, s.state) << s.timer;

@@ -69,7 +69,7 @@ protected:
         asset.density_scale = 2.0f;
         asset.animate = 0.3f;
         knoll = knoll_type{&asset, &mesh, blade, 0, verts.data(), int(verts.size()), faces.data(), int(faces.size()),
-                           0.1f, 0.25f, 1, 1};
+                           0.1f,   0.25f, 1,     1};
         debug() = debug_switches{};
         ASSERT_TRUE(build(&knoll, 1, 30.0f, 35.0f));
         dt::flush_and_relink();

@@ -132,7 +132,7 @@ protected:
         asset.density_scale = 2.0f;
         asset.animate = 0.3f;
         knoll = knoll_type{&asset, &mesh, blade, 0, verts.data(), int(verts.size()), faces.data(), int(faces.size()),
-                           0.1f, 0.25f, 1, 1};
+                           0.1f,   0.25f, 1,     1};
         gSeen.clear();
     }
     void TearDown() override

@@ -203,10 +203,7 @@ struct GrassTest : LogicScenePackageTest
         camera_override().pos = p;
         refresh_view_area();
     }
-    static base_widget* Widget(u32 id)
-    {
-        return static_cast<base_widget*>(zSceneFindObject(id));
-    }
+    static base_widget* Widget(u32 id) { return static_cast<base_widget*>(zSceneFindObject(id)); }
 };
 
 TEST_F(GrassTest, NoKnollsNoGrass)
@@ -232,7 +229,8 @@ TEST_F(GrassTest, KnollsThatCannotBeUsedAreRefusedWithAReport)
     EXPECT_EQ(state()->knolls_size, 1);
     EXPECT_NE(printed.find("Grass model is not prelit: unlit"), std::string::npos) << printed;
     EXPECT_NE(printed.find("Could not find grass mesh: 0x77777777"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("Could not find grass mesh: 0x6a000012"), std::string::npos) << printed; // refused by its layout
+    EXPECT_NE(printed.find("Could not find grass mesh: 0x6a000012"), std::string::npos)
+        << printed; // refused by its layout
     EXPECT_NE(printed.find("face 0 names a vertex"), std::string::npos) << printed;
     ASSERT_NE(Widget(0x6B000001), nullptr);
     EXPECT_EQ(Widget(0x6B000001)->knoll, &state()->knolls[0]);

@@ -30,14 +30,14 @@ using namespace logicpkg;
 namespace
 {
 constexpr u32 kModel = 0x5B000001;
-constexpr u32 kRepeat = 0x5B000010;   // a lens every 0.25 s for 1 s
-constexpr u32 kFollow = 0x5B000011;   // a lens following parent 0
-constexpr u32 kNoWarp = 0x5B000012;   // a warp type no scene has
-constexpr u32 kNested = 0x5B000013;   // starts kRepeat after 0.5 s
-constexpr u32 kSpray = 0x5B000014;    // a particle record
-constexpr u32 kFire = 0x5B000015;     // a fire record with a sphere bound
-constexpr u32 kArc = 0x5B000016;      // a lightning arc whose end follows
-constexpr u32 kGoo = 0x5B000017;      // a goo drop, at rest
+constexpr u32 kRepeat = 0x5B000010; // a lens every 0.25 s for 1 s
+constexpr u32 kFollow = 0x5B000011; // a lens following parent 0
+constexpr u32 kNoWarp = 0x5B000012; // a warp type no scene has
+constexpr u32 kNested = 0x5B000013; // starts kRepeat after 0.5 s
+constexpr u32 kSpray = 0x5B000014;  // a particle record
+constexpr u32 kFire = 0x5B000015;   // a fire record with a sphere bound
+constexpr u32 kArc = 0x5B000016;    // a lightning arc whose end follows
+constexpr u32 kGoo = 0x5B000017;    // a goo drop, at rest
 constexpr u32 kGooNoSplat = 0x5B000018;
 constexpr u32 kLight = 0x5B000019; // a light for 1 s after a 0.5 s delay
 
@@ -111,10 +111,10 @@ std::vector<u8> Spray()
         U32(w, v);
         std::memcpy(&out[emit + at], w.data(), 4);
     };
-    put(312, 0x1300);                 // custom flags
-    put(376, 0x40400000);             // radius 3.0
-    put(384, 0xDEADBEEF);             // the volume slot: never taken
-    U32(out, 0);                      // no emitter
+    put(312, 0x1300);     // custom flags
+    put(376, 0x40400000); // radius 3.0
+    put(384, 0xDEADBEEF); // the volume slot: never taken
+    U32(out, 0);          // no emitter
     U32(out, 0);
     return out;
 }
@@ -125,14 +125,14 @@ std::vector<u8> Fire()
     Head(out, eFragFire, 1, 1.0f, 0.0f);
     Loc(out);
     U32(out, 1);
-    F32(out, 1.5f); // radius
-    F32(out, 0.5f); // scale
-    F32(out, 2.0f); // fuel
-    F32(out, 1.0f); // heat
+    F32(out, 1.5f);  // radius
+    F32(out, 0.5f);  // scale
+    F32(out, 2.0f);  // fuel
+    F32(out, 1.0f);  // heat
     F32(out, 10.0f); // damage
     F32(out, 3.0f);  // knockback
     F32(out, 0.0f);
-    F32(out, 2.0f); // height
+    F32(out, 2.0f);       // height
     U32(out, 0xDEADBEEF); // driver slot: never taken
     for (int i = 0; i < 8; i++)
     {

@@ -40,9 +40,9 @@ constexpr u32 kBurst = 0x5A000015; // three pieces, the third on the second
 constexpr u32 kNoModel = 0x5A000016;
 constexpr u32 kChild = 0x5A000017; // a piece that leaves kEmpty behind
 constexpr u32 kDelayed = 0x5A000018;
-constexpr u32 kUp = 0x5A00001A; // thrown straight up in world axes
+constexpr u32 kUp = 0x5A00001A;         // thrown straight up in world axes
 constexpr u32 kWrongModel = 0x5A00001B; // its piece names a burst as its model
-constexpr u32 kOrphan = 0x5A000019; // its second piece names an id no record has
+constexpr u32 kOrphan = 0x5A000019;     // its second piece names an id no record has
 
 void Head(std::vector<u8>& out, u32 type, u32 id, u32 p0, u32 p1, f32 life, f32 delay)
 {
@@ -698,7 +698,8 @@ namespace
 {
 // The development test sphere, driven through its tweaks.
 #ifdef X_DEBUG
-template <typename T> T* TweakValue(const char* name)
+template <typename T>
+T* TweakValue(const char* name)
 {
     const tweak_info* ti = xDebugGetTweak(name);
     EXPECT_NE(ti, nullptr) << name;
@@ -721,9 +722,9 @@ TEST_F(SphereTest, TheTestSphereIsOffUntilItsDelayIsSetThenThrowsOnEachRepeat)
     ASSERT_TRUE(delay && track && yaw && model0 && count);
     EXPECT_EQ(*delay, -1.0f);
     EXPECT_TRUE(*track);
-    for (const char* label : {"yoffset", "dir_pitch", "dir_roll", "spawn_max", "radius_min", "vel_max", "lifetime",
-                              "color|a", "gravity", "max_bounces", "env_collision", "orient_to_path", "child",
-                              "model1", "model2"})
+    for (const char* label :
+         {"yoffset", "dir_pitch", "dir_roll", "spawn_max", "radius_min", "vel_max", "lifetime", "color|a", "gravity",
+          "max_bounces", "env_collision", "orient_to_path", "child", "model1", "model2"})
     {
         EXPECT_NE(xDebugGetTweak(name(label).c_str()), nullptr) << label;
     }

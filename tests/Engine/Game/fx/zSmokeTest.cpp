@@ -257,10 +257,10 @@ struct SmokeFragBurst
         word(0, 1);
         word(12, eFragSmoke);
         word(16, 1);
-        flt(12 + 16, 1.0f);          // lifetime
-        word(12 + 24, 0x5E0C0001);   // the emitter
-        flt(12 + 68, 10.0f);         // rate
-        flt(12 + 72, 0.5f);          // radius
+        flt(12 + 16, 1.0f);        // lifetime
+        word(12 + 24, 0x5E0C0001); // the emitter
+        flt(12 + 68, 10.0f);       // rate
+        flt(12 + 72, 0.5f);        // radius
     }
 };
 } // namespace

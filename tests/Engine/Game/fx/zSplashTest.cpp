@@ -119,8 +119,8 @@ TEST_F(SplashIniTest, ValueForms)
     struct
     {
         xColor_tag got, want;
-    } const colors[] = {{c.mist.color, {255, 0, 0, 0}}, {c.ring.color, {255, 255, 255, 128}},
-                        {c.streak.color, {1, 2, 3, 4}}};
+    } const colors[] = {
+        {c.mist.color, {255, 0, 0, 0}}, {c.ring.color, {255, 255, 255, 128}}, {c.streak.color, {1, 2, 3, 4}}};
     for (const auto& k : colors)
     {
         EXPECT_EQ(std::memcmp(&k.got, &k.want, 4), 0)
@@ -259,7 +259,6 @@ protected:
         chain_emitters(n);
         return n;
     }
-
 };
 
 TEST_F(SplashSceneTest, TheSoundPlaysOnceAtTheRaisedPoint)
@@ -405,8 +404,8 @@ TEST_F(SplashSceneTest, ParticlesOutOfViewAgeButTakeNoSlot)
         m.color = xColor_tag{255, 255, 255, 255};
         m.alpha = 255.0f;
     }
-    p[0].loc = xVec3{0, 0, 10};   // ahead of the camera
-    p[1].loc = xVec3{0, 0, -50};  // behind it
+    p[0].loc = xVec3{0, 0, 10};  // ahead of the camera
+    p[1].loc = xVec3{0, 0, -50}; // behind it
     ptank_pool__pos_color_size cursor{};
     cursor.rs = ptank_pool::render_state{nullptr, rwBLENDSRCALPHA, rwBLENDONE, 0};
     cursor.reset();

@@ -75,14 +75,17 @@ TEST_F(SplashTweaksTest, EachTypeGetsTheMenuOfItsKind)
         const char* entry;
         bool present;
     };
-    for (const Case& c : {Case{"big|\x01type", true}, Case{"big|cone|life", true}, Case{"big|streak|color|\x01Red", true},
-                          Case{"big|rate", false}, Case{"drip|life", true}, Case{"drip|cone|life", false},
-                          Case{"plume|vel_angle", true}, Case{"plume|color|Alpha", true}, Case{"chain|\x02Size", true},
-                          Case{"chain|0 |time", true}, Case{"chain|1 |type", true}, Case{"chain|2 |type", false},
-                          Case{"\x01Globals|Textures|cone", true}, Case{"\x01Globals|Textures|drips", true},
-                          Case{"\x01Globals|Textures|cone_texture_repeats", true},
-                          Case{"\x01Globals|plume::fade_out_time", true}, Case{"\x01Globals|test|\x01" "Emit", true},
-                          Case{"\x01Globals|test|type", true}, Case{"\x01Stats|Active Splashes", true}})
+    for (const Case& c :
+         {Case{"big|\x01type", true}, Case{"big|cone|life", true}, Case{"big|streak|color|\x01Red", true},
+          Case{"big|rate", false}, Case{"drip|life", true}, Case{"drip|cone|life", false},
+          Case{"plume|vel_angle", true}, Case{"plume|color|Alpha", true}, Case{"chain|\x02Size", true},
+          Case{"chain|0 |time", true}, Case{"chain|1 |type", true}, Case{"chain|2 |type", false},
+          Case{"\x01Globals|Textures|cone", true}, Case{"\x01Globals|Textures|drips", true},
+          Case{"\x01Globals|Textures|cone_texture_repeats", true}, Case{"\x01Globals|plume::fade_out_time", true},
+          Case{"\x01Globals|test|\x01"
+               "Emit",
+               true},
+          Case{"\x01Globals|test|type", true}, Case{"\x01Stats|Active Splashes", true}})
     {
         EXPECT_EQ(T(std::string("FX|Splash|") + c.entry) != nullptr, c.present) << c.entry;
     }
@@ -167,7 +170,8 @@ TEST_F(SplashTweaksTest, TheTestEmitterEmitsAtItsRateIntoTheFreeSlotsOnlyWhenAsk
         }
     } restore{type, *type, rate, *rate};
     *type = 1;
-    Change("FX|Splash|\x01Globals|test|\x01" "Emit");
+    Change("FX|Splash|\x01Globals|test|\x01"
+           "Emit");
     ASSERT_EQ(Splashes(), 1);
     int n = 0;
     const splash_emitter* e = splash_emitters(n);

@@ -100,7 +100,8 @@ TEST_F(HeistSceneTest, EntryRefusesCirclingChainsAndLeavesObjectsMissingTheirPar
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only: it reads the development reports";
 #endif
-    const std::string out = Enter(R"(
+    const std::string out = Enter(
+        R"(
         {"type": "DPAT", "name": "R"},
         {"type": "EGEN", "name": "E", "ent": {"flags": 1, "pos": [0, 0, 5]}},
         {"type": "EGEN", "name": "W", "ent": {"flags": 1, "pos": [0, 0, 9]}},
@@ -128,11 +129,9 @@ TEST_F(HeistSceneTest, EntryRefusesCirclingChainsAndLeavesObjectsMissingTheirPar
         {"type": "interaction:distraction_point", "name": "NOISE", "triggerID": "V", "enemyToDistractId": "GHOST",
          "distractionPointId": "B"}
     )",
-                                  {Stale(0x7001, "Heist_Path", 1, 40), Stale(0x7002, "interaction:heist_lookout_point", 2, 32),
-                                   Stale(0x7003, "Gang_Member_Interface", 2, 12),
-                                   Stale(0x7004, "NPC_Detector_Interface", 5, 40),
-                                   Stale(0x7005, "interaction:distraction_point", 1, 24),
-                                   Stale(0x7006, "NPC_Detector_View_Blocker", 1, 16)});
+        {Stale(0x7001, "Heist_Path", 1, 40), Stale(0x7002, "interaction:heist_lookout_point", 2, 32),
+         Stale(0x7003, "Gang_Member_Interface", 2, 12), Stale(0x7004, "NPC_Detector_Interface", 5, 40),
+         Stale(0x7005, "interaction:distraction_point", 1, 24), Stale(0x7006, "NPC_Detector_View_Blocker", 1, 16)});
     ASSERT_NE(globals.sceneCur, nullptr);
     ASSERT_NE(zHeistManager::heistManager, nullptr);
 

@@ -79,14 +79,8 @@ struct HeistTest : ::testing::Test
         capture.End();
         xMemExit();
     }
-    zHeistMovementPathManager* Paths()
-    {
-        return zHeistMovementPath::heistMovementPathManager;
-    }
-    zHeistGangMemberInterfaceManager* Gang()
-    {
-        return zHeistGangMemberInterface::gangMemberInterfaceManager;
-    }
+    zHeistMovementPathManager* Paths() { return zHeistMovementPath::heistMovementPathManager; }
+    zHeistGangMemberInterfaceManager* Gang() { return zHeistGangMemberInterface::gangMemberInterfaceManager; }
     xMovePoint* MakePoint(f32 x, f32 z)
     {
         Point& p = points.emplace_back();
@@ -100,10 +94,7 @@ struct HeistTest : ::testing::Test
         p.mp.nodes = p.nodes;
         return &p.mp;
     }
-    static void Connect(xMovePoint* from, xMovePoint* to)
-    {
-        from->nodes[from->asset->numPoints++] = to;
-    }
+    static void Connect(xMovePoint* from, xMovePoint* to) { from->nodes[from->asset->numPoints++] = to; }
     // A chain of points along +x from `x0`, one unit apart.
     std::vector<xMovePoint*> Chain(s32 n, f32 x0 = 0.0f, f32 z = 0.0f)
     {
@@ -371,9 +362,9 @@ TEST_F(HeistTest, GuardsSeeWithinTheHeightBandAndTheirConesAndNotBehindBlockers)
         s32 want;
     };
     const Case cases[] = {
-        {{0, 0, 3}, eHeistDetected},    {{0, 3, 3}, eHeistNotSeen},   // 1 above the band
-        {{0, -1.5f, 3}, eHeistNotSeen}, {{0, 0, 7}, eHeistAlerted},   // beyond the detection cone's length
-        {{2, 0, 3}, eHeistAlerted},     {{0, 0, -3}, eHeistNotSeen},  // outside the detection cone; behind
+        {{0, 0, 3}, eHeistDetected},    {{0, 3, 3}, eHeistNotSeen},  // 1 above the band
+        {{0, -1.5f, 3}, eHeistNotSeen}, {{0, 0, 7}, eHeistAlerted},  // beyond the detection cone's length
+        {{2, 0, 3}, eHeistAlerted},     {{0, 0, -3}, eHeistNotSeen}, // outside the detection cone; behind
         {{0, 0, 11}, eHeistNotSeen},
     };
     for (const Case& c : cases)

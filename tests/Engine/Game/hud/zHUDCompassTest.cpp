@@ -305,9 +305,14 @@ TEST_F(CompassTest, TimerTurnsFromGreenToRedAndExpiresOnce)
     {
         f32 left;
         int r, g;
-    } colours[] = {{10.0f, 0, 255}, {7.5f, 127, 255}, {5.0f, 255, 255}, {2.5f, 255, 127}, {0.0f, 255, 0},
+    } colours[] = {{10.0f, 0, 255},
+                   {7.5f, 127, 255},
+                   {5.0f, 255, 255},
+                   {2.5f, 255, 127},
+                   {0.0f, 255, 0},
                    // Past the ends after a timer add or the expiry: held.
-                   {12.5f, 0, 255}, {-1.0f, 255, 0}};
+                   {12.5f, 0, 255},
+                   {-1.0f, 255, 0}};
     for (const auto& c : colours)
     {
         SCOPED_TRACE(c.left);

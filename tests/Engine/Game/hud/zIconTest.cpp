@@ -91,12 +91,9 @@ TEST_F(IconTest, AnAssetOfExactlyItsSizeLoadsAndOthersAreRefused)
         const char* type;
         bool loads;
     } cases[] = {
-        {"no links", 0, 48, 1, "Quorvalians:Icon", true},
-        {"two links", 2, 48 + 64, 1, "Quorvalians:Icon", true},
-        {"one byte short", 0, 47, 1, "Quorvalians:Icon", false},
-        {"a link short", 1, 48, 1, "Quorvalians:Icon", false},
-        {"one byte long", 0, 49, 1, "Quorvalians:Icon", false},
-        {"wrong version", 0, 48, 2, "Quorvalians:Icon", true},
+        {"no links", 0, 48, 1, "Quorvalians:Icon", true},        {"two links", 2, 48 + 64, 1, "Quorvalians:Icon", true},
+        {"one byte short", 0, 47, 1, "Quorvalians:Icon", false}, {"a link short", 1, 48, 1, "Quorvalians:Icon", false},
+        {"one byte long", 0, 49, 1, "Quorvalians:Icon", false},  {"wrong version", 0, 48, 2, "Quorvalians:Icon", true},
         {"head only", 0, 16, 1, "Quorvalians:Icon", false},
     };
     for (const auto& c : cases)

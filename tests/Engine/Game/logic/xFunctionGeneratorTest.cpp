@@ -113,11 +113,9 @@ TEST_F(FunctionGeneratorTest, EdgesKeepTheirPhaseForAnyFrameLength)
                 seen.push_back({t, rec.log[i].event});
             }
         }
-        const std::vector<std::pair<f32, u32>> wave = {{0.75f, eEventTrue},  {1.0f, eEventFalse},
-                                                       {1.75f, eEventTrue},  {2.0f, eEventFalse},
-                                                       {2.75f, eEventTrue},  {3.0f, eEventFalse},
-                                                       {3.75f, eEventTrue},  {4.0f, eEventFalse},
-                                                       {4.75f, eEventTrue}};
+        const std::vector<std::pair<f32, u32>> wave = {{0.75f, eEventTrue}, {1.0f, eEventFalse}, {1.75f, eEventTrue},
+                                                       {2.0f, eEventFalse}, {2.75f, eEventTrue}, {3.0f, eEventFalse},
+                                                       {3.75f, eEventTrue}, {4.0f, eEventFalse}, {4.75f, eEventTrue}};
         std::vector<std::pair<f32, u32>> want;
         for (const auto& e : wave)
         {
@@ -215,9 +213,8 @@ TEST_F(FunctionGeneratorTest, WidthsRampThroughTheStages)
         f32 t, cycle, pulse;
     } rows[] = {
         // start 1/0.2, middle 2/0.4 at 2 s, end 4/0.8 at 4 s
-        {true, false, 1.0f, 1.5f, 0.3f}, {true, false, 3.0f, 2.0f, 0.4f},
-        {false, true, 2.0f, 2.5f, 0.5f}, {false, true, 5.0f, 4.0f, 0.8f},
-        {true, true, 1.0f, 1.5f, 0.3f},  {true, true, 3.0f, 3.0f, 0.6f},
+        {true, false, 1.0f, 1.5f, 0.3f}, {true, false, 3.0f, 2.0f, 0.4f},  {false, true, 2.0f, 2.5f, 0.5f},
+        {false, true, 5.0f, 4.0f, 0.8f}, {true, true, 1.0f, 1.5f, 0.3f},   {true, true, 3.0f, 3.0f, 0.6f},
         {true, true, 4.5f, 4.0f, 0.8f},  {false, false, 3.0f, 1.0f, 0.2f},
     };
     for (const Row& r : rows)

@@ -40,10 +40,7 @@ struct CheatsTest : ::testing::Test
         zCheatInit();
     }
 
-    void InScene(const char* id)
-    {
-        scene.sceneID = xFourCC(id[0], id[1], id[2], id[3]);
-    }
+    void InScene(const char* id) { scene.sceneID = xFourCC(id[0], id[1], id[2], id[3]); }
 };
 
 TEST_F(CheatsTest, TheTableIsSortedAndFlagsSitMostSignificantFirst)
@@ -183,8 +180,8 @@ TEST_F(CheatsTest, SceneResetRemovesWhatTheSceneAsks)
     {
         const char* scene;
         u8 byte0, byte1;
-    } rows[] = {{"MNUS", 0x00, 0x00}, {"LG01", 0x07, 0x10}, {"CI03", 0x06, 0x10},
-                {"FT01", 0x06, 0x10}, {"LD04", 0x06, 0x10}};
+    } rows[] = {
+        {"MNUS", 0x00, 0x00}, {"LG01", 0x07, 0x10}, {"CI03", 0x06, 0x10}, {"FT01", 0x06, 0x10}, {"LD04", 0x06, 0x10}};
     for (const auto& r : rows)
     {
         SCOPED_TRACE(r.scene);

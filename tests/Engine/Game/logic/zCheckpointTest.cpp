@@ -168,9 +168,8 @@ TEST_F(CheckpointTest, AReceiverThatIsNoCheckpointIsReported)
     GTEST_SKIP() << "development configurations only";
 #endif
     Recorder other(0x950);
-    const std::string out = Printed([&] {
-        zCheckpoint::EventCB(nullptr, &other, eEventCheckpointActivate, nullptr, nullptr, 0);
-    });
+    const std::string out =
+        Printed([&] { zCheckpoint::EventCB(nullptr, &other, eEventCheckpointActivate, nullptr, nullptr, 0); });
     EXPECT_NE(out.find("checkpoint.baseType == eBaseTypeCheckpoint"), std::string::npos) << out;
     EXPECT_EQ(zCheckpoint::currentActive, 0u);
 }

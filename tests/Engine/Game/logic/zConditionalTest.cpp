@@ -82,11 +82,22 @@ TEST_F(ConditionalTest, OperatorsCompareUnsigned)
         u32 expected;
     };
     const Case cases[] = {
-        {5, k_ZCOND_EQ, 5, 1}, {4, k_ZCOND_EQ, 5, 0}, {6, k_ZCOND_GT, 5, 1}, {5, k_ZCOND_GT, 5, 0},
-        {4, k_ZCOND_LT, 5, 1}, {5, k_ZCOND_LT, 5, 0}, {5, k_ZCOND_GE, 5, 1}, {4, k_ZCOND_GE, 5, 0},
-        {5, k_ZCOND_LE, 5, 1}, {6, k_ZCOND_LE, 5, 0}, {4, k_ZCOND_NE, 5, 1}, {5, k_ZCOND_NE, 5, 0},
+        {5, k_ZCOND_EQ, 5, 1},
+        {4, k_ZCOND_EQ, 5, 0},
+        {6, k_ZCOND_GT, 5, 1},
+        {5, k_ZCOND_GT, 5, 0},
+        {4, k_ZCOND_LT, 5, 1},
+        {5, k_ZCOND_LT, 5, 0},
+        {5, k_ZCOND_GE, 5, 1},
+        {4, k_ZCOND_GE, 5, 0},
+        {5, k_ZCOND_LE, 5, 1},
+        {6, k_ZCOND_LE, 5, 0},
+        {4, k_ZCOND_NE, 5, 1},
+        {5, k_ZCOND_NE, 5, 0},
         // -1 compares as 4294967295.
-        {-1, k_ZCOND_LT, 5, 0}, {-1, k_ZCOND_GT, 5, 1}, {-1, k_ZCOND_EQ, 0xFFFFFFFF, 1},
+        {-1, k_ZCOND_LT, 5, 0},
+        {-1, k_ZCOND_GT, 5, 1},
+        {-1, k_ZCOND_EQ, 0xFFFFFFFF, 1},
     };
     for (const Case& c : cases)
     {
@@ -130,8 +141,8 @@ TEST_F(ConditionalTest, CounterValueAnswersWithTheCountEvent)
         s16 count;
         std::vector<u32> events;
     };
-    const Case cases[] = {{7, {eEventCount7}}, {1, {eEventCount1}}, {20, {eEventCount20}}, {0, {eEventCount0}},
-                          {21, {}}, {-1, {}}};
+    const Case cases[] = {
+        {7, {eEventCount7}}, {1, {eEventCount1}}, {20, {eEventCount20}}, {0, {eEventCount0}}, {21, {}}, {-1, {}}};
     for (const Case& c : cases)
     {
         rec.log.clear();
@@ -234,8 +245,8 @@ TEST_F(ConditionalTest, EventTable)
         {eEvaluateCounterValue, 0, {eEventCount0}, true},
         {eEvaluateCounterValue, 21, {}, true},
         {eEventDisable, 3, {}, false},
-        {eEventEvaluate, 3, {}, false}, // a disabled conditional does not answer
-        {eEventReset, 3, {}, false},    // a disabled conditional's callback is not reached
+        {eEventEvaluate, 3, {}, false},  // a disabled conditional does not answer
+        {eEventReset, 3, {}, false},     // a disabled conditional's callback is not reached
         {eEventDebugReset, 3, {}, true}, // but the debug reset reaches it: the asset's flags
         {eEventReset, 3, {}, true},
         {eEventOn, 3, {}, true}, // not the conditional's: ignored

@@ -94,18 +94,18 @@ TEST_F(CounterTest, StepsAndTheEventsTheyAnnounce)
         u8 state;
     };
     const Case cases[] = {
-        {0, eEventDecrement, 0, {eEventExpired}, k_XCOUNTER_EXPIRED},   // -1, then the expiry sets 0
-        {-5, eEventIncrement, 0, {eEventExpired}, k_XCOUNTER_EXPIRED},  // still not above 0
+        {0, eEventDecrement, 0, {eEventExpired}, k_XCOUNTER_EXPIRED},  // -1, then the expiry sets 0
+        {-5, eEventIncrement, 0, {eEventExpired}, k_XCOUNTER_EXPIRED}, // still not above 0
         {19, eEventIncrement, 20, {eEventCount20}, k_XCOUNTER_IDLE},
-        {20, eEventIncrement, 21, {}, k_XCOUNTER_IDLE},                 // above 20: silent
+        {20, eEventIncrement, 21, {}, k_XCOUNTER_IDLE}, // above 20: silent
         {3, eEventDecrement, 2, {eEventCount1 + 1}, k_XCOUNTER_IDLE},
         {1, eEventIncrement, 2, {eEventCount2}, k_XCOUNTER_IDLE},
-        {32767, eEventIncrement, 32767, {}, k_XCOUNTER_IDLE},           // stays at the top
+        {32767, eEventIncrement, 32767, {}, k_XCOUNTER_IDLE},              // stays at the top
         {-32768, eEventDecrement, 0, {eEventExpired}, k_XCOUNTER_EXPIRED}, // no wrap to the top
-        {9, eEventCount5, 5, {eEventCount5}, k_XCOUNTER_IDLE},          // a set; its own links fire
+        {9, eEventCount5, 5, {eEventCount5}, k_XCOUNTER_IDLE},             // a set; its own links fire
         {9, eEventCount0, 0, {}, k_XCOUNTER_IDLE},
         {9, eEventExpired, 0, {eEventExpired}, k_XCOUNTER_EXPIRED},
-        {9, eEventEnable, 9, {}, k_XCOUNTER_IDLE},                      // nothing of its own
+        {9, eEventEnable, 9, {}, k_XCOUNTER_IDLE}, // nothing of its own
     };
     for (const Case& c : cases)
     {
@@ -244,8 +244,7 @@ TEST_F(CounterTest, AReceiverThatIsNoCounterIsAnAssertion)
 #endif
     Make(5);
     rec.baseType = eBaseTypeTimer;
-    const std::string out =
-        Printed([&] { xCounterEventCB(nullptr, &rec, eEventIncrement, nullptr, nullptr, 0); });
+    const std::string out = Printed([&] { xCounterEventCB(nullptr, &rec, eEventIncrement, nullptr, nullptr, 0); });
     EXPECT_NE(out.find("to->baseType == eBaseTypeCounter"), std::string::npos) << out;
     EXPECT_TRUE(rec.log.empty());
 }
@@ -289,18 +288,12 @@ TEST_F(CounterTest, EventTable)
         u8 state;
     };
     const Row rows[] = {
-        {eEventIncrement, 0, nullptr, 6, 0},
-        {eEventDecrement, 0, nullptr, 5, 0},
-        {eEventSetCount, 3.7f, nullptr, 3, 0},
-        {eEventSetCount, 0, &other, 9, 0},
-        {eEventCount1 + 6, 0, nullptr, 7, 0},
-        {eEventCount20, 0, nullptr, 20, 0},
-        {eEventCount0, 0, nullptr, 0, 0},
-        {eEventExpired, 0, nullptr, 0, 1},
-        {eEventReset, 0, nullptr, 5, 0},
-        {eEventExpired, 0, nullptr, 0, 1},
-        {eEventDebugReset, 0, nullptr, 5, 0},
-        {eEventOn, 0, nullptr, 5, 0}, // not the counter's: ignored
+        {eEventIncrement, 0, nullptr, 6, 0},   {eEventDecrement, 0, nullptr, 5, 0},
+        {eEventSetCount, 3.7f, nullptr, 3, 0}, {eEventSetCount, 0, &other, 9, 0},
+        {eEventCount1 + 6, 0, nullptr, 7, 0},  {eEventCount20, 0, nullptr, 20, 0},
+        {eEventCount0, 0, nullptr, 0, 0},      {eEventExpired, 0, nullptr, 0, 1},
+        {eEventReset, 0, nullptr, 5, 0},       {eEventExpired, 0, nullptr, 0, 1},
+        {eEventDebugReset, 0, nullptr, 5, 0},  {eEventOn, 0, nullptr, 5, 0}, // not the counter's: ignored
     };
     for (const Row& r : rows)
     {

@@ -72,11 +72,11 @@ std::vector<u8> GeneratorAsset(u32 id, u8 moreFlags, xVec3 pos, u8 flags, f32 on
         F32(out, v); // angles, position, scale, colour, see-through and its speed
     }
     U32(out, kModel);
-    U32(out, 0); // animation list
+    U32(out, 0);    // animation list
     F32(out, 0.0f); // arc start in model space
     F32(out, 1.0f);
     F32(out, 0.0f);
-    U8(out, 3);     // damage type
+    U8(out, 3); // damage type
     U8(out, flags);
     U16(out, 0);
     F32(out, ontime);
@@ -135,17 +135,17 @@ struct EGeneratorSceneTest : LogicScenePackageTest
         std::vector<u8> genOff = GeneratorAsset(kGenOff, 0x04, {0, 0, 0}, 0, 0.0f, kAnim, 0);
         std::vector<u8> genCast = GeneratorAsset(kGenCast, 0, {0, 3, 0}, 0, 0.0f, 0, 0, 0x11);
         std::vector<u8> anim(16, 0xAB);
-        MakeScene("EG01",
-                  {{kModel, "MODL", FixtureModelAsset(1), ""},
-                   {kAnim, "ANIM", anim, ""},
-                   {kPoint, "MVPT", PointAsset(), ""},
-                   {kTimer, "TIMR", TimerAsset(kTimer, 1.0f), ""},
-                   {kCounter, "CNTR", CounterAsset(), ""},
-                   {kGenOn, "EGEN", genOn, ""},
-                   {kGenOff, "EGEN", genOff, ""},
-                   {kGenCast, "EGEN", genCast, ""}},
-                  {xFourCC("MODL"), xFourCC("ANIM"), xFourCC("MVPT"), xFourCC("TIMR"), xFourCC("CNTR"),
-                   xFourCC("EGEN")});
+        MakeScene(
+            "EG01",
+            {{kModel, "MODL", FixtureModelAsset(1), ""},
+             {kAnim, "ANIM", anim, ""},
+             {kPoint, "MVPT", PointAsset(), ""},
+             {kTimer, "TIMR", TimerAsset(kTimer, 1.0f), ""},
+             {kCounter, "CNTR", CounterAsset(), ""},
+             {kGenOn, "EGEN", genOn, ""},
+             {kGenOff, "EGEN", genOff, ""},
+             {kGenCast, "EGEN", genCast, ""}},
+            {xFourCC("MODL"), xFourCC("ANIM"), xFourCC("MVPT"), xFourCC("TIMR"), xFourCC("CNTR"), xFourCC("EGEN")});
         typeTable[0].readXForm = FixtureModelRead;
         xPKRSchemaRegister(xFourCC("ANIM"), xPKRSchema_Bytes);
         PrintCapture capture;

@@ -74,10 +74,7 @@ struct GameExtrasTest : ::testing::Test
         });
     }
 
-    static std::vector<u32> Tail8(const u32* key)
-    {
-        return std::vector<u32>(key + 8, key + 16);
-    }
+    static std::vector<u32> Tail8(const u32* key) { return std::vector<u32>(key + 8, key + 16); }
 };
 
 TEST_F(GameExtrasTest, TheBuiltInSequencesUseOnlyTheTwoButtons)

@@ -54,10 +54,7 @@ struct Be
         return *this;
     }
     Be& f32v(f32 v) { return u32v(std::bit_cast<u32>(v)); }
-    Be& head(u32 id, u8 type, u8 links)
-    {
-        return u32v(id).u8v(type).u8v(links).u16v(k_XBASE_ENABLED);
-    }
+    Be& head(u32 id, u8 type, u8 links) { return u32v(id).u8v(type).u8v(links).u16v(k_XBASE_ENABLED); }
     Be& link(u16 src, u16 dst, u32 dstID, f32 p0 = 0.0f)
     {
         u16v(src).u16v(dst).u32v(dstID).f32v(p0).f32v(0).f32v(0).f32v(0);

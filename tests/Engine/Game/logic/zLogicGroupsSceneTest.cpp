@@ -334,8 +334,7 @@ TEST_F(RowKindSceneTest, AnObjectIsOfItsRowsKindWhateverItsAssetHeadSays)
     // points, made in a pool).
     std::vector<u8> point = MovePointDiscAsset({kTrig3, {1, 2, 3}});
     point[4] = u8(eBaseTypeMission);
-    MakeScene("LG04",
-              {{kTrig2, "CNTR", CounterCalled(kTrig2, u8(eBaseTypeMission)), ""}, {kTrig3, "MVPT", point, ""}},
+    MakeScene("LG04", {{kTrig2, "CNTR", CounterCalled(kTrig2, u8(eBaseTypeMission)), ""}, {kTrig3, "MVPT", point, ""}},
               {xFourCC("CNTR"), xFourCC("MVPT")});
     const std::string log = CapturePrinted([] { zSceneInit(xFourCC("LG04"), 0); });
     ASSERT_NE(globals.sceneCur, nullptr);

@@ -72,10 +72,10 @@ struct LogicSceneTest : LogicScenePackageTest
 
         std::vector<u8> c;
         PutHead(c, kCond, eBaseTypeCond, 1);
-        pkgtool::PkgPutU32(c, 0);                     // constNum
+        pkgtool::PkgPutU32(c, 0);                    // constNum
         pkgtool::PkgPutU32(c, xStrHash("Is MNUS?")); // expr1
-        pkgtool::PkgPutU32(c, k_ZCOND_EQ);            // op
-        pkgtool::PkgPutU32(c, 0);                     // value_asset
+        pkgtool::PkgPutU32(c, k_ZCOND_EQ);           // op
+        pkgtool::PkgPutU32(c, 0);                    // value_asset
         PutLink(c, eEventTrue, eEventDisable, kDsp);
 
         MakeScene("LG01", {{kDsp, "DPAT", d, "dispatcher"}, {kCond, "COND", c, "cond"}},

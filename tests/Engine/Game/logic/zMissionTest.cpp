@@ -197,9 +197,8 @@ TEST_F(MissionTest, ARequiredTaskCompletedWhileUnavailableIsMadeAvailableFirst)
     zEntEvent(&t, eEventTaskComplete);
     EXPECT_EQ(t.available, eTS_Available);
     EXPECT_EQ(m.missionStatus, eMS_Completed);
-    const std::vector<std::pair<u32, u32>> want = {{0x801, eEventTaskWasCompleted},
-                                                   {0x801, eEventTaskWasMadeAvailable},
-                                                   {0x811, eEventMissionWasCompleted}};
+    const std::vector<std::pair<u32, u32>> want = {
+        {0x801, eEventTaskWasCompleted}, {0x801, eEventTaskWasMadeAvailable}, {0x811, eEventMissionWasCompleted}};
     EXPECT_EQ(Seen(), want);
 }
 
@@ -237,7 +236,7 @@ TEST_F(MissionTest, LockAndUnlockACompletedMission)
     EXPECT_EQ(m.missionStatus, eMS_Locked);
     EXPECT_EQ(out.find("MISSION WARNING"), std::string::npos) << out;
     out = Printed([&] { zEntEvent(&m, eEventMissionLock); });
-    EXPECT_NE(out.find("MISSION WARNING: (") , std::string::npos) << out;
+    EXPECT_NE(out.find("MISSION WARNING: ("), std::string::npos) << out;
     EXPECT_NE(out.find("Locking an already locked mission."), std::string::npos) << out;
 
     Seen();
@@ -343,10 +342,17 @@ TEST_F(MissionTest, StatusTextsAndTheDump)
     const std::string n0 = zSceneGetName(missions[0].id);
     const std::string n1 = zSceneGetName(m.id);
     const std::string want = " MISSION STATUS DUMP\n-=-=-=-=-=-=-=-=-=-=-\n"
-                             "\n" + n0 + ": Completed\nNo required missions.\nTasks:\nNo tasks.\n"
-                             "\n" + n1 + ": Unlocked\nRequired Mission: " + n0 + " (Completed)\nTasks:\n"
-                             "     " + zSceneGetName(req.id) + ", Incomplete, Available, Required\n"
-                             "     " + zSceneGetName(bonus.id) + ", Incomplete, Unavailable, Bonus\n";
+                             "\n" +
+                             n0 +
+                             ": Completed\nNo required missions.\nTasks:\nNo tasks.\n"
+                             "\n" +
+                             n1 + ": Unlocked\nRequired Mission: " + n0 +
+                             " (Completed)\nTasks:\n"
+                             "     " +
+                             zSceneGetName(req.id) +
+                             ", Incomplete, Available, Required\n"
+                             "     " +
+                             zSceneGetName(bonus.id) + ", Incomplete, Unavailable, Bonus\n";
     EXPECT_NE(out.find(want), std::string::npos) << out;
 }
 #endif
@@ -401,14 +407,20 @@ TEST_F(MissionTest, EventTable)
         std::vector<std::pair<u32, u32>> seen;
     };
     const Row rows[] = {
-        {&t, eEventTaskComplete, eTCS_Completed, eMS_Completed,
+        {&t,
+         eEventTaskComplete,
+         eTCS_Completed,
+         eMS_Completed,
          {{0x801, eEventTaskWasCompleted}, {0x811, eEventMissionWasCompleted}}},
         {&t, eEventTaskFail, eTCS_Incomplete, eMS_Completed, {{0x801, eEventTaskWasFailed}}},
         {&t, eEventReset, eTCS_Incomplete, eMS_Completed, {}},
         {&m, eEventMissionLock, eTCS_Incomplete, eMS_Locked, {}},
         {&m, eEventMissionUnlock, eTCS_Incomplete, eMS_Unlocked, {}},
         {&m, eEventReset, eTCS_Incomplete, eMS_Unlocked, {}},
-        {&t, eEventTaskComplete, eTCS_Completed, eMS_Completed,
+        {&t,
+         eEventTaskComplete,
+         eTCS_Completed,
+         eMS_Completed,
          {{0x801, eEventTaskWasCompleted}, {0x811, eEventMissionWasCompleted}}},
         {&t, eEventOn, eTCS_Completed, eMS_Completed, {}}, // not theirs: ignored
         {&m, eEventOn, eTCS_Completed, eMS_Completed, {}},

@@ -240,8 +240,7 @@ TEST_F(ReferenceTest, CopyAndTheAssertions)
     EXPECT_EQ(ref.current, &counter);
 
     // Copy from something that is no reference: assertion, unchanged.
-    std::string out =
-        Printed([&] { zEntEvent(nullptr, 0, &ref, eEventCopyReference, nullptr, &rec, kRec, FE_NO); });
+    std::string out = Printed([&] { zEntEvent(nullptr, 0, &ref, eEventCopyReference, nullptr, &rec, kRec, FE_NO); });
     EXPECT_NE(out.find("toParamWidget->baseType == to->baseType"), std::string::npos) << out;
     EXPECT_EQ(ref.current, &counter);
     // Set to itself: assertion, unchanged.

@@ -89,8 +89,7 @@ TEST_F(ScriptTest, InitResetsTheClockAndFindsTheLinksBehindTheEvents)
 
 TEST_F(ScriptTest, RunSendsTimeZeroAtOnceAndLaterEventsInListOrder)
 {
-    Make({Ev(0, kRec, eEventIncrement, 1), Ev(1, kRec, eEventIncrement, 2, 1, kRec2),
-          Ev(1, kRec2, eEventDecrement, 3)},
+    Make({Ev(0, kRec, eEventIncrement, 1), Ev(1, kRec, eEventIncrement, 2, 1, kRec2), Ev(1, kRec2, eEventDecrement, 3)},
          1.0f, 0, {Link(eEventExpired, eEventEnable, kRec)});
     zEntEvent(&script, eEventRun);
     ASSERT_EQ(rec.log.size(), 1u);
@@ -102,7 +101,7 @@ TEST_F(ScriptTest, RunSendsTimeZeroAtOnceAndLaterEventsInListOrder)
     Update(0.5f);
     Update(0.5f); // window [0.5, 1): 1 is not in it yet
     EXPECT_EQ(rec.log.size(), 1u);
-    Update(0.5f); // the window reaches 1
+    Update(0.5f);                  // the window reaches 1
     ASSERT_EQ(rec.log.size(), 3u); // the second event, then the expiry's link
     EXPECT_EQ(rec.log[1], (Delivery{kScript, eEventIncrement, 2.0f, kRec2}));
     EXPECT_EQ(rec.log[2].event, eEventEnable);
@@ -211,10 +210,14 @@ TEST_F(ScriptTest, StateEvents)
         u8 after;
     };
     const Case cases[] = {
-        {k_ZSCRIPT_RUNNING, eEventStop, k_ZSCRIPT_STOPPED},    {k_ZSCRIPT_PAUSED, eEventStop, k_ZSCRIPT_STOPPED},
-        {k_ZSCRIPT_RUNNING, eEventPause, k_ZSCRIPT_PAUSED},    {k_ZSCRIPT_STOPPED, eEventPause, k_ZSCRIPT_STOPPED},
-        {k_ZSCRIPT_PAUSED, eEventUnpause, k_ZSCRIPT_RUNNING},  {k_ZSCRIPT_STOPPED, eEventUnpause, k_ZSCRIPT_STOPPED},
-        {k_ZSCRIPT_RUNNING, eEventUnpause, k_ZSCRIPT_RUNNING}, {k_ZSCRIPT_RUNNING, eEventScriptReset, k_ZSCRIPT_STOPPED},
+        {k_ZSCRIPT_RUNNING, eEventStop, k_ZSCRIPT_STOPPED},
+        {k_ZSCRIPT_PAUSED, eEventStop, k_ZSCRIPT_STOPPED},
+        {k_ZSCRIPT_RUNNING, eEventPause, k_ZSCRIPT_PAUSED},
+        {k_ZSCRIPT_STOPPED, eEventPause, k_ZSCRIPT_STOPPED},
+        {k_ZSCRIPT_PAUSED, eEventUnpause, k_ZSCRIPT_RUNNING},
+        {k_ZSCRIPT_STOPPED, eEventUnpause, k_ZSCRIPT_STOPPED},
+        {k_ZSCRIPT_RUNNING, eEventUnpause, k_ZSCRIPT_RUNNING},
+        {k_ZSCRIPT_RUNNING, eEventScriptReset, k_ZSCRIPT_STOPPED},
         {k_ZSCRIPT_RUNNING, eEventReset, k_ZSCRIPT_STOPPED},
     };
     for (const Case& c : cases)
@@ -340,7 +343,7 @@ TEST_F(ScriptTest, EventTable)
         {eEventSetScaleFactor, 2, k_ZSCRIPT_RUNNING, t0, 2, {1}},
         {eEventTimerSet, 1.5f, k_ZSCRIPT_RUNNING, 1.5f, 2, {1}},
         {eEventStop, 0, k_ZSCRIPT_STOPPED, 1.5f, 2, {1}},
-        {eEventRun, 0, k_ZSCRIPT_RUNNING, 1.5f, 2, {1}}, // the clock is not at 0: nothing at once
+        {eEventRun, 0, k_ZSCRIPT_RUNNING, 1.5f, 2, {1}},  // the clock is not at 0: nothing at once
         {eEventExpired, 0, k_ZSCRIPT_RUNNING, 0, 1, {1}}, // looping: reset and running
         {eEventScriptReset, 0, k_ZSCRIPT_STOPPED, 0, 1, {1}},
         {eEventRun, 0, k_ZSCRIPT_RUNNING, t0, 1, {1, 1}},

@@ -190,18 +190,12 @@ TEST_F(TimerTest, EventTable)
         f32 secondsLeft;
     };
     const Row rows[] = {
-        {eEventRun, 0, 1, 4.0f},
-        {eEventTimerAdd, 1.5f, 1, 5.5f},
-        {eEventTimerSet, 2.0f, 1, 2.0f},
-        {eEventStop, 0, 0, 2.0f},
-        {eEventStop, 0, 0, 2.0f},
-        {eEventRun, 0, 1, 2.0f},
-        {eEventExpired, 0, 0, 2.0f},
-        {eEventRun, 0, 1, 2.0f},
-        {eEventReset, 0, 0, 4.0f},
-        {eEventTimerSet, 1.0f, 0, 1.0f},
-        {eEventDebugReset, 0, 0, 4.0f},
-        {eEventOn, 0, 0, 4.0f}, // not the timer's: ignored
+        {eEventRun, 0, 1, 4.0f},         {eEventTimerAdd, 1.5f, 1, 5.5f},
+        {eEventTimerSet, 2.0f, 1, 2.0f}, {eEventStop, 0, 0, 2.0f},
+        {eEventStop, 0, 0, 2.0f},        {eEventRun, 0, 1, 2.0f},
+        {eEventExpired, 0, 0, 2.0f},     {eEventRun, 0, 1, 2.0f},
+        {eEventReset, 0, 0, 4.0f},       {eEventTimerSet, 1.0f, 0, 1.0f},
+        {eEventDebugReset, 0, 0, 4.0f},  {eEventOn, 0, 0, 4.0f}, // not the timer's: ignored
     };
     for (const Row& r : rows)
     {

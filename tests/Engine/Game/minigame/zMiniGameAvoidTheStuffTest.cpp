@@ -61,9 +61,9 @@ TEST_F(AvoidTheStuffTest, MoveChecksNeverLeaveIdleAndShortFramesAreSkipped)
     tran.Dest = &jump;
     xAnimSingle single{};
     single.State = &idle;
-    for (auto check : {zAvoidTheStuffPlayerMove::anStartJumpCheck, zAvoidTheStuffPlayerMove::anStartDuckCheck,
-                       zAvoidTheStuffPlayerMove::anStartBlockLeftCheck,
-                       zAvoidTheStuffPlayerMove::anStartBlockRightCheck})
+    for (auto check :
+         {zAvoidTheStuffPlayerMove::anStartJumpCheck, zAvoidTheStuffPlayerMove::anStartDuckCheck,
+          zAvoidTheStuffPlayerMove::anStartBlockLeftCheck, zAvoidTheStuffPlayerMove::anStartBlockRightCheck})
     {
         EXPECT_EQ(check(&tran, &single, nullptr), 0u);
     }

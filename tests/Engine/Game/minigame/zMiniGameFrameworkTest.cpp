@@ -84,8 +84,8 @@ TEST_F(MiniGameFrameworkTest, SwitchingStateRunsTheOldExitThenTheNewEnter)
     g.SwitchGameState(zMiniGameBase::GAMESTATE_GAME_PLAY);
     g.Update(0.5f);
     g.SwitchGameState(zMiniGameBase::GAMESTATE_GAME_END);
-    EXPECT_EQ(g.log, (Log{"GameStartExit", "GamePlayEnter", "GamePlayExit", "GamePlayEnter",
-                          "GamePlayUpdate 0.500000", "GamePlayExit", "GameEndEnter"}));
+    EXPECT_EQ(g.log, (Log{"GameStartExit", "GamePlayEnter", "GamePlayExit", "GamePlayEnter", "GamePlayUpdate 0.500000",
+                          "GamePlayExit", "GameEndEnter"}));
 
     // A state outside the five runs no hook, leaving or updating.
     g.log.clear();

@@ -97,10 +97,7 @@ struct ArenaTest : ::testing::Test
         game->ready = 1;
         game->gameState = zMiniGameBase::GAMESTATE_GAME_PLAY;
     }
-    void TearDown() override
-    {
-        zMiniGameBase::currentMiniGame = nullptr;
-    }
+    void TearDown() override { zMiniGameBase::currentMiniGame = nullptr; }
     zMiniGameMibOnBallPlayer& R(s32 i) { return *riders[i].p; }
     void SetHumans(s32 n)
     {

@@ -72,10 +72,7 @@ struct RizidariziTest : ::testing::Test
         }
         game->ready = 1;
     }
-    void TearDown() override
-    {
-        zMiniGameBase::currentMiniGame = nullptr;
-    }
+    void TearDown() override { zMiniGameBase::currentMiniGame = nullptr; }
     zMiniGameRizidariziPlayer& P(s32 i) { return *shooters[i].p; }
     // A flying puff of the pool, linked active.
     zMiniGameRizidariziPuff& Puff(xVec3 pos = {0, 0, 0})

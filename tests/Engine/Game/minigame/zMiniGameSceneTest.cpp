@@ -121,7 +121,8 @@ TEST_F(MiniGameSceneTest, GameWhoseLinksRunPastItsEndIsNotUsable)
 {
     // Three links, one in the asset: the package reader refuses it, so the
     // scene makes no game of it.
-    const std::string out = Load("MG92", {{kFirst, "DYNA", GameAsset(kFirst, "MiniGame:TestConfig1", 5, 3, 1), "GAME"}});
+    const std::string out =
+        Load("MG92", {{kFirst, "DYNA", GameAsset(kFirst, "MiniGame:TestConfig1", 5, 3, 1), "GAME"}});
     ASSERT_NE(globals.sceneCur, nullptr);
     EXPECT_FALSE(globals.mgManager->IsMiniGameRunning());
     EXPECT_EQ(globals.sceneCur->baseCount[eBaseTypeMiniGameType1], 0u);

@@ -338,12 +338,12 @@ TEST_F(MiniMETest, PressesAreJudgedByTheirDistanceFromTheShiftedTime)
         std::vector<u32> events;
     } cases[] = {
         {0, {eEventCMG_DDRSuccess, eEventPadPressX}},
-        {9, {eEventCMG_DDRSuccess, eEventPadPressX}},   // 0.14 s: the close just after finds the press, no miss
-        {-9, {eEventCMG_DDRSuccess, eEventPadPressX}},  // 0.14 s early
-        {18, {eEventCMG_DDRFailure, eEventCMG_DDRFailure}}, // missed at the window's close, then 0.28 s late
+        {9, {eEventCMG_DDRSuccess, eEventPadPressX}},        // 0.14 s: the close just after finds the press, no miss
+        {-9, {eEventCMG_DDRSuccess, eEventPadPressX}},       // 0.14 s early
+        {18, {eEventCMG_DDRFailure, eEventCMG_DDRFailure}},  // missed at the window's close, then 0.28 s late
         {-18, {eEventCMG_DDRFailure, eEventCMG_DDRFailure}}, // 0.28 s early, then missed: 0.43 s before the close
 
-        {20, {eEventCMG_DDRFailure}},                   // 0.31 s: only the miss
+        {20, {eEventCMG_DDRFailure}}, // 0.31 s: only the miss
     };
     for (const auto& c : cases)
     {
@@ -522,16 +522,24 @@ TEST(MiniMEScriptFile, DamagedScriptsAreSaidWithTheFileName)
     const Case cases[] = {
         {"as written", good, {}, 1},
         {"empty", "", {"it is empty: no minigames"}, 0},
-        {"half a file", good.substr(0, good.find("group = start") + 5),
-         {"line 9 is not a setting 'key = value': not read"}, 1},
-        {"cut inside a section head", good.substr(0, good.find("[Soup") + 3),
-         {"line 6: a section head without its name or its ']': not read"}, 0},
+        {"half a file",
+         good.substr(0, good.find("group = start") + 5),
+         {"line 9 is not a setting 'key = value': not read"},
+         1},
+        {"cut inside a section head",
+         good.substr(0, good.find("[Soup") + 3),
+         {"line 6: a section head without its name or its ']': not read"},
+         0},
         {"garbage", garbage, {"line 1 is not a setting 'key = value'", "it holds no curve and no minigame"}, 0},
-        {"an open quote", good.substr(0, good.size() - 2) + "\n",
-         {"the name \"stir beat has no closing '\"': the rest of its line is the name"}, 1},
+        {"an open quote",
+         good.substr(0, good.size() - 2) + "\n",
+         {"the name \"stir beat has no closing '\"': the rest of its line is the name"},
+         1},
         {"NUL bytes", nul, {"a NUL byte at offset " + std::to_string(good.find("[Soup")) + ": the"}, 0},
-        {"a curve the file does not hold", good.substr(0, good.size() - 12) + "\"stir bat\"\n",
-         {"an input names curve " }, 1},
+        {"a curve the file does not hold",
+         good.substr(0, good.size() - 12) + "\"stir bat\"\n",
+         {"an input names curve "},
+         1},
         {"5,000 sections",
          sections,
          {"section [s0] is empty: an empty curve and a minigame without actions", "4992 faults more"},
@@ -559,13 +567,13 @@ TEST(MiniMEScriptFile, DamagedScriptsAreSaidWithTheFileName)
         xMemInit();
         zMiniME& me = *zMiniME::GetMgr();
         zMiniME::SceneEnter(nullptr);
-        const std::string out =
-            CapturePrinted([&] { me.LoadScript(('C' << 24) | ('K' << 16) | ('0' << 8) | '1'); });
+        const std::string out = CapturePrinted([&] { me.LoadScript(('C' << 24) | ('K' << 16) | ('0' << 8) | '1'); });
         EXPECT_EQ(me.minigame_count, c.games) << out;
         for (const std::string& said : c.said)
         {
             EXPECT_NE(out.find(std::string("Minigame data file CK/CK01.mgd: ") + said), std::string::npos)
-                << said << "\n" << out;
+                << said << "\n"
+                << out;
         }
         if (c.said.empty())
         {

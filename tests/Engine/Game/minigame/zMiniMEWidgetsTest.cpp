@@ -102,8 +102,8 @@ TEST_F(WidgetTest, DirectionSendsAQuarterTurnAheadOfTheStickAngle)
     struct
     {
         f32 mag, ang, value, centred;
-    } cases[] = {{1, 0, 0.25f, 0}, {1, pi / 2, 0.5f, 0}, {1, pi, 0.75f, 0}, {1, 1.5f * pi, 0.0f, 0},
-                 {1, 1.2f * pi, 0.0f, 0}, {0.05f, pi, 0.0f, 1}};
+    } cases[] = {{1, 0, 0.25f, 0},        {1, pi / 2, 0.5f, 0},    {1, pi, 0.75f, 0},
+                 {1, 1.5f * pi, 0.0f, 0}, {1, 1.2f * pi, 0.0f, 0}, {0.05f, pi, 0.0f, 1}};
     for (const auto& c : cases)
     {
         gGot.clear();
@@ -172,7 +172,7 @@ TEST_F(WidgetTest, PouringFillsSpillsAndScoresTheFill)
     zCMGPourWidget w(&a);
     w.flowOutput = &out;
     const std::string printed = Pour(w, 1.0f, 2.0f); // twice the volume
-    EXPECT_FLOAT_EQ(w.fill, 1.0f); // the vessel is full; the rest spilt
+    EXPECT_FLOAT_EQ(w.fill, 1.0f);                   // the vessel is full; the rest spilt
     EXPECT_NEAR(w.spill, 1.0f, 0.02f);
     EXPECT_FALSE(w.started);
     EXPECT_NE(printed.find("Pour widget score:"), std::string::npos);

@@ -87,8 +87,8 @@ TEST_F(ModuleTest, RegistrationAndPriorityOrder)
     gLog.clear();
     zModule::Mgr_Timestep(0.1f);
     zModule::Mgr_RenderPrep();
-    EXPECT_EQ(gLog, (Log{"second Timestep", "first Timestep", "third Timestep", "third RenderPrep",
-                         "second RenderPrep", "first RenderPrep"}));
+    EXPECT_EQ(gLog, (Log{"second Timestep", "first Timestep", "third Timestep", "third RenderPrep", "second RenderPrep",
+                         "first RenderPrep"}));
     gLog.clear();
     zModule::Mgr_SceneInit();
     EXPECT_EQ(gLog, (Log{"second AddModuleTweaks", "second SceneInit", "first AddModuleTweaks", "first SceneInit",

@@ -32,11 +32,22 @@ public:
     void Detached() override { Log().push_back("detached"); }
     void AllAttached() override { Log().push_back("all"); }
 #ifdef X_BRANCH
-    void Reset() override { Log().push_back("reset"); }
+    void Reset() override
+    {
+        Log().push_back("reset");
+    }
 #endif
-    void Update(xScene*, f32) override { Log().push_back("update"); }
-    bool SystemEvent(xBase*, xBase*, u32 event, const f32*, xBase*, u32) override { return event == handled; }
-    static void AddStaticTweaks() {}
+    void Update(xScene*, f32) override
+    {
+        Log().push_back("update");
+    }
+    bool SystemEvent(xBase*, xBase*, u32 event, const f32*, xBase*, u32) override
+    {
+        return event == handled;
+    }
+    static void AddStaticTweaks()
+    {
+    }
     static u32 handled;
 };
 inline u32 FakeComp::handled = 0;

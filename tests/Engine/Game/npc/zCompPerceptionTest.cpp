@@ -118,9 +118,15 @@ TEST_F(PerceptionTest, ShapesTestTheirEdgesAsTheyShould)
         {"cylinder: at its height", k_ZPERCEPTION_CYLINDER, {0, 1, 0.5f}, true, eCompPerceptionType_Cylinder},
         {"tri: high up is out", k_ZPERCEPTION_TRI, {0, 2, 0.5f}, false, eCompPerceptionType_None},
         {"tri: in the wedge", k_ZPERCEPTION_TRI, {0.1f, 0.5f, 0.9f}, true, eCompPerceptionType_Tri},
-        {"sphere before cone", k_ZPERCEPTION_SPHERE | k_ZPERCEPTION_CONE, {0, 0, 0.5f}, true,
+        {"sphere before cone",
+         k_ZPERCEPTION_SPHERE | k_ZPERCEPTION_CONE,
+         {0, 0, 0.5f},
+         true,
          eCompPerceptionType_Sphere},
-        {"cone after a failed sphere", k_ZPERCEPTION_SPHERE | k_ZPERCEPTION_CONE, {0, 0, -1}, true,
+        {"cone after a failed sphere",
+         k_ZPERCEPTION_SPHERE | k_ZPERCEPTION_CONE,
+         {0, 0, -1},
+         true,
          eCompPerceptionType_Cone},
     };
 

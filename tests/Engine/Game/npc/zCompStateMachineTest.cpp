@@ -42,7 +42,7 @@ public:
 };
 
 zCompStateMachineTable gTable[] = {
-    {0, zCompState_New<LogState>}, {1, zCompState_New<LogState>},       {2, zCompState_New<LogState>},
+    {0, zCompState_New<LogState>}, {1, zCompState_New<LogState>},         {2, zCompState_New<LogState>},
     {3, zCompState_New<LogState>}, {4, zCompState_New<zAnimWTimerState>}, {-1, nullptr},
 };
 

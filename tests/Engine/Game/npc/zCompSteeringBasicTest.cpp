@@ -25,10 +25,7 @@ namespace
 struct Motion
 {
     xVec3 oldPos = {0, 0, 0}, pos = {0, 0, 0}, oldVel = {0, 0, 0}, vel = {0, 0, 0}, heading = {0, 0, 1};
-    zSteeringBasicDynamics Dyn(f32 boundRadius = 1.0f)
-    {
-        return {&oldPos, &pos, &oldVel, &vel, &heading, boundRadius};
-    }
+    zSteeringBasicDynamics Dyn(f32 boundRadius = 1.0f) { return {&oldPos, &pos, &oldVel, &vel, &heading, boundRadius}; }
 };
 
 struct SteeringTest : ObjectsTest
@@ -155,9 +152,9 @@ TEST_F(SteeringTest, FrictionStopsWithinAStepOrSlows)
         xVec3 dv;
     };
     const Case cases[] = {
-        {{0.5f, 3, 0}, 1.0f, {-0.5f, 0, 0}},     // |v| / k below dt: stops (y untouched)
-        {{10, 0, 0}, 0.1f, {-0.1f, 0, 0}},       // slows by k x dt
-        {{0, 0, 0}, 0.1f, {0, 0, 0}},            // nothing to slow
+        {{0.5f, 3, 0}, 1.0f, {-0.5f, 0, 0}}, // |v| / k below dt: stops (y untouched)
+        {{10, 0, 0}, 0.1f, {-0.1f, 0, 0}},   // slows by k x dt
+        {{0, 0, 0}, 0.1f, {0, 0, 0}},        // nothing to slow
     };
     for (const Case& c : cases)
     {
@@ -233,9 +230,8 @@ TEST_F(SteeringTest, TheSwitchEventTakesOnlyWalls)
 {
     xBase other = {};
     other.baseType = eBaseTypeGroup;
-    const std::string printed = Printed([&] {
-        EXPECT_TRUE(steer.SystemEvent(nullptr, nullptr, eEventSwitchNPCWalls, nullptr, &other, 0));
-    });
+    const std::string printed =
+        Printed([&] { EXPECT_TRUE(steer.SystemEvent(nullptr, nullptr, eEventSwitchNPCWalls, nullptr, &other, 0)); });
     EXPECT_REPORT(Count(printed, "Switch NPC Walls event sent with a wrong to_param_widget parameter"), 1u);
     EXPECT_EQ(steer.GetNPCWalls(), nullptr);
     EXPECT_TRUE(steer.SystemEvent(nullptr, nullptr, eEventSwitchNPCWalls, nullptr, &walls, 0));

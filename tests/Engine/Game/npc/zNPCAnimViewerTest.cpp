@@ -62,14 +62,14 @@ TEST(AnimViewerSequence, TheGrammarMakesStepsRepeatsBlendsAndEndlessSteps)
         std::vector<StepWant> want;
     };
     const Case cases[] = {
-        {"aa!", {{'a', 0, 2}}},                          // "!" after a repeated letter is ignored
-        {"a!a", {{'a', 0, 0}, {'a', 0, 1}}},             // endless, then a new step
-        {"a4a", {{'a', 0, 1}, {'a', 4, 1}}},             // a number forces a new step
-        {"a a", {{'a', 0, 2}}},                          // other characters don't count
-        {"ab8", {{'a', 8, 1}, {'b', 0, 1}}},             // a trailing number blends back into the first
+        {"aa!", {{'a', 0, 2}}},              // "!" after a repeated letter is ignored
+        {"a!a", {{'a', 0, 0}, {'a', 0, 1}}}, // endless, then a new step
+        {"a4a", {{'a', 0, 1}, {'a', 4, 1}}}, // a number forces a new step
+        {"a a", {{'a', 0, 2}}},              // other characters don't count
+        {"ab8", {{'a', 8, 1}, {'b', 0, 1}}}, // a trailing number blends back into the first
         {"a4b!c", {{'a', 0, 1}, {'b', 4, 0}, {'c', 0, 1}}},
-        {"A2B", {{'a', 0, 1}, {'b', 2, 1}}},             // letters are case-insensitive
-        {"a !", {{'a', 0, 1}}},                          // "!" not directly after its letter
+        {"A2B", {{'a', 0, 1}, {'b', 2, 1}}}, // letters are case-insensitive
+        {"a !", {{'a', 0, 1}}},              // "!" not directly after its letter
         {"", {}},
     };
     for (const Case& c : cases)
@@ -127,14 +127,10 @@ TEST(AnimViewerStatesTest, AnimLinesNameStatesFilesAndLooping)
         bool looped;
     };
     const Case cases[] = {
-        {"2 walk.anm, looped", 1, "walk", true},
-        {"1 idle.anm", 0, "idle", false},
-        {"3 run.anm,   LOOPED", 2, "run", true},
-        {"8 last.anm, once", 7, "last", false},
-        {"4 a.b.anm, loopedx", 3, "a.b", false},
-        {"9 far.anm, looped", -1, "", false},
-        {"0 zero.anm", -1, "", false},
-        {"x bad.anm", -1, "", false},
+        {"2 walk.anm, looped", 1, "walk", true}, {"1 idle.anm", 0, "idle", false},
+        {"3 run.anm,   LOOPED", 2, "run", true}, {"8 last.anm, once", 7, "last", false},
+        {"4 a.b.anm, loopedx", 3, "a.b", false}, {"9 far.anm, looped", -1, "", false},
+        {"0 zero.anm", -1, "", false},           {"x bad.anm", -1, "", false},
     };
     for (const Case& c : cases)
     {

@@ -142,9 +142,8 @@ TEST_F(ConSenTest, TheHomeZoneAndTheStrikeTakeTheirDistancesStrictlyOrNot)
     single.Time = 1.0f; // stopped, the blend done
     xModelInstance* saved = npc.GetEntityComponent()->model;
     npc.GetEntityComponent()->model = &model;
-    for (const auto& [d, inAttack, hit] :
-         {std::tuple{8.0f, false, true}, std::tuple{7.99f, true, true}, std::tuple{12.0f, false, false},
-          std::tuple{11.99f, false, true}})
+    for (const auto& [d, inAttack, hit] : {std::tuple{8.0f, false, true}, std::tuple{7.99f, true, true},
+                                           std::tuple{12.0f, false, false}, std::tuple{11.99f, false, true}})
     {
         Place({n.x + d, n.y, n.z});
         EXPECT_EQ(zCompLogicContextSensitive::IsInAttackDistance(&npc, nullptr, nullptr), inAttack) << d;

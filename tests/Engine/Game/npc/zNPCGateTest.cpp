@@ -127,9 +127,8 @@ struct NPCGateTest : ObjectsTest
         records.push_back(std::make_unique<u8[]>(sizeof(zNPCGate)));
         void* rec = records.back().get();
         const u32 n = size ? size : u32(sizeof(zNPCGateAsset));
-        const std::string out = Printed([&] {
-            zNPCGate::InitDynamic(*static_cast<xBase*>(rec), *reinterpret_cast<xDynAsset*>(a), n);
-        });
+        const std::string out =
+            Printed([&] { zNPCGate::InitDynamic(*static_cast<xBase*>(rec), *reinterpret_cast<xDynAsset*>(a), n); });
         if (printed)
         {
             *printed += out;
@@ -245,14 +244,14 @@ TEST_F(NPCGateTest, APlayerInTheSolidPartGoesToTheNearestSideFace)
     {
         xVec3 at, move, want;
     } cases[] = {
-        {{0, 1, 3}, {0, 0, 0}, {0, 1, 4}},       // the moving face is nearest
-        {{1.5f, 1, 0}, {0, 0, 0}, {2, 1, 0}},    // +x
-        {{0, 1, -9.5f}, {0, 0, 0}, {0, 1, -10}}, // the far end
+        {{0, 1, 3}, {0, 0, 0}, {0, 1, 4}},         // the moving face is nearest
+        {{1.5f, 1, 0}, {0, 0, 0}, {2, 1, 0}},      // +x
+        {{0, 1, -9.5f}, {0, 0, 0}, {0, 1, -10}},   // the far end
         {{-1, 1, -5}, {-0.7f, 0, 0}, {-2, 1, -5}}, // this frame's move enters
-        {{0, 1, 2}, {0, 0, 0}, {0, 1, 4}},       // 2 from +z and +x: the lower index, +z
-        {{1, 1, -9}, {0, 0, 0}, {2, 1, -9}},     // 1 from +x and -z: +x
-        {{0, 30, 3}, {0, 0, 0}, {0, 30, 4}},     // far above the box: height is not tested
-        {{0, 1, 5}, {0, 0, 0}, {0, 1, 5}},       // outside the solid part
+        {{0, 1, 2}, {0, 0, 0}, {0, 1, 4}},         // 2 from +z and +x: the lower index, +z
+        {{1, 1, -9}, {0, 0, 0}, {2, 1, -9}},       // 1 from +x and -z: +x
+        {{0, 30, 3}, {0, 0, 0}, {0, 30, 4}},       // far above the box: height is not tested
+        {{0, 1, 5}, {0, 0, 0}, {0, 1, 5}},         // outside the solid part
     };
     for (const Case& c : cases)
     {

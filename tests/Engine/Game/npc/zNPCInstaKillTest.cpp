@@ -57,9 +57,9 @@ TEST(SteeringGeneric, TheBudgetIsSharedInOrder)
         bool full;
         f32 usedAfter, accX;
     } cases[] = {
-        {0, 4, {4, 0, 0}, false, 4, 4},        // fits
-        {8, 4, {4, 0, 0}, true, 10, 2},        // half of it fits
-        {10, 4, {4, 0, 0}, true, 10, 0},       // already full: nothing
+        {0, 4, {4, 0, 0}, false, 4, 4},         // fits
+        {8, 4, {4, 0, 0}, true, 10, 2},         // half of it fits
+        {10, 4, {4, 0, 0}, true, 10, 0},        // already full: nothing
         {3, 0.000001f, {4, 0, 0}, false, 3, 0}, // no weight: nothing, not full
     };
     for (const Case& c : cases)
@@ -212,7 +212,8 @@ struct InstaKillTest : ObjectsTest
     }
     zInstaKillPatrol* Patrol()
     {
-        return static_cast<zInstaKillPatrol*>(static_cast<zCompLogicInstaKill*>(npc.GetLogicComponent())->GetCurrentState());
+        return static_cast<zInstaKillPatrol*>(
+            static_cast<zCompLogicInstaKill*>(npc.GetLogicComponent())->GetCurrentState());
     }
     std::string Step(f32 dt = 1.0f / 30.0f)
     {
@@ -270,11 +271,9 @@ TEST_F(InstaKillTest, ZoneRadiiOnTheHorizontalPlane)
         xVec3 at; // the NPC's place
         bool reached;
     } cases[] = {
-        {3.0f, 0.5f, {0, 0, 7.1f}, true},
-        {3.0f, 0.5f, {0, 0, 6.9f}, false},
+        {3.0f, 0.5f, {0, 0, 7.1f}, true},  {3.0f, 0.5f, {0, 0, 6.9f}, false},
         {3.0f, 0.5f, {0, -40, 8}, true}, // far below, but near on the plane
-        {-1.0f, 2.0f, {0, 0, 8.2f}, true},
-        {-1.0f, 2.0f, {0, 0, 7.8f}, false},
+        {-1.0f, 2.0f, {0, 0, 8.2f}, true}, {-1.0f, 2.0f, {0, 0, 7.8f}, false},
     };
     for (const Case& c : cases)
     {
@@ -308,8 +307,9 @@ TEST_F(InstaKillTest, HitsChangeNothingAndTheEndOfThePathIsReportedOnce)
     }
     EXPECT_EQ(Patrol()->curPatrolPoint, &pts[1].mp) << "keeps seeking the last point";
     EXPECT_REPORT(Count(all, "An instant-kill NPC reached the end of its path."), 1u);
-    EXPECT_EQ(npc.GetSteeringComponent() ? static_cast<zCompSteeringGeneric*>(npc.GetSteeringComponent())->GetDestination()
-                                         : nullptr,
+    EXPECT_EQ(npc.GetSteeringComponent()
+                  ? static_cast<zCompSteeringGeneric*>(npc.GetSteeringComponent())->GetDestination()
+                  : nullptr,
               pts[1].mp.pos);
 
     // No move points: reported, no destination, only wander.

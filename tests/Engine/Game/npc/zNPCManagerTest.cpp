@@ -24,7 +24,10 @@ namespace
 std::vector<std::vector<u8>> gDyna;
 std::map<u32, std::vector<u8>> gAssets;
 
-s32 Count(u32 type) { return type == xFourCC("DYNA") ? s32(gDyna.size()) : 0; }
+s32 Count(u32 type)
+{
+    return type == xFourCC("DYNA") ? s32(gDyna.size()) : 0;
+}
 void* ByType(u32 type, s32 i, u32* size)
 {
     if (type != xFourCC("DYNA") || i < 0 || i >= s32(gDyna.size()))
@@ -129,11 +132,11 @@ TEST_F(NPCManagerTest, KindsByBrainAndTheTableRows)
 
 TEST_F(NPCManagerTest, AssetsAreCheckedAndOnesTooShortToReadAreLeftOut)
 {
-    gDyna.push_back(KindAsset("Enemy:MIBS:Thief", 0xA1, 3, 128, 0));                 // old version: loads
-    gDyna.push_back(KindAsset("Enemy:MIBS:Simpleton", 0xA2, 1, 116, 2, -4));         // 176 of 180: left out
-    gDyna.push_back(KindAsset("Enemy:MIBS:Simpleton", 0xA3, 1, 116, 2, 4));          // 184 of 180: loads
+    gDyna.push_back(KindAsset("Enemy:MIBS:Thief", 0xA1, 3, 128, 0));                  // old version: loads
+    gDyna.push_back(KindAsset("Enemy:MIBS:Simpleton", 0xA2, 1, 116, 2, -4));          // 176 of 180: left out
+    gDyna.push_back(KindAsset("Enemy:MIBS:Simpleton", 0xA3, 1, 116, 2, 4));           // 184 of 180: loads
     gDyna.push_back(KindAsset("Enemy:MIBS:Simpleton", 0xA4, 1, 116, 200, -32 * 200)); // links past its end
-    gDyna.push_back(KindAsset("Enemy:MIBS:Simpleton", 0xA5, 1, 116, 2, 2));          // links off their alignment
+    gDyna.push_back(KindAsset("Enemy:MIBS:Simpleton", 0xA5, 1, 116, 2, 2));           // links off their alignment
     std::vector<u8> foreign(40, 0);
     reinterpret_cast<xDynAsset*>(foreign.data())->type = xStrHash("logic:reference");
     gDyna.push_back(foreign);
@@ -227,9 +230,9 @@ TEST_F(NPCManagerTest, KindsGetTheirAnimationTables)
     ASSERT_NE(t, nullptr);
     EXPECT_STREQ(t->Name, "NPC_TYPE_ALARMER");
     EXPECT_EQ(t->UserFlags, 43u);
-    for (const char* s : {"TEMP03_L_IDLE01", "TEMP03_L_IDLECROUCH01", "TEMP03_L_MOVE01", "TEMP03_L_ALARMIDLE01",
-                          "TEMP03_L_ALARMREADY01", "TEMP03_L_CARRYIDLE01", "TEMP03_L_CARRYMOVE01", "TEMP03_L_TAKE",
-                          "ERROR"})
+    for (const char* s :
+         {"TEMP03_L_IDLE01", "TEMP03_L_IDLECROUCH01", "TEMP03_L_MOVE01", "TEMP03_L_ALARMIDLE01",
+          "TEMP03_L_ALARMREADY01", "TEMP03_L_CARRYIDLE01", "TEMP03_L_CARRYMOVE01", "TEMP03_L_TAKE", "ERROR"})
     {
         EXPECT_NE(xAnimTableGetState(t, s), nullptr) << s;
     }
@@ -238,9 +241,7 @@ TEST_F(NPCManagerTest, KindsGetTheirAnimationTables)
     EXPECT_EQ(xAnimTableGetState(t, "TEMP03_L_TAKE")->UserFlags, 0x04000000u);
     ASSERT_NE(t->TransitionList, nullptr);
     EXPECT_FLOAT_EQ(t->TransitionList->BlendRecip, 0.1f);
-    std::string out = Printed([] {
-        EXPECT_EQ(zICompLogic::AnimationErrorStateCB(nullptr, nullptr, nullptr), 0u);
-    });
+    std::string out = Printed([] { EXPECT_EQ(zICompLogic::AnimationErrorStateCB(nullptr, nullptr, nullptr), 0u); });
     EXPECT_REPORT(out.find("Error State!") != std::string::npos, true);
     // The chef belongs to the other NPC system: reported once, default table.
     out = Printed([] {

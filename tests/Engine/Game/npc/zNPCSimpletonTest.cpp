@@ -129,9 +129,8 @@ struct SimpletonTest : ObjectsTest
     }
     std::string Send(zNPCSimpleton& n, u32 event, std::vector<f32> params = {}, xBase* widget = nullptr)
     {
-        return Printed([&] {
-            zNPCBase::EventWrapper(nullptr, &n, event, params.empty() ? nullptr : params.data(), widget, 0);
-        });
+        return Printed(
+            [&] { zNPCBase::EventWrapper(nullptr, &n, event, params.empty() ? nullptr : params.data(), widget, 0); });
     }
     std::string Step(zNPCSimpleton& n, f32 dt = 1.0f / 30.0f)
     {
@@ -282,8 +281,7 @@ TEST_F(SimpletonTest, StopPauseAndUnpauseInEachState)
 TEST_F(SimpletonTest, AnimationEventsCheckTheEntry)
 {
     Load(npc, 0x61);
-    auto* custom =
-        static_cast<zSimpletonPlayCustomAnim*>(Logic(npc)->GetState(eSimpletonState_PlayCustomAnim));
+    auto* custom = static_cast<zSimpletonPlayCustomAnim*>(Logic(npc)->GetState(eSimpletonState_PlayCustomAnim));
     // No list at all.
     const std::string said4 = Send(npc, eEventAnimPlay, {1.0f});
     EXPECT_REPORT(Count(said4, "is empty or there is no animation list; ignored."), 1u);

@@ -198,9 +198,9 @@ TEST_F(SpringBoardTest, OnlyALandingOnTheTopFaceWhileIdleOrBouncingIsAnInteracti
         bool want;
     } cases[] = {
         {up, 0.0f, 0, true},
-        {up, 0.0f, 1, false},              // not the first sphere
-        {{1, 0, 0}, 0.0f, 0, false},       // a side face
-        {{side, 0.7f, 0}, 0.0f, 0, true},  // exactly 0.7
+        {up, 0.0f, 1, false},             // not the first sphere
+        {{1, 0, 0}, 0.0f, 0, false},      // a side face
+        {{side, 0.7f, 0}, 0.0f, 0, true}, // exactly 0.7
         {{0.72f, 0.69f, 0}, 0.0f, 0, false},
         {up, 0.049f, 0, true},
         {up, 0.0502f, 0, false}, // 0.05 past the plane, over float rounding

@@ -91,7 +91,10 @@ struct Thief
     xModelInstance inst{};
     xMat4x3 mat = Identity();
 
-    zCompLogicThief* Logic() { return static_cast<zCompLogicThief*>(static_cast<zICompLogic*>(npc.GetLogicComponent())); }
+    zCompLogicThief* Logic()
+    {
+        return static_cast<zCompLogicThief*>(static_cast<zICompLogic*>(npc.GetLogicComponent()));
+    }
     zICompNPCEntity* Ent() { return npc.GetEntityComponent(); }
     s32 State() { return Logic()->GetCurrentStateEnum(); }
     std::string Stack()
@@ -488,8 +491,10 @@ TEST_F(ThiefTest, HideCirclesFarFromThePlayerOnly)
         // The far side of the nearer circle.
         {{0, 0, -10}, true, {20.0f + 4.0f * 20.0f / std::sqrt(500.0f), 0, 4.0f * 10.0f / std::sqrt(500.0f)}},
         // Near the first circle: its far point lies within 15, the other wins.
-        {{14, 0, 0}, true, {0.0f + 2.0f * -14.0f / std::sqrt(14.0f * 14.0f + 900.0f), 0,
-                            30.0f + 2.0f * 30.0f / std::sqrt(14.0f * 14.0f + 900.0f)}},
+        {{14, 0, 0},
+         true,
+         {0.0f + 2.0f * -14.0f / std::sqrt(14.0f * 14.0f + 900.0f), 0,
+          30.0f + 2.0f * 30.0f / std::sqrt(14.0f * 14.0f + 900.0f)}},
     };
     for (const Case& c : cases)
     {
@@ -577,8 +582,8 @@ TEST_F(ThiefTest, TheLiftTurnsTheCrateUprightTheShortWayAndTheStandOffHolds)
         f32 dt;
         f32 after;
     };
-    const Case cases[] = {{1.0f, kDt, 1.4f}, {1.8f, 0.1f, 2.0f}, {3.0f, 0.1f, 2.0f}, {5.0f, kDt, 4.6f},
-                          {1.95f, kDt, 1.95f}, {2.05f, kDt, 2.05f}};
+    const Case cases[] = {{1.0f, kDt, 1.4f}, {1.8f, 0.1f, 2.0f},  {3.0f, 0.1f, 2.0f},
+                          {5.0f, kDt, 4.6f}, {1.95f, kDt, 1.95f}, {2.05f, kDt, 2.05f}};
     for (const Case& c : cases)
     {
         PutCrate({0, 0.35f, 0});

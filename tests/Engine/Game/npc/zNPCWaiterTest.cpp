@@ -181,10 +181,10 @@ TEST_F(WaiterTest, AWallBouncesTheVelocityAt07AndPushesOutOnlyAcross)
         xVec3 norm, tohit, hdng, vel;
         u32 flags;
     } cases[] = {
-        {{-1, 0, 0}, {0.25f, 0, 0}, {1, 0, 0}, {2, 0, 1}, 3},      // a wall walked into
-        {{-1, 0, 0}, {0.25f, 0, 0}, {1, 0, 0}, {-2, 0, 1}, 2},     // walking away from it
-        {{0, 1, 0}, {0, -0.095f, 0}, {0, -1, 0}, {1, 0, 0}, 2},    // under the foot, a little in
-        {{0, 1, 0}, {0, -0.2f, 0}, {0, -1, 0}, {1, 0, 0}, 0},      // under the foot, resting
+        {{-1, 0, 0}, {0.25f, 0, 0}, {1, 0, 0}, {2, 0, 1}, 3},        // a wall walked into
+        {{-1, 0, 0}, {0.25f, 0, 0}, {1, 0, 0}, {-2, 0, 1}, 2},       // walking away from it
+        {{0, 1, 0}, {0, -0.095f, 0}, {0, -1, 0}, {1, 0, 0}, 2},      // under the foot, a little in
+        {{0, 1, 0}, {0, -0.2f, 0}, {0, -1, 0}, {1, 0, 0}, 0},        // under the foot, resting
         {{0, 1, 0}, {0.1f, 0.1f, 0}, {0.7f, 0.7f, 0}, {1, 0, 0}, 3}, // something above
     };
     for (const Case& c : cases)
@@ -201,8 +201,8 @@ TEST_F(WaiterTest, AWallBouncesTheVelocityAt07AndPushesOutOnlyAcross)
     w->numCollisions = 1;
     w->collisions[0].norm = {-1, 0, 0};
     w->collisions[0].depen = {-0.1f, 0.3f, 0.05f};
-    w->collisionUserFlags[0] = zCompLogicWaiter::zCOLLISION_NEEDS_REFLECTION |
-                               zCompLogicWaiter::zCOLLISION_NEEDS_DEPEN_OUTER_BOUND;
+    w->collisionUserFlags[0] =
+        zCompLogicWaiter::zCOLLISION_NEEDS_REFLECTION | zCompLogicWaiter::zCOLLISION_NEEDS_DEPEN_OUTER_BOUND;
     xVec3 v = {2, 0.5f, 1};
     w->ApplyCollisionRebounds(&v, npc.GetEntityComponent()->GetFrame());
     EXPECT_NEAR(v.x, -1.4f, 1e-5f);

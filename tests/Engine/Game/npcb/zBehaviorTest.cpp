@@ -173,10 +173,10 @@ TEST_F(Framework, NukeStrengthByDistance)
         bool pushed;
         f32 strength;
     } cases[] = {
-        {10.0f, false, 0.0f},    // exactly at the outer radius
-        {4.0f, true, 8.0f},      // exactly at the inner radius
-        {9.999f, true, 0.8f},    // just inside the outer radius: scaled by 0.1
-        {2.0f, true, 8.0f},      // well inside the inner radius
+        {10.0f, false, 0.0f}, // exactly at the outer radius
+        {4.0f, true, 8.0f},   // exactly at the inner radius
+        {9.999f, true, 0.8f}, // just inside the outer radius: scaled by 0.1
+        {2.0f, true, 8.0f},   // well inside the inner radius
     };
     for (const Case& c : cases)
     {

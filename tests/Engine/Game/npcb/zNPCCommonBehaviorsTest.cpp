@@ -136,7 +136,7 @@ struct Behaviours : NavMeshTest
             const char* name;
             u32 flags;
             f32 duration;
-        } states[] = {{"NU_L_Nuke", 0x10, 1.0f},   {"SA_L_Taunt1", 0, 0.5f}, {"SA_L_Taunt2", 0, 0.5f},
+        } states[] = {{"NU_L_Nuke", 0x10, 1.0f}, {"SA_L_Taunt1", 0, 0.5f},    {"SA_L_Taunt2", 0, 0.5f},
                       {"BU_L_Wait01", 0, 2.0f},  {"SA_L_Walk01", 0x10, 1.0f}, {"IDLE", 0x10, 1.0f}};
         for (const auto& s : states)
         {
@@ -146,8 +146,8 @@ struct Behaviours : NavMeshTest
             }
             else
             {
-                xAnimTableNewState(table, s.name, s.flags, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr,
-                                   nullptr, nullptr, nullptr);
+                xAnimTableNewState(table, s.name, s.flags, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr);
             }
             xAnimFile* f = xAnimFileNew(nullptr, "", 0, nullptr);
             f->Duration = s.duration;
@@ -915,5 +915,4 @@ TEST_F(Behaviours, ThreeAtomicsToggleTheirModels)
     zNPC::ToggleAtomic(&t.npc, 2);
     EXPECT_EQ(third.Flags & 0x3, 0x3);
     t.inst.Next = nullptr;
-
 }

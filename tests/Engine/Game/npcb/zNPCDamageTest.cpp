@@ -166,7 +166,7 @@ TEST_F(Damage, OneThrownObjectIsCountedOnce)
     npc.damage(Hit(nullptr, 10));
     EXPECT_EQ(combat.currentHitPoints, 90);
     npc.ResetHitBy();
-    npc.damage(Hit(nullptr, 10)) ; // an ordinary hit after the object is gone
+    npc.damage(Hit(nullptr, 10)); // an ordinary hit after the object is gone
     EXPECT_EQ(combat.currentHitPoints, 80);
 }
 
@@ -175,7 +175,8 @@ TEST_F(Damage, HitReactions)
     combat.currentHitPoints = 10;
     EXPECT_EQ(npc.GetDamageHitReaction(Hit(nullptr, 5, zHS_LASERBEAM), zHRS_Frozen), zHR_Smash);
     EXPECT_EQ(npc.GetDamageHitReaction(Hit(nullptr, 5, zHS_LASERBEAM), zHRS_Normal), zHR_FlyBack);
-    EXPECT_EQ(npc.GetDamageHitReaction(Hit(nullptr, 5, zHS_EVENT), zHRS_Normal), zHR_FlyBack) << "the table's one entry";
+    EXPECT_EQ(npc.GetDamageHitReaction(Hit(nullptr, 5, zHS_EVENT), zHRS_Normal), zHR_FlyBack)
+        << "the table's one entry";
     EXPECT_EQ(npc.GetDamageHitReaction(Hit(nullptr, 5, zHS_GENERAL), zHRS_Normal), zHR_None);
     EXPECT_EQ(npc.GetDamageHitReaction(Hit(nullptr, 10, zHS_GENERAL), zHRS_Frozen), zHR_Smash) << "fatal and frozen";
     EXPECT_EQ(npc.GetDamageHitReaction(Hit(nullptr, 10, zHS_GENERAL), zHRS_Normal), zHR_FlyBack) << "fatal";

@@ -183,13 +183,13 @@ TEST_F(MgrTest, OneLinerWhenNoNPCIsInRangeAndThePoolEventOncePerPrepareAndReset)
 
 TEST_F(MgrTest, AssetsAreCheckedTypedByTheirRowAndShortOnesRefused)
 {
-    Dyna().push_back(NPCAsset("Thief", Id(0), {1, 0, 0}, true, 2));         // 184 bytes
-    Dyna().push_back(NPCAsset("Thief", Id(1), {1, 0, 0}, true, 2, -1));     // 183 bytes
+    Dyna().push_back(NPCAsset("Thief", Id(0), {1, 0, 0}, true, 2));               // 184 bytes
+    Dyna().push_back(NPCAsset("Thief", Id(1), {1, 0, 0}, true, 2, -1));           // 183 bytes
     Dyna().push_back(NPCAsset("Chef", Id(2), {1, 0, 0}, true, 0, 0, kThiefInfo)); // a thief's brain
     std::vector<u8> old = NPCAsset("Chef", Id(3), {1, 0, 0});
     reinterpret_cast<xDynAsset*>(old.data())->version = 2;
     Dyna().push_back(old);
-    Dyna().push_back(NPCAsset("Chef", Id(4), {1, 0, 0}, true, 0, -21));     // too short to read
+    Dyna().push_back(NPCAsset("Chef", Id(4), {1, 0, 0}, true, 0, -21)); // too short to read
     const std::string out = Load();
     EXPECT_EQ(M().instanceCount[NPC_TYPE_THIEF], 2) << "a wrong size is reported and the NPC still made";
     EXPECT_REPORT(Count(out, "Wrong asset size: 183 (expected 184)"), 1u) << out;
@@ -245,8 +245,8 @@ TEST(NPCLevels, TuningByScene)
         const char code[5];
         s32 level;
         f32 update, surrender;
-    } cases[] = {{"DD01", ezGAMELEVEL_DD01, 140, 280}, {"XX01", ezGAMELEVEL_Misc, 100, 200},
-                 {"A104", ezGAMELEVEL_Misc, 100, 200}, {"A100", ezGAMELEVEL_Misc, 100, 200},
+    } cases[] = {{"DD01", ezGAMELEVEL_DD01, 140, 280},     {"XX01", ezGAMELEVEL_Misc, 100, 200},
+                 {"A104", ezGAMELEVEL_Misc, 100, 200},     {"A100", ezGAMELEVEL_Misc, 100, 200},
                  {"A103", ezGAMELEVEL_A10x, 10000, 20000}, {"B301", ezGAMELEVEL_B301, 100, 200}};
     for (const Case& c : cases)
     {

@@ -15,7 +15,8 @@ using namespace npcbtest;
 namespace
 {
 // An entity placed by its model matrix, facing +z.
-template <typename T> struct Placed
+template <typename T>
+struct Placed
 {
     T ent{};
     xMat4x3 mat{};
@@ -307,9 +308,9 @@ TEST_F(Dodge, SidesAwayFromTheFlightLine)
         s32 side;
     };
     for (const Case& c : {Case{{0.3f, 0, 5}, {0, 0, -10}, 1}, Case{{-0.3f, 0, 5}, {0, 0, -10}, 2},
-                          Case{{0, 0, 5}, {0, 0, 10}, 0},        // flying away
-                          Case{{0, 0, 5}, {0, 0, -1}, 0},        // too slow to reach it soon
-                          Case{{3, 0, 5}, {0, 0, -10}, 0}})      // outside the cone
+                          Case{{0, 0, 5}, {0, 0, 10}, 0},   // flying away
+                          Case{{0, 0, 5}, {0, 0, -1}, 0},   // too slow to reach it soon
+                          Case{{3, 0, 5}, {0, 0, -10}, 0}}) // outside the cone
     {
         zNPCDodgeListReset();
         zNPCDodgeListAdd(&rock.ent, &npc.ent, c.from, c.velocity);

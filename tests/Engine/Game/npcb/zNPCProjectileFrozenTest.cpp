@@ -239,8 +239,8 @@ TEST_F(FrozenTest, ThePoolDecalIsFullAtTwoAndAHalfSecondsAndGoneByTen)
     {
         f32 seconds, alpha, size;
     };
-    for (const Case& k : {Case{0.0f, 0.0f, 0.0f}, Case{2.5f, 1.0f, 1.0f}, Case{7.5f, 1.0f, 1.0f},
-                          Case{10.0f, 0.0f, 0.0f}})
+    for (const Case& k :
+         {Case{0.0f, 0.0f, 0.0f}, Case{2.5f, 1.0f, 1.0f}, Case{7.5f, 1.0f, 1.0f}, Case{10.0f, 0.0f, 0.0f}})
     {
         f32 v[6];
         c.eval_linear(k.seconds / DECAL_LIFETIME, v);

@@ -81,10 +81,7 @@ struct ProjectilePoolTest : ObjectsTest
         }
         ObjectsTest::TearDown();
     }
-    static Probe* Spawn(xVec3 at)
-    {
-        return Probe::GetSystem()->Spawn(&at);
-    }
+    static Probe* Spawn(xVec3 at) { return Probe::GetSystem()->Spawn(&at); }
 };
 
 TEST_F(ProjectilePoolTest, AnEmptySystemUpdatesRendersAndKillsNothing)
@@ -405,11 +402,11 @@ TEST(GrubHoming, TurnsAtMostTheTurnSpeedAndNeverTowardsATargetBehind)
     const xVec3 v{0, 0, TGRUB_SPEED};
     const f32 s = std::sqrt(0.5f);
     const Case cases[] = {
-        {{s, 0, s}, true},       // 45 degrees to the right
-        {{1, 0, 0.001f}, true},  // almost square: still ahead
-        {{0, 0, 1}, false},      // straight ahead: nothing to turn
-        {{s, 0, -s}, false},     // behind
-        {{0, 0, -1}, false},     // straight behind
+        {{s, 0, s}, true},      // 45 degrees to the right
+        {{1, 0, 0.001f}, true}, // almost square: still ahead
+        {{0, 0, 1}, false},     // straight ahead: nothing to turn
+        {{s, 0, -s}, false},    // behind
+        {{0, 0, -1}, false},    // straight behind
     };
     for (const Case& c : cases)
     {

@@ -211,13 +211,13 @@ TEST_F(Translucency, NearThePlaneTheNPCFadesAndHalfOffScreenItStaysOpaque)
         f32 alpha;
     };
     const Case cases[] = {
-        {{0, 0, n}, 0.1f},                  // on the near plane
-        {{0, 0, n + D}, 0.9f},              // D in front of it
-        {{0, 0, n + 0.5f * D}, 0.5f},       // half way
-        {{0, 0, n + 2.0f * D}, 1.0f},       // farther
-        {{0, 0, n - 0.5f * D}, 0.05f},      // behind the plane, still in view
+        {{0, 0, n}, 0.1f},                   // on the near plane
+        {{0, 0, n + D}, 0.9f},               // D in front of it
+        {{0, 0, n + 0.5f * D}, 0.5f},        // half way
+        {{0, 0, n + 2.0f * D}, 1.0f},        // farther
+        {{0, 0, n - 0.5f * D}, 0.05f},       // behind the plane, still in view
         {{-0.5f * (n + D), 0, n + D}, 1.0f}, // half off the left edge
-        {{50, 0, n + D}, 1.0f},             // wholly off screen
+        {{50, 0, n + D}, 1.0f},              // wholly off screen
     };
     for (const Case& c : cases)
     {
@@ -291,8 +291,8 @@ TEST_F(PlacedChefWithKit, TheBonesAndVertsBranchBindsTheEntityDisplaysSettings)
     second.Mat = mats;
     chef->model = &root;
     const char* model = xSTAssetName(chef->asset->modelInfoID);
-    const std::string prefix = std::string("NPC OLD|Bones-N-Verts|") + chef->get_type_name() + "|" +
-                               chef->AssetName() + "|" + (model ? model : "") + "|";
+    const std::string prefix = std::string("NPC OLD|Bones-N-Verts|") + chef->get_type_name() + "|" + chef->AssetName() +
+                               "|" + (model ? model : "") + "|";
     auto entry = [&](const char* name) { return xDebugGetTweak((prefix + name).c_str()); };
     EXPECT_EQ(entry("Show Bone"), nullptr) << "not before an expand";
     expand->cb->on_select(*expand);
@@ -304,7 +304,7 @@ TEST_F(PlacedChefWithKit, TheBonesAndVertsBranchBindsTheEntityDisplaysSettings)
         bool readOnly;
     };
     const Binding bindings[] = {
-        {"Active Model", &gEnt_ActiveModel, false},   {"Show Bone", &gEnt_ShowBone, false},
+        {"Active Model", &gEnt_ActiveModel, false},     {"Show Bone", &gEnt_ShowBone, false},
         {"Show Bone Pos|X", &gEnt_ShowBoneLoc.x, true}, {"Show Bone Pos|Y", &gEnt_ShowBoneLoc.y, true},
         {"Show Bone Pos|Z", &gEnt_ShowBoneLoc.z, true}, {"Show Vertex", &gEnt_ShowVertex, false},
         {"Vertex Pos|X", &gEnt_ShowVertexLoc.x, true},  {"Vertex Pos|Y", &gEnt_ShowVertexLoc.y, true},

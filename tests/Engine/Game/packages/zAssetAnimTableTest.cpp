@@ -35,14 +35,13 @@ std::vector<u8> SkbBytes()
     return pkgtool::BuildSkb(s, true);
 }
 
-
 xAnimTable* ThreeStates(u32, u32)
 {
     xAnimTable* t = xAnimTableNew("made", 0);
     for (const char* n : {"Idle", "Walk", "Run"})
     {
-        xAnimTableNewState(t, n, AnimState_EndLoop, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr,
-                           nullptr, nullptr);
+        xAnimTableNewState(t, n, AnimState_EndLoop, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr,
+                           nullptr);
     }
     return t;
 }
@@ -118,7 +117,8 @@ struct AtblTest : LogicScenePackageTest
         // The reader keeps nothing of the asset's bytes.
         asset = bytes;
         xAnimTable* t = nullptr;
-        std::string out = CapturePrinted([&] { t = ATBL_ReadWith(kTable, asset.data(), u32(asset.size()), construct); });
+        std::string out =
+            CapturePrinted([&] { t = ATBL_ReadWith(kTable, asset.data(), u32(asset.size()), construct); });
         if (printed)
         {
             *printed = out;
@@ -334,7 +334,8 @@ TEST_F(AtblTest, FifthPlayerIsRefused)
     globals.players.numPlayers = 4;
     std::string printed;
     asset = pkgtool::AtblBuild(s);
-    printed = CapturePrinted([&] { EXPECT_EQ(ATBL_Read(nullptr, kTable, asset.data(), u32(asset.size()), nullptr), nullptr); });
+    printed = CapturePrinted(
+        [&] { EXPECT_EQ(ATBL_Read(nullptr, kTable, asset.data(), u32(asset.size()), nullptr), nullptr); });
     EXPECT_NE(printed.find("the player list holds 4 players already"), std::string::npos) << printed;
     EXPECT_EQ(gxAnimUseGrowAlloc, 0u);
     // Four players in count only: their slots hold whatever earlier tests

@@ -40,10 +40,10 @@ void PutF(std::vector<u8>& b, f32 f)
 struct SubMesh
 {
     s32 numTriangles = 0;
-    std::vector<u8> portal;                     // numTriangles x 3
-    std::vector<std::array<s32, 3>> exits;      // exit triangle, dest triangle, neighbour
+    std::vector<u8> portal;                // numTriangles x 3
+    std::vector<std::array<s32, 3>> exits; // exit triangle, dest triangle, neighbour
     std::vector<std::array<f32, 3>> vertices;
-    std::vector<std::array<u8, 4>> triangles;   // a, b, c, flags
+    std::vector<std::array<u8, 4>> triangles; // a, b, c, flags
     std::vector<u32> objects;
 };
 
@@ -57,8 +57,19 @@ std::vector<u8> NavMesh(const std::vector<SubMesh>& subs, s32 numSubMeshesOverri
     pkgtool::PkgPutU32(b, 0xDEADBEEF);
     for (const SubMesh& s : subs)
     {
-        const u32 v[13] = {1, 2, 3, 4, u32(s.exits.size()), 5, u32(s.vertices.size()), 6, u32(s.numTriangles),
-                           7, u32(s.objects.size()), 8, 0x55};
+        const u32 v[13] = {1,
+                           2,
+                           3,
+                           4,
+                           u32(s.exits.size()),
+                           5,
+                           u32(s.vertices.size()),
+                           6,
+                           u32(s.numTriangles),
+                           7,
+                           u32(s.objects.size()),
+                           8,
+                           0x55};
         for (u32 w : v)
         {
             pkgtool::PkgPutU32(b, w);
@@ -591,8 +602,7 @@ TEST_F(ReadersTest, MalformedCurvesAndPathsAreRefused)
     EXPECT_FALSE(zNurbsBuild(shortCurve.data(), u32(shortCurve.size()), &n));
 
     std::vector<u8> path = Swapped(SPLP, SplinePath(2, 0, {3, 4}, {5}));
-    EXPECT_EQ(zSplinePathRecordSize(path.data(), u32(path.size())),
-              sizeof(zAsset::spline_path) + 3 * sizeof(void*));
+    EXPECT_EQ(zSplinePathRecordSize(path.data(), u32(path.size())), sizeof(zAsset::spline_path) + 3 * sizeof(void*));
     path.resize(path.size() - 4); // one id missing
     EXPECT_EQ(zSplinePathRecordSize(path.data(), u32(path.size())), 0u);
     BeginCapture();

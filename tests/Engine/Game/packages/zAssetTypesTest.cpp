@@ -28,12 +28,11 @@ TEST(zAssetTypes, HundredRowsInOrderWithTheirCallbacks)
         bool unload;
     };
     const Row withCallbacks[] = {
-        {0, "BSP ", true, true},  {1, "JSP ", true, true},  {3, "MODL", true, true},   {4, "ANIM", true, true},
-        {5, "RWTX", true, true},  {6, "LKIT", false, true}, {18, "ATBL", true, false}, {19, "MINF", true, false}, {24, "MVPT", false, true}, {33, "SNDI", true, false},
-        {38, "DSTR", true, false},
-        {53, "PARS", true, false},
-        {70, "SHRP", true, false},
-        {76, "NGMS", true, false}, {81, "SGRP", true, true}, {85, "UIM ", true, false}, {82, "SPLN", true, false}, {83, "NPCS", true, false}, {92, "SPLP", true, false}, {93, "SUBT", true, true},
+        {0, "BSP ", true, true},   {1, "JSP ", true, true},   {3, "MODL", true, true},   {4, "ANIM", true, true},
+        {5, "RWTX", true, true},   {6, "LKIT", false, true},  {18, "ATBL", true, false}, {19, "MINF", true, false},
+        {24, "MVPT", false, true}, {33, "SNDI", true, false}, {38, "DSTR", true, false}, {53, "PARS", true, false},
+        {70, "SHRP", true, false}, {76, "NGMS", true, false}, {81, "SGRP", true, true},  {85, "UIM ", true, false},
+        {82, "SPLN", true, false}, {83, "NPCS", true, false}, {92, "SPLP", true, false}, {93, "SUBT", true, true},
         {94, "GRSM", true, false},
     };
     std::set<s32> seen;

@@ -82,7 +82,6 @@ protected:
         p.resize(std::size_t(live));
         return live;
     }
-
 };
 
 #endif

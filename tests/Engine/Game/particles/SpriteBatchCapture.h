@@ -12,7 +12,8 @@
 #include <cstring>
 #include <vector>
 
-template <class Rec> struct SpriteBatchCapture
+template <class Rec>
+struct SpriteBatchCapture
 {
     static std::vector<Rec>& caught()
     {

@@ -50,7 +50,8 @@ struct Group
     }
 };
 
-template <class T> struct Cmd
+template <class T>
+struct Cmd
 {
     T rec{};
     xParCmd slot{1, &rec};
@@ -123,10 +124,7 @@ protected:
         xParCmdRegistryClear();
         ObjectsTest::TearDown();
     }
-    static xMat4x3& Camera()
-    {
-        return *const_cast<xMat4x3*>(zCamGetMatrix());
-    }
+    static xMat4x3& Camera() { return *const_cast<xMat4x3*>(zCamGetMatrix()); }
 };
 
 TEST_F(GameParCmdTest, JetPushesAwayByTheSignOfEachOffsetFromItsSource)
@@ -137,11 +135,11 @@ TEST_F(GameParCmdTest, JetPushesAwayByTheSignOfEachOffsetFromItsSource)
     Group G({{2, 0, -1}, {0, 0, 3}, {20, 0, 0}});
     c.Run(G.g, 1.0f);
     const f32 k0 = 1.0f / std::sqrt(5.001f);
-    EXPECT_NEAR(G.par[0].m_vel.x, k0, 1e-5f);   // d.x < 0: +x
-    EXPECT_NEAR(G.par[0].m_vel.z, -k0, 1e-5f);  // d.z > 0: -z
-    EXPECT_NEAR(G.par[0].m_vel.y, k0, 1e-5f);   // acc.y alone
-    EXPECT_LT(G.par[1].m_vel.x, 0.0f);          // d.x exactly 0 counts as -1
-    EXPECT_EQ(G.par[2].m_vel.x, 0.0f);          // outside the radius
+    EXPECT_NEAR(G.par[0].m_vel.x, k0, 1e-5f);  // d.x < 0: +x
+    EXPECT_NEAR(G.par[0].m_vel.z, -k0, 1e-5f); // d.z > 0: -z
+    EXPECT_NEAR(G.par[0].m_vel.y, k0, 1e-5f);  // acc.y alone
+    EXPECT_LT(G.par[1].m_vel.x, 0.0f);         // d.x exactly 0 counts as -1
+    EXPECT_EQ(G.par[2].m_vel.x, 0.0f);         // outside the radius
     // Mode 0 follows the player, whatever the centre holds.
     c.rec.mode = 0;
     c.rec.center = {100, 100, 100};

@@ -104,12 +104,21 @@ TEST_F(ParticleDebugRenderTest, TheLocatorDrawsItsFrameAndItsVolumeInRed)
     const Case cases[] = {
         {0, "point", [](zParticleAsset&) {}},
         {1, "sphere", [](zParticleAsset& a) { a.volume.sphere.radius = 1.0f; }},
-        {2, "arc", [](zParticleAsset& a) { a.volume.circle = {1.0f, 3.0f, 0.0f}; }},
-        {2, "arc and cylinder", [](zParticleAsset& a) { a.volume.circle = {1.0f, 3.0f, 2.0f}; }},
+        {2, "arc",
+         [](zParticleAsset& a) {
+             a.volume.circle = {1.0f, 3.0f, 0.0f};
+         }},
+        {2, "arc and cylinder",
+         [](zParticleAsset& a) {
+             a.volume.circle = {1.0f, 3.0f, 2.0f};
+         }},
         {3, "line", [](zParticleAsset& a) { a.volume.line = {0, 0, 0, 0, 0.0f, 2.0f}; }},
         {3, "capsule", [](zParticleAsset& a) { a.volume.line = {0, 0, 0, 0, 0.5f, 2.0f}; }},
         {3, "cylinder", [](zParticleAsset& a) { a.volume.line = {1, 0, 0, 0, 0.5f, 2.0f}; }},
-        {5, "box", [](zParticleAsset& a) { a.volume.box.dimensions = xVec3{1.0f, 2.0f, 3.0f}; }},
+        {5, "box",
+         [](zParticleAsset& a) {
+             a.volume.box.dimensions = xVec3{1.0f, 2.0f, 3.0f};
+         }},
     };
     u32 arc = 0;
     for (const Case& c : cases)

@@ -31,10 +31,7 @@ struct FakeCursor : ptank_pool
     int n = 0;
     int cap = 8;
 
-    FakeCursor()
-    {
-        reset();
-    }
+    FakeCursor() { reset(); }
     void next()
     {
         if (n >= cap)
@@ -63,10 +60,7 @@ struct Block
 {
     alignas(16) unsigned char bytes[8 * k_ZPARTICLE_RECORD_BYTES] = {};
 
-    TileParticle& at(int k)
-    {
-        return *reinterpret_cast<TileParticle*>(bytes + k * k_ZPARTICLE_RECORD_BYTES);
-    }
+    TileParticle& at(int k) { return *reinterpret_cast<TileParticle*>(bytes + k * k_ZPARTICLE_RECORD_BYTES); }
     void fill(std::initializer_list<f32> lives)
     {
         int k = 0;
@@ -315,8 +309,8 @@ TEST_F(ParticleTemplateSystems, AMissingTextureIsReportedOnceARunAndRegistersUnt
     EXPECT_FLOAT_EQ(carry, 0.0f);
     Leave();
     Enter();
-    const std::string again = CapturePrinted(
-        [&] { zParticleFXCommon_EmitSparks(1.0f, kAt, kUpDir, 0.1f, 0.5f, 3.0f, 1.0f, 0.5f, -9.8f); });
+    const std::string again =
+        CapturePrinted([&] { zParticleFXCommon_EmitSparks(1.0f, kAt, kUpDir, 0.1f, 0.5f, 3.0f, 1.0f, 0.5f, -9.8f); });
     EXPECT_EQ(again.find("missing"), std::string::npos) << again;
     EXPECT_GE(spark_system.particle_batch_id, 0);
 }
@@ -326,9 +320,9 @@ TEST_F(ParticleTemplateSystems, SceneInitResetsEverySystem)
     zParticleFXCommon_EmitEnergyPulse(1.0f, kAt, kUpDir, 0.2f, 1.0f, 2.0f, 1.0f);
     zParticleFXCommon_EmitFlameCone(1.0f, kAt, kUpDir, 0.2f, 1.0f, 0.3f);
     zParticleFXCommon_SceneInit();
-    for (int id : {energy_pulse_system.particle_batch_id, rubble_system.particle_batch_id,
-                   flame_cone_system.particle_batch_id, smoke_puff_system.particle_batch_id,
-                   lava_drip_system.particle_batch_id, spark_system.particle_batch_id})
+    for (int id :
+         {energy_pulse_system.particle_batch_id, rubble_system.particle_batch_id, flame_cone_system.particle_batch_id,
+          smoke_puff_system.particle_batch_id, lava_drip_system.particle_batch_id, spark_system.particle_batch_id})
     {
         EXPECT_EQ(id, -1);
     }

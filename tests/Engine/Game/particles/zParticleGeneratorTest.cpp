@@ -126,12 +126,12 @@ TEST_F(ParticleGeneratorTest, SceneWithoutGeneratorsHasTheSystemsAndAnEmptyTable
 TEST_F(ParticleGeneratorTest, OnlySoundAssetsOfBuiltSystemsMakeGeneratorsInPackageOrder)
 {
     Load({{0x30, 1},
-          {0x10, 0},                              // the dummy: counted, no generator
-          {0x20, 1, 1, 1, 2},                     // two links at 248 bytes: sound
-          {0x21, 1, 1, 1, 2, 1},                  // 247 bytes: refused
-          {0x22, 1, 1, 2},                        // another version
-          {0x23, 10},                             // no such system
-          {0x24, 6},                              // earth dust
+          {0x10, 0},             // the dummy: counted, no generator
+          {0x20, 1, 1, 1, 2},    // two links at 248 bytes: sound
+          {0x21, 1, 1, 1, 2, 1}, // 247 bytes: refused
+          {0x22, 1, 1, 2},       // another version
+          {0x23, 10},            // no such system
+          {0x24, 6},             // earth dust
           {0x05, 1}});
     // The 247-byte one does not fit its layout: the reader refuses it.
     EXPECT_EQ(zParticleGeneratorsMax(), 7 + 128);
@@ -284,8 +284,8 @@ TEST_F(ParticleGeneratorTest, WaterfallBranchAddsLocatorAndSystemTweaksAndTheDir
     const char* branch = "FX|Particles|Waterfall|logic112";
     xDebugExpandTweak(branch);
     EXPECT_NE(xDebugGetTweak("FX|Particles|Waterfall|logic112|volume\001_type"), nullptr);
-    for (const char* n : {"transform_velocity", "width_min", "vel_dir_vary", "height_accel", "color\001Red", "gravity",
-                          "kill_yoffset"})
+    for (const char* n :
+         {"transform_velocity", "width_min", "vel_dir_vary", "height_accel", "color\001Red", "gravity", "kill_yoffset"})
     {
         std::string path = std::string("FX|Particles|Waterfall|logic112|\001system|") + n;
         EXPECT_NE(xDebugGetTweak(path.c_str()), nullptr) << n;

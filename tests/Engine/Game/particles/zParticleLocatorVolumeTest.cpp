@@ -93,8 +93,7 @@ protected:
 
     // A geometry of `tris` triangles over `verts` vertices laid along x
     // (every triangle the same unit right triangle unless `pos` is given).
-    RpAtomic* Atomic(int verts, int tris, const std::vector<xVec3>& pos = {},
-                     const std::vector<u16>& index = {})
+    RpAtomic* Atomic(int verts, int tris, const std::vector<xVec3>& pos = {}, const std::vector<u16>& index = {})
     {
         RpGeometry* g = RpGeometryCreate(verts, tris, rpGEOMETRYPOSITIONS | rpGEOMETRYNORMALS);
         RpGeometryLock(g, rpGEOMETRYLOCKALL);
@@ -162,10 +161,10 @@ TEST_F(LocatorVolumeTest, CircleArcHeightAndEdge)
         bool on_rim;
     };
     const Case cases[] = {
-        {6.283f, 0.0f, false, 6.2832f, 5.5f, false}, // the full circle
+        {6.283f, 0.0f, false, 6.2832f, 5.5f, false},  // the full circle
         {3.1416f, 0.0f, false, 3.1416f, 2.5f, false}, // half of it
-        {6.283f, 0.0f, true, 6.2832f, 5.5f, true},   // the rim
-        {6.283f, 2.0f, true, 6.2832f, 5.5f, false},  // with a height, edge: the disc at 0
+        {6.283f, 0.0f, true, 6.2832f, 5.5f, true},    // the rim
+        {6.283f, 2.0f, true, 6.2832f, 5.5f, false},   // with a height, edge: the disc at 0
     };
     for (const Case& c : cases)
     {

@@ -57,7 +57,7 @@ struct GenDesc
     xVec3 at{0.0f, 5.0f, 0.0f};
 
     GenDesc(u32 id, u8 type, std::vector<f32> block, u32 shrapID = 0, f32 emitDistance = 100.0f,
-         std::vector<std::pair<u32, u32>> links = {})
+            std::vector<std::pair<u32, u32>> links = {})
         : id(id), system_type(type), block(std::move(block)), shrapID(shrapID), emitDistance(emitDistance),
           links(std::move(links)), shrapAt(type == 9 ? 11 : 7)
     {
@@ -179,8 +179,13 @@ struct DebrisTest : LogicScenePackageTest
             sTimeElapsed = 0.0f;
         }
     }
-    template <class G> static G& Get(u32 id) { return *static_cast<G*>(zSceneFindObject(id)); }
-    template <class S, class G> static std::vector<Rec> Records(G& g)
+    template <class G>
+    static G& Get(u32 id)
+    {
+        return *static_cast<G*>(zSceneFindObject(id));
+    }
+    template <class S, class G>
+    static std::vector<Rec> Records(G& g)
     {
         return SpriteBatchCapture<Rec>::Read(g.batch_id, S::update_particles, &g);
     }
@@ -220,7 +225,7 @@ TEST_F(DebrisTest, StartVelocitiesAndGravityInFlight)
     {
         EXPECT_FLOAT_EQ(r.vel.y, -1.0f);
         EXPECT_NEAR(r.loc.x, puff.curLoc.x, 0.2f * 0.1f); // drift for one pass
-        EXPECT_FLOAT_EQ(r.loc.y, puff.curLoc.y - 0.1f); // one pass since birth
+        EXPECT_FLOAT_EQ(r.loc.y, puff.curLoc.y - 0.1f);   // one pass since birth
     }
     Run(1);
     const std::vector<Rec> d1 = Records<zParticleSystemEarthDust>(dust);

@@ -72,8 +72,7 @@ protected:
 
     // A running snow generator over a box at `at` (in front of the camera
     // at the origin, which looks along +z).
-    zParticleGeneratorSnow& Make(xVec3 dims, xVec3 at = {0.0f, 0.0f, 15.0f}, f32 rate = 100.0f,
-                                 f32 gravity = 5.0f)
+    zParticleGeneratorSnow& Make(xVec3 dims, xVec3 at = {0.0f, 0.0f, 15.0f}, f32 rate = 100.0f, f32 gravity = 5.0f)
     {
         assets.emplace_back(new unsigned char[zParticleAsset::HEAD_SIZE + 76]());
         zParticleAsset* a = reinterpret_cast<zParticleAsset*>(assets.back().get());
@@ -111,8 +110,8 @@ protected:
         std::vector<Flake> out;
         for (int i = 0; i < n; i++)
         {
-            live = zParticleSystemSnow::update_particles(reinterpret_cast<unsigned char*>(&p[std::size_t(i)]), 1, c,
-                                                         dt, &g);
+            live = zParticleSystemSnow::update_particles(reinterpret_cast<unsigned char*>(&p[std::size_t(i)]), 1, c, dt,
+                                                         &g);
             if (live == 1)
             {
                 out.push_back(p[std::size_t(i)]);

@@ -48,7 +48,8 @@ protected:
         StopKitCamera();
         xMemExit();
     }
-    template <class P> static int Pass(std::vector<P>& p, ptank_pool__pos_color_size_rot& cursor, f32 dt)
+    template <class P>
+    static int Pass(std::vector<P>& p, ptank_pool__pos_color_size_rot& cursor, f32 dt)
     {
         auto* rec = reinterpret_cast<unsigned char*>(p.data());
         if constexpr (sizeof(P) == sizeof(Mist))
@@ -70,7 +71,8 @@ protected:
         return c;
     }
     // One record through one pass: whether it lived, and its slot.
-    template <class P> bool One(P& r, f32 dt, xVec3* pos = nullptr, u8* alpha = nullptr, f32* rot = nullptr)
+    template <class P>
+    bool One(P& r, f32 dt, xVec3* pos = nullptr, u8* alpha = nullptr, f32* rot = nullptr)
     {
         std::vector<P> p = {r};
         ptank_pool__pos_color_size_rot cursor = Cursor();
@@ -95,7 +97,6 @@ protected:
         r = p[0];
         return live == 1;
     }
-
 };
 
 Mist MistAt(f32 age, f32 z = 10.0f)
@@ -210,7 +211,7 @@ TEST_F(SprayTest, SplashFallsFadesAndDiesAtTheKillHeight)
     ASSERT_TRUE(One(s, 1.0f, &pos, &alpha, &rot));
     EXPECT_FLOAT_EQ(pos.y, -3.0f); // 5 units lower after a second at gravity 10
     EXPECT_FLOAT_EQ(pos.x, 1.0f);
-    EXPECT_EQ(int(alpha), 128); // half its life: 127.5 + 0.5
+    EXPECT_EQ(int(alpha), 128);  // half its life: 127.5 + 0.5
     EXPECT_FLOAT_EQ(rot, 1.25f); // the birth rotation
     // Its top passes the kill height before its life runs out.
     Splash low = s;

@@ -74,7 +74,6 @@ protected:
         c.reset();
         return c;
     }
-
 };
 
 TEST(WaterfallDirection, YawPitchAndIntensity)

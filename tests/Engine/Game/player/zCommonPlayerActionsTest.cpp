@@ -23,7 +23,6 @@
 #include <utility>
 #include <vector>
 
-
 TEST_F(CommonActions, WalkRunAndStopFollowTheGuards)
 {
     struct Case
@@ -32,8 +31,7 @@ TEST_F(CommonActions, WalkRunAndStopFollowTheGuards)
         Trace expected;
     };
     const Case cases[] = {
-        {0.5f,
-         {{0, "Idle01"}, {33, "StartWalk01"}, {2, "Walk01"}, {3, "Run01"}, {1, "SkidStop01"}, {0, "Idle01"}}},
+        {0.5f, {{0, "Idle01"}, {33, "StartWalk01"}, {2, "Walk01"}, {3, "Run01"}, {1, "SkidStop01"}, {0, "Idle01"}}},
         {-1.0f, {{0, "Idle01"}, {33, "StartWalk01"}, {2, "Walk01"}, {3, "Run01"}, {0, "Idle01"}}},
     };
     for (const Case& c : cases)
@@ -85,10 +83,10 @@ TEST_F(CommonActions, JumpFallAndLandGuards)
     struct Case
     {
         const char* what;
-        f32 offEdge;     // seconds without floor before the press (-1: none)
+        f32 offEdge; // seconds without floor before the press (-1: none)
         bool onNPC;
         bool jumpHeldLong; // the jump start outlasts the ascent
-        s32 expected;    // action after the press
+        s32 expected;      // action after the press
     };
     const Case cases[] = {
         {"jump 0.15 s after leaving an edge", 0.15f, false, false, 5},
@@ -327,8 +325,7 @@ TEST_F(CommonActions, IdleAndLandingVariantsByTheirCodes)
     xAnimFile* first = File(0.2f);
     xAnimFile* last = File(0.2f);
     xAnimFile* other = File(0.2f);
-    xAnimMultiFileEntry landEntries[3] = {
-        {k_LAND_CODE_DEFAULT, first}, {0x1234, other}, {k_LAND_CODE_DEFAULT, last}};
+    xAnimMultiFileEntry landEntries[3] = {{k_LAND_CODE_DEFAULT, first}, {0x1234, other}, {k_LAND_CODE_DEFAULT, last}};
     xAnimMultiFile landMf{3, 3, landEntries};
     xAnimState* land1 = xAnimTableGetState(table, "Land01");
     land1->MultiFile = &landMf;
@@ -502,7 +499,6 @@ TEST_F(PunchCombo, CheatModeHoldsTheLoopAndReturnsToIdle)
     EXPECT_EQ(Action(), 0);
     EXPECT_EQ(State(), "Idle01");
 }
-
 
 // ---- triggered animations, interactions, levers and launches ----------------------
 
@@ -860,8 +856,7 @@ TEST_F(Interactions, TheFlightRisesAndFallsInTheRightTimes)
     {
         f32 targetY, tUp, tDown;
     };
-    for (const Case& c : {Case{0.0f, std::sqrt(0.2f), std::sqrt(0.2f)},
-                          Case{1.0f, std::sqrt(0.3f), std::sqrt(0.2f)}})
+    for (const Case& c : {Case{0.0f, std::sqrt(0.2f), std::sqrt(0.2f)}, Case{1.0f, std::sqrt(0.3f), std::sqrt(0.2f)}})
     {
         launchTarget = {4.0f, c.targetY, 0.0f};
         zLaunch l = MakeLaunch();
@@ -920,9 +915,9 @@ TEST_F(Interactions, ALaunchWithoutObjectTargetOrAProperFlightNeverStarts)
         bool target;
         f32 gravity, height;
     };
-    for (const Case& c : {Case{0, true, 20.0f, 2.0f}, Case{0x7999, true, 20.0f, 2.0f}, Case{kLaunchObj, false, 20.0f, 2.0f},
-                          Case{kLaunchObj, true, 0.0f, 2.0f}, Case{kLaunchObj, true, -5.0f, 2.0f},
-                          Case{kLaunchObj, true, 20.0f, -1.0f}})
+    for (const Case& c : {Case{0, true, 20.0f, 2.0f}, Case{0x7999, true, 20.0f, 2.0f},
+                          Case{kLaunchObj, false, 20.0f, 2.0f}, Case{kLaunchObj, true, 0.0f, 2.0f},
+                          Case{kLaunchObj, true, -5.0f, 2.0f}, Case{kLaunchObj, true, 20.0f, -1.0f}})
     {
         launchAsset.launchObject = c.object;
         launchAsset.gravity = c.gravity;

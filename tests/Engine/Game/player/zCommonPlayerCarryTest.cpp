@@ -88,10 +88,10 @@ struct Carry : ::testing::Test
         table = zNiloPlayerCreate(0);
         ASSERT_NE(table, nullptr);
         p = globals.players[0]->AsCommonPlayer();
-        xAnimState* hold = xAnimTableNewState(table, "CarryIdle01", AnimState_EndLoop, 0, 1.0f, nullptr, nullptr,
-                                              0.0f, nullptr, nullptr, nullptr, nullptr, nullptr);
-        xAnimState* ref = xAnimTableNewState(table, "CarryIdle01X", AnimState_EndLoop, 0, 1.0f, nullptr, nullptr,
-                                             0.0f, nullptr, nullptr, nullptr, nullptr, nullptr);
+        xAnimState* hold = xAnimTableNewState(table, "CarryIdle01", AnimState_EndLoop, 0, 1.0f, nullptr, nullptr, 0.0f,
+                                              nullptr, nullptr, nullptr, nullptr, nullptr);
+        xAnimState* ref = xAnimTableNewState(table, "CarryIdle01X", AnimState_EndLoop, 0, 1.0f, nullptr, nullptr, 0.0f,
+                                             nullptr, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(hold, nullptr);
         ASSERT_NE(ref, nullptr);
         for (xAnimState* s = table->StateList; s != nullptr; s = s->Next)
@@ -195,8 +195,8 @@ TEST_F(Carry, DuringTheAlignmentTheObjectKeepsItsPlaceAcrossTheGround)
         f32 x;
         f32 z;
     };
-    const Case cases[] = {{0.0f, 2.1f, 3.5f}, {-1.0f, 2.1f, 3.5f}, {0.1f, 2.3f, 3.4f}, {0.2f, 2.5f, 3.3f},
-                          {0.5f, 2.5f, 3.3f}};
+    const Case cases[] = {
+        {0.0f, 2.1f, 3.5f}, {-1.0f, 2.1f, 3.5f}, {0.1f, 2.3f, 3.4f}, {0.2f, 2.5f, 3.3f}, {0.5f, 2.5f, 3.3f}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.lerp);

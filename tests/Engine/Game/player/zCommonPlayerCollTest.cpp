@@ -77,10 +77,7 @@ protected:
     }
 
     // Squares of half size 5: centre and normal.
-    void World(const std::vector<std::pair<xVec3, xVec3>>& quads)
-    {
-        scene.env = quadWorld.Build(quads);
-    }
+    void World(const std::vector<std::pair<xVec3, xVec3>>& quads) { scene.env = quadWorld.Build(quads); }
 
     void Face(f32 yawDegrees)
     {
@@ -306,13 +303,13 @@ TEST_F(CommonPlayerColl, AttacksNeverHitTheFloorStoodOnNorFloorsAndCeilings)
         bool hits;
     };
     const Case cases[] = {
-        {0.0f, 0, 0, nullptr, nullptr, false, true},      // a wall, standing on nothing known
-        {0.8f, 0, 0, nullptr, nullptr, false, false},     // a floor face
-        {-0.8f, 0, 0, nullptr, nullptr, false, false},    // a ceiling face
-        {0.0f, 0, 0, nullptr, nullptr, true, false},      // an enemy is near
-        {0.0f, 7, 7, nullptr, nullptr, false, false},     // the object stood on (by id)
+        {0.0f, 0, 0, nullptr, nullptr, false, true},   // a wall, standing on nothing known
+        {0.8f, 0, 0, nullptr, nullptr, false, false},  // a floor face
+        {-0.8f, 0, 0, nullptr, nullptr, false, false}, // a ceiling face
+        {0.0f, 0, 0, nullptr, nullptr, true, false},   // an enemy is near
+        {0.0f, 7, 7, nullptr, nullptr, false, false},  // the object stood on (by id)
         {0.0f, 7, 8, nullptr, nullptr, false, true},
-        {0.0f, 0, 0, &standOn, &standOn, false, false},   // the floor entity
+        {0.0f, 0, 0, &standOn, &standOn, false, false}, // the floor entity
         {0.0f, 0, 0, &standOn, &other, false, true},
     };
     for (const Case& c : cases)
@@ -383,7 +380,7 @@ TEST_F(CommonPlayerColl, TheMidSphereSitsOnItsBoneButNeverBelowTheBound)
         m.up = {0, 1, 0};
         m.at = {0, 0, 1};
     }
-    mats[0].pos = {1.0f, 0.0f, 0.0f}; // the model root, at the player
+    mats[0].pos = {1.0f, 0.0f, 0.0f};  // the model root, at the player
     mats[1].pos = {0.0f, 0.25f, 0.0f}; // bone 0
     mats[2].pos = {0.0f, 1.5f, 0.0f};  // bone 1
     inst.Mat = mats;

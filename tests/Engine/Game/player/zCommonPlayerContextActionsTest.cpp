@@ -263,8 +263,8 @@ TEST_F(ContextActions, TurningAroundNeedsOver153DegreesAndHalfDeflection)
         f32 mag;
         bool turns;
     };
-    for (const Case& c : {Case{150, 1, false}, Case{154, 1, true}, Case{-154, 1, true}, Case{180, 0.49f, false},
-                          Case{180, 0.5f, true}})
+    for (const Case& c :
+         {Case{150, 1, false}, Case{154, 1, true}, Case{-154, 1, true}, Case{180, 0.49f, false}, Case{180, 0.5f, true}})
     {
         t->angleDiff = c.deg * xPI / 180.0f;
         t->magnitude = c.mag;
@@ -362,8 +362,8 @@ TEST_F(ContextActions, AStickWithinTheAngleOrTooWeakNeverReverses)
         bool back;
     };
     // The player faces +Z; the camera looks along +Z.
-    for (const Case& c : {Case{0, -1, true}, Case{0, -0.4f, false}, Case{1, 0, false}, Case{0.9f, -0.6f, true},
-                          Case{0, 1, false}})
+    for (const Case& c :
+         {Case{0, -1, true}, Case{0, -0.4f, false}, Case{1, 0, false}, Case{0.9f, -0.6f, true}, Case{0, 1, false}})
     {
         p->GetPlayerInput().stick1 = {c.x, c.y};
         EXPECT_EQ(ps->StickBackwards(), c.back) << c.x << " " << c.y;

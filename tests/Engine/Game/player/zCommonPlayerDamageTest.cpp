@@ -417,7 +417,7 @@ TEST_F(LandingDust, AHitSmokesAboveThePlayerAndASurfaceHitDoesNot)
     EXPECT_EQ(smoke(), 0);
     // What a hit of another source does to the timer.
     p.smoke_emit_timer = p.smoke_emit_increment;
-    frame.vel = xVec3{}; // standing: the base rate (the knockback moved it)
+    frame.vel = xVec3{};         // standing: the base rate (the knockback moved it)
     for (int i = 0; i < 30; i++) // half a second at 20 puffs a second
     {
         p.Update_DustAndSmoke(1.0f / 60.0f);

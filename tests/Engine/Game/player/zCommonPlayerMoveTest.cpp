@@ -93,11 +93,8 @@ TEST_F(CommonPlayerMove, SquareStickAndSpeedTables)
         u8 speed;
     };
     const Case cases[] = {
-        {0.7f, 0.7f, 0.7f, -1.0f, 0},
-        {0.0f, 0.5f, 0.5f, 3.0f, 1},
-        {0.0f, 0.75f, 0.75f, 5.0f, 2},
-        {0.0f, 1.0f, 1.0f, 7.0f, 2},
-        {0.0f, 0.05f, 0.05f, -1.0f, 0},
+        {0.7f, 0.7f, 0.7f, -1.0f, 0}, {0.0f, 0.5f, 0.5f, 3.0f, 1},    {0.0f, 0.75f, 0.75f, 5.0f, 2},
+        {0.0f, 1.0f, 1.0f, 7.0f, 2},  {0.0f, 0.05f, 0.05f, -1.0f, 0},
     };
     for (const Case& c : cases)
     {
@@ -248,12 +245,12 @@ TEST_F(CommonPlayerMove, MoveTablesFromModelParametersAreBoundedAndChecked)
     };
     const Case cases[] = {
         {"0.6, 4.0, 8.0, 0.1, 0.5, 1.0", 4.0f, 8.0f, 0.5f},
-        {"0.6 2.0", 2.0f, 7.0f, 0.5f},                         // missing entries keep their defaults
-        {"0.6, 4.0, 8.0, 0.1, 0.0, 1.0", 3.0f, 7.0f, 0.5f},    // run start 0
-        {"0.6, 4.0, 8.0, 0.3, 0.3, 1.0", 3.0f, 7.0f, 0.5f},    // run start = walk start
-        {"0.6, 4.0, 8.0, 0.1, 1.0, 1.0", 3.0f, 7.0f, 0.5f},    // run start 1
-        {"0.6, 4.0, 8.0, 0.1, 0.6, 0.6", 3.0f, 7.0f, 0.5f},    // full run = run start
-        {"0.6, 4.0, 8.0, 0.1, 1e39, 1.0", 4.0f, 8.0f, 0.5f},   // an infinite entry is not read
+        {"0.6 2.0", 2.0f, 7.0f, 0.5f},                       // missing entries keep their defaults
+        {"0.6, 4.0, 8.0, 0.1, 0.0, 1.0", 3.0f, 7.0f, 0.5f},  // run start 0
+        {"0.6, 4.0, 8.0, 0.3, 0.3, 1.0", 3.0f, 7.0f, 0.5f},  // run start = walk start
+        {"0.6, 4.0, 8.0, 0.1, 1.0, 1.0", 3.0f, 7.0f, 0.5f},  // run start 1
+        {"0.6, 4.0, 8.0, 0.1, 0.6, 0.6", 3.0f, 7.0f, 0.5f},  // full run = run start
+        {"0.6, 4.0, 8.0, 0.1, 1e39, 1.0", 4.0f, 8.0f, 0.5f}, // an infinite entry is not read
         {"0.6, 4.0, 8.0, 0.1, 0.5, 1.0, 9, 9, 9, 9", 4.0f, 8.0f, 0.5f},
     };
     for (const Case& c : cases)
@@ -433,16 +430,16 @@ TEST_F(CommonPlayerMove, MovementKindsSumUpAsBitsAndSneakingIsStandingOrWalking)
         bool sneaking;
     };
     const Case cases[] = {
-        {0, 1, false},               // kind 0: idle
-        {0x2000000 | 7, 1, true},    // the idle flag on a punch state
-        {1, 8, true},                // kind 1, treated like walking
-        {2, 2 | 8, true},            // walk
-        {10, 2 | 8, false},          // landing from a walk
-        {3, 4, false},               // run
-        {11, 4, false},              // landing from a run
-        {12, 4, false},              // carry walk
-        {4, 0, false},               // in the air
-        {0x10 | 5, 0, false},        // fast run, another flag beside it
+        {0, 1, false},            // kind 0: idle
+        {0x2000000 | 7, 1, true}, // the idle flag on a punch state
+        {1, 8, true},             // kind 1, treated like walking
+        {2, 2 | 8, true},         // walk
+        {10, 2 | 8, false},       // landing from a walk
+        {3, 4, false},            // run
+        {11, 4, false},           // landing from a run
+        {12, 4, false},           // carry walk
+        {4, 0, false},            // in the air
+        {0x10 | 5, 0, false},     // fast run, another flag beside it
     };
     for (const Case& c : cases)
     {

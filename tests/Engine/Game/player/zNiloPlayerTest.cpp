@@ -93,10 +93,7 @@ struct NiloPlayer : ::testing::Test
         xMemExit();
     }
     xAnimSingle* Single() { return &inst.Anim->Single[0]; }
-    void Play(const char* state, f32 time)
-    {
-        xAnimPlaySetState(Single(), xAnimTableGetState(table, state), time);
-    }
+    void Play(const char* state, f32 time) { xAnimPlaySetState(Single(), xAnimTableGetState(table, state), time); }
     // Punch stars alive in their batch system.
     static int Stars()
     {
@@ -132,9 +129,9 @@ TEST(NiloPunchAttacks, SlotsAndUpgradeLevels)
         u16 effectBone;
     };
     const Slot slots[8] = {
-        {"AttackPunch2R01", 17, 42, 10, zAHE_PUNCH_SMALL, 17}, {"AttackPunch1R01", 17, 39, 5, zAHE_PUNCH_SMALL, 17},
+        {"AttackPunch2R01", 17, 42, 10, zAHE_PUNCH_SMALL, 17},  {"AttackPunch1R01", 17, 39, 5, zAHE_PUNCH_SMALL, 17},
         {"AttackPunch3R01", 17, 45, 15, zAHE_PUNCH_NORMAL, 28}, {"AttackPunch4R01", 17, 48, 20, zAHE_PUNCH_HUGE, 17},
-        {"AttackPunch2L01", 28, 42, 10, zAHE_PUNCH_SMALL, 28}, {"AttackPunch1L01", 17, 39, 5, zAHE_PUNCH_SMALL, 17},
+        {"AttackPunch2L01", 28, 42, 10, zAHE_PUNCH_SMALL, 28},  {"AttackPunch1L01", 17, 39, 5, zAHE_PUNCH_SMALL, 17},
         {"AttackPunch3L01", 28, 45, 15, zAHE_PUNCH_NORMAL, 28}, {"AttackPunch4L01", 28, 48, 20, zAHE_PUNCH_HUGE, 17},
     };
     for (u32 i = 0; i < 8; i++)
@@ -212,9 +209,9 @@ TEST_F(NiloPlayer, AnUppercutOrFinishMeetingNothingSlamsAndAHitThrowsStars)
         s32 damage;
     };
     const Case cases[] = {
-        {"AttackPunch3L01", 0.1f, true, 1.0f, 10},  {"AttackPunch3L01", 0.26f, true, 1.0f, 10},
-        {"AttackPunch3L01", 0.3f, false, 0, 0},     {"AttackPunch4R01", 0.2f, true, 3.0f, 30},
-        {"AttackPunch4R01", 0.1f, false, 0, 0},     {"AttackPunch1L01", 0.2f, false, 0, 0},
+        {"AttackPunch3L01", 0.1f, true, 1.0f, 10}, {"AttackPunch3L01", 0.26f, true, 1.0f, 10},
+        {"AttackPunch3L01", 0.3f, false, 0, 0},    {"AttackPunch4R01", 0.2f, true, 3.0f, 30},
+        {"AttackPunch4R01", 0.1f, false, 0, 0},    {"AttackPunch1L01", 0.2f, false, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -266,7 +263,8 @@ TEST_F(NiloPlayer, InteractionsAreRefusedWhileBusy)
     static zCombatAttack running{};
     static xAnimState dodge{};
     const Case cases[] = {
-        {"interaction running", [](zNiloPlayer* pl, xAnimSingle*) { pl->currAction = reinterpret_cast<zInteraction*>(pl); }},
+        {"interaction running",
+         [](zNiloPlayer* pl, xAnimSingle*) { pl->currAction = reinterpret_cast<zInteraction*>(pl); }},
         {"hurt", [](zNiloPlayer* pl, xAnimSingle*) { pl->currentHitType = eHitType_FrontGround; }},
         {"punching", [](zNiloPlayer* pl, xAnimSingle*) { pl->combat->runningAttack = &running; }},
         {"crouch dodge",

@@ -162,10 +162,7 @@ protected:
 
     // The scene's world: the given walls, each a square of half size 5
     // through a point, facing along a normal.
-    void World(const std::vector<std::pair<xVec3, xVec3>>& walls)
-    {
-        scene.env = quadWorld.Build(walls);
-    }
+    void World(const std::vector<std::pair<xVec3, xVec3>>& walls) { scene.env = quadWorld.Build(walls); }
 
     xVec3 Slide(xVec3 dpos)
     {
@@ -439,8 +436,8 @@ TEST_F(PlayerCollision, PassingASmallTriggerSendsEnterThenExit)
     zEntTrigger* t = Trigger(eEntTriggerTypeBox, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
     player->trigLastFramePos = {-3, 0, 0};
     Cross({-3, 0, 0}, {3, 0, 0});
-    EXPECT_EQ(Events(), (std::vector<u32>{eEventEnterWix, eEventEnterAny, eEventEnterOne, eEventExitWix,
-                                          eEventExitAny, eEventExitOne}));
+    EXPECT_EQ(Events(), (std::vector<u32>{eEventEnterWix, eEventEnterAny, eEventEnterOne, eEventExitWix, eEventExitAny,
+                                          eEventExitOne}));
     EXPECT_EQ(gEvents[0].thisPlayer, xStrHash("WIX_PLYR"));
     EXPECT_EQ(gThisPlayer, 0u);
     EXPECT_EQ(t->entered, 0u);

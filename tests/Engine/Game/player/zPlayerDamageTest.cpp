@@ -68,11 +68,15 @@ TEST_F(PlayerDamage, AHazardPushesAwayFromItsCentreOrUpAndBurnsWithFire)
         // Zero push: away from the hazard's centre, from the first sphere touched.
         {"away", Hazard({2, 1, 0}, 2.0f, 2.7f, zHS_EXPLOSION, {}, 3.0f), true, 2, 0, {-3, 0, 0}, {0.5f, 1, 0}},
         // Centred on the sphere: upwards.
-        {"centred", Hazard({0, 1, 0}, 0.2f, 1.0f, zHS_FIRE, {}, 2.0f), true, 1, k_ZCOMBAT_DAMAGE_FIRE, {0, 2, 0},
+        {"centred",
+         Hazard({0, 1, 0}, 0.2f, 1.0f, zHS_FIRE, {}, 2.0f),
+         true,
+         1,
+         k_ZCOMBAT_DAMAGE_FIRE,
+         {0, 2, 0},
          {0, 0.5f, 0}},
         // A push of its own is kept.
-        {"own push", Hazard({0, 3, 0}, 0.6f, 4.0f, zHS_GENERAL, {0, 0, 1}, 2.0f), true, 4, 0, {0, 0, 2},
-         {0, 2, -0.5f}},
+        {"own push", Hazard({0, 3, 0}, 0.6f, 4.0f, zHS_GENERAL, {0, 0, 1}, 2.0f), true, 4, 0, {0, 0, 2}, {0, 2, -0.5f}},
         {"missed", Hazard({5, 5, 5}, 1.0f, 4.0f, zHS_GENERAL), false, 0, 0, {}, {}},
     };
     for (const Case& c : cases)

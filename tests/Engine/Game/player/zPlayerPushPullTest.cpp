@@ -44,8 +44,8 @@ struct Block
         }
         for (int i = 0; i < n; i++)
         {
-            const f32 step = m.Step(d, dt, 2.0f, 4.0f, 1.0f, coord, sign, [this](f32) { return free; },
-                                    [this](f32) { return free; });
+            const f32 step = m.Step(
+                d, dt, 2.0f, 4.0f, 1.0f, coord, sign, [this](f32) { return free; }, [this](f32) { return free; });
             coord += step * sign;
             m.Moved(std::fabs(step), step);
             speeds.push_back(m.speed);
@@ -80,10 +80,10 @@ TEST(PushPullGrab, ThePlayerTakesTheFaceOnItsSideAndStandsOutFromIt)
         xVec3 target;
     };
     const Case cases[] = {
-        {{2.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {2.0f, 0.0f, 2.5f - d}},   // -at side
-        {{2.3f, 0.2f, 6.0f}, {0.0f, 0.0f, -1.0f}, {2.0f, 0.2f, 3.5f + d}},  // +at side, at its own height
-        {{5.0f, 0.0f, 3.1f}, {-1.0f, 0.0f, 0.0f}, {2.5f + d, 0.0f, 3.0f}},  // +right side
-        {{-1.0f, 0.0f, 2.9f}, {1.0f, 0.0f, 0.0f}, {1.5f - d, 0.0f, 3.0f}},  // -right side
+        {{2.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {2.0f, 0.0f, 2.5f - d}},  // -at side
+        {{2.3f, 0.2f, 6.0f}, {0.0f, 0.0f, -1.0f}, {2.0f, 0.2f, 3.5f + d}}, // +at side, at its own height
+        {{5.0f, 0.0f, 3.1f}, {-1.0f, 0.0f, 0.0f}, {2.5f + d, 0.0f, 3.0f}}, // +right side
+        {{-1.0f, 0.0f, 2.9f}, {1.0f, 0.0f, 0.0f}, {1.5f - d, 0.0f, 3.0f}}, // -right side
         // Off a corner: the at face unless the player is nearer to a right
         // face's plane; equal distances keep the at face.
         {{4.0f, 0.0f, 5.0f}, {0.0f, 0.0f, -1.0f}, {2.0f, 0.0f, 3.5f + d}},
@@ -153,7 +153,8 @@ TEST(PushPullMotion, ABlockedNextCellStopsTheMotionOnTheLineEvenWithTheStickHeld
     EXPECT_EQ(r.m.state, 0);
     EXPECT_FLOAT_EQ(r.coord, 1.0f);
     // Until the idle state takes over, the held stick moves nothing on.
-    EXPECT_EQ(r.m.Step(1, 0.1f, 2.0f, 4.0f, 1.0f, r.coord, 1.0f, [](f32) { return true; }, [](f32) { return true; }),
+    EXPECT_EQ(r.m.Step(
+                  1, 0.1f, 2.0f, 4.0f, 1.0f, r.coord, 1.0f, [](f32) { return true; }, [](f32) { return true; }),
               0.0f);
     EXPECT_EQ(r.m.state, 0);
 }

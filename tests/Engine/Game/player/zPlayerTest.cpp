@@ -150,13 +150,14 @@ TEST_F(PlayerTest, ManagerCallsEveryActionInIdOrderBeforeTheCurrentOne)
         void (*run)(zPlayer*, const SphereCollisionResults&, xVec3&);
         Log expected;
     } cases[] = {
-        {"begin update", [](zPlayer* p, const SphereCollisionResults&, xVec3&) { p->BeginUpdate(0.5f); },
+        {"begin update",
+         [](zPlayer* p, const SphereCollisionResults&, xVec3&) { p->BeginUpdate(0.5f); },
          {"0 Timestep", "1 Timestep", "2 Timestep", "1 BeginUpdate 0.500000"}},
-        {"collision", [](zPlayer* p, const SphereCollisionResults& c, xVec3& r) { p->CollisionResponse({}, c, r); },
+        {"collision",
+         [](zPlayer* p, const SphereCollisionResults& c, xVec3& r) { p->CollisionResponse({}, c, r); },
          {"0 Notify", "1 Notify", "2 Notify", "1 Response"}},
         {"update", [](zPlayer* p, const SphereCollisionResults&, xVec3&) { p->Update(0.1f); }, {"1 Update"}},
-        {"end update", [](zPlayer* p, const SphereCollisionResults&, xVec3&) { p->EndUpdate(0.1f); },
-         {"1 EndUpdate"}},
+        {"end update", [](zPlayer* p, const SphereCollisionResults&, xVec3&) { p->EndUpdate(0.1f); }, {"1 EndUpdate"}},
     };
     for (const Case& c : cases)
     {
@@ -264,8 +265,8 @@ TEST_F(PlayerTest, DamageEventKeepsItsHitSourceInsideTheHitTables)
     {
         f32 source;
         s32 expected;
-    } cases[] = {{0.0f, 0}, {12.0f, 12}, {64.0f, 64}, {65.0f, zHS_EVENT}, {-1.0f, zHS_EVENT},
-                 {1e9f, zHS_EVENT}, {-0.5f, zHS_EVENT}, {__builtin_nanf(""), zHS_EVENT}};
+    } cases[] = {{0.0f, 0},          {12.0f, 12},       {64.0f, 64},        {65.0f, zHS_EVENT},
+                 {-1.0f, zHS_EVENT}, {1e9f, zHS_EVENT}, {-0.5f, zHS_EVENT}, {__builtin_nanf(""), zHS_EVENT}};
     for (const Case& c : cases)
     {
         const f32 params[] = {3.0f, c.source};

@@ -30,9 +30,9 @@ std::vector<u8> Property(zCarryablePropertyKind kind, u16 version, u32 id, bool 
     logicpkg::U32(a, zCarryablePropertyTypeHash(kind));
     logicpkg::U16(a, version);
     logicpkg::U16(a, 0);
-    logicpkg::U32(a, 0);                   // shrapnel
+    logicpkg::U32(a, 0);                  // shrapnel
     logicpkg::U32(a, xStrHash("Medium")); // size class
-    logicpkg::U32(a, 0);                   // destroy-drop and padding
+    logicpkg::U32(a, 0);                  // destroy-drop and padding
     if (kind == eCarryUseGlide)
     {
         logicpkg::U32(a, xStrHash("Down"));

@@ -39,7 +39,7 @@ constexpr u32 kBroken = 0x51000003;
 constexpr u32 kWreck = 0x51000004;
 constexpr u32 kRumble = 0x51000010; // leaving effects count here
 constexpr u32 kLeft = 0x51000011;
-constexpr u32 kHits = 0x51000012; // the owner's own hit links
+constexpr u32 kHits = 0x51000012;  // the owner's own hit links
 constexpr u32 kCrate = 0x51000100; // the platforms of the other models are theirs + 0x20
 constexpr u32 kStays = 0x51000005;
 constexpr u32 kFlier = 0x51000006;
@@ -217,10 +217,7 @@ struct DestructibleSceneTest : LogicScenePackageTest
                    ? static_cast<zPlatform*>(static_cast<zEnt*>(static_cast<xEnt*>(b)))
                    : nullptr;
     }
-    static s32 Count(u32 id)
-    {
-        return static_cast<_xCounter*>(zSceneFindObject(id))->count;
-    }
+    static s32 Count(u32 id) { return static_cast<_xCounter*>(zSceneFindObject(id))->count; }
     static void Hit(xEnt* e, f32 damage, f32 type = 0.0f, f32 vx = 0.0f, f32 vz = 0.0f)
     {
         const f32 p[4] = {damage, type, vx, vz};
@@ -265,8 +262,7 @@ TEST_F(DestructibleSceneTest, DamageWalksTheStatesAndAnExactThresholdCarriesNoth
         u32 model;
     };
     // 4 of 10 is exactly the first state's 40 %: on to the next, carry 0.
-    const Step steps[] = {{1, 0, 1, 0, kIntact}, {3, 1, 4, 1, kDamaged}, {2, 1, 6, 1, kDamaged},
-                          {1, 2, 7, 2, kBroken}};
+    const Step steps[] = {{1, 0, 1, 0, kIntact}, {3, 1, 4, 1, kDamaged}, {2, 1, 6, 1, kDamaged}, {1, 2, 7, 2, kBroken}};
     for (const Step& s : steps)
     {
         Hit(crate, s.damage);
@@ -326,7 +322,7 @@ TEST_F(DestructibleSceneTest, RespawnAfterItsTimeIntact)
 
 TEST_F(DestructibleSceneTest, FiltersTakeTheirTypesAndBadDamageIsIgnored)
 {
-    zPlatform* crate = Plat(kCrate); // accepts all but type 3
+    zPlatform* crate = Plat(kCrate);        // accepts all but type 3
     zPlatform* plain = Plat(kPlain + 0x20); // accepts type 4 only
     struct Case
     {
@@ -335,10 +331,9 @@ TEST_F(DestructibleSceneTest, FiltersTakeTheirTypesAndBadDamageIsIgnored)
         f32 type;
         u32 taken;
     };
-    const Case cases[] = {{crate, 1, 0, 1},  {crate, 1, 3, 0},          {crate, 1, 31, 1},
-                          {crate, 1, 40, 1}, {crate, 1, -2, 1},         {crate, -5, 0, 0},
-                          {crate, NAN, 0, 0}, {crate, INFINITY, 0, 0}, {plain, 1, 4, 1},
-                          {plain, 1, 5, 0},  {plain, 1, 36, 0},         {plain, 1, 100, 0}};
+    const Case cases[] = {{crate, 1, 0, 1},  {crate, 1, 3, 0},  {crate, 1, 31, 1},  {crate, 1, 40, 1},
+                          {crate, 1, -2, 1}, {crate, -5, 0, 0}, {crate, NAN, 0, 0}, {crate, INFINITY, 0, 0},
+                          {plain, 1, 4, 1},  {plain, 1, 5, 0},  {plain, 1, 36, 0},  {plain, 1, 100, 0}};
     for (const Case& c : cases)
     {
         zDestructible* d = c.p->destructible;

@@ -136,10 +136,7 @@ struct ButtonTest : LogicScenePackageTest
                    ? static_cast<_zEntButton*>(static_cast<zEnt*>(static_cast<xEnt*>(b)))
                    : nullptr;
     }
-    static s32 Count(u32 id)
-    {
-        return static_cast<_xCounter*>(zSceneFindObject(id))->count;
-    }
+    static s32 Count(u32 id) { return static_cast<_xCounter*>(zSceneFindObject(id))->count; }
     // Updates until the button reaches `state`, at most `limit` seconds;
     // answers the seconds taken, or -1.
     static f32 RunUntil(_zEntButton* b, u32 state, f32 limit, bool holding = false)
@@ -158,10 +155,7 @@ struct ButtonTest : LogicScenePackageTest
         }
         return -1.0f;
     }
-    static f32 Height(const _zEntButton* b)
-    {
-        return b->model->Mat->pos.y;
-    }
+    static f32 Height(const _zEntButton* b) { return b->model->Mat->pos.y; }
     std::string printed;
 };
 } // namespace

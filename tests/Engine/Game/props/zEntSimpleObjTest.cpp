@@ -35,9 +35,9 @@ constexpr u32 kModelA = 0x53000001;
 constexpr u32 kModelB = 0x53000002;
 constexpr u32 kA1 = 0x53000101, kB1 = 0x53000102, kA2 = 0x53000103, kB2 = 0x53000104;
 constexpr u32 kTrack = 0x53000201;
-constexpr u32 kFacing = 0x53000202;  // faces the camera (asset flag 0x02), special collision (0x20)
-constexpr u32 kNoColl = 0x53000203;  // collision type 0
-constexpr u32 kShort = 0x53000204;   // cut short of its link
+constexpr u32 kFacing = 0x53000202; // faces the camera (asset flag 0x02), special collision (0x20)
+constexpr u32 kNoColl = 0x53000203; // collision type 0
+constexpr u32 kShort = 0x53000204;  // cut short of its link
 constexpr u32 kBreakModel = 0x53000301;
 constexpr u32 kBreakDamaged = 0x53000302;
 constexpr u32 kBreakable = 0x53000303; // owns the destructible named after its model

@@ -94,7 +94,7 @@ TEST_F(TriggerScene, WatchLinksFireOncePerEntryAndOnLeaving)
     Link(1, eEventExitEntity, watched.id, eEventOff);
     struct Step
     {
-        f32 x;                 // where the watched entity is
+        f32 x;                  // where the watched entity is
         std::vector<u32> heard; // what the receiver hears in that frame
         u16 enterState, exitState;
     } steps[] = {

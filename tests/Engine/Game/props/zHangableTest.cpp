@@ -69,8 +69,8 @@ std::vector<u8> Hangable(u32 id, const Hang& h)
     std::vector<u8> a;
     DynHead(a, id, zHangableAsset::type_name(), 1, 0);
     U32(a, h.object);
-    for (f32 v : {h.pivot.x, h.pivot.y, h.pivot.z, h.handle.x, h.handle.y, h.handle.z, 0.0f, h.gravity,
-                  h.maxDegrees, h.minArc})
+    for (f32 v :
+         {h.pivot.x, h.pivot.y, h.pivot.z, h.handle.x, h.handle.y, h.handle.z, 0.0f, h.gravity, h.maxDegrees, h.minArc})
     {
         U32(a, std::bit_cast<u32>(v));
     }
@@ -107,11 +107,11 @@ struct Hangables : LogicScenePackageTest
         assets.push_back({kLoopA, "GRUP", Group(kLoopA, {0x305, kLoopB}), ""});
         assets.push_back({kLoopB, "GRUP", Group(kLoopB, {kLoopA}), ""});
         const Hang hangs[] = {
-            {0x300},                                                      // below its pivot
-            {0x301, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},              // above its pivot
+            {0x300},                                                                     // below its pivot
+            {0x301, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},                             // above its pivot
             {0x302, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 10.0f, 3600.0f, 0.0f, 0x03}, // right axis only
-            {0x303, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 10.0f, 10.0f}, // 10 degrees a second at most
-            {0x304, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 10.0f, 3600.0f, 10.0f}, // kept swinging
+            {0x303, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 10.0f, 10.0f},               // 10 degrees a second at most
+            {0x304, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 10.0f, 3600.0f, 10.0f},      // kept swinging
             {kLoopA},
             {0x300, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}}, // handle on the pivot
             {kTimer},
@@ -120,7 +120,8 @@ struct Hangables : LogicScenePackageTest
         {
             assets.push_back({0x600 + i, "DYNA", Hangable(0x600 + i, hangs[i]), ""});
         }
-        MakeScene("HA01", assets, {xFourCC("MODL"), xFourCC("TIMR"), xFourCC("SIMP"), xFourCC("GRUP"), xFourCC("DYNA")});
+        MakeScene("HA01", assets,
+                  {xFourCC("MODL"), xFourCC("TIMR"), xFourCC("SIMP"), xFourCC("GRUP"), xFourCC("DYNA")});
         typeTable[0].readXForm = FixtureModelRead;
         printed = CapturePrinted([] {
             zSceneInit(xFourCC("HA01"), 0);

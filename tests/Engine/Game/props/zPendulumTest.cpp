@@ -108,10 +108,7 @@ struct PendulumTest : LogicScenePackageTest
                    ? static_cast<_zPendulum*>(static_cast<zEnt*>(static_cast<xEnt*>(b)))
                    : nullptr;
     }
-    static s32 Count(u32 id)
-    {
-        return static_cast<_xCounter*>(zSceneFindObject(id))->count;
-    }
+    static s32 Count(u32 id) { return static_cast<_xCounter*>(zSceneFindObject(id))->count; }
 };
 } // namespace
 

@@ -51,7 +51,7 @@ void RowBE(std::vector<u8>& out, const Row& r)
     U32(out, kModel);
     U32(out, r.pulse);
     F32(out, r.pulseTime);
-    F32(out, 0.5f); // add scale
+    F32(out, 0.5f);  // add scale
     F32(out, 0.25f); // move down
     F32(out, 1.0f);
     F32(out, 0.5f);
@@ -222,9 +222,9 @@ TEST_F(Pickups, AnAssetTooShortMakesAnInertPickupAWrongVersionOrTypeIsReported)
         bool loads;
     };
     const u32 good = xStrHash(zPickup::InstanceAsset::type_name());
-    for (const Case& c : {Case{31, 1, good, false}, Case{32, 1, good, false}, Case{48, 1, good, false},
-                          Case{8, 1, good, false}, Case{64, 1, good, true}, Case{64, 2, good, true},
-                          Case{64, 1, 7, true}})
+    for (const Case& c :
+         {Case{31, 1, good, false}, Case{32, 1, good, false}, Case{48, 1, good, false}, Case{8, 1, good, false},
+          Case{64, 1, good, true}, Case{64, 2, good, true}, Case{64, 1, 7, true}})
     {
         Bytes b{};
         b.a.head.base.id = 0x123;

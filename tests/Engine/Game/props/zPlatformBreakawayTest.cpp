@@ -32,8 +32,8 @@ namespace
 {
 constexpr u32 kModel = 0x53000001;
 constexpr u32 kBroke = 0x53000010;
-constexpr u32 kWarns = 0x53000100;   // warning 1 s, rest 2 s, solid for 0.5 s of the collapse
-constexpr u32 kAtOnce = 0x53000101;  // no warning time
+constexpr u32 kWarns = 0x53000100;     // warning 1 s, rest 2 s, solid for 0.5 s of the collapse
+constexpr u32 kAtOnce = 0x53000101;    // no warning time
 constexpr u32 kSneakSafe = 0x53000102; // a sneaking figure does not set it off
 
 u32 F(f32 v)
@@ -125,10 +125,7 @@ struct BreakawayTest : LogicScenePackageTest
             zPlatformBreakaway_Update(p, globals.sceneCur, dt);
         }
     }
-    static s32 Count(u32 id)
-    {
-        return static_cast<_xCounter*>(zSceneFindObject(id))->count;
-    }
+    static s32 Count(u32 id) { return static_cast<_xCounter*>(zSceneFindObject(id))->count; }
 };
 } // namespace
 

@@ -114,14 +114,8 @@ struct PlatformFMTest : LogicScenePackageTest
         LogicScenePackageTest::TearDown();
     }
 
-    xMat4x3& Mat() const
-    {
-        return *fm->model->Mat;
-    }
-    void Send(u32 event, f32 a, f32 b, f32 c = 0.0f, f32 d = 0.0f) const
-    {
-        zEntEvent(fm, event, a, b, c, d);
-    }
+    xMat4x3& Mat() const { return *fm->model->Mat; }
+    void Send(u32 event, f32 a, f32 b, f32 c = 0.0f, f32 d = 0.0f) const { zEntEvent(fm, event, a, b, c, d); }
     // Frames of the platform alone until every channel has finished (or a
     // bound of frames), in printed silence.
     s32 RunChannels(f32 dt, s32 bound = 2000) const
@@ -136,10 +130,7 @@ struct PlatformFMTest : LogicScenePackageTest
         }
         return frames;
     }
-    static s32 Count(u32 id)
-    {
-        return static_cast<_xCounter*>(zSceneFindObject(id))->count;
-    }
+    static s32 Count(u32 id) { return static_cast<_xCounter*>(zSceneFindObject(id))->count; }
 };
 
 f32 Len(const xVec3& v)
@@ -157,17 +148,18 @@ TEST(PlatformFMProfile, FramesAddUpToTheChangeAndTheRampsAreClamped)
         f32 change, total, accel, decel, dt;
     };
     const Case cases[] = {
-        {3.0f, 2.0f, 0.5f, 0.5f, 1.0f / 60.0f}, {3.0f, 2.0f, 0.5f, 0.5f, 0.07f}, // a frame time that does not divide
-        {-1.5f, 1.0f, 0.0f, 0.0f, 1.0f / 30.0f},                                // no ramps
-        {2.0f, 1.0f, 0.0f, 0.4f, 1.0f / 60.0f},                                 // acceleration of no length
-        {2.0f, 1.0f, 0.4f, 0.0f, 1.0f / 60.0f},                                 // deceleration of no length
-        {2.0f, 1.0f, 3.0f, 1.0f, 1.0f / 60.0f},                                 // acceleration longer than the total
-        {2.0f, 1.0f, 0.7f, 0.9f, 0.1f},                                          // deceleration cut to fit
-        {5.0f, 0.01f, 0.0f, 0.0f, 0.25f},                                        // one frame longer than the run
+        {3.0f, 2.0f, 0.5f, 0.5f, 1.0f / 60.0f},  {3.0f, 2.0f, 0.5f, 0.5f, 0.07f}, // a frame time that does not divide
+        {-1.5f, 1.0f, 0.0f, 0.0f, 1.0f / 30.0f},                                  // no ramps
+        {2.0f, 1.0f, 0.0f, 0.4f, 1.0f / 60.0f},                                   // acceleration of no length
+        {2.0f, 1.0f, 0.4f, 0.0f, 1.0f / 60.0f},                                   // deceleration of no length
+        {2.0f, 1.0f, 3.0f, 1.0f, 1.0f / 60.0f},                                   // acceleration longer than the total
+        {2.0f, 1.0f, 0.7f, 0.9f, 0.1f},                                           // deceleration cut to fit
+        {5.0f, 0.01f, 0.0f, 0.0f, 0.25f},                                         // one frame longer than the run
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.change << " " << c.total << " " << c.accel << " " << c.decel << " " << c.dt);
+        SCOPED_TRACE(testing::Message() << c.change << " " << c.total << " " << c.accel << " " << c.decel << " "
+                                        << c.dt);
         const f32 a = std::clamp(c.accel, 0.0f, c.total);
         const f32 A = c.total - a;
         const f32 d = std::clamp(c.decel, 0.0f, A);

@@ -26,10 +26,10 @@ using namespace logicpkg;
 namespace
 {
 constexpr u32 kModel = 0x52000001;
-constexpr u32 kStops = 0x52000100;     // four quarter turns, no wrap
-constexpr u32 kWraps = 0x52000101;     // the same with the wrap flag
-constexpr u32 kShort = 0x52000102;     // 45 degrees with ramps too long to reach full speed
-constexpr u32 kDamaged = 0x52000103;   // a count of 9, a start of 7, no speed
+constexpr u32 kStops = 0x52000100;   // four quarter turns, no wrap
+constexpr u32 kWraps = 0x52000101;   // the same with the wrap flag
+constexpr u32 kShort = 0x52000102;   // 45 degrees with ramps too long to reach full speed
+constexpr u32 kDamaged = 0x52000103; // a count of 9, a start of 7, no speed
 
 u32 F(f32 v)
 {
@@ -79,19 +79,19 @@ struct PaddleTest : LogicScenePackageTest
     void SetUp() override
     {
         LogicScenePackageTest::SetUp();
-        MakeScene("PD01",
-                  {{kModel, "MODL", FixtureModelAsset(1), ""},
-                   {kStops, "PLAT", PaddleAsset(kStops, Quarters(0)), ""},
-                   {kWraps, "PLAT", PaddleAsset(kWraps, Quarters(k_PADDLE_WRAPS)), ""},
-                   {kShort, "PLAT",
-                    PaddleAsset(kShort, {0, 2, F(360.0f), F(0.0f), F(45.0f), 0, 0, 0, 0, 0, F(90.0f), F(1.0f),
-                                         F(1.0f), 0}),
-                    ""},
-                   {kDamaged, "PLAT",
-                    PaddleAsset(kDamaged, {7, 9, F(360.0f), F(0.0f), F(10.0f), F(20.0f), F(30.0f), F(40.0f),
-                                           F(50.0f), 0, F(0.0f), 0, 0, 0}),
-                    ""}},
-                  {xFourCC("MODL"), xFourCC("PLAT")});
+        MakeScene(
+            "PD01",
+            {{kModel, "MODL", FixtureModelAsset(1), ""},
+             {kStops, "PLAT", PaddleAsset(kStops, Quarters(0)), ""},
+             {kWraps, "PLAT", PaddleAsset(kWraps, Quarters(k_PADDLE_WRAPS)), ""},
+             {kShort, "PLAT",
+              PaddleAsset(kShort, {0, 2, F(360.0f), F(0.0f), F(45.0f), 0, 0, 0, 0, 0, F(90.0f), F(1.0f), F(1.0f), 0}),
+              ""},
+             {kDamaged, "PLAT",
+              PaddleAsset(kDamaged, {7, 9, F(360.0f), F(0.0f), F(10.0f), F(20.0f), F(30.0f), F(40.0f), F(50.0f), 0,
+                                     F(0.0f), 0, 0, 0}),
+              ""}},
+            {xFourCC("MODL"), xFourCC("PLAT")});
         typeTable[0].readXForm = FixtureModelRead;
         const std::string printed = CapturePrinted([] {
             zSceneInit(xFourCC("PD01"), 0);
@@ -122,10 +122,7 @@ struct PaddleTest : LogicScenePackageTest
         const xMat4x3& m = *p->model->Mat;
         return xAngleClamp(std::atan2(m.at.x, m.at.z)) * 180.0f / xPI;
     }
-    static void Run(zPlatform* p, f32 dir, f32 arg)
-    {
-        zEntEvent(p, eEventRun, dir, arg, 0.0f, 0.0f);
-    }
+    static void Run(zPlatform* p, f32 dir, f32 arg) { zEntEvent(p, eEventRun, dir, arg, 0.0f, 0.0f); }
 };
 } // namespace
 
@@ -204,7 +201,8 @@ TEST_F(PaddleTest, AShortTurnFollowsATriangleWhosePeakIsWhereTheRampsMeet)
     EXPECT_NEAR(SolvePaddleMotion(p, times, times[0] + times[2]), 0.0f, 1e-3f);
     // The speed grows to the meeting point and falls after it.
     const f32 step = 0.002f;
-    const f32 early = SolvePaddleMotion(p, times, times[2] + 0.3f) - SolvePaddleMotion(p, times, times[2] + 0.3f + step);
+    const f32 early =
+        SolvePaddleMotion(p, times, times[2] + 0.3f) - SolvePaddleMotion(p, times, times[2] + 0.3f + step);
     const f32 peak = SolvePaddleMotion(p, times, times[2]) - SolvePaddleMotion(p, times, times[2] + step);
     const f32 late = SolvePaddleMotion(p, times, times[2] - 0.3f - step) - SolvePaddleMotion(p, times, times[2] - 0.3f);
     EXPECT_GT(peak, early);

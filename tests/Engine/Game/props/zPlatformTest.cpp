@@ -37,11 +37,11 @@ namespace
 constexpr u32 kModel = 0x50000001;
 constexpr u32 kPointA = 0x50000010;
 constexpr u32 kPointB = 0x50000011;
-constexpr u32 kArrived = 0x50000020;  // counts the move point B's arrivals
-constexpr u32 kStopped = 0x50000021;  // counts the mechanism's stop notices
-constexpr u32 kHalfway = 0x50000022;  // counts arrivals halfway
-constexpr u32 kLeaving = 0x50000023;  // counts departures from halfway
-constexpr u32 kStill = 0x50000024;    // counts the still platform's notices
+constexpr u32 kArrived = 0x50000020; // counts the move point B's arrivals
+constexpr u32 kStopped = 0x50000021; // counts the mechanism's stop notices
+constexpr u32 kHalfway = 0x50000022; // counts arrivals halfway
+constexpr u32 kLeaving = 0x50000023; // counts departures from halfway
+constexpr u32 kStill = 0x50000024;   // counts the still platform's notices
 constexpr u32 kMP = 0x50000100;
 constexpr u32 kMPWaits = 0x50000101;
 constexpr u32 kMech = 0x50000102;
@@ -154,8 +154,20 @@ Motion MoveTo(u32 start, f32 speed, u16 flags = 0)
 Motion Mechanism(u8 mechFlags)
 {
     Motion m{k_XENTMOTIONTYPE_MECH, 0, {}};
-    m.words = {u32(k_XENTMOTIONMECH_SLIDE) << 24 | u32(mechFlags) << 16 | 1u << 8, 0, F(2.0f), F(0.5f), 0, 0, 0, 0,
-               0, 0, F(0.5f), F(0.0f), 0, 0};
+    m.words = {u32(k_XENTMOTIONMECH_SLIDE) << 24 | u32(mechFlags) << 16 | 1u << 8,
+               0,
+               F(2.0f),
+               F(0.5f),
+               0,
+               0,
+               0,
+               0,
+               0,
+               0,
+               F(0.5f),
+               F(0.0f),
+               0,
+               0};
     return m;
 }
 
@@ -183,7 +195,8 @@ struct PlatformSceneTest : LogicScenePackageTest
                    {kMPWaits, "PLAT",
                     PlatformAsset(kMPWaits, ePlatformTypeMP, 0, {}, MoveTo(kPointA, 2.0f, k_XENTMOTION_STOPPED)), ""},
                    {kMech, "PLAT",
-                    PlatformAsset(kMech, ePlatformTypeMech, k_PLATFORM_SOLID, {}, Mechanism(k_XENTMOTIONMECH_RETURNS | k_XENTMOTIONMECH_ONCE),
+                    PlatformAsset(kMech, ePlatformTypeMech, k_PLATFORM_SOLID, {},
+                                  Mechanism(k_XENTMOTIONMECH_RETURNS | k_XENTMOTIONMECH_ONCE),
                                   {{eEventStopMoving, eEventIncrement, kStopped},
                                    {eEventArriveHalfway, eEventIncrement, kHalfway},
                                    {eEventStartMovingHalfway, eEventIncrement, kLeaving}},
@@ -194,9 +207,9 @@ struct PlatformSceneTest : LogicScenePackageTest
                     PlatformAsset(kTeeter, ePlatformTypeTeeter, k_PLATFORM_SOLID, {0, F(0.3f), F(90.0f)}, {}), ""},
                    {kBreakaway, "PLAT", PlatformAsset(kBreakaway, ePlatformTypeBreakaway, 0, {}, {}), ""},
                    {kStillPlat, "PLAT",
-                    PlatformAsset(kStillPlat, ePlatformTypeFalling, 0, {}, {},
-                                  {{eEventStopMoving, eEventIncrement, kStill},
-                                   {eEventStartMoving, eEventIncrement, kStill}}),
+                    PlatformAsset(
+                        kStillPlat, ePlatformTypeFalling, 0, {}, {},
+                        {{eEventStopMoving, eEventIncrement, kStill}, {eEventStartMoving, eEventIncrement, kStill}}),
                     ""},
                    {kShaky, "PLAT", PlatformAsset(kShaky, ePlatformTypeFalling, k_PLATFORM_SHAKE_ON_MOUNT, {}, {}), ""},
                    {kAnim, "ANIM", std::vector<u8>(16, 0xAB), ""},
@@ -224,14 +237,11 @@ struct PlatformSceneTest : LogicScenePackageTest
     static zPlatform* Plat(u32 id)
     {
         xBase* b = zSceneFindObject(id);
-        return b != nullptr && b->baseType == eBaseTypePlatform ? static_cast<zPlatform*>(static_cast<zEnt*>(
-                                                                      static_cast<xEnt*>(b)))
-                                                                : nullptr;
+        return b != nullptr && b->baseType == eBaseTypePlatform
+                   ? static_cast<zPlatform*>(static_cast<zEnt*>(static_cast<xEnt*>(b)))
+                   : nullptr;
     }
-    static s32 Count(u32 id)
-    {
-        return static_cast<_xCounter*>(zSceneFindObject(id))->count;
-    }
+    static s32 Count(u32 id) { return static_cast<_xCounter*>(zSceneFindObject(id))->count; }
     static void Run(f32 seconds, f32 dt = 1.0f / 60.0f)
     {
         PrintCapture capture;
@@ -241,10 +251,7 @@ struct PlatformSceneTest : LogicScenePackageTest
             zSceneUpdate(dt);
         }
     }
-    static const xVec3& Pos(const zPlatform* p)
-    {
-        return p->model->Mat->pos;
-    }
+    static const xVec3& Pos(const zPlatform* p) { return p->model->Mat->pos; }
 
     // A player of the container riding `driver` (or nothing) with full
     // influence, standing at `at`.

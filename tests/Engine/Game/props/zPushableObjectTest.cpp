@@ -112,9 +112,9 @@ TEST(PushableGrid, RoundsToTheNearestCellWithHalvesAwayFromZero)
     {
         f32 cell, v, want;
     };
-    const Case cases[] = {{1.0f, 1.5f, 2.0f},  {1.0f, -1.5f, -2.0f}, {1.0f, -0.4f, 0.0f}, {1.0f, 0.49f, 0.0f},
-                          {1.0f, 3.0f, 3.0f},  {1.0f, -2.6f, -3.0f}, {0.5f, 0.8f, 1.0f},  {2.0f, -3.0f, -4.0f},
-                          {2.0f, 2.9f, 2.0f}};
+    const Case cases[] = {{1.0f, 1.5f, 2.0f},  {1.0f, -1.5f, -2.0f}, {1.0f, -0.4f, 0.0f},
+                          {1.0f, 0.49f, 0.0f}, {1.0f, 3.0f, 3.0f},   {1.0f, -2.6f, -3.0f},
+                          {0.5f, 0.8f, 1.0f},  {2.0f, -3.0f, -4.0f}, {2.0f, 2.9f, 2.0f}};
     for (const Case& c : cases)
     {
         zPushableObject::GRID_CELL_SIZE = c.cell;
@@ -168,11 +168,11 @@ TEST_F(Pushables, AHitKnocksTheBlockOneCellAwayAlongTheNearerAxis)
         f32 dx, dz; // the cell it ends in, relative to its start
     };
     const Case cases[] = {
-        {{-1.0f, 0.0f, 0.3f}, 1.0f, 0.0f},   // from the -x side
-        {{0.2f, 0.0f, 2.0f}, 0.0f, -1.0f},   // from +z
-        {{0.9f, 0.0f, -0.2f}, -1.0f, 0.0f},  // from +x
-        {{-0.3f, 0.0f, -1.0f}, 0.0f, 1.0f},  // from -z
-        {{-1.0f, 0.0f, -1.0f}, 1.0f, 0.0f},  // exactly diagonal: the right axis
+        {{-1.0f, 0.0f, 0.3f}, 1.0f, 0.0f},  // from the -x side
+        {{0.2f, 0.0f, 2.0f}, 0.0f, -1.0f},  // from +z
+        {{0.9f, 0.0f, -0.2f}, -1.0f, 0.0f}, // from +x
+        {{-0.3f, 0.0f, -1.0f}, 0.0f, 1.0f}, // from -z
+        {{-1.0f, 0.0f, -1.0f}, 1.0f, 0.0f}, // exactly diagonal: the right axis
         {{1.0f, 0.0f, 1.0f}, -1.0f, 0.0f},
     };
     for (const Case& c : cases)

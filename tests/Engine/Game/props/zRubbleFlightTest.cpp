@@ -36,8 +36,8 @@ TEST(RubbleFlight, FortyFiveDegreesOverTwentyUnitsFliesTheTextbookArcAndLandsOnT
 {
     zRubbleFlight f;
     ASSERT_TRUE(f.CalculateSimulationParameters({0, 0, 0}, {0, 0, 20}, 45.0f, kG, 1.0f, 0.0f, false, 0.5f));
-    const f32 speed = std::sqrt(f.initVelY * f.initVelY + f.initVelXZ.x * f.initVelXZ.x +
-                                f.initVelXZ.z * f.initVelXZ.z);
+    const f32 speed =
+        std::sqrt(f.initVelY * f.initVelY + f.initVelXZ.x * f.initVelXZ.x + f.initVelXZ.z * f.initVelXZ.z);
     EXPECT_NEAR(speed, std::sqrt(500.0f), 1e-3f);
     EXPECT_NEAR(f.inFlightTime, 1.265f, 1e-3f);
     EXPECT_EQ(f.bounceCoef, 0.0f);
@@ -110,8 +110,7 @@ TEST(RubbleFlight, StraightDownFallsWithoutHorizontalSpeedAndHopsAtOneFifth)
     const Flown r = Fly(f, 1.0f / 240.0f);
     const f32 v = f.inAirEndVelY * 0.2f;
     EXPECT_NEAR(r.top, v * v / (2.0f * kG), 2e-3f);
-    EXPECT_EQ(r.hits & (zRubbleFlight::HIT_1 | zRubbleFlight::HIT_2),
-              u32(zRubbleFlight::HIT_1 | zRubbleFlight::HIT_2));
+    EXPECT_EQ(r.hits & (zRubbleFlight::HIT_1 | zRubbleFlight::HIT_2), u32(zRubbleFlight::HIT_1 | zRubbleFlight::HIT_2));
     EXPECT_EQ(f.mPos.y, 0.0f);
 }
 
@@ -177,8 +176,9 @@ TEST(RubbleFlight, ArcsThatCannotBeFlownFail)
     {
         zRubbleFlight f;
         bool ok = true;
-        CapturePrinted([&] { ok = f.CalculateSimulationParameters({0, 0, 0}, c.to, c.angle, c.g, 1.0f, c.ratio,
-                                                                  false, 0.5f); });
+        CapturePrinted([&] {
+            ok = f.CalculateSimulationParameters({0, 0, 0}, c.to, c.angle, c.g, 1.0f, c.ratio, false, 0.5f);
+        });
         EXPECT_FALSE(ok) << c.what;
     }
     // Just under 0.8 still flies.

@@ -195,9 +195,7 @@ TEST_F(RubbleTest, GeneratorsShareOnePoolOfAtMost64)
         u32 pool;
     };
     const row rows[] = {
-        {{40, 40}, 3, 64},
-        {{2, 3}, 3, 7},
-        {{0}, 4, 5}, // no limit: the destinations count
+        {{40, 40}, 3, 64}, {{2, 3}, 3, 7}, {{0}, 4, 5}, // no limit: the destinations count
     };
     for (const row& r : rows)
     {
@@ -299,7 +297,7 @@ TEST_F(RubbleTest, TheTimerTheLimitAndTheEvents)
     Frames(2);
     EXPECT_EQ(Active().size(), 1u);
     Frames(60);
-    EXPECT_EQ(Active().size(), 2u); // the limit
+    EXPECT_EQ(Active().size(), 2u);   // the limit
     gens[0].HandleEvent(eEventSpawn); // an event throws past the limit
     EXPECT_EQ(Active().size(), 3u);
     gens[0].HandleEvent(eEventOff);
@@ -568,8 +566,8 @@ std::vector<u8> RockDestruct(u32 id, const std::vector<RockState>& states)
     std::vector<u8> out;
     U32(out, id);
     U32(out, u32(states.size()));
-    U32(out, 10);     // hit points
-    U32(out, 0x2);    // every hit type
+    U32(out, 10);      // hit points
+    U32(out, 0x2);     // every hit type
     U32(out, 1u << 3); // but type 3
     for (int i = 0; i < 9; i++)
     {

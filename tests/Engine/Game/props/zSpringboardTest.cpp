@@ -303,14 +303,14 @@ TEST_F(Springboards, TheLaunchRisesTheSizesHeightAgainstTheScenesGravity)
         bool reported;
     };
     const Case cases[] = {
-        {0, 0.0f, -30.0f, 6.0f, false},   // sqrt(360) straight up
-        {2, 1.5f, -30.0f, 13.5f, false},  // the largest adjustment
+        {0, 0.0f, -30.0f, 6.0f, false},  // sqrt(360) straight up
+        {2, 1.5f, -30.0f, 13.5f, false}, // the largest adjustment
         {2, -1.5f, -30.0f, 10.5f, false},
         {2, 2.0f, -30.0f, 14.0f, kDevReports}, // too large: reported (an assertion), still used
-        {0, -1.16f, -50.0f, 4.84f, false}, // the demo level's boards: 22 a second
-        {0, 0.0f, 0.0f, 0.0f, true},      // no gravity: no launch, no NaN
-        {0, 0.0f, 30.0f, 0.0f, true},     // gravity upwards
-        {0, -7.0f, -30.0f, 0.0f, true},   // below the board
+        {0, -1.16f, -50.0f, 4.84f, false},     // the demo level's boards: 22 a second
+        {0, 0.0f, 0.0f, 0.0f, true},           // no gravity: no launch, no NaN
+        {0, 0.0f, 30.0f, 0.0f, true},          // gravity upwards
+        {0, -7.0f, -30.0f, 0.0f, true},        // below the board
         {0, kNaN, -30.0f, 0.0f, true},
     };
     for (const Case& c : cases)
@@ -367,14 +367,13 @@ TEST_F(Springboards, WithTopSetOnlyALandingOnTheTopFaceMounts)
         bool mounts;
     };
     const Case cases[] = {
-        {0, 0, 80.0f, 0.0f, true},    // without top any landing of the base sphere
-        {0, 1, 0.0f, 1.05f, false},   // another sphere never
-        {1, 1, 0.0f, 1.05f, false},
-        {1, 0, 50.0f, 1.05f, false},  // leaning too far
-        {1, 0, 44.0f, 1.05f, true},   // within cos 0.7, on the face
-        {1, 0, 0.0f, 1.09f, true},    // 0.04 above it
-        {1, 0, 0.0f, 0.99f, false},   // 0.06 below it
-        {1, 0, 0.0f, 0.95f, false},   // on the bottom face
+        {0, 0, 80.0f, 0.0f, true},                               // without top any landing of the base sphere
+        {0, 1, 0.0f, 1.05f, false},                              // another sphere never
+        {1, 1, 0.0f, 1.05f, false}, {1, 0, 50.0f, 1.05f, false}, // leaning too far
+        {1, 0, 44.0f, 1.05f, true},                              // within cos 0.7, on the face
+        {1, 0, 0.0f, 1.09f, true},                               // 0.04 above it
+        {1, 0, 0.0f, 0.99f, false},                              // 0.06 below it
+        {1, 0, 0.0f, 0.95f, false},                              // on the bottom face
     };
     for (const Case& c : cases)
     {

@@ -202,7 +202,7 @@ TEST_F(SurfaceScene, MapsAreSearchedInOrderAndAMissingSurfaceGivesWayToTheNextEn
     // The package reader refuses it (its entries run past its end).
     EXPECT_NE(printed.find("Asset 0x4D000003 'logic1291845635' (MAPR) does not fit its layout"), std::string::npos);
     EXPECT_FALSE(zSurfaceRegisterMapper(0x4D000003));
-    EXPECT_FALSE(zSurfaceRegisterMapper(kSurfA)); // no material map
+    EXPECT_FALSE(zSurfaceRegisterMapper(kSurfA));    // no material map
     EXPECT_EQ(zSurfaceGetSurface(4u), Find(kSurfA)); // the first map wins
     EXPECT_EQ(zSurfaceGetSurface(3u), Find(kSurfB)); // its missing surface gives way
     EXPECT_EQ(zSurfaceGetSurface(9u), zSurfaceGetDefault());
@@ -282,9 +282,8 @@ TEST_F(SurfaceScene, TextureAnimationStepsThroughTheGroupAndEventsSteerIt)
     EXPECT_EQ(t.txtr_animCount, 4u);
     t.group_idx = 3;
     EXPECT_EQ(LocateSurfTexture_TexAnim(s->moprops, 0), nullptr); // in range: the (missing) texture
-    printed = CapturePrinted([&] {
-        zSurfaceEventCB(nullptr, s, eEventSetTextureAnimGroup, slot0, zSceneFindObject(kTimer), kTimer);
-    });
+    printed = CapturePrinted(
+        [&] { zSurfaceEventCB(nullptr, s, eEventSetTextureAnimGroup, slot0, zSceneFindObject(kTimer), kTimer); });
     EXPECT_EQ(t.group, kGroup4);
     zSurfaceEventCB(nullptr, s, eEventSetTextureAnimGroup, slot0, zSceneFindObject(kGroup3), kGroup3);
     EXPECT_EQ(t.txtr_animCount, 3u);
@@ -313,8 +312,7 @@ TEST(SurfaceUV, ScrollWrapsTranslationRotationAndScale)
     };
     // trans into [0, 1), scale into [0, 8), rot into [0, 360).
     const Case cases[] = {
-        {0.1f, -0.25f, 1.0f, 0.85f, 0.75f},
-        {1.0f, 3.0f, 3.0f, 0.0f, 2.0f}, // 10 brought into [0, 8)
+        {0.1f, -0.25f, 1.0f, 0.85f, 0.75f}, {1.0f, 3.0f, 3.0f, 0.0f, 2.0f}, // 10 brought into [0, 8)
     };
     for (const Case& c : cases)
     {

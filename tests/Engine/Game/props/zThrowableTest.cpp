@@ -30,19 +30,19 @@ using namespace logicpkg;
 
 namespace
 {
-const u32 kBase = xStrHash("TW CRATE");                // a model's base name in the table
-const u32 kMinf = xStrHashCat(kBase, ".MINF");          // its model-info name
-constexpr u32 kOther = 0x54000002;                      // a model in no table
+const u32 kBase = xStrHash("TW CRATE");        // a model's base name in the table
+const u32 kMinf = xStrHashCat(kBase, ".MINF"); // its model-info name
+constexpr u32 kOther = 0x54000002;             // a model in no table
 constexpr u32 kTable = 0x54000010;
-constexpr u32 kMarked = 0x54000100;  // platform of the table's model
-constexpr u32 kByMinf = 0x54000101;  // platform of its ".MINF" name
-constexpr u32 kPlain = 0x54000102;   // platform of another model
-constexpr u32 kTrig = 0x54000103;    // trigger of the table's model
-constexpr u32 kStops = 0x54000020;   // counts kMarked's stop notices
-constexpr u32 kSender = 0x54000021;  // a counter that starts tosses
-constexpr u32 kLevel = 0x54000030;   // pointer 10 units north, level
-constexpr u32 kBelow = 0x54000031;   // pointer 10 units north, 2 below
-constexpr u32 kAbove = 0x54000032;   // pointer straight above
+constexpr u32 kMarked = 0x54000100; // platform of the table's model
+constexpr u32 kByMinf = 0x54000101; // platform of its ".MINF" name
+constexpr u32 kPlain = 0x54000102;  // platform of another model
+constexpr u32 kTrig = 0x54000103;   // trigger of the table's model
+constexpr u32 kStops = 0x54000020;  // counts kMarked's stop notices
+constexpr u32 kSender = 0x54000021; // a counter that starts tosses
+constexpr u32 kLevel = 0x54000030;  // pointer 10 units north, level
+constexpr u32 kBelow = 0x54000031;  // pointer 10 units north, 2 below
+constexpr u32 kAbove = 0x54000032;  // pointer straight above
 constexpr f32 kDt = 1.0f / 60.0f;
 
 struct Row
@@ -167,9 +167,9 @@ struct ThrowableScene : LogicScenePackageTest
         {
             assets.push_back({kTable, "TRWT", table, ""});
         }
-        MakeScene("TW01", assets,
-                  {xFourCC("MODL"), xFourCC("CNTR"), xFourCC("PLAT"), xFourCC("TRIG"), xFourCC("DYNA"),
-                   xFourCC("TRWT")});
+        MakeScene(
+            "TW01", assets,
+            {xFourCC("MODL"), xFourCC("CNTR"), xFourCC("PLAT"), xFourCC("TRIG"), xFourCC("DYNA"), xFourCC("TRWT")});
         typeTable[0].readXForm = FixtureModelRead;
         if (before != nullptr)
         {
@@ -444,10 +444,8 @@ TEST_F(Tosses, ATossWithNoArcNoDistanceOrNoSpeedLandsAtItsFirstUpdate)
         u32 pointer;
         f32 arc, speed;
     } cases[] = {
-        {"straight up: no horizontal distance", kAbove, 3.0f, 5.0f},
-        {"no arc height", kBelow, 0.0f, 5.0f},
-        {"an apex below the start: no arc", kBelow, 1.0f, 5.0f},
-        {"no speed", kLevel, 3.0f, 0.0f},
+        {"straight up: no horizontal distance", kAbove, 3.0f, 5.0f}, {"no arc height", kBelow, 0.0f, 5.0f},
+        {"an apex below the start: no arc", kBelow, 1.0f, 5.0f},     {"no speed", kLevel, 3.0f, 0.0f},
         {"a speed that is no number", kLevel, 3.0f, std::nanf("")},
     };
     for (const Case& c : cases)
@@ -482,7 +480,8 @@ TEST_F(Tosses, TheEleventhTossFindsNoSlotAndAnIdThatIsNoPointerStartsNone)
     EXPECT_EQ(z::toss::start(Ent(kMarked), kLevel, param, nullptr), 0u);
     EXPECT_EQ(z::toss::find(Ent(kMarked)), nullptr);
     zSceneReset();
-    const std::string out = CapturePrinted([&] { EXPECT_EQ(z::toss::start(Ent(kMarked), kOther, param, nullptr), 0u); });
+    const std::string out =
+        CapturePrinted([&] { EXPECT_EQ(z::toss::start(Ent(kMarked), kOther, param, nullptr), 0u); });
     EXPECT_NE(out.find("is no pointer"), std::string::npos) << out;
     EXPECT_NE(z::toss::start(Ent(kMarked), kLevel, param, nullptr), 0u) << "the reset freed the slots";
 }

@@ -228,8 +228,8 @@ TEST_F(SpecialVolumes, ALandingIsKeptClearOfAnotherEntity)
         xVec3 landingDir{};
         bool jumped = false;
         const std::string out = Printed([&] {
-            jumped = zSpecialTriggersTree::xEntIntersectsJumpTrigger(npc.ent, *jump, dir, landing, &other.ent,
-                                                                     &landingDir);
+            jumped =
+                zSpecialTriggersTree::xEntIntersectsJumpTrigger(npc.ent, *jump, dir, landing, &other.ent, &landingDir);
         });
         EXPECT_TRUE(jumped) << c.name;
         EXPECT_NEAR(landing.x, c.landing.x, 1e-4f) << c.name;

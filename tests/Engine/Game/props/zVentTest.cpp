@@ -234,8 +234,7 @@ TEST_F(VentTest, BoulderOnATiltedVentIsPushedAlongItsUpAxisOrBroken)
     xModelInstance model{};
     std::vector<xEntBoulder> boulders(3);
     xBase* list[3];
-    const xVec3 along{asset.location.x + 1.5f * up.x, asset.location.y + 1.5f * up.y,
-                      asset.location.z + 1.5f * up.z};
+    const xVec3 along{asset.location.x + 1.5f * up.x, asset.location.y + 1.5f * up.y, asset.location.z + 1.5f * up.z};
     for (s32 i = 0; i < 3; i++)
     {
         xEntBoulder& b = boulders[i];

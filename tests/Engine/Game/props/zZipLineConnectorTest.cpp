@@ -162,10 +162,7 @@ struct ZipConnectorTest : LogicScenePackageTest
                                                size != 0 ? size : u32(a.size()));
         return reinterpret_cast<zPlayerLocationPlatformConnector*>(memory[slot]);
     }
-    static zZipLine* Zip(u32 id)
-    {
-        return static_cast<zZipLine*>(zSceneFindObject(id));
-    }
+    static zZipLine* Zip(u32 id) { return static_cast<zZipLine*>(zSceneFindObject(id)); }
     static zPlatform* Plat(u32 id)
     {
         return static_cast<zPlatform*>(static_cast<zEnt*>(static_cast<xEnt*>(zSceneFindObject(id))));

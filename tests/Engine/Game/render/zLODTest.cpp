@@ -26,10 +26,10 @@ namespace
 constexpr u32 kBase = 0xA0000001;
 constexpr u32 kLow1 = 0xA0000002;
 constexpr u32 kLow2 = 0xA0000003;
-constexpr u32 kSolo = 0xA0000004;   // its table has no first lower level
-constexpr u32 kFlat = 0xA0000005;   // its table ignores the scale
-constexpr u32 kOther = 0xA0000006;  // in no table
-constexpr u32 kCut = 0xA0000007;    // in the table with a damaged count
+constexpr u32 kSolo = 0xA0000004;    // its table has no first lower level
+constexpr u32 kFlat = 0xA0000005;    // its table ignores the scale
+constexpr u32 kOther = 0xA0000006;   // in no table
+constexpr u32 kCut = 0xA0000007;     // in the table with a damaged count
 constexpr u32 kMissing = 0xB0000001; // no such asset
 constexpr u32 kTables = 0xC0000001;
 constexpr u32 kTorn = 0xC0000002;
@@ -254,8 +254,8 @@ TEST_F(LODTest, CameraDistanceChoosesTheLevelAndHides)
         u32 model;
         f32 scale;
         f32 camera;
-        u32 atomic;     // the root's model afterwards
-        bool hidden;    // the root
+        u32 atomic;      // the root's model afterwards
+        bool hidden;     // the root
         bool extraShown; // the chained instance
     };
     const Case cases[] = {
@@ -315,8 +315,7 @@ TEST_F(LODTest, ManagersStopAtTheLimit)
     });
     EXPECT_EQ(sManagerCount, MAX_MANAGED_LODS);
     size_t reports = 0;
-    for (size_t at = out.find("ASSERTION FAILED"); at != std::string::npos;
-         at = out.find("ASSERTION FAILED", at + 1))
+    for (size_t at = out.find("ASSERTION FAILED"); at != std::string::npos; at = out.find("ASSERTION FAILED", at + 1))
     {
         reports++;
     }

@@ -48,8 +48,8 @@ TEST_F(WaterBodyTest, FlagsAndVisibilityEvents)
     {
         u32 event;
         u8 visible;
-    } steps[] = {{eEventVisibilityCullOff, 1}, {eEventVisibilityCullOn, 0}, {eEventVisible, 1},
-                 {eEventOn, 1},            {eEventInvisible, 0},         {eEventVisibilityCullOff, 1}};
+    } steps[] = {{eEventVisibilityCullOff, 1}, {eEventVisibilityCullOn, 0}, {eEventVisible, 1}, {eEventOn, 1},
+                 {eEventInvisible, 0},         {eEventVisibilityCullOff, 1}};
     for (const auto& s : steps)
     {
         EXPECT_EQ(1, Send(b, s.event));

@@ -336,10 +336,7 @@ struct SaveLoadTest : ::testing::Test
         }
         PlatformTest_CARDSetFolder(slot, f);
     }
-    void Answers(std::initializer_list<Answer> a)
-    {
-        player.answers.assign(a.begin(), a.end());
-    }
+    void Answers(std::initializer_list<Answer> a) { player.answers.assign(a.begin(), a.end()); }
     // A game saved from the pause menu to `card`, slot `gslot`.
     void SaveTo(s32 card, s32 gslot)
     {
@@ -615,8 +612,8 @@ TEST_F(SaveLoadTest, SavedVibrationRumblesOnlyThePlayersActivePad)
     Insert(0);
     struct Case
     {
-        u8 saved;             // player 1's saved vibration option
-        _tagTRCState state;   // port 0's controller when the game loads
+        u8 saved;           // player 1's saved vibration option
+        _tagTRCState state; // port 0's controller when the game loads
         bool rumble;
     };
     const Case cases[] = {
@@ -817,9 +814,7 @@ TEST_F(SaveLoadTest, EachKindOfDamagedCardIsNamedAndTheOtherSavesStillLoad)
         Reach reach;
         std::function<void(CardFiles&)> damage;
     };
-    const auto ini = [](const char* what) {
-        return [what](CardFiles& c) { Replace(c.folder + "/card.ini", what); };
-    };
+    const auto ini = [](const char* what) { return [what](CardFiles& c) { Replace(c.folder + "/card.ini", what); }; };
     const auto file = [](const char* name, const char* what) {
         return [name, what](CardFiles& c) { Replace(c.folder + "/" + name, what); };
     };
@@ -844,8 +839,7 @@ TEST_F(SaveLoadTest, EachKindOfDamagedCardIsNamedAndTheOtherSavesStillLoad)
         {"card.ini a link to /dev/urandom", kCard, ini("urandom")},
         {"card.ini a folder", kCard, ini("folder")},
         {"card.ini missing", kCard, ini("missing")},
-        {"card.ini unparsable",
-         kCard, [](CardFiles& c) { std::ofstream(c.folder + "/card.ini") << "sectors=x\n"; }},
+        {"card.ini unparsable", kCard, [](CardFiles& c) { std::ofstream(c.folder + "/card.ini") << "sectors=x\n"; }},
         {"card.ini another sector count", kCard,
          [](CardFiles& c) {
              c.cfg.sectors = 58;

@@ -104,8 +104,8 @@ struct SceneLifecycleTest : PkgDiscTest
                                        {0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
         xPKRSchemaClear();
         static const xPKRSchemaStep dyna[] = {xPKRS_Dynamic(), xPKRS_End()};
-        static const xPKRSchemaStep effect[] = {xPKRS_U32(3), xPKRS_U8(4), xPKRS_U32(5), xPKRS_U8(4), xPKRS_Links(),
-                                                xPKRS_End()};
+        static const xPKRSchemaStep effect[] = {xPKRS_U32(3), xPKRS_U8(4),   xPKRS_U32(5),
+                                                xPKRS_U8(4),  xPKRS_Links(), xPKRS_End()};
         xPKRSchemaRegister(T_DYNA, dyna);
         xPKRSchemaRegisterDyn(xStrHash("effect:Rumble"), effect);
         zSceneRegisterSchemas();
@@ -249,19 +249,48 @@ namespace
 {
 // Recording stand-ins for the modules the effect hooks bundle.
 std::vector<std::string> gFx;
-void FxEnterA(RpWorld*) { gFx.push_back("enter A"); }
-void FxEnterB(RpWorld*) { gFx.push_back("enter B"); }
-void FxExitA(RpWorld*) { gFx.push_back("exit A"); }
-void FxExitB(RpWorld*) { gFx.push_back("exit B"); }
-void FxResetA() { gFx.push_back("reset A"); }
-void FxUpdateA(f32 dt) { gFx.push_back(dt == 1.0f / 60.0f ? "update A" : "update A, other dt"); }
-void FxUpdateB(f32) { gFx.push_back("update B"); }
-void FxModel() { gFx.push_back("model"); }
-void FxPostModel() { gFx.push_back("post model"); }
-void FxScreen() { gFx.push_back("screen"); }
-const zFXHooks kRecording = {{FxEnterA, FxEnterB},       {FxExitA, FxExitB}, {FxResetA},
-                             {FxUpdateA, FxUpdateB},     {FxModel},          {FxPostModel},
-                             {FxScreen}};
+void FxEnterA(RpWorld*)
+{
+    gFx.push_back("enter A");
+}
+void FxEnterB(RpWorld*)
+{
+    gFx.push_back("enter B");
+}
+void FxExitA(RpWorld*)
+{
+    gFx.push_back("exit A");
+}
+void FxExitB(RpWorld*)
+{
+    gFx.push_back("exit B");
+}
+void FxResetA()
+{
+    gFx.push_back("reset A");
+}
+void FxUpdateA(f32 dt)
+{
+    gFx.push_back(dt == 1.0f / 60.0f ? "update A" : "update A, other dt");
+}
+void FxUpdateB(f32)
+{
+    gFx.push_back("update B");
+}
+void FxModel()
+{
+    gFx.push_back("model");
+}
+void FxPostModel()
+{
+    gFx.push_back("post model");
+}
+void FxScreen()
+{
+    gFx.push_back("screen");
+}
+const zFXHooks kRecording = {{FxEnterA, FxEnterB}, {FxExitA, FxExitB}, {FxResetA}, {FxUpdateA, FxUpdateB}, {FxModel},
+                             {FxPostModel},        {FxScreen}};
 } // namespace
 
 TEST_F(SceneLifecycleTest, EffectHooksUpdateOnlyInRunningFramesAndDrawInEvery)

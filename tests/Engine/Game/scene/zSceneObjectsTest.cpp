@@ -190,7 +190,12 @@ TEST_F(EntFixture, EntitiesAreFiledByCollisionKind)
     // Walking stops after the first null answer.
     int visited = 0;
     xSceneForAllEnts(
-        &scene, [](xEnt*, xScene*, void* data) -> xEnt* { ++*static_cast<int*>(data); return nullptr; }, &visited);
+        &scene,
+        [](xEnt*, xScene*, void* data) -> xEnt* {
+            ++*static_cast<int*>(data);
+            return nullptr;
+        },
+        &visited);
     EXPECT_EQ(visited, 1);
     EXPECT_STREQ(xSceneID2Name(nullptr, 5), "");
     EXPECT_EQ(xSceneResolvID(&scene, 5), nullptr);
@@ -215,10 +220,10 @@ std::vector<u8> RumbleEffect(u32 id, u16 version, u32 extra = 0)
     out.push_back((u8)version);
     out.push_back(0);
     out.push_back(0);
-    pkgtool::PkgPutU32(out, std::bit_cast<u32>(0.5f)); // time
+    pkgtool::PkgPutU32(out, std::bit_cast<u32>(0.5f));  // time
     pkgtool::PkgPutU32(out, std::bit_cast<u32>(0.75f)); // intensity
-    pkgtool::PkgPutU32(out, 0x01020304);               // id
-    out.push_back(7);                                  // priority
+    pkgtool::PkgPutU32(out, 0x01020304);                // id
+    out.push_back(7);                                   // priority
     out.resize(40, 0);
     pkgtool::PkgPutU32(out, std::bit_cast<u32>(2.5f)); // shake magnitude
     out.resize(56 + extra, 0);

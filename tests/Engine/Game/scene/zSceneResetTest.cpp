@@ -224,10 +224,10 @@ TEST_F(SceneResetTest, PortalMovesWithinOrLeaveTheScenePending)
         u32 camID;
     };
     const Case cases[] = {
-        {xFourCC("AB01"), 0, false, true, 0},    // another scene: the game loop switches
-        {xFourCC("XY12"), 1, false, true, 0},    // forced: the scene reloads
+        {xFourCC("AB01"), 0, false, true, 0},     // another scene: the game loop switches
+        {xFourCC("XY12"), 1, false, true, 0},     // forced: the scene reloads
         {xFourCC("XY12"), 0, false, false, 0xCA}, // within the scene, new camera
-        {xFourCC("AB01"), 0, true, false, 0},    // same scene asked: camera kept
+        {xFourCC("AB01"), 0, true, false, 0},     // same scene asked: camera kept
     };
     for (const Case& c : cases)
     {

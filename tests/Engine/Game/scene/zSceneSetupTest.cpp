@@ -81,10 +81,7 @@ struct CullTest : ObjectsTest
         scene.actEnts = act;
         scene.numActEnts = (u16)n;
     }
-    s32 GroupOf(s32 i) const
-    {
-        return globals.updateMgr->mgr[i]->groupIndex;
-    }
+    s32 GroupOf(s32 i) const { return globals.updateMgr->mgr[i]->groupIndex; }
 };
 } // namespace
 

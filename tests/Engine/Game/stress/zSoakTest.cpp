@@ -125,8 +125,7 @@ TEST_F(SoakTest, WalkGoesForwardThenBackThenRandomlyAwayFromTheCurrentScene)
         EXPECT_EQ(Next(), ID(gA)); // the step into random order
     });
     EXPECT_NE(printed.find("SOAKTEST: Portal -> Next scene: CD02  Total switches: 1 (FORWARD)\n"), std::string::npos);
-    EXPECT_NE(printed.find("SOAKTEST: Portal -> Next scene: CD02  Total switches: 3 (BACKWARD)\n"),
-              std::string::npos);
+    EXPECT_NE(printed.find("SOAKTEST: Portal -> Next scene: CD02  Total switches: 3 (BACKWARD)\n"), std::string::npos);
     EXPECT_NE(printed.find("SOAKTEST: Portal -> Next scene: AB01  Total switches: 5 (RANDOM)\n"), std::string::npos);
 
     std::set<u32> seen;
@@ -467,8 +466,8 @@ TEST_F(SoakTest, MenuMasherChoosesButtonsByWeight)
     GTEST_SKIP() << "development configurations only";
 #endif
     enableMenuMasher = 1;
-    const u32 buttons[] = {k_XPAD_A,  k_XPAD_B,  k_XPAD_C,      k_XPAD_D,     k_XPAD_E,  k_XPAD_F,
-                           k_XPAD_L1, k_XPAD_L2, k_XPAD_L3,     k_XPAD_R1,    k_XPAD_R2, k_XPAD_R3,
+    const u32 buttons[] = {k_XPAD_A,      k_XPAD_B,     k_XPAD_C,  k_XPAD_D,    k_XPAD_E,     k_XPAD_F,
+                           k_XPAD_L1,     k_XPAD_L2,    k_XPAD_L3, k_XPAD_R1,   k_XPAD_R2,    k_XPAD_R3,
                            k_XPAD_SELECT, k_XPAD_START, k_XPAD_UP, k_XPAD_DOWN, k_XPAD_RIGHT, k_XPAD_LEFT};
     const f32 weights[] = {100, 100, 10, 70, 1, 1, 15, 22, 31, 11, 2, 6, 5, 5, 75, 75, 50, 50};
     s32 counts[18] = {};

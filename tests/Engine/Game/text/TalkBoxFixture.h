@@ -38,9 +38,9 @@ inline s32 Record(xBase*, xBase*, u32 event, const f32*, xBase*, u32)
 
 // The events the recorder hears: all the talk box sends itself.
 inline const u16 kHeard[] = {eEventTalkBox_OnStart,   eEventTalkBox_OnStop,    eEventTalkBox_OnYes,
-                      eEventTalkBox_OnNo,      eEventTalkBox_OnSignal0, eEventTalkBox_OnSignal1,
-                      eEventTalkBox_OnSignal2, eEventTalkBox_OnSignal3, eEventTalkBox_OnSignal9,
-                      eEventTalkBox_OnSignal19};
+                             eEventTalkBox_OnNo,      eEventTalkBox_OnSignal0, eEventTalkBox_OnSignal1,
+                             eEventTalkBox_OnSignal2, eEventTalkBox_OnSignal3, eEventTalkBox_OnSignal9,
+                             eEventTalkBox_OnSignal19};
 inline constexpr u32 kLinks = sizeof(kHeard) / sizeof(kHeard[0]);
 
 struct TalkAsset
@@ -141,10 +141,7 @@ struct TalkBoxTest : TextTest
         return talk;
     }
 
-    void Update(f32 dt = 1.0f / 60.0f)
-    {
-        ztalkbox::update_all(scene, dt);
-    }
+    void Update(f32 dt = 1.0f / 60.0f) { ztalkbox::update_all(scene, dt); }
 
     void Press(u32 button)
     {
@@ -168,10 +165,7 @@ struct TalkBoxTest : TextTest
         return s;
     }
 
-    static bool Running()
-    {
-        return shared.state != nullptr;
-    }
+    static bool Running() { return shared.state != nullptr; }
 };
 } // namespace talktest
 

@@ -21,8 +21,8 @@
 
 namespace talktest
 {
-constexpr u32 kTone = 0x100;     // a 2 s one-shot
-constexpr u32 kTablePos = 64;    // where the table sits in its file
+constexpr u32 kTone = 0x100;  // a 2 s one-shot
+constexpr u32 kTablePos = 64; // where the table sits in its file
 
 struct TalkSoundTest : TalkBoxTest
 {

@@ -197,7 +197,6 @@ std::vector<std::string> UnopenedMovies(const RunOutput& run)
     return movies;
 }
 
-
 constexpr int kModeIntro = 1;
 constexpr int kModeTitle = 2;
 } // namespace
@@ -496,10 +495,7 @@ struct MenuModeTest : testing::Test
         std::memcpy(globals.sceneStart, "DE01", 5);
         globals.autoSaveFeature = 0;
     }
-    void TearDown() override
-    {
-        gGameMode = savedMode;
-    }
+    void TearDown() override { gGameMode = savedMode; }
 };
 } // namespace
 

@@ -33,7 +33,7 @@ s32 Times(const std::vector<u32>& events, u32 e)
 
 struct EndScreensTest : UITest
 {
-    Recorder box{kBox}; // what the message box element receives
+    Recorder box{kBox};       // what the message box element receives
     Recorder helper{kHelper}; // the credits helper of the final scene
     TestUI* continueText = nullptr;
     s32 autoSave = 0;

@@ -125,14 +125,14 @@ TEST_F(MissionSelectTest, StagesAndMissionsStepAndDenyAtTheEnds)
     }
 
     const Step steps[] = {
-        {1, 0, eEventPadPressLeft, 1, 0, -1, true, false},     // the first stage
-        {14, 0, eEventPadPressRight, 14, 0, -1, true, false},  // the last stage
-        {0, 0, eEventPadPressRight, 1, 0, 1, false, true},     // from nothing on display
+        {1, 0, eEventPadPressLeft, 1, 0, -1, true, false},    // the first stage
+        {14, 0, eEventPadPressRight, 14, 0, -1, true, false}, // the last stage
+        {0, 0, eEventPadPressRight, 1, 0, 1, false, true},    // from nothing on display
         {2, 0, eEventPadPressLeft, 1, 0, 1, false, true},
-        {11, 0, eEventPadPressRight, 12, 0, 12, false, true},  // the first arena stage
-        {12, 2, eEventPadPressRight, 13, 0, 15, false, true},  // the mission starts again
+        {11, 0, eEventPadPressRight, 12, 0, 12, false, true}, // the first arena stage
+        {12, 2, eEventPadPressRight, 13, 0, 15, false, true}, // the mission starts again
         {13, 0, eEventPadPressRight, 14, 0, 18, false, true},
-        {5, 0, eEventPadPressDown, 5, 0, -1, false, false},    // a story stage has one mission
+        {5, 0, eEventPadPressDown, 5, 0, -1, false, false}, // a story stage has one mission
         {5, 0, eEventPadPressUp, 5, 0, -1, false, false},
         {14, 0, eEventPadPressUp, 14, 0, -1, true, false},
         {14, 0, eEventPadPressDown, 14, 1, 19, false, true},

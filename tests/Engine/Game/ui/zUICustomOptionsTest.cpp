@@ -100,8 +100,8 @@ struct OptionsTest : UITest
     }
 };
 
-const std::vector<xLinkAsset> kVolumeSignals = UITest::Echo(
-    {eEventIncrementSuccess, eEventDecrementSuccess, eEventIncrementFailed, eEventDecrementFailed});
+const std::vector<xLinkAsset> kVolumeSignals =
+    UITest::Echo({eEventIncrementSuccess, eEventDecrementSuccess, eEventIncrementFailed, eEventDecrementFailed});
 
 TEST_F(OptionsTest, AVolumeStepsInEleventhsAndLightsItsBars)
 {
@@ -293,7 +293,8 @@ TEST_F(ManagerTest, AMovedScreenCountsAsAChange)
 TEST_F(ManagerTest, WithOneControllerEverActiveOnlyPlayerOnesRowShows)
 {
     Pad(0, 0);
-    const zUIText* p2 = static_cast<const zUIText*>(zUIElementOf(zSceneFindObject(xStrHash("UI OPTIONS VIBRATION P2 TEXT"))));
+    const zUIText* p2 =
+        static_cast<const zUIText*>(zUIElementOf(zSceneFindObject(xStrHash("UI OPTIONS VIBRATION P2 TEXT"))));
     ASSERT_NE(p2, nullptr);
     manager->custom->PreUpdate(1.0f / 60.0f);
     EXPECT_EQ(p2->locked, 1);

@@ -59,16 +59,16 @@ TEST_F(SecretsTest, TheKeyboardsFocusMovesWrapsAndCrossesTheBottomRow)
     zUICustomSecretsScreenControl* k = Keyboard();
     ASSERT_NE(k, nullptr);
     const Move moves[] = {
-        {0, 0, eEventPadPressUp, 5, 0, 26},    // up from A: send (left half)
-        {0, 3, eEventPadPressUp, 5, 1, 27},    // up from D: delete
-        {5, 0, eEventPadPressDown, 0, 1, 1},   // down from send: B
-        {5, 1, eEventPadPressDown, 0, 3, 3},   // down from delete: D
-        {5, 0, eEventPadPressUp, 4, 1, 22},    // up from send: W (half of 5, less one)
-        {1, 4, eEventPadPressRight, 1, 0, 4},  // right from I wraps to E
-        {0, 0, eEventPadPressLeft, 0, 3, 3},   // left from A wraps to D
-        {3, 5, eEventPadPressDown, 4, 4, 25},  // down from U: Z, the column held to the row
-        {4, 1, eEventPadPressUp, 3, 1, 16},    // up from W: Q
-        {2, 5, eEventPadPressUp, 1, 4, 8},     // up from O: I
+        {0, 0, eEventPadPressUp, 5, 0, 26},   // up from A: send (left half)
+        {0, 3, eEventPadPressUp, 5, 1, 27},   // up from D: delete
+        {5, 0, eEventPadPressDown, 0, 1, 1},  // down from send: B
+        {5, 1, eEventPadPressDown, 0, 3, 3},  // down from delete: D
+        {5, 0, eEventPadPressUp, 4, 1, 22},   // up from send: W (half of 5, less one)
+        {1, 4, eEventPadPressRight, 1, 0, 4}, // right from I wraps to E
+        {0, 0, eEventPadPressLeft, 0, 3, 3},  // left from A wraps to D
+        {3, 5, eEventPadPressDown, 4, 4, 25}, // down from U: Z, the column held to the row
+        {4, 1, eEventPadPressUp, 3, 1, 16},   // up from W: Q
+        {2, 5, eEventPadPressUp, 1, 4, 8},    // up from O: I
     };
     for (const Move& m : moves)
     {
@@ -127,8 +127,10 @@ TEST_F(SecretsTest, TheGalleryNamesOpenAndLockedPositions)
         bool open;
         const char* want;
     };
-    const Case cases[] = {{7, false, "UI BONUS THUMB NO 2"}, {7, true, "UI BONUS THUMB 8"},
-                          {0, false, "UI BONUS THUMB NO 1"}, {79, true, "UI BONUS THUMB 80"}};
+    const Case cases[] = {{7, false, "UI BONUS THUMB NO 2"},
+                          {7, true, "UI BONUS THUMB 8"},
+                          {0, false, "UI BONUS THUMB NO 1"},
+                          {79, true, "UI BONUS THUMB 80"}};
     for (const Case& c : cases)
     {
         zUIQuorvaliansSetUnlockedBonus(u32(c.pos), c.open);
@@ -177,7 +179,8 @@ TEST_F(SecretsTest, APowerUpOutsideTheUpgradeTypesIsIgnored)
     for (f32 type : {-1.0f, 5.0f, 1e9f})
     {
         const f32 params[4] = {type, 0, 0, 0};
-        const std::string log = CapturePrinted([&] { upgrade.HandleEvent(nullptr, eEventUpgradePowerUp, params, nullptr, 0); });
+        const std::string log =
+            CapturePrinted([&] { upgrade.HandleEvent(nullptr, eEventUpgradePowerUp, params, nullptr, 0); });
         EXPECT_REPORT(log.find("is not an upgrade") != std::string::npos, true) << type;
     }
     upgrade.HandleEvent(nullptr, eEventInvisible, nullptr, nullptr, 0);

@@ -107,26 +107,24 @@ TEST_F(BehaviourTest, TheFactoryMakesTheManagersAndNothingForOtherIds)
     EXPECT_EQ(xStrHash("Checkpoints"), k_ZUICUSTOM_CHECKPOINTS);
     EXPECT_EQ(xStrHash("Wireframe"), k_ZUICUSTOM_WIREFRAME);
 
-    const u32 made[] = {k_ZUICUSTOM_SYS_MESSAGE_MANAGER, k_ZUICUSTOM_PAUSE_SCREEN_MANAGER,
-                        k_ZUICUSTOM_JOIN_SCREEN_MANAGER, k_ZUICUSTOM_CONTROLLER_MANAGER,
-                        k_ZUICUSTOM_SAVE_LOAD_MANAGER,
-                        // The effects, pickers, scrollers, the controls diagram and the
-                        // conditional element (the wireframe only on the loading screen),
-                        // the checkpoint row.
-                        k_ZUICUSTOM_STATIC, k_ZUICUSTOM_POWER_EFFECT, k_ZUICUSTOM_SCENE_IMAGE,
-                        k_ZUICUSTOM_IMAGE_SLIDESHOW, k_ZUICUSTOM_DESCRIPTION_SCROLLER, k_ZUICUSTOM_MAP_SCROLLER,
-                        k_ZUICUSTOM_NUMBER_SCROLLER, k_ZUICUSTOM_CONTROL_OVERLAY,
-                        k_ZUICUSTOM_CONDITIONALLY_DISABLED, k_ZUICUSTOM_CHECKPOINTS,
-                        // The options screen's manager, sliders and sound mode.
-                        k_ZUICUSTOM_OPTIONS_MANAGER, k_ZUICUSTOM_MUSIC_VOLUME, k_ZUICUSTOM_SFX_VOLUME,
-                        k_ZUICUSTOM_SOUND_MODE,
-                        // The extras: the secrets keyboard, the cheat answer, the
-                        // gallery and the upgrade screen.
-                        k_ZUICUSTOM_SECRETS_SCREEN_CONTROL, k_ZUICUSTOM_CHEATS_MANAGER, k_ZUICUSTOM_ARTWORK_MANAGER,
-                        k_ZUICUSTOM_UPGRADE,
-                        // Mission select and the end-of-mission screens.
-                        k_ZUICUSTOM_MISSION_SELECT, k_ZUICUSTOM_MISSION_COMPLETE_MANAGER, k_ZUICUSTOM_STATS_SCREEN,
-                        k_ZUICUSTOM_VESK_BEST_SCREEN};
+    const u32 made[] = {
+        k_ZUICUSTOM_SYS_MESSAGE_MANAGER, k_ZUICUSTOM_PAUSE_SCREEN_MANAGER, k_ZUICUSTOM_JOIN_SCREEN_MANAGER,
+        k_ZUICUSTOM_CONTROLLER_MANAGER, k_ZUICUSTOM_SAVE_LOAD_MANAGER,
+        // The effects, pickers, scrollers, the controls diagram and the
+        // conditional element (the wireframe only on the loading screen),
+        // the checkpoint row.
+        k_ZUICUSTOM_STATIC, k_ZUICUSTOM_POWER_EFFECT, k_ZUICUSTOM_SCENE_IMAGE, k_ZUICUSTOM_IMAGE_SLIDESHOW,
+        k_ZUICUSTOM_DESCRIPTION_SCROLLER, k_ZUICUSTOM_MAP_SCROLLER, k_ZUICUSTOM_NUMBER_SCROLLER,
+        k_ZUICUSTOM_CONTROL_OVERLAY, k_ZUICUSTOM_CONDITIONALLY_DISABLED, k_ZUICUSTOM_CHECKPOINTS,
+        // The options screen's manager, sliders and sound mode.
+        k_ZUICUSTOM_OPTIONS_MANAGER, k_ZUICUSTOM_MUSIC_VOLUME, k_ZUICUSTOM_SFX_VOLUME, k_ZUICUSTOM_SOUND_MODE,
+        // The extras: the secrets keyboard, the cheat answer, the
+        // gallery and the upgrade screen.
+        k_ZUICUSTOM_SECRETS_SCREEN_CONTROL, k_ZUICUSTOM_CHEATS_MANAGER, k_ZUICUSTOM_ARTWORK_MANAGER,
+        k_ZUICUSTOM_UPGRADE,
+        // Mission select and the end-of-mission screens.
+        k_ZUICUSTOM_MISSION_SELECT, k_ZUICUSTOM_MISSION_COMPLETE_MANAGER, k_ZUICUSTOM_STATS_SCREEN,
+        k_ZUICUSTOM_VESK_BEST_SCREEN};
     u32 id = 0x7000;
     for (u32 type : k_ZUICUSTOM_TYPES)
     {
@@ -240,8 +238,8 @@ TEST_F(BehaviourTest, TheMessageBoxConfirmsOnYesAndDeclinesOnNo)
         (yes ? m->itemYes : m->itemNo)->focus = true;
         zEntEvent(box, eEventPadPressX);
         EXPECT_FALSE(gSysMessageManager_active);
-        EXPECT_EQ(listener.events, std::vector<u32>{yes ? eEventUISysMessageActionConfirmed
-                                                        : eEventUISysMessageActionDeclined});
+        EXPECT_EQ(listener.events,
+                  std::vector<u32>{yes ? eEventUISysMessageActionConfirmed : eEventUISysMessageActionDeclined});
         EXPECT_EQ(sCalls.size(), yes ? 1u : 0u);
         // Closing hides the items and gives the focus back.
         EXPECT_FALSE(m->itemYes->visible || m->itemYes->focus || m->itemNo->focus);

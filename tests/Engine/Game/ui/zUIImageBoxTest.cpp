@@ -448,8 +448,8 @@ TEST_F(UIImageBoxTest, BoxTextureChangeRebindsTheNamedPartsOnly)
     {
         f32 part;
         u32 changed; // bit i: part i re-bound
-    } cases[] = {{3.0f, 1u << 2}, {1.0f, 1u << 0}, {9.0f, 1u << 8}, {0.0f, 0x1FFu}, {10.0f, 0u},
-                 {-1.0f, 0u}, {1000.0f, 0u}, {NAN, 0u}};
+    } cases[] = {{3.0f, 1u << 2}, {1.0f, 1u << 0}, {9.0f, 1u << 8}, {0.0f, 0x1FFu},
+                 {10.0f, 0u},     {-1.0f, 0u},     {1000.0f, 0u},   {NAN, 0u}};
     for (const Case& c : cases)
     {
         zUIBox& box = Box(BoxAsset(0x220));
@@ -527,10 +527,8 @@ TEST_F(UIImageBoxTest, ModelBlendFromThePipeFlags)
         s32 src, dst;
         bool depthOff;
     } cases[] = {
-        {0x00000, rwBLENDSRCALPHA, rwBLENDINVSRCALPHA, false},
-        {0x01200, rwBLENDONE, rwBLENDZERO, false},
-        {0x10200, rwBLENDONE, rwBLENDINVSRCALPHA, true},
-        {0x2A500, rwBLENDSRCALPHA, rwBLENDINVDESTCOLOR, false},
+        {0x00000, rwBLENDSRCALPHA, rwBLENDINVSRCALPHA, false}, {0x01200, rwBLENDONE, rwBLENDZERO, false},
+        {0x10200, rwBLENDONE, rwBLENDINVSRCALPHA, true},       {0x2A500, rwBLENDSRCALPHA, rwBLENDINVDESTCOLOR, false},
         {0x30000, rwBLENDSRCALPHA, rwBLENDINVSRCALPHA, false},
     };
     for (const Case& c : cases)

@@ -35,10 +35,10 @@ TEST_F(UITest, EqualDepthsOrderByTheLargerKeyFirstAndDrawBackToFront)
         std::vector<u32> list; // ids in list order
     };
     const std::vector<Row> rows = {
-        {5, 9, 0.0f, 0.0f, {0x702, 0x701}},                   // textures 5 and 9: 9 first
-        {0x10, 0xA0000010u, 0.0f, 0.0f, {0x702, 0x701}},      // keys more than 2^31 apart
+        {5, 9, 0.0f, 0.0f, {0x702, 0x701}},              // textures 5 and 9: 9 first
+        {0x10, 0xA0000010u, 0.0f, 0.0f, {0x702, 0x701}}, // keys more than 2^31 apart
         {0xA0000010u, 0x10, 0.0f, 0.0f, {0x701, 0x702}},
-        {9, 5, 2.0f, 1.0f, {0x702, 0x701}},                   // the smaller depth first
+        {9, 5, 2.0f, 1.0f, {0x702, 0x701}}, // the smaller depth first
     };
     for (const Row& r : rows)
     {

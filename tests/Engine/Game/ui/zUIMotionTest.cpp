@@ -178,8 +178,8 @@ TEST_F(UITest, MovesAddScalesReplaceAndAFinishedCommandStaysApplied)
 
 TEST_F(UITest, AMotionEndsWithItsSignalsInOrder)
 {
-    const auto echo = Echo({eEventUIMotionFinished, eEventUIMotionFinishedIn, eEventUIMotionFinishedOut,
-                            eEventUIMotionLoop});
+    const auto echo =
+        Echo({eEventUIMotionFinished, eEventUIMotionFinishedIn, eEventUIMotionFinishedOut, eEventUIMotionLoop});
     for (bool in : {true, false})
     {
         rec.log.clear();
@@ -216,9 +216,9 @@ TEST_F(UITest, LoopsWrapAndOverflowRestartsAtTheLoopTime)
     };
     const std::vector<Row> rows = {
         {0.5f, 0.5f, 0},
-        {0.6f, 0.35f, 1},  // 0.1 over: loop time plus the overflow
-        {2.5f, 0.0f, 2},   // 1.85 over the end: 0.85 left; 0.25 + 0.85 passes the end: restart at 0
-        {1.05f, 0.3f, 3},  // 0.05 over: 0.25 + 0.05
+        {0.6f, 0.35f, 1}, // 0.1 over: loop time plus the overflow
+        {2.5f, 0.0f, 2},  // 1.85 over the end: 0.85 left; 0.25 + 0.85 passes the end: restart at 0
+        {1.05f, 0.3f, 3}, // 0.05 over: 0.25 + 0.05
     };
     for (const Row& r : rows)
     {
@@ -309,10 +309,8 @@ TEST_F(UITest, TheReadStepKeepsOnlyWholeKnownCommands)
     std::vector<u8> cut = Disc(2, {{0, 32}, {1, 44}});
     cut.resize(cut.size() - 8); // the scale runs past the end
     const std::vector<Row> rows = {
-        {"whole", Disc(2, {{0, 32}, {6, 32}}), 64},
-        {"count beyond the bytes", Disc(5, {{0, 32}}), 32},
-        {"a command running past the end", cut, 32},
-        {"an unknown type", Disc(3, {{0, 32}, {9, 32}, {0, 32}}), 32},
+        {"whole", Disc(2, {{0, 32}, {6, 32}}), 64},  {"count beyond the bytes", Disc(5, {{0, 32}}), 32},
+        {"a command running past the end", cut, 32}, {"an unknown type", Disc(3, {{0, 32}, {9, 32}, {0, 32}}), 32},
         {"only the head", Disc(0, {}), 0},
     };
     for (const Row& r : rows)

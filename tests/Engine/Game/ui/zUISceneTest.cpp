@@ -46,8 +46,8 @@ struct UISceneTest : LogicScenePackageTest
         std::vector<PKRAssetType> types;
         for (const char* t : {"TEXT", "DYNA", "UIM "})
         {
-            types.push_back({xFourCC(t[0], t[1], t[2], t[3]), 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr,
-                             nullptr, nullptr});
+            types.push_back(
+                {xFourCC(t[0], t[1], t[2], t[3]), 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
         }
         types[2].readXForm = zUIMotion_Read;
         MakeScene("UI01", assets, types, zAssetRegisterSchemas);

@@ -14,9 +14,9 @@ using namespace uitest;
 namespace
 {
 const std::initializer_list<u32> kPadSignals = {
-    eEventPadPressX,     eEventPadPressSquare, eEventPadPressO,    eEventPadPressTriangle, eEventPadPressL1,
-    eEventPadPressL2,    eEventPadPressR1,     eEventPadPressR2,   eEventPadPressStart,    eEventPadPressSelect,
-    eEventPadPressUp,    eEventPadPressDown,   eEventPadPressRight, eEventPadPressLeft,    eEventPadPressE,
+    eEventPadPressX,     eEventPadPressSquare, eEventPadPressO,     eEventPadPressTriangle, eEventPadPressL1,
+    eEventPadPressL2,    eEventPadPressR1,     eEventPadPressR2,    eEventPadPressStart,    eEventPadPressSelect,
+    eEventPadPressUp,    eEventPadPressDown,   eEventPadPressRight, eEventPadPressLeft,     eEventPadPressE,
     eEventUIAutoMenuRun, eEventUIAutoMenuRunUp};
 } // namespace
 
@@ -29,22 +29,46 @@ TEST_F(UITest, PadFramesBecomeSignalsByPauseTypeAndPort)
         s32 flags;
         f32 timer;
         ePauseType pause;
-        bool message;  // a system message is up, opened from port 1
+        bool message;   // a system message is up, opened from port 1
         bool behaviour; // the message behaviour exists
         std::vector<u32> want;
     };
     const std::vector<Row> rows = {
         {"A before B", k_XPAD_A | k_XPAD_D, 0x3, 0.0f, PAUSE_NORMAL, false, true, {eEventPadPressX}},
-        {"a direction with A sends no A", k_XPAD_UP | k_XPAD_A, 0x3, 0.0f, PAUSE_NORMAL, false, true,
+        {"a direction with A sends no A",
+         k_XPAD_UP | k_XPAD_A,
+         0x3,
+         0.0f,
+         PAUSE_NORMAL,
+         false,
+         true,
          {eEventPadPressUp}},
-        {"Up with Left", k_XPAD_UP | k_XPAD_LEFT, 0x3, 0.0f, PAUSE_NORMAL, false, true,
+        {"Up with Left",
+         k_XPAD_UP | k_XPAD_LEFT,
+         0x3,
+         0.0f,
+         PAUSE_NORMAL,
+         false,
+         true,
          {eEventPadPressUp, eEventPadPressLeft}},
-        {"Down and Right", k_XPAD_DOWN | k_XPAD_RIGHT, 0x3, 0.0f, PAUSE_NORMAL, false, true,
+        {"Down and Right",
+         k_XPAD_DOWN | k_XPAD_RIGHT,
+         0x3,
+         0.0f,
+         PAUSE_NORMAL,
+         false,
+         true,
          {eEventPadPressDown, eEventPadPressRight}},
         {"Start", k_XPAD_START, 0x3, 0.0f, PAUSE_NORMAL, false, true, {eEventPadPressStart}},
         {"the timer running holds Start", k_XPAD_START, 0x3, 0.5f, PAUSE_NORMAL, false, true, {}},
-        {"the timer running holds A and ends the reading", k_XPAD_A | k_XPAD_B, 0x3, 0.5f, PAUSE_NORMAL, false,
-         true, {}},
+        {"the timer running holds A and ends the reading",
+         k_XPAD_A | k_XPAD_B,
+         0x3,
+         0.5f,
+         PAUSE_NORMAL,
+         false,
+         true,
+         {}},
         {"X, then Y, then Z", k_XPAD_B | k_XPAD_C, 0x3, 0.0f, PAUSE_NORMAL, false, true, {eEventPadPressO}},
         {"Z", k_XPAD_E, 0x3, 0.0f, PAUSE_NORMAL, false, true, {eEventPadPressE}},
         {"select", k_XPAD_SELECT, 0x3, 0.0f, PAUSE_NORMAL, false, true, {eEventPadPressSelect}},
@@ -135,7 +159,7 @@ TEST_F(UITest, AutoMenuOverInvisibleLockedSelfAndMissingTargets)
         const char* name;
         u32 pressed;
         u32 expectFocused; // element id that ends with the focus, 0 none
-        bool signals;       // the mover signals 702 and the direction
+        bool signals;      // the mover signals 702 and the direction
     };
     // A (0x201) Up -> B (0x202, invisible) Up -> C (0x203). A Down -> A
     // itself. A Left -> nothing there. A Right -> D (0x204, locked), whose
@@ -206,15 +230,19 @@ TEST_F(UITest, CombinedEventsSignalTheirParts)
     };
     const std::vector<Row> rows = {
         {eEventUIVisible_FocusOn_Select, 0x0, {eEventVisible, eEventUIFocusOn, eEventUISelect}, true, true, true},
-        {eEventUIFocusOff_Unselect_Invisible, 0x7, {eEventUIFocusOff, eEventUIUnselect, eEventInvisible}, false,
-         false, false},
+        {eEventUIFocusOff_Unselect_Invisible,
+         0x7,
+         {eEventUIFocusOff, eEventUIUnselect, eEventInvisible},
+         false,
+         false,
+         false},
         {eEventUIFlipVisibility, 0x1, {eEventInvisible}, false, false, false},
         {eEventUIFlipVisibility, 0x0, {eEventVisible}, true, false, false},
         // Focus shows the element and says so.
         {eEventUIFocusOn, 0x100, {eEventVisible}, true, true, false},
     };
-    const auto echo = Echo({eEventVisible, eEventInvisible, eEventUIFocusOn, eEventUIFocusOff, eEventUISelect,
-                            eEventUIUnselect});
+    const auto echo =
+        Echo({eEventVisible, eEventInvisible, eEventUIFocusOn, eEventUIFocusOff, eEventUISelect, eEventUIUnselect});
     for (const Row& r : rows)
     {
         SCOPED_TRACE(r.event);

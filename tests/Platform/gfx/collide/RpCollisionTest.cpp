@@ -87,8 +87,8 @@ std::map<RwInt32, RwReal> BruteForce(const RpGeometry* g, const RpIntersection& 
         bool hit;
         if (local.type == rpINTERSECTLINE)
         {
-            hit = RtIntersectionLineTriangle(&local.t.line, &v[t.vertIndex[0]], &v[t.vertIndex[1]],
-                                             &v[t.vertIndex[2]], &d);
+            hit = RtIntersectionLineTriangle(&local.t.line, &v[t.vertIndex[0]], &v[t.vertIndex[1]], &v[t.vertIndex[2]],
+                                             &d);
         }
         else
         {

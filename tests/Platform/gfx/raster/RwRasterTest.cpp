@@ -92,12 +92,12 @@ TEST_F(GfxTest, RasterCreationRefusesWhatItCannotHold)
         RwInt32 w, h, depth, flags;
     };
     const Case cases[] = {
-        {0, 4, 32, 0x504},                     // empty
-        {4, 4, 16, 0x504},                     // 8888 is 32 bits
-        {641, 480, 0, rwRASTERTYPECAMERA},     // larger than the frame buffer
-        {4, 4, 32, 0x503},                     // type 3 does not exist
-        {4, 4, 0, 0x0F04},                     // unknown pixel format
-        {100000, 4, 32, 0x504},                // too large
+        {0, 4, 32, 0x504},                 // empty
+        {4, 4, 16, 0x504},                 // 8888 is 32 bits
+        {641, 480, 0, rwRASTERTYPECAMERA}, // larger than the frame buffer
+        {4, 4, 32, 0x503},                 // type 3 does not exist
+        {4, 4, 0, 0x0F04},                 // unknown pixel format
+        {100000, 4, 32, 0x504},            // too large
     };
     for (const Case& c : cases)
     {

@@ -172,8 +172,8 @@ TEST_F(PTankTest, SizeRotationMirrorAndBlendShowAtProbes)
     RwTextureSetFilterMode(tex, rwFILTERNEAREST);
     RwTextureSetAddressing(tex, rwTEXTUREADDRESSCLAMP);
 
-    RpAtomic* tank = RpPTankAtomicCreate(80, kPosColSize | rpPTANK_2DROTATE | rpPTANK_CONSTVTX2TEXCOORDS |
-                                                 rpPTANK_SEPARATE_ARRAYS);
+    RpAtomic* tank =
+        RpPTankAtomicCreate(80, kPosColSize | rpPTANK_2DROTATE | rpPTANK_CONSTVTX2TEXCOORDS | rpPTANK_SEPARATE_ARRAYS);
     ASSERT_NE(tank, nullptr);
     RpPTankAtomicSetTexture(tank, tex);
     RwTextureDestroy(tex); // the tank holds it now
@@ -235,8 +235,8 @@ TEST_F(PTankTest, SizeRotationMirrorAndBlendShowAtProbes)
 TEST_F(PTankTest, MatrixFormSpansItsRows)
 {
     StartTanks();
-    RpAtomic* tank = RpPTankAtomicCreate(80, rpPTANK_COLOR | rpPTANK_MATRIX | rpPTANK_CONSTVTX2TEXCOORDS |
-                                                 rpPTANK_SEPARATE_ARRAYS);
+    RpAtomic* tank =
+        RpPTankAtomicCreate(80, rpPTANK_COLOR | rpPTANK_MATRIX | rpPTANK_CONSTVTX2TEXCOORDS | rpPTANK_SEPARATE_ARRAYS);
     ASSERT_NE(tank, nullptr);
     RpPTankAtomicSetBlendModes(tank, rwBLENDONE, rwBLENDZERO);
     RpPTankLockStruct c, m;

@@ -12,9 +12,9 @@ RwClumpBuilder::Geometry Cube(const std::string& texture)
     g.flags = rpGEOMETRYPOSITIONS | rpGEOMETRYNORMALS | rpGEOMETRYLIGHT | rpGEOMETRYTEXTURED;
     // Per face: the outward normal n and two tangents u, v with u x v = n,
     // so that the corners -u-v, +u-v, +u+v, -u+v turn counter-clockwise.
-    const RwV3d faces[6][3] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-                               {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-                               {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
+    const RwV3d faces[6][3] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                               {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+                               {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
     const RwReal su[4] = {-1, 1, 1, -1}, sv[4] = {-1, -1, 1, 1};
     for (const auto& f : faces)
     {
@@ -138,8 +138,10 @@ TEST_F(AtomicRenderTest, CullingKeepsFrontFacesOnly)
         RwClumpBuilder::Geometry* g;
         RwInt32 cull;
         bool drawn;
-    } cases[] = {{&front, rwCULLMODECULLBACK, true},  {&back, rwCULLMODECULLBACK, false},
-                 {&front, rwCULLMODECULLFRONT, false}, {&back, rwCULLMODECULLFRONT, true},
+    } cases[] = {{&front, rwCULLMODECULLBACK, true},
+                 {&back, rwCULLMODECULLBACK, false},
+                 {&front, rwCULLMODECULLFRONT, false},
+                 {&back, rwCULLMODECULLFRONT, true},
                  {&back, rwCULLMODECULLNONE, true}};
     for (const Case& c : cases)
     {
@@ -276,8 +278,8 @@ TEST_F(AtomicRenderTest, SpotLightsReachOnlyInsideTheirCone)
         RwReal coneDegrees;
         int lo, hi; // brightness at the centre
     } cases[] = {
-        {rpLIGHTPOINT, 0, 300, 765},      {rpLIGHTSPOT, 45, 300, 765},    {rpLIGHTSPOT, 20, 0, 0},
-        {rpLIGHTSPOTSOFT, 45, 60, 250},   {rpLIGHTSPOTSOFT, 20, 0, 0},
+        {rpLIGHTPOINT, 0, 300, 765},    {rpLIGHTSPOT, 45, 300, 765}, {rpLIGHTSPOT, 20, 0, 0},
+        {rpLIGHTSPOTSOFT, 45, 60, 250}, {rpLIGHTSPOTSOFT, 20, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -317,12 +319,24 @@ TEST_F(AtomicRenderTest, MaterialColourPrelightAndEffects)
         {"prelit", 0, {255, 255, 255, 255}, 0, false, 200, 200, 200},
         {"material colour ignored without modulation", 0, {255, 0, 0, 255}, 0, false, 200, 200, 200},
         {"material colour modulates", rpGEOMETRYMODULATEMATERIALCOLOR, {255, 128, 0, 255}, 0, false, 200, 100, 0},
-        {"material alpha blends over the frame", rpGEOMETRYMODULATEMATERIALCOLOR, {255, 255, 255, 128}, 0, false,
-         100, 100, 164},
+        {"material alpha blends over the frame",
+         rpGEOMETRYMODULATEMATERIALCOLOR,
+         {255, 255, 255, 128},
+         0,
+         false,
+         100,
+         100,
+         164},
         {"dual texture multiplies", 0, {255, 255, 255, 255}, rpMATFXEFFECTDUAL, true, 200, 0, 0},
         {"effects not enabled on the atomic", 0, {255, 255, 255, 255}, rpMATFXEFFECTDUAL, false, 200, 200, 200},
-        {"env map adds by coefficient", rpGEOMETRYMODULATEMATERIALCOLOR, {0, 0, 0, 255}, rpMATFXEFFECTENVMAP, true,
-         0, 128, 0},
+        {"env map adds by coefficient",
+         rpGEOMETRYMODULATEMATERIALCOLOR,
+         {0, 0, 0, 255},
+         rpMATFXEFFECTENVMAP,
+         true,
+         0,
+         128,
+         0},
         {"bump map shades by its coefficient", 0, {255, 255, 255, 255}, rpMATFXEFFECTBUMPMAP, true, 200, 100, 100},
     };
     for (const Case& c : cases)

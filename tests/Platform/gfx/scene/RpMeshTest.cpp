@@ -41,10 +41,10 @@ RpGeometry* Tube(RwReal radius, RwReal length)
         const int p = (s + kSegs - 1) % kSegs;
         for (int j = 0; j + 1 < kStations; j++)
         {
-            t[n++] = RpTriangle{{RwUInt16(p * kStations + j), RwUInt16(s * kStations + j),
-                                 RwUInt16(p * kStations + j + 1)}, 0};
-            t[n++] = RpTriangle{{RwUInt16(p * kStations + j + 1), RwUInt16(s * kStations + j),
-                                 RwUInt16(s * kStations + j + 1)}, 0};
+            t[n++] = RpTriangle{
+                {RwUInt16(p * kStations + j), RwUInt16(s * kStations + j), RwUInt16(p * kStations + j + 1)}, 0};
+            t[n++] = RpTriangle{
+                {RwUInt16(p * kStations + j + 1), RwUInt16(s * kStations + j), RwUInt16(s * kStations + j + 1)}, 0};
         }
     }
     return g;

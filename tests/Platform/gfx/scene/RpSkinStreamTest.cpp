@@ -112,10 +112,11 @@ TEST_F(SceneTest, DamagedPlugInChunksRefuseTheWholeClump)
          "uses bone 2 of 2"},
         {"no bones", [](RwClumpBuilder& b) { b.geometries[0].skin.numBones = 0; }, "skin:"},
         {"more than 100 bones", [](RwClumpBuilder& b) { b.geometries[0].skin.numBones = 101; }, "skin:"},
-        {"weights of one vertex missing", [](RwClumpBuilder& b) { b.geometries[0].skin.weights.pop_back(); },
-         "skin:"},
+        {"weights of one vertex missing", [](RwClumpBuilder& b) { b.geometries[0].skin.weights.pop_back(); }, "skin:"},
         {"pop without a push",
-         [](RwClumpBuilder& b) { b.frames[0].hierarchy.nodeFlags = {rpHANIMPOPPARENTMATRIX, 0}; },
+         [](RwClumpBuilder& b) {
+             b.frames[0].hierarchy.nodeFlags = {rpHANIMPOPPARENTMATRIX, 0};
+         },
          "pop without a push"},
         {"hierarchy deeper than 32",
          [](RwClumpBuilder& b) {
@@ -168,7 +169,8 @@ TEST_F(SceneTest, DamagedPlugInChunksRefuseTheWholeClump)
         // (The camera's frame is the only one alive.)
         for (RwKitObjectKind k : {rwKITFRAME, rwKITCLUMP, rwKITATOMIC, rwKITGEOMETRY, rwKITMATERIAL})
         {
-            EXPECT_EQ(PlatformTest_RwObjectCount(k), k == rwKITFRAME ? 1u : 0u) << c.what << " leaves objects of kind " << int(k);
+            EXPECT_EQ(PlatformTest_RwObjectCount(k), k == rwKITFRAME ? 1u : 0u)
+                << c.what << " leaves objects of kind " << int(k);
         }
     }
     EXPECT_EQ(RecordingMemory::live, live) << "a refused read leaves kit memory behind";

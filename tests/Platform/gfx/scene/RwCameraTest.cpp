@@ -60,8 +60,8 @@ TEST_F(GfxTest, ClearAndShowPutTheColourOnTheShownFrame)
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown, xfbShown);
         const PlatformTest_RGB px = PlatformTest_GXReadXfbRGB(shown, 640, 123, 321);
-        EXPECT_TRUE(Near(px.r, 200) && Near(px.g, 40) && Near(px.b, 90)) << int(px.r) << "," << int(px.g) << ","
-                                                                          << int(px.b);
+        EXPECT_TRUE(Near(px.r, 200) && Near(px.g, 40) && Near(px.b, 90))
+            << int(px.r) << "," << int(px.g) << "," << int(px.b);
 
         // The next show goes to the other buffer.
         RwRGBA green{0, 255, 0, 255};

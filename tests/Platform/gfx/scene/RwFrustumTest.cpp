@@ -16,11 +16,11 @@ TEST_F(SceneTest, FrustumSphereTestMatchesHandCases)
         RwReal radius;
         RwFrustumTestResult expected;
     } cases[] = {
-        {{0, 0, 50}, 1, rwSPHEREINSIDE},     {{0, 0, -10}, 1, rwSPHEREOUTSIDE},
+        {{0, 0, 50}, 1, rwSPHEREINSIDE},        {{0, 0, -10}, 1, rwSPHEREOUTSIDE},
         {{0, 0, 0.4f}, 0.5f, rwSPHEREBOUNDARY}, {{0, 0, 102}, 1, rwSPHEREOUTSIDE},
-        {{0, 0, 99.5f}, 1, rwSPHEREBOUNDARY}, {{30, 0, 50}, 1, rwSPHEREOUTSIDE},
-        {{25, 0, 50}, 1, rwSPHEREBOUNDARY},   {{-20, 0, 50}, 1, rwSPHEREINSIDE},
-        {{0, -27, 50}, 1, rwSPHEREOUTSIDE},   {{0, 24.5f, 50}, 1, rwSPHEREBOUNDARY},
+        {{0, 0, 99.5f}, 1, rwSPHEREBOUNDARY},   {{30, 0, 50}, 1, rwSPHEREOUTSIDE},
+        {{25, 0, 50}, 1, rwSPHEREBOUNDARY},     {{-20, 0, 50}, 1, rwSPHEREINSIDE},
+        {{0, -27, 50}, 1, rwSPHEREOUTSIDE},     {{0, 24.5f, 50}, 1, rwSPHEREBOUNDARY},
         {{0, 0, 50}, 200, rwSPHEREBOUNDARY},
     };
     for (const Case& c : cases)
@@ -93,15 +93,15 @@ TEST(RtQuatTest, SlerpTakesTheShortWayAtConstantSpeed)
 {
     const RwReal h = std::sqrt(0.5f);
     const RtQuat identity{{0, 0, 0}, 1};
-    const RtQuat z90{{0, 0, h}, h};   // 90 degrees about z
+    const RtQuat z90{{0, 0, h}, h};      // 90 degrees about z
     const RtQuat z90neg{{0, 0, -h}, -h}; // the same rotation, other sign
     struct Case
     {
         RtQuat to;
         RwReal t;
         RwReal angleDegrees; // of the result about z
-    } cases[] = {{z90, 0.0f, 0}, {z90, 1.0f, 90}, {z90, 0.5f, 45}, {z90, 0.25f, 22.5f}, {z90neg, 0.5f, 45},
-                 {identity, 0.7f, 0}};
+    } cases[] = {{z90, 0.0f, 0},      {z90, 1.0f, 90},    {z90, 0.5f, 45},
+                 {z90, 0.25f, 22.5f}, {z90neg, 0.5f, 45}, {identity, 0.7f, 0}};
     for (const Case& c : cases)
     {
         RtQuatSlerpCache cache;

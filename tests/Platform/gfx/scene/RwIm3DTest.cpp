@@ -56,8 +56,7 @@ TEST_F(SceneTest, Im3DDrawsEveryPrimitiveForm)
     {
         BeginFrame();
         ASSERT_NE(RwIm3DTransform(c.v, c.n, nullptr, rwIM3D_VERTEXXYZ | rwIM3D_VERTEXRGBA), nullptr) << c.what;
-        const RwBool ok = c.idx ? RwIm3DRenderIndexedPrimitive(c.type, c.idx, c.numIdx)
-                                : RwIm3DRenderPrimitive(c.type);
+        const RwBool ok = c.idx ? RwIm3DRenderIndexedPrimitive(c.type, c.idx, c.numIdx) : RwIm3DRenderPrimitive(c.type);
         EXPECT_TRUE(ok) << c.what;
         EXPECT_TRUE(RwIm3DEnd());
         EndFrame();

@@ -156,8 +156,7 @@ TEST_F(GeometryTest, UserDataArraysRoundTripAndAreAdded)
     }
     // The earlier arrays kept their data.
     EXPECT_EQ(static_cast<const RwInt32*>(RpUserDataArrayGetData(RpGeometryGetUserDataArray(geo, 0)))[3], 7);
-    EXPECT_EQ(RpGeometryAddUserDataArray(geo, "a name far too long for the array name field", rpINTUSERDATA, 1),
-              -1);
+    EXPECT_EQ(RpGeometryAddUserDataArray(geo, "a name far too long for the array name field", rpINTUSERDATA, 1), -1);
     EXPECT_EQ(RpGeometryAddUserDataArray(geo, "S", rpSTRINGUSERDATA, 1), -1);
     RpClumpDestroy(clump);
     ExpectNothingLeft();
@@ -181,12 +180,12 @@ TEST_F(GeometryTest, DamagedPluginDataIsRefused)
          },
          "split index outside the tree"},
         {"split pointing back at its parent",
-         [](RwClumpBuilder::Geometry& g) { g.collTree.splits[1].rightSector = {0, 0xFF, 0, 0}; },
+         [](RwClumpBuilder::Geometry& g) {
+             g.collTree.splits[1].rightSector = {0, 0xFF, 0, 0};
+         },
          "refers back"},
         {"split reached twice",
-         [](RwClumpBuilder::Geometry& g) {
-             g.collTree.splits[0].rightSector = g.collTree.splits[0].leftSector;
-         },
+         [](RwClumpBuilder::Geometry& g) { g.collTree.splits[0].rightSector = g.collTree.splits[0].leftSector; },
          "reached twice"},
         {"leaf past the entries",
          [](RwClumpBuilder::Geometry& g) {
@@ -196,10 +195,12 @@ TEST_F(GeometryTest, DamagedPluginDataIsRefused)
          },
          "leaf entries outside"},
         {"map names a missing triangle", [](RwClumpBuilder::Geometry& g) { g.collTree.map[5] = 40; }, "map names"},
-        {"entry count differs", [](RwClumpBuilder::Geometry& g) {
+        {"entry count differs",
+         [](RwClumpBuilder::Geometry& g) {
              g.collTree.numEntries = 39;
              g.collTree.map.pop_back();
-         }, "entry count"},
+         },
+         "entry count"},
         {"split axis 3", [](RwClumpBuilder::Geometry& g) { g.collTree.splits[0].leftSector.type = 0xC; },
          "bad split axis"},
         {"box upside down", [](RwClumpBuilder::Geometry& g) { g.collTree.bbox.inf.x = 1000; }, "upside down"},
@@ -212,9 +213,14 @@ TEST_F(GeometryTest, DamagedPluginDataIsRefused)
          },
          nullptr},
         {"user data of an unknown format",
-         [](RwClumpBuilder::Geometry& g) { g.userData.push_back({"QMAB", 3, {1}}); }, "bad format"},
+         [](RwClumpBuilder::Geometry& g) {
+             g.userData.push_back({"QMAB", 3, {1}});
+         },
+         "bad format"},
         {"user data count past the chunk",
-         [](RwClumpBuilder::Geometry& g) { g.userData.push_back({"QMAB", 1, {1}}); },
+         [](RwClumpBuilder::Geometry& g) {
+             g.userData.push_back({"QMAB", 1, {1}});
+         },
          nullptr},
     };
     for (const Case& c : cases)
@@ -263,8 +269,8 @@ TEST_F(GeometryTest, DamagedPluginDataIsRefused)
     bytes.insert(bytes.begin() + std::ptrdiff_t(where), extra.Data().begin(), extra.Data().end());
     // Lengths of the chunks around it: extension, geometry, geometry list, clump.
     const RwUInt32 grow = RwUInt32(extra.Data().size());
-    for (RwUInt32 type : {RwUInt32(rwID_EXTENSION), RwUInt32(rwID_GEOMETRY), RwUInt32(rwID_GEOMETRYLIST),
-                          RwUInt32(rwID_CLUMP)})
+    for (RwUInt32 type :
+         {RwUInt32(rwID_EXTENSION), RwUInt32(rwID_GEOMETRY), RwUInt32(rwID_GEOMETRYLIST), RwUInt32(rwID_CLUMP)})
     {
         // The last header of that type before the inserted chunk.
         for (size_t p = where; p-- > 0;)

@@ -24,8 +24,8 @@ RwTexDictionary* ReadDict(std::vector<RwUInt8> bytes)
     {
         return nullptr;
     }
-    RwTexDictionary* d = RwStreamFindChunk(s, rwID_TEXDICTIONARY, nullptr, nullptr) ? RwTexDictionaryStreamRead(s)
-                                                                                     : nullptr;
+    RwTexDictionary* d =
+        RwStreamFindChunk(s, rwID_TEXDICTIONARY, nullptr, nullptr) ? RwTexDictionaryStreamRead(s) : nullptr;
     RwStreamClose(s, nullptr);
     return d;
 }
@@ -46,8 +46,8 @@ std::vector<RwUInt8> ThreeTextures()
 {
     RwTexDictBuilder b;
     b.Add(RwTexDictBuilder::Solid("first", 4, 4, RwRGBA{255, 0, 0, 255}));
-    RwTexDictTexture second = RwTexDictBuilder::Checker("second", 8, 4, RwRGBA{0, 0, 0, 255},
-                                                        RwRGBA{255, 255, 255, 255}, 2);
+    RwTexDictTexture second =
+        RwTexDictBuilder::Checker("second", 8, 4, RwRGBA{0, 0, 0, 255}, RwRGBA{255, 255, 255, 255}, 2);
     second.filter = 6;
     second.addressU = 3;
     RwTexDictBuilder::AddMipLevels(second);
@@ -102,10 +102,10 @@ size_t FindChunk(const std::vector<RwUInt8>& b, RwUInt32 type, int n = 0)
 {
     for (size_t i = 0; i + 12 <= b.size(); i++)
     {
-        const RwUInt32 t = RwUInt32(b[i]) | (RwUInt32(b[i + 1]) << 8) | (RwUInt32(b[i + 2]) << 16) |
-                           (RwUInt32(b[i + 3]) << 24);
-        const RwUInt32 version = RwUInt32(b[i + 8]) | (RwUInt32(b[i + 9]) << 8) | (RwUInt32(b[i + 10]) << 16) |
-                                 (RwUInt32(b[i + 11]) << 24);
+        const RwUInt32 t =
+            RwUInt32(b[i]) | (RwUInt32(b[i + 1]) << 8) | (RwUInt32(b[i + 2]) << 16) | (RwUInt32(b[i + 3]) << 24);
+        const RwUInt32 version =
+            RwUInt32(b[i + 8]) | (RwUInt32(b[i + 9]) << 8) | (RwUInt32(b[i + 10]) << 16) | (RwUInt32(b[i + 11]) << 24);
         if (t == type && version == 0x00010001 && n-- == 0)
         {
             return i;
@@ -227,13 +227,10 @@ TEST_F(GfxTest, DamagedStreamsAreRefusedWholeWithoutACrash)
          [](auto& b) { b[FindChunk(b, rwID_STRUCT, 3) + 12 + 20 + 24 + 48 + 6] = 1; }},
         {"vertex count does not match the data", true,
          [](auto& b) { Put32(b, FindChunk(b, rwID_STRUCT, 3) + 12 + 12, 7); }},
-        {"atomic frame index out of range", true,
-         [](auto& b) { Put32(b, FindChunk(b, rwID_ATOMIC) + 24, 2); }},
-        {"atomic geometry index out of range", true,
-         [](auto& b) { Put32(b, FindChunk(b, rwID_ATOMIC, 1) + 28, 1); }},
+        {"atomic frame index out of range", true, [](auto& b) { Put32(b, FindChunk(b, rwID_ATOMIC) + 24, 2); }},
+        {"atomic geometry index out of range", true, [](auto& b) { Put32(b, FindChunk(b, rwID_ATOMIC, 1) + 28, 1); }},
         {"atomic count one too many", true, [](auto& b) { Put32(b, FindChunk(b, rwID_STRUCT) + 12, 3); }},
-        {"material list index ahead", true,
-         [](auto& b) { Put32(b, FindChunk(b, rwID_MATLIST) + 12 + 12 + 4, 0); }},
+        {"material list index ahead", true, [](auto& b) { Put32(b, FindChunk(b, rwID_MATLIST) + 12 + 12 + 4, 0); }},
         {"geometry length past the geometry list", true,
          [](auto& b) { Put32(b, FindChunk(b, rwID_GEOMETRY) + 4, 0x7FFFFFFF); }},
         {"texture name without terminator", true,

@@ -68,9 +68,8 @@ TEST_F(GfxTest, CharsetPaintMatchesTheTexelByTexelPaint)
 {
     Start();
     ASSERT_TRUE(RtCharsetOpen());
-    const RwRGBA colours[][2] = {{{200, 200, 200, 255}, {32, 32, 32, 0}},
-                                 {{0, 0, 0, 128}, {0, 0, 0, 0}},
-                                 {{1, 2, 3, 4}, {250, 251, 252, 253}}};
+    const RwRGBA colours[][2] = {
+        {{200, 200, 200, 255}, {32, 32, 32, 0}}, {{0, 0, 0, 128}, {0, 0, 0, 0}}, {{1, 2, 3, 4}, {250, 251, 252, 253}}};
     RtCharset* cs = RtCharsetCreate(&colours[0][0], &colours[0][1]);
     RtCharset* plain = RtCharsetCreate(&colours[0][0], &colours[0][1]);
     ASSERT_NE(cs, nullptr);

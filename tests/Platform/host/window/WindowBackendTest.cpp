@@ -193,7 +193,7 @@ TEST_F(WindowBackendTest, ConsoleKeysPressResetOpenAndCloseTheCoverAndCapture)
     EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_COVER_OPEN);
     RunTo(6);
     EXPECT_NE(DVDGetDriveStatus(), DVD_STATE_COVER_OPEN); // the second press closes it
-    EXPECT_EQ(Pad(0).button, 0); // console keys are no pad buttons
+    EXPECT_EQ(Pad(0).button, 0);                          // console keys are no pad buttons
     RunTo(7);
     ASSERT_EQ(capture_internal::PendingRequests().size(), 1u);
     EXPECT_EQ(capture_internal::PendingRequests()[0], "window000007");

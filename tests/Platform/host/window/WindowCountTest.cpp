@@ -89,9 +89,8 @@ TEST_F(WindowCountTest, CountsFieldsNewPicturesAndDistinctOnesAndReportsThemAtCl
     HostWindowClose();
     const std::string log = PlatformTest_OSReportCaptureEnd();
     const std::string expected = "window: " + std::to_string(resized.fields) + " fields, " +
-                                 std::to_string(resized.retraces) + " retraces, " +
-                                 std::to_string(resized.presented) + " presented, " +
-                                 std::to_string(resized.distinct) + " distinct pictures, over ";
+                                 std::to_string(resized.retraces) + " retraces, " + std::to_string(resized.presented) +
+                                 " presented, " + std::to_string(resized.distinct) + " distinct pictures, over ";
     EXPECT_NE(log.find(expected), std::string::npos) << log;
     EXPECT_NE(log.find("% of the fields presented)\n"), std::string::npos) << log;
     EXPECT_EQ(window_internal::GetCounts().retraces, 0u); // nothing open

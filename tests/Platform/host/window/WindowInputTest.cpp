@@ -87,7 +87,7 @@ TEST(WindowSettingsTest, EachBadValueGivesItsMessageAndKeepsWhatWasThere)
 TEST(WindowKeysTest, NamesAreCaseFreeAndTheDefaultLayoutUsesDistinctNamedKeys)
 {
     EXPECT_EQ(WindowKeyFromName("return"), WindowKeyFromName("RETURN"));
-    EXPECT_EQ(WindowKeyFromName("A"), 4);  // keys are positions: the USB usage numbers
+    EXPECT_EQ(WindowKeyFromName("A"), 4); // keys are positions: the USB usage numbers
     EXPECT_EQ(WindowKeyFromName("Up"), 82);
     EXPECT_EQ(WindowKeyFromName(""), 0);
     EXPECT_STREQ(WindowKeyName(WindowKeyFromName("kp5")), "KP5");
@@ -233,7 +233,7 @@ TEST(WindowScriptTest, TheScriptTakesAPadOverFromItsFirstLineToItsLast)
         s32 port;
         u32 frame;
         bool scripted;
-    } kCases[] = {{0, 9, false}, {0, 10, true},  {0, 20, true},  {0, 21, false}, {2, 15, true},
+    } kCases[] = {{0, 9, false},  {0, 10, true},  {0, 20, true},  {0, 21, false},  {2, 15, true},
                   {2, 16, false}, {3, 15, false}, {1, 29, false}, {-1, 10, false}, {4, 10, false}};
     for (const auto& c : kCases)
     {

@@ -54,8 +54,8 @@ TEST_F(ARTest, RoundTripCopiesAndCallsBackBeforeReturning)
     EXPECT_EQ(req.owner, 0x1234u);
     EXPECT_EQ(std::memcmp(PlatformTest_ARBytes() + 0x10000, src.data(), 4096), 0);
 
-    ARQPostRequest(&req, 0, ARQ_TYPE_ARAM_TO_MRAM, ARQ_PRIORITY_LOW, 0x10000, reinterpret_cast<std::uintptr_t>(back.data()),
-                   4096, Done);
+    ARQPostRequest(&req, 0, ARQ_TYPE_ARAM_TO_MRAM, ARQ_PRIORITY_LOW, 0x10000,
+                   reinterpret_cast<std::uintptr_t>(back.data()), 4096, Done);
     EXPECT_EQ(g_calls, 2);
     EXPECT_EQ(back, src);
     EXPECT_EQ(PlatformTest_ARRequestCount(), 2u);

@@ -55,10 +55,7 @@ struct CardTest : ::testing::Test
         EXPECT_TRUE(PlatformTest_CARDMake(f, layout));
         return f;
     }
-    void Insert(s32 chan, const std::string& folder)
-    {
-        PlatformTest_CARDSetFolder(chan, folder);
-    }
+    void Insert(s32 chan, const std::string& folder) { PlatformTest_CARDSetFolder(chan, folder); }
     static s32 Wait(s32 chan)
     {
         s32 r;

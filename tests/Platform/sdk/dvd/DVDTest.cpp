@@ -109,7 +109,8 @@ TEST_F(DiscTest, InFixedStepAFramesLooksAtTheDriveLeaveTheClockAlone)
     static int fired = 0;
     fired = 0;
     const OSTime at = PlatformTest_OSNow() + OSMillisecondsToTicks(16);
-    PlatformTest_OSInjectInterrupt(at, [](void*) { fired++; }, nullptr);
+    PlatformTest_OSInjectInterrupt(
+        at, [](void*) { fired++; }, nullptr);
     const OSTime before = PlatformTest_OSNow();
     for (int i = 0; i < 8; i++)
     {

@@ -70,8 +70,8 @@ TEST_F(GXTest, GlowProgrammeOnAConstantTexture)
     for (u32 k = 0; k < 5; k++)
     {
         GXSetTevOrder(GXTevStageID(k), GXTexCoordID(k), GX_TEXMAP0, GX_COLOR_NULL);
-        Stage(k, GX_CC_ZERO, GX_CC_TEXC, GX_CC_C0, k == 0 ? GX_CC_ZERO : GX_CC_CPREV, GX_CA_ZERO, GX_CA_TEXA,
-              GX_CA_A0, k == 0 ? GX_CA_ZERO : GX_CA_APREV);
+        Stage(k, GX_CC_ZERO, GX_CC_TEXC, GX_CC_C0, k == 0 ? GX_CC_ZERO : GX_CC_CPREV, GX_CA_ZERO, GX_CA_TEXA, GX_CA_A0,
+              k == 0 ? GX_CA_ZERO : GX_CA_APREV);
     }
     for (u32 k = 5; k < 8; k++)
     {
@@ -191,9 +191,9 @@ TEST_F(GXTest, FogTypes)
         u8 expect; // red, green and blue
     } cases[] = {
         {"none", GX_FOG_NONE, 0.0f, 1.0f, 0},
-        {"linear", GX_FOG_ORTHO_LIN, 0.0f, 1.0f, 127},        // 1/2
-        {"exponential", GX_FOG_ORTHO_EXP, 0.0f, 1.0f, 239},   // 1 - 2^-4
-        {"exp squared", GX_FOG_ORTHO_EXP2, 0.0f, 1.0f, 191},  // 1 - 2^-2
+        {"linear", GX_FOG_ORTHO_LIN, 0.0f, 1.0f, 127},       // 1/2
+        {"exponential", GX_FOG_ORTHO_EXP, 0.0f, 1.0f, 239},  // 1 - 2^-4
+        {"exp squared", GX_FOG_ORTHO_EXP2, 0.0f, 1.0f, 191}, // 1 - 2^-2
         {"perspective linear", GX_FOG_PERSP_LIN, 0.0f, 2.0f, 127},
         {"before the start", GX_FOG_ORTHO_LIN, 0.6f, 1.0f, 0},
         {"past the end", GX_FOG_ORTHO_LIN, 0.0f, 0.25f, 255},

@@ -143,9 +143,9 @@ TEST_F(GXFrameFileTest, ADamagedOrForeignFileIsRefusedWithItsReason)
     struct Case
     {
         const char* what;
-        size_t cut;      // bytes kept (0 = all)
-        size_t at;       // a byte changed there (0 = none)
-        char to;         // the new byte (0: the old one changed)
+        size_t cut; // bytes kept (0 = all)
+        size_t at;  // a byte changed there (0 = none)
+        char to;    // the new byte (0: the old one changed)
         const char* reason;
     };
     const Case cases[] = {

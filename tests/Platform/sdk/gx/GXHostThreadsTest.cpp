@@ -37,15 +37,18 @@ TEST(GXHostThreadsTest, EveryBandOfEveryRunIsDoneOnce)
             d.store(0);
         }
         r.wrong.store(0);
-        GXRunBands(r.bands, [](void* ctx, u32 band, u32 bands) {
-            RunRecord& x = *static_cast<RunRecord*>(ctx);
-            if (bands != x.bands || band >= bands)
-            {
-                x.wrong.fetch_add(1);
-                return;
-            }
-            x.done[band].fetch_add(1);
-        }, &r);
+        GXRunBands(
+            r.bands,
+            [](void* ctx, u32 band, u32 bands) {
+                RunRecord& x = *static_cast<RunRecord*>(ctx);
+                if (bands != x.bands || band >= bands)
+                {
+                    x.wrong.fetch_add(1);
+                    return;
+                }
+                x.done[band].fetch_add(1);
+            },
+            &r);
         for (u32 b = 0; b < r.bands; b++)
         {
             failures += r.done[b].load() != 1 ? 1u : 0u;

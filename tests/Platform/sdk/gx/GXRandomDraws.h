@@ -51,7 +51,7 @@ inline void GXRandomDraws::Batches(u32 seed, std::vector<u32>& reads)
     GXInitTexObj(&objs[4], rgb565.data(), 16, 8, GX_TF_RGB565, GX_CLAMP, GX_REPEAT, GX_FALSE);
     GXInitTexObj(&objs[5], rgb565Odd.data(), 5, 3, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, GX_FALSE);
 
-    static const GXBlendFactor kFactors[] = {GX_BL_ZERO,     GX_BL_ONE,      GX_BL_SRCCLR,   GX_BL_INVSRCCLR,
+    static const GXBlendFactor kFactors[] = {GX_BL_ZERO,     GX_BL_ONE,         GX_BL_SRCCLR,   GX_BL_INVSRCCLR,
                                              GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_BL_DSTALPHA, GX_BL_INVDSTALPHA};
     static const GXTevMode kTev[] = {GX_REPLACE, GX_MODULATE, GX_DECAL, GX_PASSCLR, GX_BLEND};
     for (int batch = 0; batch < 160; batch++)
@@ -95,7 +95,8 @@ inline void GXRandomDraws::Batches(u32 seed, std::vector<u32>& reads)
             }
             GXLoadTexObj(&objs[2], GX_TEXMAP0);
             break;
-        default: break;
+        default:
+            break;
         }
 
         const bool persp = pick(3) == 0;
@@ -145,9 +146,15 @@ inline void GXRandomDraws::Batches(u32 seed, std::vector<u32>& reads)
         GXSetNumChans(pick(6) ? 1 : 0);
         switch (pick(6))
         {
-        case 0: GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_NOOP); break;
-        case 1: GXSetBlendMode(GX_BM_SUBTRACT, GX_BL_ONE, GX_BL_ONE, GX_LO_NOOP); break;
-        case 2: GXSetBlendMode(GX_BM_LOGIC, GX_BL_ONE, GX_BL_ZERO, GXLogicOp(pick(16))); break;
+        case 0:
+            GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_NOOP);
+            break;
+        case 1:
+            GXSetBlendMode(GX_BM_SUBTRACT, GX_BL_ONE, GX_BL_ONE, GX_LO_NOOP);
+            break;
+        case 2:
+            GXSetBlendMode(GX_BM_LOGIC, GX_BL_ONE, GX_BL_ZERO, GXLogicOp(pick(16)));
+            break;
         default:
             GXSetBlendMode(GX_BM_BLEND, kFactors[pick(8)], kFactors[pick(8)], GX_LO_NOOP);
             break;

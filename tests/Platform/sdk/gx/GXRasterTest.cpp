@@ -19,8 +19,8 @@ namespace
 struct FanCase
 {
     const char* name;
-    s32 rx, ry, rw, rh;     // the pixel rectangle the fan covers exactly
-    std::vector<f32> pts;   // centre, then rim points in order, closing back to the first rim point
+    s32 rx, ry, rw, rh;   // the pixel rectangle the fan covers exactly
+    std::vector<f32> pts; // centre, then rim points in order, closing back to the first rim point
 };
 
 // Triangles that share edges must cover each pixel once: with additive
@@ -31,13 +31,9 @@ TEST_F(GXTest, SharedEdgesCoverEachPixelExactlyOnce)
     const FanCase cases[] = {
         {"rect split on its diagonal", 10, 20, 40, 40, {10, 20, 50, 20, 50, 60, 10, 60}},
         {"half-pixel rect", 10, 10, 10, 10, {10.5f, 10.5f, 20.5f, 10.5f, 20.5f, 20.5f, 10.5f, 20.5f}},
-        {"fan from an off-grid centre",
-         100,
-         100,
-         37,
-         29,
-         {117.3125f, 113.6875f, 100, 100, 111.4375f, 100, 137, 100, 137, 107.8125f, 137, 129, 125.5625f, 129, 100,
-          129, 100, 118.25f, 100, 100}},
+        {"fan from an off-grid centre", 100, 100, 37, 29, {117.3125f, 113.6875f, 100, 100, 111.4375f, 100, 137, 100,
+                                                           137,       107.8125f, 137, 129, 125.5625f, 129, 100, 129,
+                                                           100,       118.25f,   100, 100}},
         {"thin slivers", 200, 50, 3, 60, {201.5f, 80.0625f, 200, 50, 203, 50, 203, 110, 200, 110, 200, 50}},
     };
     GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_NOOP);
@@ -200,8 +196,8 @@ struct PixelCase
     u8 zEnable, zFunc, zUpdate, zBeforeTex;
     u8 alphaComp, alphaRef;
     u8 colorUpdate, alphaUpdate, dstAlphaOn, dstAlpha;
-    f32 depth;        // of the quad; the frame buffer holds depth 0.5
-    u32 expectArgb;   // per channel within 1
+    f32 depth;      // of the quad; the frame buffer holds depth 0.5
+    u32 expectArgb; // per channel within 1
     f32 expectDepth;
 };
 
@@ -252,7 +248,8 @@ TEST_F(GXTest, PixelEngineTable)
         // write masks
         {"colour update off", GX_BM_NONE, 0, 0, 0, 0, GX_ALWAYS, 0, 1, GX_ALWAYS, 0, 0, 1, 0, 0, 0.25f, 0x80285078,
          0.5f},
-        {"alpha update off", GX_BM_NONE, 0, 0, 0, 0, GX_ALWAYS, 0, 1, GX_ALWAYS, 0, 1, 0, 0, 0, 0.25f, 0xC8C86432, 0.5f},
+        {"alpha update off", GX_BM_NONE, 0, 0, 0, 0, GX_ALWAYS, 0, 1, GX_ALWAYS, 0, 1, 0, 0, 0, 0.25f, 0xC8C86432,
+         0.5f},
         {"constant destination alpha", GX_BM_BLEND, GX_BL_ONE, GX_BL_ZERO, 0, 0, GX_ALWAYS, 0, 1, GX_ALWAYS, 0, 1, 1, 1,
          0x33, 0.25f, 0x33C86432, 0.5f},
     };
@@ -289,10 +286,8 @@ TEST_F(GXTest, AlphaCompareJoinsTwoReferences)
         bool drawn; // source alpha 128
     } cases[] = {
         {GX_ALWAYS, 0, GX_AOP_AND, GX_GEQUAL, 100, true}, // the game's alpha discard form
-        {GX_ALWAYS, 0, GX_AOP_AND, GX_GEQUAL, 200, false},
-        {GX_GREATER, 200, GX_AOP_OR, GX_LESS, 130, true},
-        {GX_GREATER, 200, GX_AOP_OR, GX_LESS, 100, false},
-        {GX_LEQUAL, 128, GX_AOP_XOR, GX_GEQUAL, 128, false},
+        {GX_ALWAYS, 0, GX_AOP_AND, GX_GEQUAL, 200, false},   {GX_GREATER, 200, GX_AOP_OR, GX_LESS, 130, true},
+        {GX_GREATER, 200, GX_AOP_OR, GX_LESS, 100, false},   {GX_LEQUAL, 128, GX_AOP_XOR, GX_GEQUAL, 128, false},
         {GX_LEQUAL, 128, GX_AOP_XNOR, GX_GEQUAL, 128, true},
     };
     for (const Case& c : cases)
@@ -320,8 +315,8 @@ TEST_F(GXTest, CullingByScreenWinding)
     {
         PlatformTest_GXFillEfb(0, GX_MAX_Z24);
         GXSetCullMode(c.mode);
-        Quad(0, 0, 10, 10, 0xFFFFFFFF);   // clockwise on screen
-        Quad(20, 10, 30, 0, 0xFFFFFFFF);  // the same, mirrored: counter-clockwise
+        Quad(0, 0, 10, 10, 0xFFFFFFFF);  // clockwise on screen
+        Quad(20, 10, 30, 0, 0xFFFFFFFF); // the same, mirrored: counter-clockwise
         EXPECT_EQ(c.clockwiseDrawn ? 100u : 0u, PlatformTest_GXCountCovered(0, 0, 10, 10, 0));
         EXPECT_EQ(c.counterDrawn ? 100u : 0u, PlatformTest_GXCountCovered(20, 0, 10, 10, 0));
         GXCullMode back;
@@ -618,10 +613,16 @@ TEST_F(GXTest, CommonConfigurationsMatchTheGeneralPath)
             GXSetNumChans(pick(6) ? 1 : 0);
             switch (pick(4))
             {
-            case 0: GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_NOOP); break;
+            case 0:
+                GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_NOOP);
+                break;
             case 1:
-            case 2: GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP); break;
-            default: GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_INVSRCALPHA, GX_LO_NOOP); break;
+            case 2:
+                GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+                break;
+            default:
+                GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+                break;
             }
             GXSetZMode(pick(4) != 0, kZ[pick(5)], pick(5) != 0);
             GXSetZCompLoc(pick(2) == 0);

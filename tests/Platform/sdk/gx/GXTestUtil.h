@@ -100,10 +100,7 @@ protected:
         }
     }
 
-    static u32 Z24(f32 depth)
-    {
-        return u32(f64(depth) * f64(GX_MAX_Z24) + 0.5);
-    }
+    static u32 Z24(f32 depth) { return u32(f64(depth) * f64(GX_MAX_Z24) + 0.5); }
 };
 
 #endif

@@ -35,11 +35,17 @@ TEST_F(GXTest, TexturedQuadOfEachFormat)
     const FormatCase cases[] = {
         {"I4", GX_TF_I4, {0x0F, 0x58}, {0x00000000, 0xFFFFFFFF, 0x55555555, 0x88888888}},
         {"I8", GX_TF_I8, {10, 200, 77, 255}, {0x0A0A0A0A, 0xC8C8C8C8, 0x4D4D4D4D, 0xFFFFFFFF}},
-        {"RGB565", GX_TF_RGB565, Words16({0xF800, 0x07E0, 0x001F, 0x8410}),
+        {"RGB565",
+         GX_TF_RGB565,
+         Words16({0xF800, 0x07E0, 0x001F, 0x8410}),
          {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF848284}},
-        {"RGB5A3", GX_TF_RGB5A3, Words16({0xFC00, 0x83E0, 0x4F00, 0x70F0}),
+        {"RGB5A3",
+         GX_TF_RGB5A3,
+         Words16({0xFC00, 0x83E0, 0x4F00, 0x70F0}),
          {0xFFFF0000, 0xFF00FF00, 0x92FF0000, 0xFF00FF00}},
-        {"RGBA8", GX_TF_RGBA8, {1, 2, 3, 4, 250, 251, 252, 253, 0, 128, 255, 9, 40, 50, 60, 70},
+        {"RGBA8",
+         GX_TF_RGBA8,
+         {1, 2, 3, 4, 250, 251, 252, 253, 0, 128, 255, 9, 40, 50, 60, 70},
          {0x04010203, 0xFDFAFBFC, 0x090080FF, 0x4628323C}},
     };
     for (const FormatCase& c : cases)
@@ -111,11 +117,8 @@ TEST_F(GXTest, ModulateAndDecalCombineTextureWithVertexColour)
         u32 expect;
     } cases[] = {
         // vertex colour r 128, g 255, b 0, a 255
-        {GX_MODULATE, 0x80646400},
-        {GX_DECAL, 0xFFA4B119},
-        {GX_REPLACE, 0x80C86432},
-        {GX_PASSCLR, 0xFF80FF00},
-        {GX_BLEND, 0x80E4FF32},
+        {GX_MODULATE, 0x80646400}, {GX_DECAL, 0xFFA4B119}, {GX_REPLACE, 0x80C86432},
+        {GX_PASSCLR, 0xFF80FF00},  {GX_BLEND, 0x80E4FF32},
     };
     // One stage runs the preset directly; with a second stage that passes
     // the previous result on, the same preset goes through the full
@@ -192,8 +195,8 @@ TEST_F(GXTest, GlyphCellThroughIntegerVertices)
 // the 8-bit conversion lose at most 3 steps per channel on flat colour.
 TEST_F(GXTest, ClearThenDisplayCopyGivesTheClearColour)
 {
-    const GXColor colours[] = {{0, 0, 0, 255},    {255, 255, 255, 255}, {255, 0, 0, 255}, {0, 255, 0, 255},
-                               {0, 0, 255, 255},  {128, 128, 128, 255}, {30, 200, 90, 255}};
+    const GXColor colours[] = {{0, 0, 0, 255},   {255, 255, 255, 255}, {255, 0, 0, 255},  {0, 255, 0, 255},
+                               {0, 0, 255, 255}, {128, 128, 128, 255}, {30, 200, 90, 255}};
     const u8 deflicker[7] = {8, 8, 10, 12, 10, 8, 8};
     std::vector<u8> xfb(640 * 480 * 2);
     for (const GXColor& c : colours)
@@ -265,10 +268,9 @@ TEST_F(GXTest, DisplayCopyMatchesThePlainCopy)
         f32 scale;
         int filter; // 0 off, 1 deflicker, 2 heavy, 3 random
     } cases[] = {
-        {0, 0, 640, 480, 640, 480, 1.0f, 0},   {0, 0, 640, 480, 640, 480, 1.0f, 1},
-        {0, 0, 640, 264, 640, 528, 2.0f, 1},   {3, 5, 101, 77, 96, 60, 0.7f, 2},
-        {600, 500, 200, 100, 64, 0, 1.3f, 3},  {0, 0, 1, 1, 2, 2, 1.0f, 1},
-        {10, 20, 33, 45, 40, 45, 1.0f, 3},     {0, 0, 640, 528, 640, 528, 1.0f, 2},
+        {0, 0, 640, 480, 640, 480, 1.0f, 0}, {0, 0, 640, 480, 640, 480, 1.0f, 1},  {0, 0, 640, 264, 640, 528, 2.0f, 1},
+        {3, 5, 101, 77, 96, 60, 0.7f, 2},    {600, 500, 200, 100, 64, 0, 1.3f, 3}, {0, 0, 1, 1, 2, 2, 1.0f, 1},
+        {10, 20, 33, 45, 40, 45, 1.0f, 3},   {0, 0, 640, 528, 640, 528, 1.0f, 2},
     };
     for (const Case& c : cases)
     {

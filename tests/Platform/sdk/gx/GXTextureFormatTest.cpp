@@ -93,7 +93,9 @@ TEST_F(GXTest, CompressedBlocksDecode)
         u8 expect[4][4]; // RGBA of indices 0..3
     } cases[] = {
         {"four colours", 0xF800, 0x001F, {{255, 0, 0, 255}, {0, 0, 255, 255}, {170, 0, 85, 255}, {85, 0, 170, 255}}},
-        {"three colours and transparent", 0x001F, 0xF800,
+        {"three colours and transparent",
+         0x001F,
+         0xF800,
          {{0, 0, 255, 255}, {255, 0, 0, 255}, {127, 0, 127, 255}, {0, 0, 0, 0}}},
     };
     for (const Case& c : cases)
@@ -159,11 +161,9 @@ TEST_F(GXTest, MipmapLevelsAndLinearBetweenThem)
         f32 bias;
         u32 expect;
     } cases[] = {
-        {GX_LIN_MIP_LIN, 1.0f, 0xFF00FF00},
-        {GX_LIN_MIP_LIN, 2.0f, 0xFF0000FF},
+        {GX_LIN_MIP_LIN, 1.0f, 0xFF00FF00}, {GX_LIN_MIP_LIN, 2.0f, 0xFF0000FF},
         {GX_LIN_MIP_LIN, 5.0f, 0xFF0000FF}, // clamped at the last level
-        {GX_LIN_MIP_LIN, 1.5f, 0xFF008080},
-        {GX_NEAR_MIP_NEAR, 1.25f, 0xFF00FF00},
+        {GX_LIN_MIP_LIN, 1.5f, 0xFF008080}, {GX_NEAR_MIP_NEAR, 1.25f, 0xFF00FF00},
         {GX_LINEAR, 2.0f, 0xFFFF0000}, // no mip filter: the base level
     };
     for (const Case& c : cases)

@@ -49,8 +49,14 @@ bool EnumCB(s32 chan)
 
 int g_mailA = 0;
 int g_mailB = 0;
-void MailA() { g_mailA++; }
-void MailB() { g_mailB++; }
+void MailA()
+{
+    g_mailA++;
+}
+void MailB()
+{
+    g_mailB++;
+}
 } // namespace
 
 TEST_F(HIOTest, NoHostNoDeviceAndNothingStarts)

@@ -140,7 +140,8 @@ TEST(OSFontTest, ShiftJisFontReadsDoubleByteCodesAndBoxesUnknownOnes)
     EXPECT_LE(size, OS_FONT_SIZE_SJIS);
     EXPECT_EQ(reinterpret_cast<const OSFontHeader*>(font.p)->fontType, OS_FONT_ENCODE_SJIS);
 
-    const char* ka = "\x83\x4A" "A"; // katakana ka, then A
+    const char* ka = "\x83\x4A"
+                     "A"; // katakana ka, then A
     u8 tex[288] = {};
     s32 width = 0;
     const char* next = OSGetFontTexel(ka, tex, 0, 24, &width);

@@ -83,7 +83,7 @@ TEST_F(OSHeapTest, FailuresReturnNullAndBadFreesAreRefused)
     EXPECT_EQ(OSAllocFromHeap(5, 16), nullptr);
     void* a = OSAllocFromHeap(heap, 64);
     OSFreeToHeap(heap, a);
-    OSFreeToHeap(heap, a);                       // second free
+    OSFreeToHeap(heap, a);                         // second free
     OSFreeToHeap(heap, static_cast<char*>(a) + 8); // not a block start
     std::string out = PlatformTest_OSReportCaptureEnd();
     EXPECT_THAT(out, HasSubstr("invalid heap handle 5"));

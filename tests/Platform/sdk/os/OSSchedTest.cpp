@@ -43,8 +43,13 @@ TEST_F(SchedTest, ResumedHigherPriorityThreadRunsAtOnceLowerOnlyWhenMainBlocks)
 {
     OSThread hi, lo;
     ASSERT_TRUE(OSCreateThread(&hi, AppendT, nullptr, g_stackA + sizeof(g_stackA), sizeof(g_stackA), 10, 0));
-    ASSERT_TRUE(OSCreateThread(&lo, [](void*) -> void* { g_trace += "L"; return nullptr; }, nullptr,
-                               g_stackB + sizeof(g_stackB), sizeof(g_stackB), 20, 0));
+    ASSERT_TRUE(OSCreateThread(
+        &lo,
+        [](void*) -> void* {
+            g_trace += "L";
+            return nullptr;
+        },
+        nullptr, g_stackB + sizeof(g_stackB), sizeof(g_stackB), 20, 0));
     EXPECT_EQ(g_trace, ""); // created suspended
     OSResumeThread(&lo);
     EXPECT_EQ(g_trace, ""); // lower priority: waits for the main thread to block
@@ -152,8 +157,8 @@ TEST_F(SchedTest, FixedStepJumpsToTheNextEventWhenEveryThreadIsBlocked)
 {
     OSInitSemaphore(&g_sem, 0);
     auto wallStart = std::chrono::steady_clock::now();
-    OSCreateThread(&g_sleeper, SleepTwoSecondsThenSignal, nullptr, g_stackA + sizeof(g_stackA), sizeof(g_stackA),
-                   10, 0);
+    OSCreateThread(&g_sleeper, SleepTwoSecondsThenSignal, nullptr, g_stackA + sizeof(g_stackA), sizeof(g_stackA), 10,
+                   0);
     OSResumeThread(&g_sleeper);
     OSWaitSemaphore(&g_sem); // everything blocked: the clock jumps to the alarm
     EXPECT_EQ(PlatformTest_OSNow(), OSSecondsToTicks(2));
@@ -236,7 +241,8 @@ TEST(SchedDeterminism, TwoFixedStepRunsOfTheSameThreadsGiveTheSameTrace)
 TEST_F(SchedTest, InterruptsWaitWhileDisabled)
 {
     int delivered = 0;
-    PlatformTest_OSInjectInterrupt(PlatformTest_OSNow(), [](void* p) { ++*(int*)p; }, &delivered);
+    PlatformTest_OSInjectInterrupt(
+        PlatformTest_OSNow(), [](void* p) { ++*(int*)p; }, &delivered);
     bool level = OSDisableInterrupts();
     PlatformTest_OSStep();
     EXPECT_EQ(delivered, 0);
@@ -304,10 +310,10 @@ TEST(OSTimeTest, TicksToCalendarTime)
 {
     const OSTime day = OSSecondsToTicks(86400);
     const CalendarCase cases[] = {
-        {0, 2000, 0, 1, 0, 0, 0, 6, 0},                                      // epoch, a Saturday
-        {day * 59, 2000, 1, 29, 0, 0, 0, 2, 59},                             // leap day 2000
+        {0, 2000, 0, 1, 0, 0, 0, 6, 0},          // epoch, a Saturday
+        {day * 59, 2000, 1, 29, 0, 0, 0, 2, 59}, // leap day 2000
         {day * 366 + OSSecondsToTicks(3600 * 13 + 60 * 14 + 15), 2001, 0, 1, 13, 14, 15, 1, 0},
-        {-OSSecondsToTicks(1), 1999, 11, 31, 23, 59, 59, 5, 364},            // before the epoch
+        {-OSSecondsToTicks(1), 1999, 11, 31, 23, 59, 59, 5, 364}, // before the epoch
     };
     for (const CalendarCase& c : cases)
     {
@@ -335,7 +341,7 @@ TEST(OSTimeTest, TickConversions)
     EXPECT_EQ(OSSecondsToTicks(1), 40500000);
     EXPECT_EQ(OSMillisecondsToTicks(50), 2025000);
     EXPECT_EQ(OSMicrosecondsToTicks(1000), 40500);
-    EXPECT_EQ(OSTicksToMilliseconds(OSTime(675000)), 16); // one NTSC field
+    EXPECT_EQ(OSTicksToMilliseconds(OSTime(675000)), 16);    // one NTSC field
     EXPECT_EQ(OSTicksToMicroseconds(OSTime(810000)), 20000); // one PAL field
 }
 

@@ -69,8 +69,8 @@ void Print(const char* what, zNPCBase* npc)
         return;
     }
     const xVec3& p = npc->GetEntityComponent()->GetPosition();
-    std::printf("%s at %d pos %.3f %.3f %.3f screen %.4f %.4f\n", what, sUpdates, double(p.x), double(p.y),
-                double(p.z), DemoScreenCoord(p, true), DemoScreenCoord(p, false));
+    std::printf("%s at %d pos %.3f %.3f %.3f screen %.4f %.4f\n", what, sUpdates, double(p.x), double(p.y), double(p.z),
+                DemoScreenCoord(p, true), DemoScreenCoord(p, false));
 }
 
 void StepHook(const char* step)
@@ -150,7 +150,8 @@ struct Hue
     u32 count = 0;
     double cx = 0.0, cy = 0.0;
 };
-template <class F> Hue Find(const DemoCapture& c, F is)
+template <class F>
+Hue Find(const DemoCapture& c, F is)
 {
     Hue h;
     double sx = 0.0, sy = 0.0;

@@ -301,7 +301,8 @@ TEST(DemoDiscRemote, WithoutRemoteLinesEveryPortIsEmptyAndTheRunPlaysOn)
     std::filesystem::path disc;
     const DemoPrinted p{RunMode("none", disc)};
     EXPECT_TRUE(p.Has("reached update")) << p.Where();
-    for (const char* line : {"kpad 0 type -1 0000", "kpad 1 type -1 0000", "kpad 2 type -1 0000", "kpad 3 type -1 0000"})
+    for (const char* line :
+         {"kpad 0 type -1 0000", "kpad 1 type -1 0000", "kpad 2 type -1 0000", "kpad 3 type -1 0000"})
     {
         EXPECT_TRUE(p.Has(line)) << line << p.Where("kpad");
     }

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <vector>
 
-using pkgtool::SkbKeyDesc;
 using pkgtool::SkbDesc;
+using pkgtool::SkbKeyDesc;
 
 namespace
 {
@@ -118,11 +118,11 @@ TEST_F(SkbTest, TimeSearchFindsTheIntervalOfEveryTime)
         f32 time;
         f32 x;
     } cases[] = {
-        {three, 0.0f, 0.0f},          {three, -1.0f, 0.0f},       {three, 5.0f / 30, 1.5f},
-        {three, 10.0f / 30, 3.0f},    {three, 0.5f, 2.0f},        {three, 1.0f, 1.0f}, // capped at frame 20
-        {three, 20.0f / 30, 1.0f},    {three, NAN, 0.0f},         {nine, 2.5f / 30, 1.0f},
-        {nine, 12.5f / 30, 1.0f},     {nine, 15.0f / 30, 2.0f},   {nine, 37.0f / 30, 1.2f},
-        {nine, 40.0f / 30, 0.0f},     {nine, 2.0f, 0.0f},         {nine, 21.0f / 30, 0.4f},
+        {three, 0.0f, 0.0f},       {three, -1.0f, 0.0f},     {three, 5.0f / 30, 1.5f},
+        {three, 10.0f / 30, 3.0f}, {three, 0.5f, 2.0f},      {three, 1.0f, 1.0f}, // capped at frame 20
+        {three, 20.0f / 30, 1.0f}, {three, NAN, 0.0f},       {nine, 2.5f / 30, 1.0f},
+        {nine, 12.5f / 30, 1.0f},  {nine, 15.0f / 30, 2.0f}, {nine, 37.0f / 30, 1.2f},
+        {nine, 40.0f / 30, 0.0f},  {nine, 2.0f, 0.0f},       {nine, 21.0f / 30, 0.4f},
     };
     for (const Case& c : cases)
     {
@@ -499,8 +499,7 @@ TEST_F(SkbTest, GridAnimationsMustMatchTheFirst)
     xAnimPhysicsData* p = nullptr;
     const std::string printed =
         CapturePrinted([&] { p = iAnimSKBCalcPhysics(raws, 2, nullptr, iAnimExtractX, false); });
-    EXPECT_NE(printed.find("Bilinear Interpolated animations all MUST have the same translation"),
-              std::string::npos);
+    EXPECT_NE(printed.find("Bilinear Interpolated animations all MUST have the same translation"), std::string::npos);
     ASSERT_NE(p, nullptr);
     // Both record the tables and lose their motion.
     EXPECT_EQ(iAnimSKBPhysicsData(raws[1]), p);

@@ -124,7 +124,8 @@ TEST_F(iPadRemoteTest, SourcesAndTheDpadsWinningDirections)
     {
         u32 hold;
         f32 x, y;
-    } dpad[] = {{1u << 12 | 1u << 11, -1, 0}, {1u << 11, 1, 0}, {1u << 9 | 1u << 10, 0, -1}, {1u << 10, 0, 1}, {0, 0, 0}};
+    } dpad[] = {
+        {1u << 12 | 1u << 11, -1, 0}, {1u << 11, 1, 0}, {1u << 9 | 1u << 10, 0, -1}, {1u << 10, 0, 1}, {0, 0, 0}};
     for (const auto& d : dpad)
     {
         s.hold = d.hold;

@@ -276,7 +276,7 @@ void Tools(u32 port)
         SendAll(next, hio_wire::EncodeHeader(hio_wire::kRead, 0x40, 7));
         const std::vector<u8> head = ReadSome(next, hio_wire::kHeaderSize, hio_wire::kHeaderSize, 0, deadline, hungUp);
         Say(head == hio_wire::EncodeHeader(hio_wire::kRead, 0x40, 7) ? "next tool heard its own reply"
-                                                                      : "next tool heard another reply");
+                                                                     : "next tool heard another reply");
         ::close(next);
     }
 
@@ -423,13 +423,13 @@ TEST(HostLinkRun, MisbehavingToolsDoNotStallTheGame)
     std::string out;
     const double ms = TimedChild("tools", out);
     ASSERT_NE(out.find("exit 0"), std::string::npos) << out.substr(0, 4000);
-    for (const char* line : {"tool: second tool refused", "tool: slow tool dropped", "tool: idle tool dropped",
-                             "tool: ping answered", "tool: flooding tool dropped", "tool: reconnecting tool served",
-                             "tool: next tool heard its own reply", "tool: dripping tool dropped", "tool: done",
-                             "HIO: refused a second host tool", "HIO: the host tool did not take",
-                             "HIO: the host tool sent nothing for 500 ms", "HIO: the host link's inbox is full",
-                             "HIO: the host tool keeps overrunning the inbox",
-                             "HIO: the host tool sent nothing for 500 ms but"})
+    for (const char* line :
+         {"tool: second tool refused", "tool: slow tool dropped", "tool: idle tool dropped", "tool: ping answered",
+          "tool: flooding tool dropped", "tool: reconnecting tool served", "tool: next tool heard its own reply",
+          "tool: dripping tool dropped", "tool: done", "HIO: refused a second host tool",
+          "HIO: the host tool did not take", "HIO: the host tool sent nothing for 500 ms",
+          "HIO: the host link's inbox is full", "HIO: the host tool keeps overrunning the inbox",
+          "HIO: the host tool sent nothing for 500 ms but"})
     {
         EXPECT_NE(out.find(line), std::string::npos) << line << "\nwhat the tools and the channel said:\n"
                                                      << LinkLines(out);

@@ -35,9 +35,9 @@ constexpr u32 T_SPLN = xFourCC("SPLN");
 constexpr u32 T_CCRV = xFourCC("CCRV");
 constexpr u32 T_TRIG = xFourCC("TRIG");
 
-constexpr u32 ID_PLAIN = 0x1001;    // a kind without an update routine
-constexpr u32 ID_UPDATED = 0x1002;  // a kind whose update routine accepts
-constexpr u32 ID_NPC = 0x1003;      // a dynamic NPC asset
+constexpr u32 ID_PLAIN = 0x1001;   // a kind without an update routine
+constexpr u32 ID_UPDATED = 0x1002; // a kind whose update routine accepts
+constexpr u32 ID_NPC = 0x1003;     // a dynamic NPC asset
 constexpr u32 ID_SPLINE = 0x2001;
 constexpr u32 ID_CURVE_POI = 0x3001;
 constexpr u32 ID_CURVE_RAIL = 0x3002;
@@ -527,8 +527,7 @@ TEST_F(DebugLinkTest, EventsReachObjectsWithoutAConnection)
     EXPECT_EQ(Log()[0].id, ID_PLAIN);
     EXPECT_EQ(Log()[0].p0, 2.5f);
     EXPECT_EQ(Log()[0].widget, 0xABCDu);
-    EXPECT_NE(out.find("Params: [   2.5000   0.0000   0.0000   0.0000 ] ParamWidgetID: [ 0xABCD ]"),
-              std::string::npos)
+    EXPECT_NE(out.find("Params: [   2.5000   0.0000   0.0000   0.0000 ] ParamWidgetID: [ 0xABCD ]"), std::string::npos)
         << out;
 
     struct Case

@@ -238,7 +238,8 @@ TEST_F(MovieTextureTest, DiscErrorReopensTheMovieAtTheRecordedFrame)
     // The disc check holds the game while the drive is wrong and suspends
     // and resumes the movies around its screen.
     PlatformTest_DVDSetDriveState(6);
-    PlatformTest_OSInjectInterrupt(Fields(10), [](void*) { PlatformTest_DVDSetDriveState(0); }, nullptr);
+    PlatformTest_OSInjectInterrupt(
+        Fields(10), [](void*) { PlatformTest_DVDSetDriveState(0); }, nullptr);
     BeginCapture();
     EXPECT_TRUE(iTRCDisk::TRCCheck("test", 1));
     EndCapture();

@@ -44,13 +44,34 @@ namespace fs = std::filesystem;
 namespace
 {
 std::string g_hooks;
-void SndSuspend() { g_hooks += "snd-suspend "; }
-void SndResume() { g_hooks += "snd-resume "; }
-void StopRumble() { g_hooks += "rumble-stop "; }
-void MovieSuspend() { g_hooks += "movie-suspend "; }
-void MovieResume() { g_hooks += "movie-resume "; }
-void AsyncSuspend() { g_hooks += "async-suspend "; }
-void AsyncResume() { g_hooks += "async-resume "; }
+void SndSuspend()
+{
+    g_hooks += "snd-suspend ";
+}
+void SndResume()
+{
+    g_hooks += "snd-resume ";
+}
+void StopRumble()
+{
+    g_hooks += "rumble-stop ";
+}
+void MovieSuspend()
+{
+    g_hooks += "movie-suspend ";
+}
+void MovieResume()
+{
+    g_hooks += "movie-resume ";
+}
+void AsyncSuspend()
+{
+    g_hooks += "async-suspend ";
+}
+void AsyncResume()
+{
+    g_hooks += "async-resume ";
+}
 
 [[noreturn]] void NoResetAllowed(int status)
 {
@@ -227,9 +248,9 @@ TEST_F(DiscErrorTest, DriveStatesSetTheMessageTheDiscFlagAndTheResult)
         bool discIded;
         s32 result;
     } cases[] = {
-        {5, true, diskCoverOpenMessage, false, false, 5},   {4, true, diskNoDiskMessage, false, false, 4},
-        {6, true, diskWrongDiskMessage, false, false, 6},   {11, true, diskRetryMessage, false, false, 11},
-        {-1, true, diskFatalMessage, false, true, -1},      {1, true, nullptr, true, true, 1},
+        {5, true, diskCoverOpenMessage, false, false, 5},      {4, true, diskNoDiskMessage, false, false, 4},
+        {6, true, diskWrongDiskMessage, false, false, 6},      {11, true, diskRetryMessage, false, false, 11},
+        {-1, true, diskFatalMessage, false, true, -1},         {1, true, nullptr, true, true, 1},
         {1, false, diskNotIdentifiedMessage, false, false, 5}, {3, false, diskNotIdentifiedMessage, false, false, 5},
     };
     for (const Case& c : cases)
@@ -263,7 +284,10 @@ TEST_F(DiscErrorTest, MessagesFollowTheRegionAndFallBackToTheUsTexts)
     xSTSetLocalizationCode("DE");
     iTRCDisk::SetDVDState();
     EXPECT_STREQ(iTRCDisk::mMessage, diskCoverOpenMessage[eRegionDE]);
-    EXPECT_NE(std::string(iTRCDisk::mMessage).find("ge\xF6" "ffnet"), std::string::npos);
+    EXPECT_NE(std::string(iTRCDisk::mMessage)
+                  .find("ge\xF6"
+                        "ffnet"),
+              std::string::npos);
 
     // A region without texts of its own shows the US texts rather than no
     // screen at all; so does a region's empty entry.

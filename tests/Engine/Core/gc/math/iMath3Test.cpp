@@ -116,8 +116,7 @@ TEST(iMath3, RayReportsNonUnitDirection)
     iSphereIsectRay(&s, &r, &isx);
     const std::string out = PlatformTest_OSReportCaptureEnd();
     xOutEnable("MATH", xOutSevIgnore);
-    EXPECT_NE(out.find(">>> INVALID:xabs(a - 1) < 1e-3f in iSphereIsectRay in iMath3.cpp("), std::string::npos)
-        << out;
+    EXPECT_NE(out.find(">>> INVALID:xabs(a - 1) < 1e-3f in iSphereIsectRay in iMath3.cpp("), std::string::npos) << out;
     EXPECT_EQ(isx.penned, -1.0f); // computed anyway
     EXPECT_NEAR(isx.dist, 0.4f, 1e-6f);
 }
@@ -275,7 +274,7 @@ struct BoundSphereCase
 TEST(iMath3, BoundSphereEnclosesBoth)
 {
     const BoundSphereCase cases[] = {
-        {{{0, 0, 0}, 1}, {{5, 0, 0}, 1}},   // apart
+        {{{0, 0, 0}, 1}, {{5, 0, 0}, 1}},       // apart
         {{{0, 0, 0}, 1}, {{0.5f, 0, 0}, 0.2f}}, // b inside a
         {{{0, 0, 0}, 1}, {{0.5f, 0, 0}, 3}},    // b's centre in a, b reaches beyond (and holds a)
         {{{0, 0, 0}, 2}, {{1.5f, 0, 0}, 1}},    // b's centre in a, b pokes out

@@ -211,8 +211,8 @@ TEST_F(ParRenderTest, AnUntexturedQuadStreakMapsTheWholeTexture)
     const auto& v = gFlushes[0].v;
     ASSERT_EQ(v.size(), 4u);
     // w = size x (-right) = (-0.25, 0, 0); tail = pos - 5 vel = (0, 2, 5).
-    ExpectAt(v[0], 0.25f, 1.0f, 5.0f); // pos - w
-    ExpectAt(v[1], 0.25f, 2.0f, 5.0f); // tail - w
+    ExpectAt(v[0], 0.25f, 1.0f, 5.0f);  // pos - w
+    ExpectAt(v[1], 0.25f, 2.0f, 5.0f);  // tail - w
     ExpectAt(v[2], -0.25f, 2.0f, 5.0f); // tail + w
     ExpectAt(v[3], -0.25f, 1.0f, 5.0f); // pos + w
     ExpectUV(v[0], 0.0f, 1.0f);
@@ -305,9 +305,9 @@ TEST_F(ParRenderTest, AGroundParticleWithoutRotationLiesFlat)
 TEST_F(ParRenderTest, EveryRenderTypeLeavesTheBufferEmpty)
 {
     Add(3);
-    const xParGroupRenderFunc all[] = {iParMgrRenderParSys_Sprite,     iParMgrRenderParSys_Streak,
-                                       iParMgrRenderParSys_Flat,       iParMgrRenderParSys_Static,
-                                       iParMgrRenderParSys_Ground,     iParMgrRenderParSys_QuadStreak,
+    const xParGroupRenderFunc all[] = {iParMgrRenderParSys_Sprite,   iParMgrRenderParSys_Streak,
+                                       iParMgrRenderParSys_Flat,     iParMgrRenderParSys_Static,
+                                       iParMgrRenderParSys_Ground,   iParMgrRenderParSys_QuadStreak,
                                        iParMgrRenderParSys_InvStreak};
     for (xParGroupRenderFunc fn : all)
     {

@@ -140,7 +140,8 @@ TEST_F(EnvTest, RenderOrderSortsAndSplitsThePasses)
         s16 sortOrder;
         u16 flags;
         const char* texture;
-    } order[] = {{0, 0, "bricks"}, {0, 0, "moss"}, {0, XJSP_NODE_NOZWRITE, "bricks"}, {1, 0, "bricks"}, {2, 0, "glass"}};
+    } order[] = {
+        {0, 0, "bricks"}, {0, 0, "moss"}, {0, XJSP_NODE_NOZWRITE, "bricks"}, {1, 0, "bricks"}, {2, 0, "glass"}};
     for (int k = 0; k < 5; k++)
     {
         SCOPED_TRACE(k);
@@ -278,8 +279,8 @@ RpAtomic* RecordDraw(RpAtomic* atomic)
 {
     const RpMaterial* m = RpGeometryGetMaterial(RpAtomicGetGeometry(atomic), 0);
     const RwRenderStateVector& rs = rwRenderStateCurrent();
-    sDraws.push_back({RpMaterialGetTexture(m) ? RpMaterialGetTexture(m)->name : "", rs.zWrite, rs.cullMode,
-                      gGXState.alphaRef1});
+    sDraws.push_back(
+        {RpMaterialGetTexture(m) ? RpMaterialGetTexture(m)->name : "", rs.zWrite, rs.cullMode, gGXState.alphaRef1});
     return atomic;
 }
 

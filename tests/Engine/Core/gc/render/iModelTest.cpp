@@ -104,12 +104,8 @@ TEST_F(ModelTest, UnusableBonesBoundsAndTagsAreRefusedAtLoad)
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only";
 #endif
-    auto qmab = [](std::vector<RwUInt32> words) {
-        return RwClumpBuilder::UserData{"QMAB", 1, std::move(words)};
-    };
-    auto tags = [](std::vector<RwUInt32> words) {
-        return RwClumpBuilder::UserData{"QM_Tags", 1, std::move(words)};
-    };
+    auto qmab = [](std::vector<RwUInt32> words) { return RwClumpBuilder::UserData{"QMAB", 1, std::move(words)}; };
+    auto tags = [](std::vector<RwUInt32> words) { return RwClumpBuilder::UserData{"QM_Tags", 1, std::move(words)}; };
     struct Case
     {
         const char* name;
@@ -133,12 +129,22 @@ TEST_F(ModelTest, UnusableBonesBoundsAndTagsAreRefusedAtLoad)
              s.skinToBone.push_back(s.skinToBone.back());
              s.indices[0] = 2;
          }},
-        {"bound sphere count beyond the array", [&](RwClumpBuilder& b) { b.geometries[0].userData = {qmab({9, 3, 0, 0, 0})}; }},
+        {"bound sphere count beyond the array",
+         [&](RwClumpBuilder& b) {
+             b.geometries[0].userData = {qmab({9, 3, 0, 0, 0})};
+         }},
         {"bound table beyond the array",
-         [&](RwClumpBuilder& b) { b.geometries[0].userData = {qmab({1, 8, 0, 0, 0, 0, 0, 0, 0, 0})}; }},
+         [&](RwClumpBuilder& b) {
+             b.geometries[0].userData = {qmab({1, 8, 0, 0, 0, 0, 0, 0, 0, 0})};
+         }},
         {"bound bone beyond the bones",
-         [&](RwClumpBuilder& b) { b.geometries[0].userData = {qmab({1, 4, 7, 0, 0, 0, 0, 0, 0, 0})}; }},
-        {"tag count beyond the array", [&](RwClumpBuilder& b) { b.geometries[0].userData = {tags({2, 0, 0, 0, 0, 0, 0, 0, 0})}; }},
+         [&](RwClumpBuilder& b) {
+             b.geometries[0].userData = {qmab({1, 4, 7, 0, 0, 0, 0, 0, 0, 0})};
+         }},
+        {"tag count beyond the array",
+         [&](RwClumpBuilder& b) {
+             b.geometries[0].userData = {tags({2, 0, 0, 0, 0, 0, 0, 0, 0})};
+         }},
         {"tag bone beyond the bones",
          [&](RwClumpBuilder& b) {
              b.geometries[0].userData = {tags({1, 0, 0, 0, 5, 0x3F800000, 0, 0, 0})};

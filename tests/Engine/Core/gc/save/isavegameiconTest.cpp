@@ -92,7 +92,8 @@ TEST_F(IconDataTest, DamagedIconFilesAreNamedAndRefused)
     const Case cases[] = {
         {"missing", nullptr, false, "ISG: /ICON.TPL not found; saved games show no icon"},
         {"empty", [](std::vector<u8>& b) { b.clear(); }, true, "ISG: /ICON.TPL is empty; saved games show no icon"},
-        {"8 bytes", [](std::vector<u8>& b) { b.resize(8); }, true, "ISG: /ICON.TPL: 8 bytes, too short for its 12-byte header"},
+        {"8 bytes", [](std::vector<u8>& b) { b.resize(8); }, true,
+         "ISG: /ICON.TPL: 8 bytes, too short for its 12-byte header"},
         {"a count of 0x7FFFFFFF", [](std::vector<u8>& b) { Put32(b, 4, 0x7FFFFFFF); }, true,
          "ISG: /ICON.TPL: 2147483647 descriptors at offset 12 do not fit"},
         {"descriptors at the end of the file", [](std::vector<u8>& b) { Put32(b, 8, u32(b.size())); }, true,
@@ -152,9 +153,12 @@ TEST(SaveGameTplSettings, TextureSettingsOutOfRangeAreSaidAndTheImageKept)
         size_t at;
         u32 value;
     } cases[] = {
-        {"wrap s 3", tex0 + 12, 3},       {"wrap t 0x80000000", tex0 + 16, 0x80000000},
-        {"min filter 6", tex0 + 20, 6},   {"mag filter 0x100", tex0 + 24, 0x100},
-        {"bias NaN", tex0 + 28, 0x7FC00000}, {"edge LOD 2, min LOD above max", tex0 + 32, 0x02050100},
+        {"wrap s 3", tex0 + 12, 3},
+        {"wrap t 0x80000000", tex0 + 16, 0x80000000},
+        {"min filter 6", tex0 + 20, 6},
+        {"mag filter 0x100", tex0 + 24, 0x100},
+        {"bias NaN", tex0 + 28, 0x7FC00000},
+        {"edge LOD 2, min LOD above max", tex0 + 32, 0x02050100},
         {"the unpacked mark set", tex0 + 32, 0x00000001},
     };
     for (const Case& c : cases)

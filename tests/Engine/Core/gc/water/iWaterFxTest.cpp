@@ -204,7 +204,10 @@ TEST(WaterNBT, TangentFrames)
         // negated (dv1 du2 < du1 dv2).
         {"mapped triangle", {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0}, {1, 0}, {0, 1}}, {1, 0, 0}, {0, 0, -1}},
         // Zero texture area: B = (-2, 0, 1) normalised, not negated.
-        {"zero texture area", {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0}, {1, 1}, {2, 2}}, {-0.8944272f, 0, 0.4472136f},
+        {"zero texture area",
+         {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+         {{0, 0}, {1, 1}, {2, 2}},
+         {-0.8944272f, 0, 0.4472136f},
          {-0.4472136f, 0, -0.8944272f}},
         // B along the normal: nothing left to normalise; zero B and T.
         {"degenerate", {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}}, {{0, 0}, {0, 1}, {0, 3}}, {0, 0, 0}, {0, 0, 0}},

@@ -41,8 +41,8 @@ struct Tuning
 
 Tuning SaveTuning()
 {
-    return Tuning{BumpWidth, BumpHeight, Shininess, frameCountScale, foo, bump_mode, water_frame, override_width,
-                  waterTexID};
+    return Tuning{BumpWidth, BumpHeight,  Shininess,      frameCountScale, foo,
+                  bump_mode, water_frame, override_width, waterTexID};
 }
 
 void RestoreTuning(const Tuning& t)
@@ -259,7 +259,7 @@ TEST_F(WaterTest, NinthWaterEntityIsReportedAndNotStored)
     Bodies(ids);
     const std::string printed = Enter();
     EXPECT_EQ(IWATER_MAX_OBJECTS, numWaterObjects);
-    EXPECT_NE(printed.find("water body 0000A008 (") , std::string::npos);
+    EXPECT_NE(printed.find("water body 0000A008 ("), std::string::npos);
     EXPECT_NE(printed.find("left out"), std::string::npos) << printed;
     for (u32 i = 0; i < IWATER_MAX_OBJECTS; i++)
     {

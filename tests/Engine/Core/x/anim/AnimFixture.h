@@ -32,8 +32,8 @@ struct AnimTest : ::testing::Test
 
     xAnimState* State(const char* name, u32 flags = 0, f32 speed = 1.0f, f32 fadeRecip = 0.0f)
     {
-        return xAnimTableNewState(table, name, flags, 0, speed, nullptr, nullptr, fadeRecip, nullptr, nullptr,
-                                  nullptr, nullptr, nullptr);
+        return xAnimTableNewState(table, name, flags, 0, speed, nullptr, nullptr, fadeRecip, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr);
     }
     xAnimTransition* Tran(const char* src, const char* dst, u32 flags = 0, u16 priority = 0,
                           xAnimTransitionConditionalCallback cond = nullptr, f32 srcTime = 0.0f, f32 blend = 0.0f,

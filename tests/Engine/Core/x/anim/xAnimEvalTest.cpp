@@ -226,6 +226,7 @@ TEST_F(AnimEvalTest, BilinearGridMixesItsRawsAndRefusesOneWithMoreBones)
     xAnimFile* g = xAnimFileNewBilinear(mixed, "", 0, 0, nullptr, 2, 1);
     std::vector<xVec3> tt(8);
     std::vector<xQuat> qq(8);
-    std::string printed = CapturePrinted([&] { xAnimFileEval(g, 1.0f, half, iAnimEvalSkipRoot, tt.data(), qq.data()); });
+    std::string printed =
+        CapturePrinted([&] { xAnimFileEval(g, 1.0f, half, iAnimEvalSkipRoot, tt.data(), qq.data()); });
     EXPECT_NE(printed.find("raw animation with 39 bones in a file of 2"), std::string::npos) << printed;
 }

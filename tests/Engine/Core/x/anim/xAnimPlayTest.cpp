@@ -23,8 +23,14 @@ u32 LogEffect(u32 code, xAnimActiveEffect*, xAnimSingle* s, void*)
     return 42;
 }
 
-u32 Yes(xAnimTransition*, xAnimSingle*, void*) { return 1; }
-u32 No(xAnimTransition*, xAnimSingle*, void*) { return 0; }
+u32 Yes(xAnimTransition*, xAnimSingle*, void*)
+{
+    return 1;
+}
+u32 No(xAnimTransition*, xAnimSingle*, void*)
+{
+    return 0;
+}
 
 std::string Describe(const std::vector<Event>& ev)
 {
@@ -310,8 +316,8 @@ TEST_F(AnimPlayTest, StoppingAStateStopsRunningEffectsAndFiresOnStop)
     xAnimState* s = State("A", AnimState_EndLoop);
     State("B", AnimState_EndLoop);
     xAnimStateNewEffect(s, AnimEffect_Enabled | AnimEffect_Duration, 0, 0.1f, 0.9f, LogEffect, 0);
-    xAnimStateNewEffect(s, AnimEffect_Enabled | AnimEffect_FireOnStop | AnimEffect_Duration, 0, 0.8f, 0.9f,
-                        LogEffect, 0);
+    xAnimStateNewEffect(s, AnimEffect_Enabled | AnimEffect_FireOnStop | AnimEffect_Duration, 0, 0.8f, 0.9f, LogEffect,
+                        0);
     Start({{"A", 1.0f}, {"B", 1.0f}});
     Update(0.2f);
     gEvents.clear();

@@ -8,8 +8,14 @@
 
 namespace
 {
-u32 Yes(xAnimTransition*, xAnimSingle*, void*) { return 1; }
-u32 Other(xAnimTransition*, xAnimSingle*, void*) { return 1; }
+u32 Yes(xAnimTransition*, xAnimSingle*, void*)
+{
+    return 1;
+}
+u32 Other(xAnimTransition*, xAnimSingle*, void*)
+{
+    return 1;
+}
 
 std::vector<std::string> StateNames(const xAnimTable* t)
 {
@@ -92,8 +98,8 @@ TEST_F(AnimTest, NamePatterns)
         {"I+e", "Idle", true},
         {"(Walk|Run)#", "Run3", true},
         {"(Walk|Run)#", "Jog3", false},
-        {"(|Run)#", "Run3", true},     // empty alternatives never match
-        {"*(X|Y)", "abcY", true},      // the skip stops at any alternative's first literal
+        {"(|Run)#", "Run3", true}, // empty alternatives never match
+        {"*(X|Y)", "abcY", true},  // the skip stops at any alternative's first literal
         {"<Run*;RunFast*>", "RunSlow", true},
         {"<Run*;RunFast*>", "RunFast", false},
         {"<Idle#>", "Idle4", true},
@@ -189,10 +195,10 @@ TEST_F(AnimTest, AtMost32SubstitutedSourcesPerCall)
     GTEST_SKIP() << "development configurations only";
 #endif
     State("Idle");
-    xAnimTableNewStateMany(table, "Fall01", 33, 0, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr,
-                           nullptr, nullptr);
-    xAnimTableNewStateMany(table, "Land01", 33, 0, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr,
-                           nullptr, nullptr);
+    xAnimTableNewStateMany(table, "Fall01", 33, 0, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr,
+                           nullptr);
+    xAnimTableNewStateMany(table, "Land01", 33, 0, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr,
+                           nullptr);
     std::string printed = CapturePrinted([&] { Tran("Fall{#}", "Land@"); });
     EXPECT_NE(printed.find("substTransitionCount < MAX_SUBST_TRANSITION"), std::string::npos);
     u32 attached = 0;
@@ -295,12 +301,12 @@ TEST_F(AnimTest, BlendAndFadeFromOffsetTables)
     State("B");
     // Bone 1 starts at 0.5 s and takes 2 s; bone 2 switches at 1 s.
     u16 offsets[] = {512, 512, 1024, 0, 0xFFFF, 0};
-    xAnimTransition* t = xAnimTableNewTransition(table, "A", "B", nullptr, nullptr, 0, 0, 0.0f, 0.0f, 0, 0, 0.2f,
-                                                 offsets);
+    xAnimTransition* t =
+        xAnimTableNewTransition(table, "A", "B", nullptr, nullptr, 0, 0, 0.0f, 0.0f, 0, 0, 0.2f, offsets);
     EXPECT_FLOAT_EQ(t->BlendRecip, 1.0f / 2.5f);
     EXPECT_FLOAT_EQ(Tran("B", "A", 0, 0, nullptr, 0.0f, 0.25f)->BlendRecip, 4.0f);
-    xAnimState* s = xAnimTableNewState(table, "C", 0, 0, 1.0f, nullptr, nullptr, 3.0f, offsets, nullptr, nullptr,
-                                       nullptr, nullptr);
+    xAnimState* s =
+        xAnimTableNewState(table, "C", 0, 0, 1.0f, nullptr, nullptr, 3.0f, offsets, nullptr, nullptr, nullptr, nullptr);
     EXPECT_FLOAT_EQ(s->FadeRecip, 1.0f / 2.5f);
     u16 none[] = {0xFFFF, 0};
     s = xAnimTableNewState(table, "D", 0, 0, 1.0f, nullptr, nullptr, 3.0f, none, nullptr, nullptr, nullptr, nullptr);

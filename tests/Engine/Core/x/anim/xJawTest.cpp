@@ -41,7 +41,10 @@ std::vector<u8> JawAsset(const std::vector<Stream>& streams)
     return out;
 }
 
-u8 Sample(u32 index, u32 open) { return u8((index << 6) | open); }
+u8 Sample(u32 index, u32 open)
+{
+    return u8((index << 6) | open);
+}
 } // namespace
 
 TEST(xJawData, FindsTheFirstEntryOfASound)
@@ -73,11 +76,11 @@ TEST(xJawData, EvalReadsTheSamplesAroundTheTime)
         u32 index;
     };
     const Case cases[] = {
-        {0.5f, 1.0f, 1},                                  // exactly sample 30
+        {0.5f, 1.0f, 1},                                          // exactly sample 30
         {30.5f / 60.0f, 0.5f * 1.0f + 0.5f * (21.0f / 63.0f), 1}, // halfway to sample 31
-        {99.0f / 60.0f, 0.0f, 0},                          // the last sample
-        {5.0f, 0.0f, 0},                                   // beyond the end
-        {-1.0f, 0.0f, 0},                                  // before the start
+        {99.0f / 60.0f, 0.0f, 0},                                 // the last sample
+        {5.0f, 0.0f, 0},                                          // beyond the end
+        {-1.0f, 0.0f, 0},                                         // before the start
     };
     for (const Case& c : cases)
     {
@@ -113,7 +116,7 @@ TEST(xJawData, DamagedEntriesGiveNoStream)
         const char* what;
         u32 offset; // byte to overwrite (big-endian u32)
         u32 value;
-        u32 size;   // asset size handed over
+        u32 size; // asset size handed over
     };
     const Case cases[] = {
         {"count past the asset", 0, 1000, u32(good.size())},

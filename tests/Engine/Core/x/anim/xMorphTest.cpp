@@ -223,7 +223,10 @@ TEST_F(MorphTest, DamagedSequencesAreRefused)
         {"target file short of its targets", "does not hold", [](Desc&) {},
          [](Bytes&, Bytes& t) { t.resize(t.size() - 2); }, 0},
         {"counts past the end", "do not fit", [](Desc&) {}, [](Bytes& b, Bytes&) { b.resize(b.size() - 4); }, 0},
-        {"name past the end", "runs past", [](Desc& s) { s.names = {"quad", "unterminated"}; },
+        {"name past the end", "runs past",
+         [](Desc& s) {
+             s.names = {"quad", "unterminated"};
+         },
          [](Bytes& b, Bytes&) {
              while (b.back() == 0)
              {
@@ -279,15 +282,15 @@ TEST_F(MorphTest, SpanAtATimeAndItsWeights)
     RpAtomic* quad = Quad();
     sAssets[kModelId] = {quad, 0, kMODL};
     AddTargets(false);
-    void* data = SetupSeq(pkgtool::BuildMorphSeq(
-        Seq({0.0f, 1.0f, 2.0f}, {{1024, 0, 0, 0}, {0, 1024, 0, 0}, {0, 0, 1024, 0}}), false));
+    void* data = SetupSeq(
+        pkgtool::BuildMorphSeq(Seq({0.0f, 1.0f, 2.0f}, {{1024, 0, 0, 0}, {0, 1024, 0, 0}, {0, 0, 1024, 0}}), false));
     ASSERT_NE(xMorphSeqGet(data), nullptr);
     struct Case
     {
         f32 time;
         f32 factor; // of the corners
-    } cases[] = {{-1.0f, 1.0f}, {0.0f, 1.0f}, {0.5f, 1.5f}, {1.0f, 2.0f}, {1.25f, 2.25f},
-                 {1.5f, 2.5f},  {2.0f, 3.0f}, {3.0f, 3.0f}};
+    } cases[] = {{-1.0f, 1.0f},  {0.0f, 1.0f}, {0.5f, 1.5f}, {1.0f, 2.0f},
+                 {1.25f, 2.25f}, {1.5f, 2.5f}, {2.0f, 3.0f}, {3.0f, 3.0f}};
     RwV3d* own = RpMorphTargetGetVertices(RpGeometryGetMorphTarget(RpAtomicGetGeometry(quad), 0));
     for (const Case& c : cases)
     {
@@ -349,8 +352,8 @@ TEST_F(MorphTest, AnUnchangedPoseReusesTheCache)
     RpAtomic* quad = Quad();
     sAssets[kModelId] = {quad, 0, kMODL};
     AddTargets(false);
-    void* data = SetupSeq(pkgtool::BuildMorphSeq(
-        Seq({0.0f, 1.0f, 2.0f}, {{1024, 0, 0, 0}, {1024, 0, 0, 0}, {0, 1024, 0, 0}}), false));
+    void* data = SetupSeq(
+        pkgtool::BuildMorphSeq(Seq({0.0f, 1.0f, 2.0f}, {{1024, 0, 0, 0}, {1024, 0, 0, 0}, {0, 1024, 0, 0}}), false));
     xMorphRender(data, &m, 0.2f);
     EXPECT_NEAR(Cached(quad)[0].x, 1.0f, 1e-4f);
     // Mark the cached vertices: a render with the same key leaves them.

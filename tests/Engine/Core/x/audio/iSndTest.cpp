@@ -149,9 +149,9 @@ TEST_F(SndMgrTest, DamagedCutsceneHeadersAreLeftOutAndBadSamplesSaid)
 #ifdef X_DEBUG
         EXPECT_NE(out.find("Sound table 000000C3 in " + name + ": cutscene sound 0000CC01 left out: " + c.said),
                   std::string::npos)
-            << c.what << "\n" << out;
-        EXPECT_NE(out.find("sound 00000400 names sample 9 of a bank of 3; it does not play"), std::string::npos)
+            << c.what << "\n"
             << out;
+        EXPECT_NE(out.find("sound 00000400 names sample 9 of a bank of 3; it does not play"), std::string::npos) << out;
 #endif
         xSndMgrSceneExit();
     }

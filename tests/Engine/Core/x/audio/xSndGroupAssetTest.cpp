@@ -56,20 +56,27 @@ TEST(SndGroupAsset, EachDamagedFieldIsRefusedWithItsFault)
     };
     const f32 nan = std::nanf("");
     const Case cases[] = {
-        {"a third entry", [](GroupBytes& g) { g.h.uInfoCount = 3; }, sizeof(GroupBytes), "its entries overrun the asset"},
+        {"a third entry", [](GroupBytes& g) { g.h.uInfoCount = 3; }, sizeof(GroupBytes),
+         "its entries overrun the asset"},
         {"one entry cut off", [](GroupBytes&) {}, sizeof(GroupBytes) - 1, "its entries overrun the asset"},
         {"base type", [](GroupBytes& g) { g.h.baseType ^= 0x10; }, sizeof(GroupBytes), "its base type"},
-        {"category 7", [](GroupBytes& g) { g.h.eSoundCategory = 7; }, sizeof(GroupBytes), "its category, play rule or flags"},
-        {"play rule 5", [](GroupBytes& g) { g.h.ePlayRule = 5; }, sizeof(GroupBytes), "its category, play rule or flags"},
-        {"flag 0x10", [](GroupBytes& g) { g.h.uFlags |= 0x10; }, sizeof(GroupBytes), "its category, play rule or flags"},
-        {"last choice 2 of 2", [](GroupBytes& g) { g.h.uLastSelected = 2; }, sizeof(GroupBytes), "the entry it chose last"},
+        {"category 7", [](GroupBytes& g) { g.h.eSoundCategory = 7; }, sizeof(GroupBytes),
+         "its category, play rule or flags"},
+        {"play rule 5", [](GroupBytes& g) { g.h.ePlayRule = 5; }, sizeof(GroupBytes),
+         "its category, play rule or flags"},
+        {"flag 0x10", [](GroupBytes& g) { g.h.uFlags |= 0x10; }, sizeof(GroupBytes),
+         "its category, play rule or flags"},
+        {"last choice 2 of 2", [](GroupBytes& g) { g.h.uLastSelected = 2; }, sizeof(GroupBytes),
+         "the entry it chose last"},
         {"inner radius NaN", [&](GroupBytes& g) { g.h.fInnerRadius = nan; }, sizeof(GroupBytes), "its radii"},
         {"inner radius below 0", [](GroupBytes& g) { g.h.fInnerRadius = -1.0f; }, sizeof(GroupBytes), "its radii"},
         {"outer radius infinite", [](GroupBytes& g) { g.h.fOuterRadius = INFINITY; }, sizeof(GroupBytes), "its radii"},
         {"volume 2", [](GroupBytes& g) { g.e[1].fVolume = 2.0f; }, sizeof(GroupBytes), "an entry's volume or pitch"},
         {"volume NaN", [&](GroupBytes& g) { g.e[0].fVolume = nan; }, sizeof(GroupBytes), "an entry's volume or pitch"},
-        {"pitch 1e30", [](GroupBytes& g) { g.e[1].fMaxPitchMult = 1e30f; }, sizeof(GroupBytes), "an entry's volume or pitch"},
-        {"pitch NaN", [&](GroupBytes& g) { g.e[0].fMinPitchMult = nan; }, sizeof(GroupBytes), "an entry's volume or pitch"},
+        {"pitch 1e30", [](GroupBytes& g) { g.e[1].fMaxPitchMult = 1e30f; }, sizeof(GroupBytes),
+         "an entry's volume or pitch"},
+        {"pitch NaN", [&](GroupBytes& g) { g.e[0].fMinPitchMult = nan; }, sizeof(GroupBytes),
+         "an entry's volume or pitch"},
     };
     for (const Case& c : cases)
     {

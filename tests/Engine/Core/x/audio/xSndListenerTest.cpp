@@ -111,9 +111,9 @@ TEST_F(SndMgrTest, DopplerFactorOfAnApproachingSourceAndOfOneAtTheListener)
         xVec3 vel;
         f32 factor;
     } cases[] = {
-        {{100.0f, 0.0f, 0.0f}, {-c / 2.0f, 0.0f, 0.0f}, 2.0f},  // approaching at half the speed of sound
+        {{100.0f, 0.0f, 0.0f}, {-c / 2.0f, 0.0f, 0.0f}, 2.0f},       // approaching at half the speed of sound
         {{100.0f, 0.0f, 0.0f}, {c / 2.0f, 0.0f, 0.0f}, 2.0f / 3.0f}, // going away
-        {{0.0f, 0.0f, 0.0f}, {-c / 2.0f, 0.0f, 0.0f}, 1.0f},    // at the listener: unchanged
+        {{0.0f, 0.0f, 0.0f}, {-c / 2.0f, 0.0f, 0.0f}, 1.0f},         // at the listener: unchanged
     };
     for (const Case& k : cases)
     {

@@ -87,8 +87,7 @@ TEST_F(SndMgrTest, InvalidHandleMessagesShowOnlyWhenAsked)
     gShowSoundMessages = false;
     for (const char* what : {"isPlaying", "isLooping", "isStreamed", "isReady"})
     {
-        EXPECT_NE(shown.find(std::string("Invalid sound handle queried ") + what + "\n"), std::string::npos)
-            << shown;
+        EXPECT_NE(shown.find(std::string("Invalid sound handle queried ") + what + "\n"), std::string::npos) << shown;
     }
 #endif
 }
@@ -99,9 +98,9 @@ TEST_F(SndMgrTest, StartUpRegistersTheSoundTweaks)
     GTEST_SKIP() << "development configurations only: release builds register no tweaks";
 #else
     Start();
-    for (const char* name : {"Sound|Speed of sound in m/s", "Debugging Options|Draw Sound Debug",
-                             "Sound|CategoryVolume|Game 3D", "Sound|CategoryDamp|_Group SFX",
-                             "Sound|CategoryVolume|Cutscenes"})
+    for (const char* name :
+         {"Sound|Speed of sound in m/s", "Debugging Options|Draw Sound Debug", "Sound|CategoryVolume|Game 3D",
+          "Sound|CategoryDamp|_Group SFX", "Sound|CategoryVolume|Cutscenes"})
     {
         EXPECT_NE(xDebugGetTweak(name), nullptr) << name;
     }

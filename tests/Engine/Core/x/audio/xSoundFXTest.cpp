@@ -184,12 +184,12 @@ TEST(SoundFXLayoutTest, TheAssetIsSwappedWithItsLinksAndShortAssetsAreRefused)
     xPKRSchemaClear();
     xSoundFXRegisterSchemas();
     std::vector<u8> a(64, 0);
-    a[5] = 1;           // one link
-    a[8] = 0x12;        // sound group id, big-endian
-    a[16] = 0x3F;       // pos.x = 1.0
+    a[5] = 1;     // one link
+    a[8] = 0x12;  // sound group id, big-endian
+    a[16] = 0x3F; // pos.x = 1.0
     a[16 + 1] = 0x80;
-    a[31] = 0x4;        // attached
-    a[32 + 1] = 24;     // the link's source event (u16)
+    a[31] = 0x4;    // attached
+    a[32 + 1] = 24; // the link's source event (u16)
     EXPECT_EQ(PKRS_SWAPPED, xPKRSchemaSwap(xFourCC("SDFX"), a.data(), s32(a.size())));
     xSoundFXAsset s;
     std::memcpy(&s, a.data(), sizeof(s));

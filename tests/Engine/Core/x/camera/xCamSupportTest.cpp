@@ -152,9 +152,9 @@ TEST_F(SupportPathTest, SubdivisionCounts)
         s32 count;
     };
     const Case cases[] = {
-        {0.0f, 0.0f, 0.01f, 2},                 // no gain over the chord
-        {0.0f, 1.5f * xPI, 0.01f, 8},           // a quarter turn: 2, then x2, x2
-        {0.0f, 0.999f * xPI, 1e-6f, 16},        // grows by up to 10 and stops at 16
+        {0.0f, 0.0f, 0.01f, 2},          // no gain over the chord
+        {0.0f, 1.5f * xPI, 0.01f, 8},    // a quarter turn: 2, then x2, x2
+        {0.0f, 0.999f * xPI, 1e-6f, 16}, // grows by up to 10 and stops at 16
     };
     for (const Case& c : cases)
     {
@@ -271,7 +271,10 @@ TEST_F(SupportPathTest, TraversalBrakesAtBends)
         // A right angle stops the camera at the corner.
         {{{0, 0, 0}, {1, 0, 0}, {1, 0, 1}}, 10.0f, 1.0f, 0.0f, {1, 0, 0}},
         // A 60 degree bend halves the speed for the rest of the step.
-        {{{0, 0, 0}, {1, 0, 0}, {1.0f + c60 * 4, 0, std::sqrt(3.0f) * 2}}, 2.0f, 1.0f, 1.0f,
+        {{{0, 0, 0}, {1, 0, 0}, {1.0f + c60 * 4, 0, std::sqrt(3.0f) * 2}},
+         2.0f,
+         1.0f,
+         1.0f,
          {1.0f + 0.25f, 0, std::sqrt(3.0f) * 0.25f}},
         // Speed 0 stays where it is.
         {{{0, 0, 0}, {1, 0, 0}}, 0.0f, 1.0f, 0.0f, {0, 0, 0}},
@@ -317,10 +320,7 @@ protected:
         globals.sceneCur = nullptr;
         OneSectionWorldTest::TearDown();
     }
-    void Use(const std::vector<TreeDesc::Tri>& tris)
-    {
-        scene.env = &World(tris).env;
-    }
+    void Use(const std::vector<TreeDesc::Tri>& tris) { scene.env = &World(tris).env; }
     // Bar from origin (rail height from cfg) to the stern, primed as a frame.
     void Start(const xVec3& origin, const xVec3& stern)
     {
@@ -485,11 +485,11 @@ protected:
 TEST_F(LOSBarEntityTest, PrecollideCachesCameraBlockersNearTheBar)
 {
     xEnt* blocker = Ent({0, 0, -4}, 1.5f, 0x01, true, -4.2f);
-    Ent({0, 0, -3}, 1.0f, 0x01, false);                            // no camera model
-    Ent({0, 0, -3}, 1.0f, 0x02, true, -3.0f);                      // not checked by the camera
-    xEnt* seen = Ent({1, 0, -3}, 1.0f, 0x10, true, -9.0f);          // checked while visible
+    Ent({0, 0, -3}, 1.0f, 0x01, false);                    // no camera model
+    Ent({0, 0, -3}, 1.0f, 0x02, true, -3.0f);              // not checked by the camera
+    xEnt* seen = Ent({1, 0, -3}, 1.0f, 0x10, true, -9.0f); // checked while visible
     Ent({1, 0, -3}, 1.0f, 0x10, true, -9.0f, XENT_FLAG_VISIBLE | XENT_FLAG_HIDDEN);
-    Ent({30, 0, 30}, 1.0f, 0x01, true, 30.0f);                     // far from the bar
+    Ent({30, 0, 30}, 1.0f, 0x01, true, 30.0f); // far from the bar
     Start({0, 0, 0}, {0, 0, -10});
     // In the grid's cell order.
     ASSERT_EQ(xCamSupportLOSBar::cache_size(), 2);

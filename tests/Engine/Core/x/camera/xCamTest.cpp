@@ -330,8 +330,8 @@ TEST(CamTimeBiasTest, EasesInAndOutOverItsTime)
         f32 t, bias;
         bool active;
     };
-    const Case cases[] = {{0.25f, 0.125f, true}, {0.5f, 0.5f, true}, {0.75f, 0.875f, true},
-                          {1.0f, 1.0f, false}, {1.5f, 1.0f, false}};
+    const Case cases[] = {
+        {0.25f, 0.125f, true}, {0.5f, 0.5f, true}, {0.75f, 0.875f, true}, {1.0f, 1.0f, false}, {1.5f, 1.0f, false}};
     for (const Case& c : cases)
     {
         xCamTimeBias b;

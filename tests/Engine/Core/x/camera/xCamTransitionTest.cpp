@@ -93,11 +93,9 @@ struct CamTransitionTest : LogicScenePackageTest
         MakeScene("CT01",
                   {{kCut, "DYNA", Transition(kCut, k_XCAMTRANSITION_TIME_TYPE, 0, 0, 0.0f, kTimerCut), ""},
                    {kBlend, "DYNA", Transition(kBlend, k_XCAMTRANSITION_TIME_TYPE, 0, 0, 0.5f, kTimerBlend), ""},
-                   {kUnknownDest, "DYNA", Transition(kUnknownDest, k_XCAMTRANSITION_TIME_TYPE, 0, 0x7777, 0.5f, 0),
-                    ""},
+                   {kUnknownDest, "DYNA", Transition(kUnknownDest, k_XCAMTRANSITION_TIME_TYPE, 0, 0x7777, 0.5f, 0), ""},
                    {kShort, "DYNA", Transition(kShort, k_XCAMTRANSITION_TIME_TYPE, 0, 0, 0.0f, 0, 3), ""},
-                   {kPathAsset, "DYNA", Transition(kPathAsset, k_XCAMTRANSITION_PATH_TYPE, 1, 0, 0.5f, kTimerPath),
-                    ""},
+                   {kPathAsset, "DYNA", Transition(kPathAsset, k_XCAMTRANSITION_PATH_TYPE, 1, 0, 0.5f, kTimerPath), ""},
                    {kTimerCut, "TIMR", TimerAsset(kTimerCut, 10.0f), ""},
                    {kTimerBlend, "TIMR", TimerAsset(kTimerBlend, 10.0f), ""},
                    {kTimerPath, "TIMR", TimerAsset(kTimerPath, 10.0f), ""}},
@@ -306,8 +304,8 @@ TEST_F(PathVolumeTest, ThePlaneThroughAPointCutsTheCurveAtItsProgress)
         f32 u;
     };
     const Case cases[] = {
-        {2.5f, 1e38f, 0.25f}, {7.0f, 1e38f, 0.7f}, {7.0f, 0.68f, 0.7f}, {7.0f, 0.1f, 0.7f}, // a far guess falls back
-        {-3.0f, 1e38f, 0.0f}, {14.0f, 1e38f, 1.0f}, {14.0f, 0.9f, 1.0f},                   // beyond the ends: exact
+        {2.5f, 1e38f, 0.25f}, {7.0f, 1e38f, 0.7f},  {7.0f, 0.68f, 0.7f}, {7.0f, 0.1f, 0.7f}, // a far guess falls back
+        {-3.0f, 1e38f, 0.0f}, {14.0f, 1e38f, 1.0f}, {14.0f, 0.9f, 1.0f},                     // beyond the ends: exact
     };
     for (const Case& c : cases)
     {

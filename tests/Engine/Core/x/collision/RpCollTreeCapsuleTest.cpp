@@ -61,17 +61,16 @@ TEST(CollTreeCapsule, TreeWithoutSplitsIsOneLeafReachedUpToTheGrownBox)
     // Touching the grown box on a face still counts; beyond it nothing.
     EXPECT_EQ(Walk(t, {-20, 11, 0}, {20, 11, 0}, 1), (Leaves{{0, 7}}));
     EXPECT_EQ(Walk(t, {-20, 11.01f, 0}, {20, 11.01f, 0}, 1), Leaves{});
-    EXPECT_EQ(Walk(t, {-20, 0, -20}, {20, 0, -12}, 1), Leaves{}); // slanted, passes by
-    EXPECT_EQ(Walk(t, {11, 0, 0}, {11, 0, 0}, 1), (Leaves{{0, 7}}));  // a point on the grown face
-    EXPECT_EQ(Walk(t, {-30, 0, 0}, {-12, 0, 0}, 1), Leaves{});        // stops short
+    EXPECT_EQ(Walk(t, {-20, 0, -20}, {20, 0, -12}, 1), Leaves{});    // slanted, passes by
+    EXPECT_EQ(Walk(t, {11, 0, 0}, {11, 0, 0}, 1), (Leaves{{0, 7}})); // a point on the grown face
+    EXPECT_EQ(Walk(t, {-30, 0, 0}, {-12, 0, 0}, 1), Leaves{});       // stops short
 }
 
 // x split at 0: left leaf A (entries 0-1); right a split at 5: leaves B
 // (2-3) and C (4-5).
 struct ThreeLeaves
 {
-    std::vector<RpCollSplit> splits{SplitOf(0, Leaf(0, 2), 0, Split(1), 0),
-                                    SplitOf(0, Leaf(2, 2), 5, Leaf(4, 2), 5)};
+    std::vector<RpCollSplit> splits{SplitOf(0, Leaf(0, 2), 0, Split(1), 0), SplitOf(0, Leaf(2, 2), 5, Leaf(4, 2), 5)};
     RpCollTree tree = TreeOf(splits, 6);
 };
 

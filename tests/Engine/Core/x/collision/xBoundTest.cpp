@@ -353,8 +353,8 @@ TEST_F(BoundTest, PairDispatchFillsTheRecordFromTheFirstOperandOfThePrimitive)
         bool hit;
     };
     const Case cases[] = {
-        {&obb, &box, true},  {&box, &obb, true},  {&obb, &obb, true}, {&obb, &sph, true}, {&sph, &obb, true},
-        {&box, &cyl, true},  {&obb, &cyl, true},  {&farBox, &obb, false}, {&obb, &farBox, false},
+        {&obb, &box, true}, {&box, &obb, true}, {&obb, &obb, true},     {&obb, &sph, true},     {&sph, &obb, true},
+        {&box, &cyl, true}, {&obb, &cyl, true}, {&farBox, &obb, false}, {&obb, &farBox, false},
     };
     for (const Case& k : cases)
     {

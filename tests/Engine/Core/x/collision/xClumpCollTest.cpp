@@ -150,28 +150,34 @@ TEST_F(ClumpCollTest, DamagedBlocksAreRefused)
     const Case cases[] = {
         {"shorter than its counts", [](TreeDesc&, std::vector<u8>& b) { b.resize(b.size() - 1); }},
         {"shorter than a header", [](TreeDesc&, std::vector<u8>& b) { b.resize(8); }},
-        {"no triangle", [](TreeDesc& s, std::vector<u8>& b) {
+        {"no triangle",
+         [](TreeDesc& s, std::vector<u8>& b) {
              s.tris.clear();
              s.nodes.clear();
              b = s.Block();
          }},
-        {"leaf past the triangles", [](TreeDesc& s, std::vector<u8>& b) {
+        {"leaf past the triangles",
+         [](TreeDesc& s, std::vector<u8>& b) {
              s.nodes[0].rightInfo = LeafRef(2);
              b = s.Block();
          }},
-        {"branch past the nodes", [](TreeDesc& s, std::vector<u8>& b) {
+        {"branch past the nodes",
+         [](TreeDesc& s, std::vector<u8>& b) {
              s.nodes[0].rightInfo = BranchRef(1);
              b = s.Block();
          }},
-        {"branch looping back", [](TreeDesc& s, std::vector<u8>& b) {
+        {"branch looping back",
+         [](TreeDesc& s, std::vector<u8>& b) {
              s.nodes[0].leftInfo = BranchRef(0);
              b = s.Block();
          }},
-        {"unknown child kind", [](TreeDesc& s, std::vector<u8>& b) {
+        {"unknown child kind",
+         [](TreeDesc& s, std::vector<u8>& b) {
              s.nodes[0].rightInfo = 3;
              b = s.Block();
          }},
-        {"huge counts", [](TreeDesc&, std::vector<u8>& b) {
+        {"huge counts",
+         [](TreeDesc&, std::vector<u8>& b) {
              b[4] = 0x7F;
              b[8] = 0x7F;
          }},
@@ -233,12 +239,10 @@ TEST_F(ClumpCollTest, BoxWalkComparesWithTheSplitValues)
         std::vector<int> leaves;
     };
     const Case cases[] = {
-        {-5, -4, {0}},
-        {2, 3, {1}},        // minimum at leftValue: not left
-        {1.99f, 3, {0, 1}}, // just below: both, left first
-        {-5, 1, {0, 1}},    // maximum at rightValue: right too
-        {-5, 0.99f, {0}},
-        {5, 6, {1}},
+        {-5, -4, {0}},      {2, 3, {1}}, // minimum at leftValue: not left
+        {1.99f, 3, {0, 1}},              // just below: both, left first
+        {-5, 1, {0, 1}},                 // maximum at rightValue: right too
+        {-5, 0.99f, {0}},   {5, 6, {1}},
     };
     for (const Case& c : cases)
     {

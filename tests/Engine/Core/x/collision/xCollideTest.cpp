@@ -238,7 +238,7 @@ TEST_F(CollideTest, SphereAgainstScaledOrientedBox)
     xCollis c = Request();
     ASSERT_TRUE(xSphereHitsOBB_nu(&s, &local, &m, &c));
     EXPECT_NEAR(c.dist, 0.5f, 1e-4f);
-    ExpectVec(c.norm, 0, 0, -1);   // rotated back to world space
+    ExpectVec(c.norm, 0, 0, -1); // rotated back to world space
     ExpectVec(c.tohit, 0, 0, 0.5f);
     ExpectVec(c.depen, 0, 0, -0.5f);
 
@@ -267,7 +267,7 @@ TEST_F(CollideTest, BooleanSphereAgainstBox)
     EXPECT_TRUE(xSphereHitsBox(xVec3{1, 1, 1}, 0.1f, box));
     EXPECT_TRUE(xSphereHitsBox(xVec3{3, 1, 1}, 1.0f, box)); // touching a face
     EXPECT_FALSE(xSphereHitsBox(xVec3{3.01f, 1, 1}, 1.0f, box));
-    EXPECT_TRUE(xSphereHitsBox(xVec3{3, 3, 1}, 1.5f, box)); // near an edge: sqrt(2) <= 1.5
+    EXPECT_TRUE(xSphereHitsBox(xVec3{3, 3, 1}, 1.5f, box));  // near an edge: sqrt(2) <= 1.5
     EXPECT_FALSE(xSphereHitsBox(xVec3{3, 3, 3}, 1.5f, box)); // corner: sqrt(3) > 1.5
 }
 
@@ -382,8 +382,8 @@ TEST_F(CollideTest, SphereAgainstTruncatedCone)
     // Along +y from radius 2 at the origin to radius 1 at height 4.
     const xVec3 p1 = {0, 0, 0};
     const xVec3 p2 = {0, 4, 0};
-    EXPECT_TRUE(xSphereHitsCone(xVec3{1.4f, 2, 0}, 0.1f, p1, 2, p2, 1));  // inside (radius 1.5 there)
-    EXPECT_TRUE(xSphereHitsCone(xVec3{1.9f, 2, 0}, 0.5f, p1, 2, p2, 1));  // reaches the side
+    EXPECT_TRUE(xSphereHitsCone(xVec3{1.4f, 2, 0}, 0.1f, p1, 2, p2, 1)); // inside (radius 1.5 there)
+    EXPECT_TRUE(xSphereHitsCone(xVec3{1.9f, 2, 0}, 0.5f, p1, 2, p2, 1)); // reaches the side
     EXPECT_FALSE(xSphereHitsCone(xVec3{3, 2, 0}, 0.5f, p1, 2, p2, 1));
     EXPECT_FALSE(xSphereHitsCone(xVec3{0, -0.6f, 0}, 0.5f, p1, 2, p2, 1)); // below the start
     EXPECT_FALSE(xSphereHitsCone(xVec3{0, 4.6f, 0}, 0.5f, p1, 2, p2, 1));  // above the end

@@ -118,8 +118,7 @@ TEST_F(GridTest, InitPrintsOnTheGridChannel)
     xOutEnable("GRID", xOutSevErr);
     EXPECT_NE(out.find("initializing grid...\n"), std::string::npos) << out;
     EXPECT_NE(out.find("... grid divisions:        (x:    4)              x (z:    2)\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("... cell size:             (x:   10.0)            x (z:   10.0)\n"), std::string::npos)
-        << out;
+    EXPECT_NE(out.find("... cell size:             (x:   10.0)            x (z:   10.0)\n"), std::string::npos) << out;
 }
 
 TEST_F(GridTest, BadInitIsReportedAndLeavesAnEmptyGrid)
@@ -151,8 +150,8 @@ TEST_F(GridTest, CellLookupClampsAndTruncates)
     const f32 inf = std::numeric_limits<f32>::infinity();
     const f32 nan = std::numeric_limits<f32>::quiet_NaN();
     const Case cases[] = {
-        {-5, 15, 0, 1}, {45, 39.9f, 3, 3}, {9.99f, 10.0f, 0, 1}, {1e30f, -1e30f, 3, 0}, {inf, -inf, 3, 0},
-        {nan, 25, 0, 2},
+        {-5, 15, 0, 1},        {45, 39.9f, 3, 3}, {9.99f, 10.0f, 0, 1},
+        {1e30f, -1e30f, 3, 0}, {inf, -inf, 3, 0}, {nan, 25, 0, 2},
     };
     for (const Case& c : cases)
     {

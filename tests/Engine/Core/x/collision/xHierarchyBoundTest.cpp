@@ -178,9 +178,11 @@ TEST_F(HierarchyTweakTest, EntriesFollowTheCountAndSelectionHighlightsANode)
     EXPECT_EQ(b.tweakInfo.hilight, -1);
     EXPECT_EQ(b.tweakInfo.lastCount, 5);
     ASSERT_NE(Get("HB|\x01Master Radius"), nullptr);
-    const tweak_info* count = Get("HB|\x01" "Entry Count");
+    const tweak_info* count = Get("HB|\x01"
+                                  "Entry Count");
     ASSERT_NE(count, nullptr);
-    const tweak_info* max = Get("HB|\x01" "Entry Max");
+    const tweak_info* max = Get("HB|\x01"
+                                "Entry Max");
     ASSERT_NE(max, nullptr);
     EXPECT_TRUE(max->flags & DTF_READ_ONLY);
     for (int i = 0; i < 5; i++)
@@ -215,7 +217,8 @@ TEST_F(HierarchyTweakTest, EntriesFollowTheCountAndSelectionHighlightsANode)
     EXPECT_EQ(b.nodes[4].userData, 14);
 
     // Raising it adds entries again, up to the spare node.
-    count = Get("HB|\x01" "Entry Count");
+    count = Get("HB|\x01"
+                "Entry Count");
     b.count = 6;
     count->cb->on_change(*count);
     dt::flush_and_relink();

@@ -82,8 +82,8 @@ protected:
         d[0].portal = {255, 1, 255, 255, 2, 0, 1, 255, 255};
         d[0].exits = {{2, 0, 1}, {2, 1, 1}};
         d[0].routes = {0, 0};
-        d[1].vertices = {{10, 5, 0}, {10, 5, 2}, {12, 5, 0}, {10, 0, 10}, {10, 0, 12}, {12, 2, 10},
-                         {20, 0, 0}, {20, 1, 0}, {22, 0, 0}};
+        d[1].vertices = {{10, 5, 0},  {10, 5, 2}, {12, 5, 0}, {10, 0, 10}, {10, 0, 12},
+                         {12, 2, 10}, {20, 0, 0}, {20, 1, 0}, {22, 0, 0}};
         d[1].triangles = {{0, 1, 2, 0}, {3, 4, 5, 0}, {6, 7, 8, 0}};
         d[1].portal = {255, 255, 255, 255, 255, 255, 255, 255, 255};
         d[1].routes = {0, 0};
@@ -150,7 +150,7 @@ TEST_F(NavMeshTest, TheGuessGetsTenUnitsOfHeightItsNeighboursAndTheRestThree)
     EXPECT_EQ(sub[0].getTriangle(overT0, 0), 0);
     EXPECT_EQ(sub[0].getTriangle(overT0, NO_TRIANGLE), NO_TRIANGLE);
     EXPECT_EQ(sub[0].getTriangle(overT1, 0), NO_TRIANGLE);
-    EXPECT_EQ(sub[0].getTriangle(nearT1, 0), 1);  // a neighbour of the guess
+    EXPECT_EQ(sub[0].getTriangle(nearT1, 0), 1); // a neighbour of the guess
     EXPECT_EQ(sub[0].getTriangle(nearT1, 2), 1);
     EXPECT_EQ(sub[0].getTriangle({3, 0, 0.5f}, 0), 2); // found by the scan
     EXPECT_EQ(sub[0].getTriangle({3, 0, 0.5f}, NO_TRIANGLE), 2);
@@ -246,7 +246,7 @@ TEST(NearestPointOnLine, ClampsToTheSegment)
     {
         f32 px, pz, ox, oz, t;
     } cases[] = {
-        {-5, 3, 0, 0, 0}, // before a
+        {-5, 3, 0, 0, 0},   // before a
         {15, -3, 10, 0, 1}, // beyond b
         {4, 7, 4, 0, 0.4f},
         {10, 1, 10, 0, 1},
@@ -406,10 +406,8 @@ TEST_F(NavMeshTest, NearbyCirclesFilters)
     // back in the reverse of list order (list order is the reverse of the
     // adds).
     const xVec3 pos = {0, 0, 0};
-    EXPECT_EQ(Names(mesh.GetNearbyCircles(pos, 1, 1, &self, nullptr, 0), names),
-              "lever player npc free not4 ");
-    EXPECT_EQ(Names(mesh.GetNearbyCircles(pos, 1, 9, &self, nullptr, 0), names),
-              "lever player npc free far not4 ");
+    EXPECT_EQ(Names(mesh.GetNearbyCircles(pos, 1, 1, &self, nullptr, 0), names), "lever player npc free not4 ");
+    EXPECT_EQ(Names(mesh.GetNearbyCircles(pos, 1, 9, &self, nullptr, 0), names), "lever player npc free far not4 ");
     // Without self, the circles without an owner are skipped.
     EXPECT_EQ(Names(mesh.GetNearbyCircles(pos, 1, 1, nullptr, nullptr, 0), names), "self lever player npc ");
     EXPECT_EQ(Names(mesh.GetNearbyCircles(pos, 1, 1, &self, nullptr, 1), names), "player npc free not4 ");

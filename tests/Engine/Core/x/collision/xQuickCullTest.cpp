@@ -92,7 +92,7 @@ TEST_F(QuickCullTest, CellsOfPointsTruncateTowardZeroAndClamp)
         int cell;
     };
     const Case cases[] = {
-        {0, -64}, {127, 63}, {1000, 127}, {-1000, -127}, {64, 0}, {64.9f, 0}, {63.1f, 0}, // code 0 is two cells wide
+        {0, -64}, {127, 63}, {1000, 127},  {-1000, -127},  {64, 0}, {64.9f, 0}, {63.1f, 0}, // code 0 is two cells wide
         {65, 1},  {63, -1},  {1e30f, 127}, {-1e30f, -127},
     };
     for (const Case& k : cases)

@@ -85,13 +85,13 @@ TEST_F(TreeTest, ObjectsAreFiledAtTheDepthOfTheirSizeAndCellsGoBackOnErase)
         s32 groups; // child groups taken from the pool
     };
     const Case cases[] = {
-        {{4.0f, 4.0f, 12.0f, 12.0f}, 1, 4, 1},  // half a top cell across the middle: four cells of 8
-        {{1.0f, 1.0f, 5.0f, 3.0f}, 2, 2, 2},    // a quarter, across one edge of depth 2
-        {{2.2f, 2.2f, 2.8f, 2.8f}, 4, 1, 4},    // smaller than the smallest cell
-        {{0.0f, 0.0f, 16.0f, 16.0f}, 0, 1, 0},  // the whole top cell
-        {{3.0f, 3.0f, 3.0f, 3.0f}, 4, 1, 4},    // a point on a corner: the cell above it
-        {{2.0f, 2.0f, 3.0f, 3.0f}, 4, 4, 4},    // exactly one deepest cell on its edges: four cells, not nine
-        {{0.0f, 8.0f, 8.0f, 16.0f}, 1, 2, 1},   // exactly a depth-1 cell, on the top cell's upper edge
+        {{4.0f, 4.0f, 12.0f, 12.0f}, 1, 4, 1}, // half a top cell across the middle: four cells of 8
+        {{1.0f, 1.0f, 5.0f, 3.0f}, 2, 2, 2},   // a quarter, across one edge of depth 2
+        {{2.2f, 2.2f, 2.8f, 2.8f}, 4, 1, 4},   // smaller than the smallest cell
+        {{0.0f, 0.0f, 16.0f, 16.0f}, 0, 1, 0}, // the whole top cell
+        {{3.0f, 3.0f, 3.0f, 3.0f}, 4, 1, 4},   // a point on a corner: the cell above it
+        {{2.0f, 2.0f, 3.0f, 3.0f}, 4, 4, 4},   // exactly one deepest cell on its edges: four cells, not nine
+        {{0.0f, 8.0f, 8.0f, 16.0f}, 1, 2, 1},  // exactly a depth-1 cell, on the top cell's upper edge
     };
     for (const Case& c : cases)
     {
@@ -370,8 +370,8 @@ TEST_F(TreeTest, RandomWorkMatchesABruteForceList)
             const ::Rect shrunk = {r.x0 + 1e-3f, r.y0 + 1e-3f, r.x1 - 1e-3f, r.y1 - 1e-3f};
             if (shrunk.x0 <= shrunk.x1 && shrunk.y0 <= shrunk.y1 && SegmentHits(seg, shrunk))
             {
-                ASSERT_EQ(crossed.count(e), 1u) << "round " << round << " segment " << seg.x0 << "," << seg.y0
-                                                << " to " << seg.x1 << "," << seg.y1;
+                ASSERT_EQ(crossed.count(e), 1u)
+                    << "round " << round << " segment " << seg.x0 << "," << seg.y0 << " to " << seg.x1 << "," << seg.y1;
             }
         }
     }
@@ -398,7 +398,7 @@ TEST_F(TreeTest, FullWhenEntriesOrTheCellReserveRunOut)
     EXPECT_EQ(tree.safety_free_cells_size, 20);
     EXPECT_FALSE(tree.full());
     tree.insert(Obj(0), 0, 1.0f, 1.0f, 1.2f, 1.2f); // depth 4: four groups
-    EXPECT_TRUE(tree.full());                        // 16 cells left
+    EXPECT_TRUE(tree.full());                       // 16 cells left
     tree.clear();
     for (int i = 0; i < 8; i++)
     {

@@ -343,8 +343,8 @@ TEST_F(SweptSphereScene, TheNearestEntityOfAllGridsExceptTheMover)
 
 TEST_F(SweptSphereScene, MasksAndTheFilterChooseWhoIsTested)
 {
-    Ent(colls_grid, {0, 0, 0}, 1, /*chkby*/ 0x04);            // not checked by this mover
-    Ent(colls_grid, {4, 0, 0}, 1, 0x10, /*penby*/ 0x02);      // not pushed by it
+    Ent(colls_grid, {0, 0, 0}, 1, /*chkby*/ 0x04);             // not checked by this mover
+    Ent(colls_grid, {4, 0, 0}, 1, 0x10, /*penby*/ 0x02);       // not pushed by it
     Ent(colls_grid, {8, 0, 0}, 1, 0x10, 0x10, /*flags*/ 0x00); // lacks the filter's flag
     xEnt* ok = Ent(colls_grid, {12, 0, 0}, 1, 0x10, 0x10, 0x01);
     xSweptSphere s = Sweep({-10, 0, 0}, {20, 0, 0}, 0.5f, /*filter*/ 0x01);

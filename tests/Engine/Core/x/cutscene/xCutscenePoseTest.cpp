@@ -330,10 +330,10 @@ TEST_F(CutsceneRenderTest, PosedModelCoversItsPlaceAndTheObserverSeesIt)
         u32 clearMask;
         u32 renders, animated, covered;
     } cases[] = {
-        {0, 0, 0, 0, 256},  // an observer that asks for nothing is never called
-        {1, 0, 1, 0, 256},  // end of the frame only
-        {2, 0, 0, 1, 256},  // every posed model
-        {3, 1, 1, 1, 0},    // the observer hides atomic 0
+        {0, 0, 0, 0, 256}, // an observer that asks for nothing is never called
+        {1, 0, 1, 0, 256}, // end of the frame only
+        {2, 0, 0, 1, 256}, // every posed model
+        {3, 1, 1, 1, 0},   // the observer hides atomic 0
     };
     for (const Case& c : cases)
     {

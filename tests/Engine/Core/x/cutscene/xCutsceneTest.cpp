@@ -32,12 +32,12 @@ std::vector<u8> Jdtm()
     // Base target of two vertices (floats), no further target.
     std::vector<u8> out = {'J', 'D', 'T', 'M'};
     PkgPutU32(out, 1);
-    PkgPutU32(out, 64);  // skipSize
-    PkgPutU32(out, 1);   // one run
-    PkgPutU32(out, 2);   // two vertices
-    PkgPutU32(out, 0);   // scale 0: floats
-    PkgPutU32(out, 0);   // run: first vertex 0
-    PkgPutU32(out, 2);   // two vertices
+    PkgPutU32(out, 64); // skipSize
+    PkgPutU32(out, 1);  // one run
+    PkgPutU32(out, 2);  // two vertices
+    PkgPutU32(out, 0);  // scale 0: floats
+    PkgPutU32(out, 0);  // run: first vertex 0
+    PkgPutU32(out, 2);  // two vertices
     while (out.size() % 16)
     {
         out.push_back(0);
@@ -165,10 +165,10 @@ TEST(CutsceneBreakTest, CameraHeldOneFrameBeforeACut)
         s32 index;
         f32 want;
     } cases[] = {
-        {1.0f, -1, 1.02f - 0.033333335f}, // a cut 0.02 s ahead
-        {1.02f, -1, 1.02f},               // at the cut
+        {1.0f, -1, 1.02f - 0.033333335f},                 // a cut 0.02 s ahead
+        {1.02f, -1, 1.02f},                               // at the cut
         {1.02f - 0.033333335f, -1, 1.02f - 0.033333335f}, // exactly a frame ahead
-        {1.0f, 0, 1.0f},                  // another index's break
+        {1.0f, 0, 1.0f},                                  // another index's break
         {1.99f, 0, 2.0f - 0.033333335f},
     };
     for (const Case& c : cases)
@@ -200,8 +200,8 @@ TEST(CutsceneCameraTest, KeysExactAtBothEndsAndFieldOfView)
         f32 x;
         f32 fov;
     } cases[] = {
-        {0.0f, 0.0f, f32(M_PI_2)},                          // before the first key: the first key
-        {1.0f, 0.0f, f32(M_PI_2)},                          // frame 30
+        {0.0f, 0.0f, f32(M_PI_2)}, // before the first key: the first key
+        {1.0f, 0.0f, f32(M_PI_2)}, // frame 30
         {31.5f / 30.0f, 15.0f, 2.0f * std::atan2(12.7f, 12.7f * 2.5f)},
         {32.0f / 30.0f, 20.0f, 2.0f * std::atan2(12.7f, 12.7f * 3.0f)}, // the last key
         {5.0f, 20.0f, 2.0f * std::atan2(12.7f, 12.7f * 3.0f)},
@@ -504,7 +504,7 @@ TEST_F(CutsceneTest, DamagedChunksAreCheckedAgainstTheirSize)
     struct Case
     {
         const char* what;
-        u32 at;    // byte of chunk 0 changed
+        u32 at; // byte of chunk 0 changed
         u8 value;
         bool ends; // the cutscene ends; else it plays the records before the damage
         u32 records;
@@ -620,10 +620,10 @@ TEST_F(CutsceneTest, VisibilityBitsAndRecordsPastTheBlock)
         f32 t;
         u32 want;
     } cases[] = {
-        {0, 0.0f, 0xFFFFFFFDu},        // bit 0 clear: hidden at time 0
+        {0, 0.0f, 0xFFFFFFFDu}, // bit 0 clear: hidden at time 0
         {0, 1.0f / 30.0f, 0xFFFFFFFFu},
-        {0, 10.0f, 0xFFFFFFFDu},       // beyond the range: the last bit (frame 40)
-        {1, 0.0f, 0xFFFFFFFFu},        // a record past the block is not read
+        {0, 10.0f, 0xFFFFFFFDu}, // beyond the range: the last bit (frame 40)
+        {1, 0.0f, 0xFFFFFFFFu},  // a record past the block is not read
     };
     for (const Case& c : cases)
     {
@@ -786,7 +786,6 @@ TEST_F(CutsceneVoiceTest, AMonoTrackPlaysOneStreamStoppedEvenBeforeItsFirstFrame
     xSndHandle h = csn->SndHandle[0];
     xCutscene_Destroy(csn);
     EXPECT_FALSE(xSndMgrIsPlaying(h));
-
 }
 
 TEST_F(CutsceneVoiceTest, AStereoPairWithoutADPCMHeadersStartsNoVoiceAndThePicturesPlay)

@@ -146,9 +146,8 @@ TEST_F(AssertBoxTest, AttendedPromptPulsesUntilZ)
     testing::internal::GetCapturedStderr();
     static int sFrames = 0;
     sFrames = 0;
-    xDebugSetPadSource([] { sFrames++; }, [](int pad) -> u32 {
-        return (pad == 0 && sFrames >= 40) ? XDEBUG_PAD_Z : 0;
-    });
+    xDebugSetPadSource([] { sFrames++; },
+                       [](int pad) -> u32 { return (pad == 0 && sFrames >= 40) ? XDEBUG_PAD_Z : 0; });
     const u32 before = VIGetRetraceCount();
     EXPECT_EQ(xDebugBoing(), 0);
     EXPECT_EQ(VIGetRetraceCount(), before + 40);
@@ -211,8 +210,7 @@ TEST_F(AssertBoxTest, NoBoxWithoutTheCamera)
     xDebugAssertShutdown();
     testing::internal::CaptureStderr();
     xDebugAssertScreen("plain\n", "msg", "coloured\n");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "plain\n\nmsg\n!!! ERROR !!! Unable to display Visual Assert\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "plain\n\nmsg\n!!! ERROR !!! Unable to display Visual Assert\n");
 }
 } // namespace
 

@@ -74,8 +74,14 @@ TEST_F(DebugModeTest, BuiltInsHaveIdsInRegistrationOrderAndSortByName)
     {
         const char* name;
         int id;
-    } cases[] = {{"", 0},          {"** Page Selector **", 1}, {"* Tweak Parameters *", 2}, {"dm_snd", 8},
-                 {"dm_graph", 9},  {"dm_mem", 12},             {"dm_pad", 15},              {"dm_fontperf", 19}};
+    } cases[] = {{"", 0},
+                 {"** Page Selector **", 1},
+                 {"* Tweak Parameters *", 2},
+                 {"dm_snd", 8},
+                 {"dm_graph", 9},
+                 {"dm_mem", 12},
+                 {"dm_pad", 15},
+                 {"dm_fontperf", 19}};
     for (const auto& c : cases)
     {
         xDebugModeSetByName(c.name);

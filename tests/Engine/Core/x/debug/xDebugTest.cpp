@@ -63,8 +63,8 @@ std::string ReadFile(const std::string& path)
 // made the file layer's host folder; returns the path of its Assert.log.
 std::string UseOwnHostFolder()
 {
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) /
-                                      ("xdebug_host_" + std::to_string(getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("xdebug_host_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     RemoveAtExit(dir);
     HostEnsureStarted(); // reads platform.ini first, so it does not undo this
@@ -103,8 +103,8 @@ std::vector<std::string> Fields(const std::string& row)
 struct PadScript
 {
     int updates = 0;
-    int zAtUpdate = 1;         // Z shows as pressed from this update on
-    bool debugPadX = false;    // X held on the debug pad
+    int zAtUpdate = 1;      // Z shows as pressed from this update on
+    bool debugPadX = false; // X held on the debug pad
 };
 PadScript* s_pads = nullptr;
 
@@ -367,7 +367,8 @@ TEST_F(xDebugTest, FailedAssertionPrintsLogsAndCarriesOn)
     EXPECT_EQ(f[8], std::to_string(line));
     EXPECT_EQ(f[9], "operator()");
     // Condition, 0xFF, message with its line breaks turned into 0xFF.
-    EXPECT_EQ(f[10], "three == 4\xFFthree is 3\xFF" "and not four\xFF");
+    EXPECT_EQ(f[10], "three == 4\xFFthree is 3\xFF"
+                     "and not four\xFF");
 }
 
 // The game-state columns: the current scene, player 0's model position and
@@ -407,8 +408,10 @@ TEST_F(xDebugTest, LaterAssertionsAppendRows)
     Capture([] { xASSERT(1 + 1 == 3); });
     const std::vector<std::string> rows = Rows(ReadFile(assertLog));
     ASSERT_EQ(rows.size(), before + 1);
-    EXPECT_EQ(Fields(rows[rows.size() - 2]).back(), "*always*\xFF" "first 1");
-    EXPECT_EQ(Fields(rows.back()).back(), "1 + 1 == 3\xFF" "1 + 1 == 3");
+    EXPECT_EQ(Fields(rows[rows.size() - 2]).back(), "*always*\xFF"
+                                                    "first 1");
+    EXPECT_EQ(Fields(rows.back()).back(), "1 + 1 == 3\xFF"
+                                          "1 + 1 == 3");
 }
 
 TEST(xDebugAssertLogDeathTest, FirstAssertionOfARunStartsTheLogAfresh)
@@ -425,7 +428,8 @@ TEST(xDebugAssertLogDeathTest, FirstAssertionOfARunStartsTheLogAfresh)
             xFAIL("fresh");
             const std::vector<std::string> rows = Rows(ReadFile(assertLog));
             const bool ok = rows.size() == 2 && rows[0].rfind("BUILD\t", 0) == 0 &&
-                            Fields(rows[1]).back() == "*always*\xFF" "fresh";
+                            Fields(rows[1]).back() == "*always*\xFF"
+                                                      "fresh";
             std::exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");

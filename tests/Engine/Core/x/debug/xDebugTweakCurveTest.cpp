@@ -15,7 +15,9 @@ TEST_F(TweakTest, CurveTweaksEditAPrivateCopyAndFollowTheNodeCount)
     c.add_tweaks("Curve|", names, nullptr, nullptr);
     ASSERT_NE(c.debug, nullptr);
     EXPECT_NE(c.curve, table);
-    EXPECT_NE(Entry("Curve|\x01" "Curve Nodes"), nullptr);
+    EXPECT_NE(Entry("Curve|\x01"
+                    "Curve Nodes"),
+              nullptr);
     EXPECT_NE(Entry("Curve|0 \x01t"), nullptr);
     EXPECT_NE(Entry("Curve|4 \x02height"), nullptr);
 
@@ -29,7 +31,9 @@ TEST_F(TweakTest, CurveTweaksEditAPrivateCopyAndFollowTheNodeCount)
     EXPECT_TRUE(dt::read_value(*Entry("Curve|3 \x01t"), "0.5"));
     EXPECT_FLOAT_EQ(c.get_node(3)[0], 2.0f);
 
-    EXPECT_TRUE(dt::read_value(*Entry("Curve|\x01" "Curve Nodes"), "3"));
+    EXPECT_TRUE(dt::read_value(*Entry("Curve|\x01"
+                                      "Curve Nodes"),
+                               "3"));
     dt::flush_and_relink();
     EXPECT_EQ(c._nodes, 3u);
     EXPECT_EQ(Entry("Curve|3 \x01t"), nullptr);
@@ -37,7 +41,9 @@ TEST_F(TweakTest, CurveTweaksEditAPrivateCopyAndFollowTheNodeCount)
     EXPECT_NE(Entry("Curve|2 \x01t"), nullptr);
     // Growing again brings the nodes back; the count cannot pass what the
     // copy holds.
-    EXPECT_TRUE(dt::read_value(*Entry("Curve|\x01" "Curve Nodes"), "999"));
+    EXPECT_TRUE(dt::read_value(*Entry("Curve|\x01"
+                                      "Curve Nodes"),
+                               "999"));
     dt::flush_and_relink();
     EXPECT_EQ(c._nodes, 16u);
     EXPECT_NE(Entry("Curve|15 \x01t"), nullptr);
@@ -64,8 +70,12 @@ TEST_F(TweakTest, CurvesTooLargeForTheTweakCopyGetNoTweaks)
     w.reset(8, wide, 3);
     w.add_tweaks("Wide|", nullptr, nullptr, nullptr);
     ASSERT_NE(w.debug, nullptr);
-    EXPECT_NE(Entry("Wide|0 \x02" "7"), nullptr);
-    dt::read_value(*Entry("Wide|\x01" "Curve Nodes"), "16");
+    EXPECT_NE(Entry("Wide|0 \x02"
+                    "7"),
+              nullptr);
+    dt::read_value(*Entry("Wide|\x01"
+                          "Curve Nodes"),
+                   "16");
     EXPECT_EQ(w._nodes, 14u);
 }
 
@@ -90,7 +100,9 @@ TEST_F(TweakTest, CurveChangesReachTheCallersHandlerWithItsContext)
     EXPECT_EQ(g_forwarded, 1);
     EXPECT_EQ(g_forward_context, &owner);
     EXPECT_EQ(Entry("Fwd|1 \x01t")->context, &c);
-    dt::read_value(*Entry("Fwd|0 \x02" "0"), "7");
+    dt::read_value(*Entry("Fwd|0 \x02"
+                          "0"),
+                   "7");
     EXPECT_EQ(g_forwarded, 2);
 }
 } // namespace

@@ -40,8 +40,8 @@ TEST_F(TweakFileTest, SaveAllWritesHeadingsAlignedNamesAndValues)
         return std::string(name) + std::string(16 - strlen(name), ' ') + "= " + value + "\r\n";
     };
     std::string want = std::string(kHeader) + "\r\n# Group \"A\"\r\n" + line("A|x", "-5") + line("A|y", "2.0") +
-                       "\r\n# Group \"C\"\r\n" + line("C|msg", "hi") + line("C|sel", "On") +
-                       "\r\n# Group \"B\"\r\n" + line("B|z", "true");
+                       "\r\n# Group \"C\"\r\n" + line("C|msg", "hi") + line("C|sel", "On") + "\r\n# Group \"B\"\r\n" +
+                       line("B|z", "true");
     // "{c=ffffffff}B" sorts after "C" ('{' is above the letters).
     EXPECT_EQ(ReadHost("tweaks0.ini"), want);
 
@@ -194,10 +194,13 @@ TEST_F(TweakFileTest, LongNamesAndValuesStayWithinTheLine)
 TEST_F(TweakFileTest, AutomenuRestoresSelectionFirstRowAndOpenBranchesWithEscapes)
 {
     static int v = 0;
-    xDebugAddTweak("Menu|#hash\x01" "ctl|val", &v, 0, 10, 0, 0, 0);
+    xDebugAddTweak("Menu|#hash\x01"
+                   "ctl|val",
+                   &v, 0, 10, 0, 0, 0);
     xDebugAddTweak("Menu|other|deep", &v, 0, 10, 0, 0, 0);
     xDebugAddTweak("Menu|tail\\x4", &v, 0, 10, 0, 0, 0);
-    Select("Menu|#hash\x01" "ctl|val");
+    Select("Menu|#hash\x01"
+           "ctl|val");
     Entry("Menu|other")->flags |= DTF_EXPANDED;
     dt::first_visible = Index("Menu");
     dt::automenu_save();
@@ -216,7 +219,8 @@ TEST_F(TweakFileTest, AutomenuRestoresSelectionFirstRowAndOpenBranchesWithEscape
     Select("Menu|tail\\x4");
     dt::first_visible = 0;
     dt::automenu_load();
-    EXPECT_EQ(Selected(), "Menu|#hash\x01" "ctl|val");
+    EXPECT_EQ(Selected(), "Menu|#hash\x01"
+                          "ctl|val");
     EXPECT_EQ(dt::first_visible, Index("Menu"));
     EXPECT_TRUE(Entry("Menu|other")->flags & DTF_EXPANDED);
 
@@ -239,7 +243,13 @@ TEST_F(TweakFileTest, EscapesRoundTripAndOddSequencesAreKept)
         const char* raw;
         const char* escaped;
     } cases[] = {
-        {"a#b", "a\\x23b"}, {"\x01" "x", "\\x01x"}, {"tab\there", "tab\there"}, {"\xff", "\\xff"}, {"plain", "plain"},
+        {"a#b", "a\\x23b"},
+        {"\x01"
+         "x",
+         "\\x01x"},
+        {"tab\there", "tab\there"},
+        {"\xff", "\\xff"},
+        {"plain", "plain"},
     };
     char out[256];
     char back[256];
@@ -282,10 +292,12 @@ TEST_F(TweakFileTest, BuiltInFileEntriesDriveTheCurrentFile)
     EXPECT_NE(text.find("\r\nTweak Box|Font Size "), std::string::npos);
     EXPECT_NE(text.find("= 1.0\r\n"), std::string::npos);
 
-    dt::on_change(*Entry("\x01{c=ffffff00}Tweak Box|\x02" "Expand All"));
+    dt::on_change(*Entry("\x01{c=ffffff00}Tweak Box|\x02"
+                         "Expand All"));
     EXPECT_TRUE(Entry("\x01{c=ffffff00}Tweak Box|tester|test group")->flags & DTF_EXPANDED);
     Select("\x01{c=ffffff00}Tweak Box|tester|test i8");
-    dt::on_change(*Entry("\x01{c=ffffff00}Tweak Box|\x02" "Collapse All"));
+    dt::on_change(*Entry("\x01{c=ffffff00}Tweak Box|\x02"
+                         "Collapse All"));
     EXPECT_FALSE(Entry("\x01{c=ffffff00}Tweak Box|tester|test group")->flags & DTF_EXPANDED);
     EXPECT_TRUE(Entry("\x01{c=ffffff00}Tweak Box|tester")->flags & DTF_EXPANDED);
     EXPECT_TRUE(Entry("\x01{c=ffffff00}Tweak Box")->flags & DTF_EXPANDED);

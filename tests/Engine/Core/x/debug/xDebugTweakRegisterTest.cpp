@@ -51,12 +51,14 @@ TEST_F(TweakTest, RegistrationKindsAndTheirReadOnlyRules)
         u8 size;
         bool ro;
     } want[] = {
-        {"K|int ro", DTT_INT, 4, true},      {"K|int rw", DTT_INT, 4, false},   {"K|short", DTT_INT, 2, false},
-        {"K|char", DTT_INT, 1, true},        {"K|ulong", DTT_UINT, 4, false},   {"K|uchar", DTT_UINT, 1, false},
-        {"K|float", DTT_FLOAT, 4, true},     {"K|sel one", DTT_SELECT, 4, true}, {"K|sel none", DTT_SELECT, 4, true},
-        {"K|flag0", DTT_FLAG, 1, true},      {"K|flag4", DTT_FLAG, 1, false},   {"K|msg plain", DTT_MESSAGE, 0, true},
+        {"K|int ro", DTT_INT, 4, true},           {"K|int rw", DTT_INT, 4, false},
+        {"K|short", DTT_INT, 2, false},           {"K|char", DTT_INT, 1, true},
+        {"K|ulong", DTT_UINT, 4, false},          {"K|uchar", DTT_UINT, 1, false},
+        {"K|float", DTT_FLOAT, 4, true},          {"K|sel one", DTT_SELECT, 4, true},
+        {"K|sel none", DTT_SELECT, 4, true},      {"K|flag0", DTT_FLAG, 1, true},
+        {"K|flag4", DTT_FLAG, 1, false},          {"K|msg plain", DTT_MESSAGE, 0, true},
         {"K|msg empty cb", DTT_MESSAGE, 0, true}, {"K|msg button", DTT_MESSAGE, 0, false},
-        {"K|bool", DTT_BOOL, 1, false},      {"K|branch", DTT_BRANCH, 0, false},
+        {"K|bool", DTT_BOOL, 1, false},           {"K|branch", DTT_BRANCH, 0, false},
     };
     for (const auto& w : want)
     {
@@ -106,9 +108,14 @@ TEST_F(TweakTest, VectorAndColourMakeSuffixedEntries)
     }
     EXPECT_EQ(Entry("Cam|Offset Y")->value, &v.y);
     xDebugAddTweak("Col|", &col, 0, 0, 0);
-    u16 r = Index("Col|\x01" "Red");
-    EXPECT_EQ(Index("Col|\x02" "Green"), r + 1);
-    EXPECT_EQ(Index("Col|\x03" "Blue"), r + 2);
+    u16 r = Index("Col|\x01"
+                  "Red");
+    EXPECT_EQ(Index("Col|\x02"
+                    "Green"),
+              r + 1);
+    EXPECT_EQ(Index("Col|\x03"
+                    "Blue"),
+              r + 2);
     EXPECT_EQ(Index("Col|Alpha"), r + 3);
     EXPECT_EQ(dt::values[r + 3].value, &col.a);
     EXPECT_EQ(Value("Col|Alpha"), "40");
@@ -169,8 +176,11 @@ TEST_F(TweakTest, ConstraintsKeepAValueBelowOrAboveAnother)
         const tweak_callback* cb;
         int edit;
         int want;
-    } cases[] = {{&cb_tweak_force_lteq, 12, 10}, {&cb_tweak_force_lteq, 9, 9}, {&cb_tweak_force_lt, 12, 9},
-                 {&cb_tweak_force_gt, 10, 11},   {&cb_tweak_force_gteq, 3, 10}};
+    } cases[] = {{&cb_tweak_force_lteq, 12, 10},
+                 {&cb_tweak_force_lteq, 9, 9},
+                 {&cb_tweak_force_lt, 12, 9},
+                 {&cb_tweak_force_gt, 10, 11},
+                 {&cb_tweak_force_gteq, 3, 10}};
     for (const auto& c : cases)
     {
         own = 0;

@@ -70,21 +70,29 @@ TEST_F(TweakTest, AddRemoveNodeTogglesEntriesAroundTheSelection)
 
 TEST_F(TweakTest, OverflowButtonsFillAndClear)
 {
-    Press(TESTER "Overflow \x02" "Clear");
+    Press(TESTER "Overflow \x02"
+                 "Clear");
     u32 before = dt::size();
-    Press(TESTER "Overflow \x01" "Add 100");
-    Press(TESTER "Overflow \x01" "Add 100");
+    Press(TESTER "Overflow \x01"
+                 "Add 100");
+    Press(TESTER "Overflow \x01"
+                 "Add 100");
     dt::flush_and_relink();
-    EXPECT_EQ(Value(TESTER "Overflow \x01" "Add 100"), "200");
+    EXPECT_EQ(Value(TESTER "Overflow \x01"
+                           "Add 100"),
+              "200");
     EXPECT_NE(Entry(TESTER "Overflow Data|0000"), nullptr);
     EXPECT_NE(Entry(TESTER "Overflow Data|0199"), nullptr);
     EXPECT_EQ(Value(TESTER "Overflow Data|0150"), "123.0");
     EXPECT_EQ(dt::size(), before + 201);
-    Press(TESTER "Overflow \x02" "Clear");
+    Press(TESTER "Overflow \x02"
+                 "Clear");
     dt::flush_and_relink();
     EXPECT_EQ(Entry(TESTER "Overflow Data"), nullptr);
     EXPECT_EQ(dt::size(), before);
-    EXPECT_EQ(Value(TESTER "Overflow \x02" "Clear"), "0");
+    EXPECT_EQ(Value(TESTER "Overflow \x02"
+                           "Clear"),
+              "0");
 }
 
 TEST_F(TweakTest, StoreCheckRunsOnEveryThousandthRelinkAndReportsLeaks)

@@ -19,9 +19,17 @@ TEST_F(TweakTest, NameOrderFoldsCaseAndPutsBarAndControlPrefixesFirst)
     };
     // Each a sorts strictly before b.
     const Case cases[] = {
-        {"A", "A|x"},        {"A|x", "A|x|y"},  {"A|x|y", "A|z"}, {"A|z", "A b"},
-        {"A b", "AB"},       {"A|zzz", "A!"},   {"\x01z", "\x02" "a"}, {"\x02z", " "},
-        {"abc", "ABD"},      {"Ab", "aBc"},
+        {"A", "A|x"},
+        {"A|x", "A|x|y"},
+        {"A|x|y", "A|z"},
+        {"A|z", "A b"},
+        {"A b", "AB"},
+        {"A|zzz", "A!"},
+        {"\x01z", "\x02"
+                  "a"},
+        {"\x02z", " "},
+        {"abc", "ABD"},
+        {"Ab", "aBc"},
     };
     for (const Case& c : cases)
     {
@@ -382,18 +390,52 @@ TEST_F(TweakTest, AFullStoreDropsRegistrationsSilently)
 }
 
 std::vector<std::string> g_calls;
-void A_change(const tweak_info& ti) { g_calls.push_back("A.change" + std::string(ti.cb ? "" : "!")); }
-void B_change(const tweak_info&) { g_calls.push_back("B.change"); }
-void A_unselect(const tweak_info&) { g_calls.push_back("A.unselect"); }
-void B_unselect(const tweak_info&) { g_calls.push_back("B.unselect"); }
-void A_m2t(const tweak_info&, void* v) { *(float*)v += 1.0f; g_calls.push_back("A.m2t"); }
-void B_m2t(const tweak_info&, void* v) { *(float*)v *= 10.0f; g_calls.push_back("B.m2t"); }
-void A_t2m(const tweak_info&, void* v) { *(float*)v -= 1.0f; g_calls.push_back("A.t2m"); }
-void B_t2m(const tweak_info&, void* v) { *(float*)v /= 10.0f; g_calls.push_back("B.t2m"); }
+void A_change(const tweak_info& ti)
+{
+    g_calls.push_back("A.change" + std::string(ti.cb ? "" : "!"));
+}
+void B_change(const tweak_info&)
+{
+    g_calls.push_back("B.change");
+}
+void A_unselect(const tweak_info&)
+{
+    g_calls.push_back("A.unselect");
+}
+void B_unselect(const tweak_info&)
+{
+    g_calls.push_back("B.unselect");
+}
+void A_m2t(const tweak_info&, void* v)
+{
+    *(float*)v += 1.0f;
+    g_calls.push_back("A.m2t");
+}
+void B_m2t(const tweak_info&, void* v)
+{
+    *(float*)v *= 10.0f;
+    g_calls.push_back("B.m2t");
+}
+void A_t2m(const tweak_info&, void* v)
+{
+    *(float*)v -= 1.0f;
+    g_calls.push_back("A.t2m");
+}
+void B_t2m(const tweak_info&, void* v)
+{
+    *(float*)v /= 10.0f;
+    g_calls.push_back("B.t2m");
+}
 const tweak_callback* g_seen_cb[2];
 int g_seen = 0;
-void A_select(const tweak_info& ti) { g_seen_cb[g_seen++ % 2] = ti.cb; }
-void B_select(const tweak_info& ti) { g_seen_cb[g_seen++ % 2] = ti.cb; }
+void A_select(const tweak_info& ti)
+{
+    g_seen_cb[g_seen++ % 2] = ti.cb;
+}
+void B_select(const tweak_info& ti)
+{
+    g_seen_cb[g_seen++ % 2] = ti.cb;
+}
 
 TEST_F(TweakTest, ChainedCallbacksCallBothRecordsInTheirOrder)
 {

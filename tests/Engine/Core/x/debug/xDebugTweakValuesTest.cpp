@@ -37,7 +37,7 @@ TEST_F(TweakTest, ValueTextsFollowTheirWidthsAndTypes)
         float v;
         int width;
         const char* text;
-    } floats[] = {{0.000001f, 0, "0.0"}, {-2.5f, 0, "-2.5"}, {1.5f, -3, "1.500"}, {2.0f, 0, "2.0"},
+    } floats[] = {{0.000001f, 0, "0.0"}, {-2.5f, 0, "-2.5"},    {1.5f, -3, "1.500"},      {2.0f, 0, "2.0"},
                   {0.1f, 0, "0.1"},      {1.000001f, 0, "1.0"}, {123.456f, 0, "123.456"}, {3.14159f, 0, "3.14159"},
                   {0.25f, 2, "000.25"},  {12.5f, 0, "12.5"}};
     for (const auto& c : floats)
@@ -284,7 +284,8 @@ TEST_F(TweakTest, ChangedListFollowsDefaultsBeyondTwoHundredFiftySix)
 TEST_F(TweakTest, StripUglyDropsMarkupControlAndHighBytes)
 {
     char out[256];
-    dt::strip_ugly(out, "\x01{c=ffffff00}Tweak Box|{a{b}c}x\ty\x7f" "\x80z}");
+    dt::strip_ugly(out, "\x01{c=ffffff00}Tweak Box|{a{b}c}x\ty\x7f"
+                        "\x80z}");
     EXPECT_STREQ(out, "Tweak Box|x\ty\x7fz}");
     dt::strip_ugly(out, "open{never closed");
     EXPECT_STREQ(out, "open");

@@ -86,8 +86,8 @@ TEST_F(DrawTextTest, ProjectionAndVisibility)
         xVec3 p;
         const char* why;
     } hidden[] = {
-        {{0, 0, -5}, "behind"},      {{0, 0, 0.4f}, "before the near plane"}, {{0, 0, 200}, "beyond the far plane"},
-        {{20, 0, 10}, "off the left"}, {{-20, 0, 10}, "off the right"},        {{0, -20, 10}, "below"},
+        {{0, 0, -5}, "behind"},        {{0, 0, 0.4f}, "before the near plane"}, {{0, 0, 200}, "beyond the far plane"},
+        {{20, 0, 10}, "off the left"}, {{-20, 0, 10}, "off the right"},         {{0, -20, 10}, "below"},
     };
     for (const auto& h : hidden)
     {

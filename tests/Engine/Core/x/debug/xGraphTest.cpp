@@ -171,7 +171,8 @@ TEST_F(GraphTest, RenderDrawsSelectedGraphsAndTheCentreLine)
     // Centre line at y = 24 + 432 / 2 = 240, from x = 32 to 608: grey at
     // a quarter alpha over black.
     EXPECT_EQ(PlatformTest_GXReadEfb(320, 240) & 0xFFFFFF, 0x202020u);
-    EXPECT_EQ(PlatformTest_GXCountCovered(0, 0, 640, 480, 0xFF000000), PlatformTest_GXCountCovered(0, 240, 640, 1, 0xFF000000));
+    EXPECT_EQ(PlatformTest_GXCountCovered(0, 0, 640, 480, 0xFF000000),
+              PlatformTest_GXCountCovered(0, 240, 640, 1, 0xFF000000));
 
     // A rising line of two samples, scale 1 about origin 0: from the
     // centre line at the left to the top of the plot.

@@ -202,10 +202,12 @@ TEST_F(xOutputTest, StartupChannelSetup)
 {
     zMainOutputMgrSetup();
     EXPECT_EQ(xOutGetSev(), xOutSevErr);
-    for (const char* name : {"zMain.cpp", "zGame.cpp", "zMenu.cpp", "zScene.cpp", "PAD", "FONT", "FILE", "PAR", "ANIM",
-                             "COLLIS", "SOUND", "CAMERA", "ENV", "BSP", "HUD", "PLAYER", "ENT", "PLAT", "MOVP",
-                             "PICKUP", "EVENT", "MATH", "UTIL", "GRID", "GROUP", "SAVE", "QyvMemData", "NPCSpawner",
-                             "NPCTypesModule", "NPCGoals", "NPCModes", "NPCManager"})
+    for (
+        const char* name :
+        {"zMain.cpp",  "zGame.cpp",      "zMenu.cpp", "zScene.cpp", "PAD",       "FONT", "FILE",   "PAR",  "ANIM",
+         "COLLIS",     "SOUND",          "CAMERA",    "ENV",        "BSP",       "HUD",  "PLAYER", "ENT",  "PLAT",
+         "MOVP",       "PICKUP",         "EVENT",     "MATH",       "UTIL",      "GRID", "GROUP",  "SAVE", "QyvMemData",
+         "NPCSpawner", "NPCTypesModule", "NPCGoals",  "NPCModes",   "NPCManager"})
     {
         EXPECT_EQ(PrintAll(name), "[[[ e\n") << name;
     }

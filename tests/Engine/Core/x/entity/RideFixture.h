@@ -58,10 +58,7 @@ struct TestEnt
         ent.baseFlags = 0x1;
     }
     // Moves the model (what a driver shows) to a new placement.
-    void Place(const xVec3& pos)
-    {
-        mat.pos = pos;
-    }
+    void Place(const xVec3& pos) { mat.pos = pos; }
 };
 
 #endif

@@ -147,19 +147,18 @@ struct BoulderSceneTest : LogicScenePackageTest
     {
         LogicScenePackageTest::SetUp();
         xglobals = &globals;
-        MakeScene("BL01",
-                  {{kModel, "MODL", FixtureModelAsset(1), ""},
-                   {kBoulderA, "BOUL",
-                    BoulderAsset({kBoulderA, {0, 10, 0}, 0.0f, k_XBOULDER_PLAYER_HITS | k_XBOULDER_KILLTIMER, 1.0f, 2}),
-                    ""},
-                   {kBoulderB, "BOUL", BoulderAsset({kBoulderB, {5, 10, 0}, 2.0f, k_XBOULDER_KILLTIMER, 0.0f, 1}), ""},
-                   {kBoulderC, "BOUL", BoulderAsset({kBoulderC, {9, 10, 0}, 4.0f, 0, 0.0f, 1}), ""},
-                   {kGroup, "GRUP", GroupAsset(kGroup, {kBoulderB}), ""},
-                   {kMarker, "MRKR", MarkerAsset({100, 50, 0}), ""},
-                   {kGen, "DYNA", GeneratorAsset(kGen, kMarker, {0, 2, 0}, {3, 4, 0}, {0, 90, 0}, {kBoulderA, kGroup}),
-                    ""},
-                   {kBadGen, "DYNA", GeneratorAsset(kBadGen, kMarker, {}, {}, {}, {}), ""}},
-                  {xFourCC("MODL"), xFourCC("BOUL"), xFourCC("GRUP"), xFourCC("MRKR"), xFourCC("DYNA")});
+        MakeScene(
+            "BL01",
+            {{kModel, "MODL", FixtureModelAsset(1), ""},
+             {kBoulderA, "BOUL",
+              BoulderAsset({kBoulderA, {0, 10, 0}, 0.0f, k_XBOULDER_PLAYER_HITS | k_XBOULDER_KILLTIMER, 1.0f, 2}), ""},
+             {kBoulderB, "BOUL", BoulderAsset({kBoulderB, {5, 10, 0}, 2.0f, k_XBOULDER_KILLTIMER, 0.0f, 1}), ""},
+             {kBoulderC, "BOUL", BoulderAsset({kBoulderC, {9, 10, 0}, 4.0f, 0, 0.0f, 1}), ""},
+             {kGroup, "GRUP", GroupAsset(kGroup, {kBoulderB}), ""},
+             {kMarker, "MRKR", MarkerAsset({100, 50, 0}), ""},
+             {kGen, "DYNA", GeneratorAsset(kGen, kMarker, {0, 2, 0}, {3, 4, 0}, {0, 90, 0}, {kBoulderA, kGroup}), ""},
+             {kBadGen, "DYNA", GeneratorAsset(kBadGen, kMarker, {}, {}, {}, {}), ""}},
+            {xFourCC("MODL"), xFourCC("BOUL"), xFourCC("GRUP"), xFourCC("MRKR"), xFourCC("DYNA")});
         typeTable[0].readXForm = FixtureModelRead;
         xPKRSchemaRegister(xFourCC("MRKR"), s_marker);
         EnterScene();

@@ -160,7 +160,7 @@ TEST_F(EntCollTest, BeginResetsEverySlotAndRange)
         EXPECT_EQ(c.mptr, nullptr);
         EXPECT_EQ(c.dist, 1.0e38f);
     }
-    const u8 r[] = {m.coll.idx,     m.coll.env_sidx, m.coll.env_eidx,  m.coll.npc_sidx, m.coll.npc_eidx,
+    const u8 r[] = {m.coll.idx,      m.coll.env_sidx, m.coll.env_eidx,  m.coll.npc_sidx, m.coll.npc_eidx,
                     m.coll.dyn_sidx, m.coll.dyn_eidx, m.coll.stat_sidx, m.coll.stat_eidx};
     for (u8 v : r)
     {

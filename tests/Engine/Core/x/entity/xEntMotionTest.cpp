@@ -487,7 +487,8 @@ TEST(EntMotionSpeed, RampsToDestinationAndStops)
     {
         f32 speed, acc, dest, dt, expect, expectAcc;
     };
-    const Case cases[] = {{0, 2, 3, 1, 2, 2}, {0, 2, 3, 2, 3, 0}, {5, -1, 2, 4, 2, 0}, {5, 0.000001f, 9, 1, 5, 0.000001f}};
+    const Case cases[] = {
+        {0, 2, 3, 1, 2, 2}, {0, 2, 3, 2, 3, 0}, {5, -1, 2, 4, 2, 0}, {5, 0.000001f, 9, 1, 5, 0.000001f}};
     for (const Case& c : cases)
     {
         xEntSpeedData sd = {c.speed, c.acc, c.dest};
@@ -623,8 +624,8 @@ TEST(EntMotionAsset, BigEndianTypeDataIsSwappedByType)
     buf[4] = k_XENTMOTIONTYPE_MECH;
     buf[6] = 0x00;
     buf[7] = 0x04;
-    buf[8] = 3;    // mechanism type
-    buf[10] = 2;   // slide axis
+    buf[8] = 3;     // mechanism type
+    buf[10] = 2;    // slide axis
     buf[16] = 0x40; // sld_dist = 2.0f big-endian
     ASSERT_EQ(xPKRSchemaSwapWith(layout, buf, sizeof(buf)), PKRS_SWAPPED);
     xEntMotionAsset a;

@@ -342,8 +342,12 @@ TEST_F(EntTest, MovesAndMagnetic)
         bool moves;
     };
     const Case cases[] = {
-        {0x01, 0, 0, true},      {0, XENT_COLLTYPE_DYN, 0, true}, {0, XENT_COLLTYPE_NPC, 0, true},
-        {0, XENT_COLLTYPE_PLYR, 0, true}, {0, 0, 0x0008, true},  {0, 0, 0x0100, true},
+        {0x01, 0, 0, true},
+        {0, XENT_COLLTYPE_DYN, 0, true},
+        {0, XENT_COLLTYPE_NPC, 0, true},
+        {0, XENT_COLLTYPE_PLYR, 0, true},
+        {0, 0, 0x0008, true},
+        {0, 0, 0x0100, true},
         {0xFE, XENT_COLLTYPE_STAT | XENT_COLLTYPE_TRIG | XENT_COLLTYPE_INHIBITOR, 0xFEF7, false},
     };
     for (const Case& c : cases)

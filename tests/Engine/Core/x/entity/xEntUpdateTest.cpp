@@ -124,9 +124,9 @@ TEST_F(EntUpdateTest, PhysicsFlagsSelectTheStages)
     struct Case
     {
         u8 pflags;
-        bool moved;       // the move hook ran
-        f32 expectVelY;   // gravity only acts with the velocity stage
-        f32 expectPosX;   // the hook's request lands only through the move stage
+        bool moved;     // the move hook ran
+        f32 expectVelY; // gravity only acts with the velocity stage
+        f32 expectPosX; // the hook's request lands only through the move stage
     };
     const Case cases[] = {
         {0x00, false, 0.0f, 0.0f},
@@ -284,7 +284,7 @@ TEST_F(EntUpdateTest, LocalDeltasTurnWithTheMatrixBeforeOrAfterTheRotation)
         xVec3 expectPos;
     };
     const Case cases[] = {
-        {0, V(2, 0, 0)},                     // delta in the old facing, then turn
+        {0, V(2, 0, 0)},                    // delta in the old facing, then turn
         {XENT_MODE_ROT_FIRST, V(0, 0, -2)}, // turn, then delta in the new facing
     };
     for (const Case& c : cases)

@@ -81,8 +81,8 @@ TEST(Nurbs, StraightLineEvaluatesAdvancesAndProjects)
         f32 out;
         bool ok;
     } steps[] = {
-        {0.5f, 2.0f, true, 0.7f, true},    {0.9f, 2.0f, true, 1.0f, false}, {0.5f, 2.0f, false, 0.3f, true},
-        {0.1f, 2.0f, false, 0.0f, false},  {-5.0f, 1.0f, true, 0.1f, true}, {0.5f, -2.0f, true, 0.3f, true},
+        {0.5f, 2.0f, true, 0.7f, true},   {0.9f, 2.0f, true, 1.0f, false}, {0.5f, 2.0f, false, 0.3f, true},
+        {0.1f, 2.0f, false, 0.0f, false}, {-5.0f, 1.0f, true, 0.1f, true}, {0.5f, -2.0f, true, 0.3f, true},
         {1.0f, 0.0f, true, 1.0f, true},
     };
     for (const auto& s : steps)
@@ -206,10 +206,10 @@ TEST(Nurbs, StripVerticesPairUpAlongTheCurve)
     c.n.DrawCrossSection(5, 2.0f);
     ASSERT_EQ(gTotalSectionVerts, 12);
     // The first pair sits on the start point.
-    ExpectNear(V(gSectionVerts[0].objVertex.x, gSectionVerts[0].objVertex.y, gSectionVerts[0].objVertex.z),
-               V(0, 0, 0), 0.0f, "first pair");
-    ExpectNear(V(gSectionVerts[1].objVertex.x, gSectionVerts[1].objVertex.y, gSectionVerts[1].objVertex.z),
-               V(0, 0, 0), 0.0f, "first pair");
+    ExpectNear(V(gSectionVerts[0].objVertex.x, gSectionVerts[0].objVertex.y, gSectionVerts[0].objVertex.z), V(0, 0, 0),
+               0.0f, "first pair");
+    ExpectNear(V(gSectionVerts[1].objVertex.x, gSectionVerts[1].objVertex.y, gSectionVerts[1].objVertex.z), V(0, 0, 0),
+               0.0f, "first pair");
     // The next pairs lie across the step (2, 0, 0), half the width to
     // either side: the strip is as wide as asked, not scaled by the step.
     const RwIm3DVertex& a = gSectionVerts[2];

@@ -305,7 +305,7 @@ TEST_F(DecalTest, GroupCapPushesOutTheOldestWhichAgesFaster)
     update(0.25f);
     EXPECT_FLOAT_EQ(get_decal(0)->age, 1.0f);
     EXPECT_FLOAT_EQ(get_decal(1)->age, 0.0f); // still held
-    update(0.3f);                              // 2.2 > life 2: gone
+    update(0.3f);                             // 2.2 > life 2: gone
     EXPECT_EQ(decals_used(), 3);
 }
 
@@ -481,7 +481,7 @@ TEST_F(DecalTest, BeltDecalsFadeAsTheyNearTheEndAndDiePastIt)
     EXPECT_TRUE(d.ec.flags & FLAG_LEAVING_BELT);
     EXPECT_FALSE(d.ec.flags & FLAG_HOLD);
     EXPECT_NEAR(d.age_rate, 2.0f / 0.4f, 1e-4f); // the life left (held so far: all of it) over 0.4 s
-    EXPECT_NEAR(d.age, 1.0f, 1e-4f);              // and this update already aged it at that rate
+    EXPECT_NEAR(d.age, 1.0f, 1e-4f);             // and this update already aged it at that rate
     update(0.19f);
     EXPECT_EQ(decals_used(), 1);
     update(0.02f); // faded out
@@ -703,8 +703,8 @@ TEST_F(DecalTest, SkinnedDecalFollowsItsBoneWithBlendedWeights)
     const RwV3d* rest = da->geometry->morphTarget->verts;
     for (u32 i = 0; i < skin->numVertices; i++)
     {
-        const f32 w1 = (skin->vertexBoneIndices[i] & 0xFF) == 1 ? skin->vertexBoneWeights[i].w0
-                                                                 : skin->vertexBoneWeights[i].w1;
+        const f32 w1 =
+            (skin->vertexBoneIndices[i] & 0xFF) == 1 ? skin->vertexBoneWeights[i].w0 : skin->vertexBoneWeights[i].w1;
         EXPECT_NEAR(posed[i].y - rest[i].y, w1, 1e-4f) << "vertex " << i;
     }
 }
@@ -721,10 +721,10 @@ TEST_F(DecalTest, BlendedWeightsKeepFourBonesBelowTheBoneCount)
         s32 bones; // bones with a weight
     };
     const Case cases[] = {
-        {{{0, 0, 0}, 1, 0, 0}, 2, 1},        // bone 7 dropped, bone 0 takes everything
-        {{{0, 1, 0}, 2, 0.5f, 0}, 2, 2},     // an edge between two sources
-        {{{0, 1, 2}, 3, 0.3f, 0.3f}, 2, 2},  // inside: bones 0 and 1 only
-        {{{2, 2, 2}, 1, 0, 0}, 16, 4},       // four bones at most
+        {{{0, 0, 0}, 1, 0, 0}, 2, 1},       // bone 7 dropped, bone 0 takes everything
+        {{{0, 1, 0}, 2, 0.5f, 0}, 2, 2},    // an edge between two sources
+        {{{0, 1, 2}, 3, 0.3f, 0.3f}, 2, 2}, // inside: bones 0 and 1 only
+        {{{2, 2, 2}, 1, 0, 0}, 16, 4},      // four bones at most
     };
     for (const Case& k : cases)
     {
@@ -783,7 +783,7 @@ TEST_F(DecalTest, SceneExclusionListChains)
         u32 id;
         bool excluded;
     };
-    const Case cases[] = {{"BB01", 0x5F4CCE7E, true}, {"BB01", 0x53BB7F9C, true}, {"UT01", 0x5F4CCE7E, false},
+    const Case cases[] = {{"BB01", 0x5F4CCE7E, true}, {"BB01", 0x53BB7F9C, true},  {"UT01", 0x5F4CCE7E, false},
                           {"UT01", 0xD6A5F0A9, true}, {"MT01", 0x8F775F81, false}, {"CC01", 0xC16208FF, false},
                           {"CC01", 0x3D307231, true}, {"DE01", 0x3D307231, false}};
     for (const Case& c : cases)
@@ -831,10 +831,7 @@ protected:
         m.pos = pos;
         return m;
     }
-    s32 Count()
-    {
-        return s32(e.units.size());
-    }
+    s32 Count() { return s32(e.units.size()); }
 
     const xDecalEmitter::curve_node nodes[2] = {{0.0f, {255, 255, 255, 255}, 1.0f}, {1.0f, {0, 0, 0, 0}, 2.0f}};
     xDecalEmitter e{};

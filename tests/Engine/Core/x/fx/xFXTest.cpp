@@ -413,8 +413,7 @@ TEST_F(UVAnimTest, AnUnpreparedMaterialStopsTheSetUpAndReportsOncePerRun)
     };
     const Case cases[] = {
         {"first not prepared: nothing changes", rpMATFXEFFECTNULL, rpMATFXEFFECTUVTRANSFORM, false, false},
-        {"second not prepared: the first keeps its set-up", rpMATFXEFFECTUVTRANSFORM, rpMATFXEFFECTENVMAP, false,
-         true},
+        {"second not prepared: the first keeps its set-up", rpMATFXEFFECTUVTRANSFORM, rpMATFXEFFECTENVMAP, false, true},
         {"two passes need the dual UV effect", rpMATFXEFFECTUVTRANSFORM, rpMATFXEFFECTUVTRANSFORM, true, false},
     };
     std::string said;

@@ -130,7 +130,9 @@ TEST_F(ImageTest, TheLayerListBehindTheLinksIsReadAndADamagedOneRefused)
     EXPECT_EQ(Load({}).m_uLayerCount, 0u);
     // A whole list is no wrong size, behind no links or behind one.
     image_widget* loaded = nullptr;
-    std::string out = CapturePrinted([&] { loaded = &Load({MakeLayer(image_widget::TOPLEFT), MakeLayer(image_widget::HALF_CCW)}); });
+    std::string out = CapturePrinted([&] {
+        loaded = &Load({MakeLayer(image_widget::TOPLEFT), MakeLayer(image_widget::HALF_CCW)});
+    });
     EXPECT_EQ(out.find("Wrong"), std::string::npos) << out;
     image_widget& two = *loaded;
     EXPECT_EQ(two.m_uLayerCount, 2u);
@@ -189,15 +191,21 @@ TEST_F(ImageTest, WipesCoverTheirFraction)
         f32 covered; // of the widget
         f32 clampTop = 1.0f;
     } cases[] = {
-        {image_widget::COUNTER_CLOCKWISE, 0.125f, 0.125f},  {image_widget::COUNTER_CLOCKWISE, 0.1875f, 0.1875f},
-        {image_widget::COUNTER_CLOCKWISE, 0.6f, 0.6f},      {image_widget::COUNTER_CLOCKWISE, 1.0f, 1.0f},
-        {image_widget::COUNTER_CLOCKWISE, 0.0f, 0.0f},      // outside 0 to 1: held at the ends
-        {image_widget::COUNTER_CLOCKWISE, 1.5f, 1.0f},      {image_widget::COUNTER_CLOCKWISE, -0.5f, 0.0f},
+        {image_widget::COUNTER_CLOCKWISE, 0.125f, 0.125f},
+        {image_widget::COUNTER_CLOCKWISE, 0.1875f, 0.1875f},
+        {image_widget::COUNTER_CLOCKWISE, 0.6f, 0.6f},
+        {image_widget::COUNTER_CLOCKWISE, 1.0f, 1.0f},
+        {image_widget::COUNTER_CLOCKWISE, 0.0f, 0.0f}, // outside 0 to 1: held at the ends
+        {image_widget::COUNTER_CLOCKWISE, 1.5f, 1.0f},
+        {image_widget::COUNTER_CLOCKWISE, -0.5f, 0.0f},
         // Both halves sweep together; nothing above the clamp line.
-        {image_widget::HALF_CCW, 0.5f, 0.5f},               {image_widget::HALF_CCW, 1.0f, 1.0f},
-        {image_widget::HALF_CCW, 1.0f, 0.5f, 0.5f},         {image_widget::HALF_CCW, 0.5f, 0.25f, 0.5f},
+        {image_widget::HALF_CCW, 0.5f, 0.5f},
+        {image_widget::HALF_CCW, 1.0f, 1.0f},
+        {image_widget::HALF_CCW, 1.0f, 0.5f, 0.5f},
+        {image_widget::HALF_CCW, 0.5f, 0.25f, 0.5f},
         {image_widget::HALF_CCW, 1.0f, 0.0f, 0.0f},
-        {image_widget::ROTATE_CCW, 0.0f, 1.0f},             {image_widget::OFFSET_ROTATE_CCW, 0.0f, 1.0f},
+        {image_widget::ROTATE_CCW, 0.0f, 1.0f},
+        {image_widget::OFFSET_ROTATE_CCW, 0.0f, 1.0f},
         {image_widget::OFFSET_ROTATE_CCW, 0.125f, 0.5f * 1.4142f}, // a square turned 45 degrees, clipped
     };
     for (const auto& c : cases)

@@ -234,15 +234,15 @@ TEST_F(HudTest, APassedPeriodDropsTheMotiveWhereItStandsAndClearingJumpsToTheEnd
     model_widget& w = Make(0.0f, 0.0f, 64.0f, 48.0f);
     f32 v = 0.0f;
     sFinished = 0;
-    ASSERT_TRUE(w.add_motive(motive(&v, 1.0f, 10.0f, 0.0f, linear_motive_update, nullptr, 0.5f, false, false,
-                                    CountFinish)));
+    ASSERT_TRUE(
+        w.add_motive(motive(&v, 1.0f, 10.0f, 0.0f, linear_motive_update, nullptr, 0.5f, false, false, CountFinish)));
     Run(w, 1.0f, 0.1f);
     EXPECT_NEAR(v, 0.5f, 1e-4f);
     EXPECT_EQ(w.motive_count(), 0u);
     EXPECT_EQ(sFinished, 0);
 
-    ASSERT_TRUE(w.add_motive(motive(&v, 1.0f, 10.0f, 0.0f, linear_motive_update, nullptr, 0.0f, false, false,
-                                    CountFinish)));
+    ASSERT_TRUE(
+        w.add_motive(motive(&v, 1.0f, 10.0f, 0.0f, linear_motive_update, nullptr, 0.0f, false, false, CountFinish)));
     Run(w, 0.5f, 0.1f);
     w.clear_motives();
     EXPECT_FLOAT_EQ(v, 10.5f);

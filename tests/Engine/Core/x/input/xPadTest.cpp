@@ -23,11 +23,8 @@ TEST_F(xPadTest, EdgesAndHoldReleaseTimers)
         u16 sent;
         bool on, pressed, released;
     } frames[] = {
-        {PAD_BTN_A, true, true, false},
-        {PAD_BTN_A, true, false, false},
-        {PAD_BTN_A, true, false, false},
-        {0, false, false, true},
-        {0, false, false, false},
+        {PAD_BTN_A, true, true, false}, {PAD_BTN_A, true, false, false}, {PAD_BTN_A, true, false, false},
+        {0, false, false, true},        {0, false, false, false},
     };
     int n = 0;
     for (const auto& f : frames)
@@ -43,7 +40,7 @@ TEST_F(xPadTest, EdgesAndHoldReleaseTimers)
             EXPECT_NEAR(0.3f, mPad[0].down_tmr[kBitA], 1e-5f);
         }
     }
-    EXPECT_NEAR(0.2f, mPad[0].up_tmr[kBitA], 1e-5f); // released at frame 4
+    EXPECT_NEAR(0.2f, mPad[0].up_tmr[kBitA], 1e-5f);   // released at frame 4
     EXPECT_NEAR(0.3f, mPad[0].down_tmr[kBitA], 1e-5f); // keeps the last hold
 }
 
@@ -66,7 +63,7 @@ TEST_F(xPadTest, MenusRepeatStickAndDirectionPadEvery035Seconds)
 {
     const std::set<int> repeat = {1, 5, 9, 13};
     gGameMode = eGameMode_Pause; // sticks act as directions
-    Send(0, 0, 40, 0); // stick right
+    Send(0, 0, 40, 0);           // stick right
     EXPECT_EQ(repeat, PressedFrames(k_XPAD_RIGHT, 15));
     Send(0, 0, 0, 0);
     Frame();
@@ -140,7 +137,7 @@ TEST_F(xPadTest, NormalisationTable)
     {
         s32 v;
         f32 expected;
-    } rows[] = {{0, 0.0f}, {40, 0.0f}, {-40, 0.0f}, {41, 1.0f / 87.0f}, {-41, -1.0f / 87.0f},
+    } rows[] = {{0, 0.0f},   {40, 0.0f},    {-40, 0.0f},   {41, 1.0f / 87.0f}, {-41, -1.0f / 87.0f},
                 {127, 1.0f}, {-127, -1.0f}, {-128, -1.0f}, {83, 43.0f / 87.0f}};
     for (const auto& r : rows)
     {

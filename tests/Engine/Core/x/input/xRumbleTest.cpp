@@ -271,10 +271,7 @@ TEST_F(RumbleTest, RefusedWithoutLivingPlayersUnlessVibrationSet)
 {
     struct DeadPlayer : zPlayer
     {
-        bool IsDead() override
-        {
-            return true;
-        }
+        bool IsDead() override { return true; }
     } dead;
     globals.players.playerArray[0] = &dead;
     EXPECT_FALSE(Manager::Get()->Add(&mPad[0], Effect(1.0f, 1.0f)));
@@ -397,7 +394,7 @@ TEST_F(RumbleTest, AssetsOfWrongVersionOrSizeAreReported)
     a->head.version = 2;
     effect* e = nullptr;
     std::string out = CapturePrinted([&] { e = Build<effect>(a, sizeof(effectAsset)); });
-    EXPECT_NE(std::string::npos, out.find("effect:Rumble 0x") ) << out;
+    EXPECT_NE(std::string::npos, out.find("effect:Rumble 0x")) << out;
     EXPECT_NE(std::string::npos, out.find(" - Wrong version: 2 (expected 3).  Get latest and repack."));
     EXPECT_EQ(a, e->pEffectAsset); // built in any case
 

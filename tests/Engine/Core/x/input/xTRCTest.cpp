@@ -128,8 +128,8 @@ TEST_F(xTRCTest, PlayersInTheGameTable)
         }
         for (s32 n = 0; n < r.missing; n++, i++)
         {
-            gTrcPad[i] = {0, i, TRC_PadMissing, n < r.missingInPlay ? TRC_PadStateMissingDuringGameplay
-                                                                    : TRC_PadStateUnknown};
+            gTrcPad[i] = {0, i, TRC_PadMissing,
+                          n < r.missingInPlay ? TRC_PadStateMissingDuringGameplay : TRC_PadStateUnknown};
         }
         for (s32 n = r.missing; n < r.missingInPlay; n++, i++)
         {
@@ -189,7 +189,8 @@ TEST_F(xTRCTest, RenderDrawsTheMessageExceptDuringCutscenes)
 {
     static std::string drawn;
     drawn.clear();
-    xTRCSetTextRenderer([](const char* text, bool show) { drawn += std::string(show ? "+" : "-") + (text ? text : ""); });
+    xTRCSetTextRenderer(
+        [](const char* text, bool show) { drawn += std::string(show ? "+" : "-") + (text ? text : ""); });
     k_CONTROLLER_MISSING_MESSAGE = "Pad <n>";
     gTrcPad[0] = {0, 0, TRC_PadMissing, TRC_PadStateMissingDuringGameplay};
     xTRCPadDisplayMessage(0, TRC_PadMissing);
@@ -210,12 +211,9 @@ TEST_F(xTRCTest, MemoryCardTextChoice)
         s32 needed, available, files;
         const char* text;
     } rows[] = {
-        {5, 3, 0, "{i:text_mem_card_no_space_overwrite}"},
-        {3, 5, 0, "{i:text_mem_card_no_space}"},
-        {3, 5, 2, "{i:text_mem_card_no_space_no_save}"},
-        {3, 5, -1, "{i:text_mem_card_no_space_no_save}"},
-        {5, 3, 1, "{i:text_mem_card_no_space_no_save}"},
-        {1, -4, 0, "{i:text_mem_card_no_space_overwrite}"},
+        {5, 3, 0, "{i:text_mem_card_no_space_overwrite}"}, {3, 5, 0, "{i:text_mem_card_no_space}"},
+        {3, 5, 2, "{i:text_mem_card_no_space_no_save}"},   {3, 5, -1, "{i:text_mem_card_no_space_no_save}"},
+        {5, 3, 1, "{i:text_mem_card_no_space_no_save}"},   {1, -4, 0, "{i:text_mem_card_no_space_overwrite}"},
     };
     for (const auto& r : rows)
     {

@@ -15,10 +15,7 @@ namespace
 class xMatTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        xMath3Init();
-    }
+    void SetUp() override { xMath3Init(); }
 };
 
 void ExpectMatNear(const xMat3x3& a, const xMat3x3& b, f32 tol)
@@ -160,7 +157,7 @@ TEST_F(xMatTest, EulerRoundTrip)
     // At pitch +-pi/2 roll folds into yaw: the angles differ but the
     // rebuilt matrix is the same.
     const EulerCase cases[] = {
-        {0.4f, 1.2f, -0.7f}, {5.9f, -0.3f, 2.5f}, {1.0f, xHALFPI, 0.0f},  {1.0f, xHALFPI, 0.6f},
+        {0.4f, 1.2f, -0.7f},    {5.9f, -0.3f, 2.5f},     {1.0f, xHALFPI, 0.0f}, {1.0f, xHALFPI, 0.6f},
         {2.0f, -xHALFPI, 0.0f}, {2.0f, -xHALFPI, -0.9f}, {0.0f, 0.0f, 0.0f},
     };
     for (const EulerCase& c : cases)
@@ -253,7 +250,6 @@ TEST_F(xMatTest, QuaternionMatrixConversions)
             EXPECT_TRUE(xVec3Eq(&look, &back.at, 1e-6f));
         }
     }
-
 }
 
 TEST_F(xMatTest, QuaternionNormalizeAndMul)

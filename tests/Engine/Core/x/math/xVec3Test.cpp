@@ -50,9 +50,9 @@ struct NormCase
 TEST(xVec3, NormalizeRules)
 {
     const NormCase cases[] = {
-        {{0, 0, 0}, {0, 1, 0}, 0},                      // zero: up, length 0
-        {{0.001f, 0, 0}, {0, 1, 0}, 0},                 // squared length <= 0.00001
-        {{1.000004f, 0, 0}, {1.000004f, 0, 0}, 1},      // near unit: copied, exactly 1
+        {{0, 0, 0}, {0, 1, 0}, 0},                 // zero: up, length 0
+        {{0.001f, 0, 0}, {0, 1, 0}, 0},            // squared length <= 0.00001
+        {{1.000004f, 0, 0}, {1.000004f, 0, 0}, 1}, // near unit: copied, exactly 1
         {{3, 0, 4}, {0.6f, 0, 0.8f}, 5},
     };
     for (const NormCase& c : cases)

@@ -43,7 +43,6 @@ protected:
     {
         return xMemAlloc(gActiveHeap, size, 0, tag, 0, "test", "Alloc", __LINE__);
     }
-
 };
 
 #endif

@@ -185,35 +185,67 @@ const Damage kDamages[] = {
     {"marker with another id", [](std::vector<PkgChunk>& t) { t[0].id = xFourCC("VEPB"); }, nullptr},
     {"empty file", nullptr, [](std::vector<u8>& b) { b.clear(); }},
     {"three bytes", nullptr, [](std::vector<u8>& b) { b.resize(3); }},
-    {"asset count 4096", [](std::vector<PkgChunk>& t) { PkgPatchU32(At(t, {VEP_ID_PACK, VEP_ID_PCNT}).body, 0, 4096); },
+    {"asset count 4096",
+     [](std::vector<PkgChunk>& t) {
+         PkgPatchU32(At(t, {VEP_ID_PACK, VEP_ID_PCNT}).body, 0, 4096);
+     },
      nullptr},
-    {"layer count 4096", [](std::vector<PkgChunk>& t) { PkgPatchU32(At(t, {VEP_ID_PACK, VEP_ID_PCNT}).body, 4, 4096); },
+    {"layer count 4096",
+     [](std::vector<PkgChunk>& t) {
+         PkgPatchU32(At(t, {VEP_ID_PACK, VEP_ID_PCNT}).body, 4, 4096);
+     },
      nullptr},
-    {"layer count 0", [](std::vector<PkgChunk>& t) { PkgPatchU32(At(t, {VEP_ID_PACK, VEP_ID_PCNT}).body, 4, 0); },
+    {"layer count 0",
+     [](std::vector<PkgChunk>& t) {
+         PkgPatchU32(At(t, {VEP_ID_PACK, VEP_ID_PCNT}).body, 4, 0);
+     },
      nullptr},
-    {"negative asset count", [](std::vector<PkgChunk>& t) {
-         PkgPatchU32(At(t, {VEP_ID_PACK, VEP_ID_PCNT}).body, 0, 0x80000000u); }, nullptr},
+    {"negative asset count",
+     [](std::vector<PkgChunk>& t) {
+         PkgPatchU32(At(t, {VEP_ID_PACK, VEP_ID_PCNT}).body, 0, 0x80000000u);
+     },
+     nullptr},
     {"fewer assets counted than listed",
-     [](std::vector<PkgChunk>& t) { PkgPatchU32(At(t, {VEP_ID_PACK, VEP_ID_PCNT}).body, 0, 2); }, nullptr},
+     [](std::vector<PkgChunk>& t) {
+         PkgPatchU32(At(t, {VEP_ID_PACK, VEP_ID_PCNT}).body, 0, 2);
+     },
+     nullptr},
     {"dictionary length past the file", [](std::vector<PkgChunk>& t) { At(t, {VEP_ID_DICT}).length = 0x7FFFFFF0; },
      nullptr},
     {"negative dictionary length", [](std::vector<PkgChunk>& t) { At(t, {VEP_ID_DICT}).length = -8; }, nullptr},
     {"asset header longer than its table",
-     [](std::vector<PkgChunk>& t) { At(t, {VEP_ID_DICT, VEP_ID_ATOC, VEP_ID_AHDR}, 4).length = 5000; }, nullptr},
-    {"asset header too short", [](std::vector<PkgChunk>& t) {
+     [](std::vector<PkgChunk>& t) {
+         At(t, {VEP_ID_DICT, VEP_ID_ATOC, VEP_ID_AHDR}, 4).length = 5000;
+     },
+     nullptr},
+    {"asset header too short",
+     [](std::vector<PkgChunk>& t) {
          PkgChunk& a = At(t, {VEP_ID_DICT, VEP_ID_ATOC, VEP_ID_AHDR}, 1);
          a.body.resize(10);
-         a.kids.clear(); }, nullptr},
-    {"asset name without terminator", [](std::vector<PkgChunk>& t) {
-         PkgChunk& a = At(t, {VEP_ID_DICT, VEP_ID_ATOC, VEP_ID_AHDR}, 0);
-         a.kids[0].body.assign(4 + 301, 'N'); }, nullptr},
-    {"layer lists an unknown id",
-     [](std::vector<PkgChunk>& t) { PkgPatchU32(At(t, {VEP_ID_DICT, VEP_ID_LTOC, VEP_ID_LHDR}, 1).body, 8, 0xBADBAD); },
+         a.kids.clear();
+     },
      nullptr},
-    {"layer asset count huge", [](std::vector<PkgChunk>& t) {
-         PkgPatchU32(At(t, {VEP_ID_DICT, VEP_ID_LTOC, VEP_ID_LHDR}, 0).body, 4, 0x7FFFFFFF); }, nullptr},
-    {"layer asset count beyond its ids", [](std::vector<PkgChunk>& t) {
-         PkgPatchU32(At(t, {VEP_ID_DICT, VEP_ID_LTOC, VEP_ID_LHDR}, 0).body, 4, 4000); }, nullptr},
+    {"asset name without terminator",
+     [](std::vector<PkgChunk>& t) {
+         PkgChunk& a = At(t, {VEP_ID_DICT, VEP_ID_ATOC, VEP_ID_AHDR}, 0);
+         a.kids[0].body.assign(4 + 301, 'N');
+     },
+     nullptr},
+    {"layer lists an unknown id",
+     [](std::vector<PkgChunk>& t) {
+         PkgPatchU32(At(t, {VEP_ID_DICT, VEP_ID_LTOC, VEP_ID_LHDR}, 1).body, 8, 0xBADBAD);
+     },
+     nullptr},
+    {"layer asset count huge",
+     [](std::vector<PkgChunk>& t) {
+         PkgPatchU32(At(t, {VEP_ID_DICT, VEP_ID_LTOC, VEP_ID_LHDR}, 0).body, 4, 0x7FFFFFFF);
+     },
+     nullptr},
+    {"layer asset count beyond its ids",
+     [](std::vector<PkgChunk>& t) {
+         PkgPatchU32(At(t, {VEP_ID_DICT, VEP_ID_LTOC, VEP_ID_LHDR}, 0).body, 4, 4000);
+     },
+     nullptr},
     {"stream before the dictionary", [](std::vector<PkgChunk>& t) { std::swap(t[2], t[3]); }, nullptr},
     {"dictionary before the header", [](std::vector<PkgChunk>& t) { std::swap(t[1], t[2]); }, nullptr},
     {"no dictionary", [](std::vector<PkgChunk>& t) { t.erase(t.begin() + 2); }, nullptr},

@@ -18,8 +18,8 @@ struct BinioTest : PkgDiscTest
     {
         PkgDiscTest::SetUp();
         Put("P256.BIN", Pattern(256));
-        std::vector<u8> be = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x3F, 0x80, 0x00, 0x00,
-                              0x40, 0x09, 0x21, 0xFB, 0x54, 0x44, 0x2D, 0x18};
+        std::vector<u8> be = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x3F, 0x80,
+                              0x00, 0x00, 0x40, 0x09, 0x21, 0xFB, 0x54, 0x44, 0x2D, 0x18};
         Put("VALUES.BIN", be);
         Put("SIXTEEN.BIN", Pattern(16));
         Mount();
@@ -220,8 +220,8 @@ TEST_F(BinioTest, AsynchronousAndSynchronousValueReadsAgree)
         s32 cnt;
     };
     const Case cases[] = {
-        {"bytes", 1, true, 0, 20},      {"M shorts", 2, true, 2, 8},   {"I shorts", 2, false, 0, 10},
-        {"M longs", 4, true, 0, 5},     {"I longs", 4, false, 4, 4},   {"M doubles", 8, true, 4, 2},
+        {"bytes", 1, true, 0, 20},      {"M shorts", 2, true, 2, 8},     {"I shorts", 2, false, 0, 10},
+        {"M longs", 4, true, 0, 5},     {"I longs", 4, false, 4, 4},     {"M doubles", 8, true, 4, 2},
         {"I doubles", 8, false, 12, 1}, {"M longs cut", 4, true, 12, 6},
     };
     st_FILELOADINFO* f = Create("VALUES.BIN");
@@ -259,8 +259,8 @@ TEST_F(BinioTest, AsynchronousAndSynchronousValueReadsAgree)
             break;
         }
         ASSERT_GT(got, 0) << c.what;
-        const s32 queued = c.big ? f->asyncMRead(f, c.pos, async, c.elesize, c.cnt)
-                                 : f->asyncIRead(f, c.pos, async, c.elesize, c.cnt);
+        const s32 queued =
+            c.big ? f->asyncMRead(f, c.pos, async, c.elesize, c.cnt) : f->asyncIRead(f, c.pos, async, c.elesize, c.cnt);
         ASSERT_EQ(queued, 1) << c.what;
         ASSERT_EQ(WaitAsync(f), BINIO_ASYNC_DONE) << c.what;
         EXPECT_EQ(std::memcmp(sync, async, (size_t)got * (size_t)c.elesize), 0) << c.what;

@@ -69,8 +69,8 @@ struct SchemaTest : ::testing::Test
 TEST_F(SchemaTest, ObjectHeadFieldsArraysAndLinks)
 {
     // Head, a u32, two points, a u16+2 bytes pair, then the links.
-    static const xPKRSchemaStep layout[] = {xPKRS_BaseHead(), xPKRS_U32(1), xPKRS_Array(2, kPoint),
-                                             xPKRS_Array(1, kPair), xPKRS_Links(), xPKRS_End()};
+    static const xPKRSchemaStep layout[] = {xPKRS_BaseHead(),      xPKRS_U32(1),  xPKRS_Array(2, kPoint),
+                                            xPKRS_Array(1, kPair), xPKRS_Links(), xPKRS_End()};
     Be in;
     in.u32v(0xCAFEBABE).u8v(7).u8v(2).u16v(0x1234).u32v(42);
     in.f32v(1.0f).f32v(2.0f).f32v(3.0f).f32v(-1.0f).f32v(-2.0f).f32v(-3.0f);
@@ -123,8 +123,8 @@ TEST_F(SchemaTest, TailsUnionsAndDynamicAssets)
     static const xPKRSchemaStep rumble[] = {xPKRS_F32(2), xPKRS_LinksAtEnd(), xPKRS_End()};
     ASSERT_TRUE(xPKRSchemaRegister(xFourCC("DYNA"), dyna));
     ASSERT_TRUE(xPKRSchemaRegisterDyn(0xD0D0, rumble));
-    std::vector<u8> d = Be().u32v(0x99).u8v(1).u8v(1).u16v(0).u32v(0xD0D0).u16v(3).u16v(0).f32v(0.5f).f32v(0.25f)
-                            .link(9, 8, 0x33).b;
+    std::vector<u8> d =
+        Be().u32v(0x99).u8v(1).u8v(1).u16v(0).u32v(0xD0D0).u16v(3).u16v(0).f32v(0.5f).f32v(0.25f).link(9, 8, 0x33).b;
     ASSERT_EQ(xPKRSchemaSwap(xFourCC("DYNA"), d.data(), s32(d.size())), PKRS_SWAPPED);
     const xDynAsset head = At<xDynAsset>(d, 0);
     EXPECT_EQ(head.type, 0xD0D0u);
@@ -146,10 +146,10 @@ TEST_F(SchemaTest, WordWideSwapMatchesElementByElement)
     static const xPKRSchemaStep words[] = {xPKRS_U32(1), xPKRS_End()};
     static const xPKRSchemaStep halves[] = {xPKRS_U16(2), xPKRS_End()};
     static const xPKRSchemaCase cases[] = {{1, words}, {2, halves}, {0, nullptr}};
-    static const xPKRSchemaStep headed[] = {xPKRS_BaseHead(), xPKRS_U32(3), xPKRS_Array(2, kPoint),
-                                             xPKRS_Array(3, kPair), xPKRS_Links(), xPKRS_End()};
+    static const xPKRSchemaStep headed[] = {xPKRS_BaseHead(),      xPKRS_U32(3),  xPKRS_Array(2, kPoint),
+                                            xPKRS_Array(3, kPair), xPKRS_Links(), xPKRS_End()};
     static const xPKRSchemaStep tail[] = {xPKRS_U8(3), xPKRS_Tail(0, 1, kPair), xPKRS_Align(4), xPKRS_RestU32(),
-                                           xPKRS_End()};
+                                          xPKRS_End()};
     static const xPKRSchemaStep sel[] = {xPKRS_U8(4), xPKRS_Select(3, 1, cases), xPKRS_U16(5), xPKRS_End()};
     static const xPKRSchemaStep ends[] = {xPKRS_DynHead(), xPKRS_F32(2), xPKRS_LinksAtEnd(), xPKRS_End()};
     static const xPKRSchemaStep rest[] = {xPKRS_U16(3), xPKRS_At(8), xPKRS_RestU32(), xPKRS_End()};
@@ -168,8 +168,8 @@ TEST_F(SchemaTest, WordWideSwapMatchesElementByElement)
         }
         if (size > 5 && (i & 1))
         {
-            fast[5] = u8(rng() % 3); // few links, so more assets fit
-            fast[0] = u8(rng() % 4); // small tail counts
+            fast[5] = u8(rng() % 3);     // few links, so more assets fit
+            fast[0] = u8(rng() % 4);     // small tail counts
             fast[3] = u8(1 + rng() % 2); // a known selector
         }
         std::vector<u8> plain = fast;

@@ -9,11 +9,11 @@
 #include <algorithm>
 
 using namespace pkrtest;
+using pkgtool::PkgDesc;
 using pkgtool::PkgFindPath;
 using pkgtool::PkgImage;
 using pkgtool::PkgPatchU32;
 using pkgtool::PkgSerialize;
-using pkgtool::PkgDesc;
 
 namespace
 {
@@ -146,15 +146,15 @@ TEST_F(PkrTest, ReadTransformRules)
     GTEST_SKIP() << "development configurations only";
 #endif
     PkgDesc s;
-    s.assets.push_back(Asset(0x1, T_COPY, Pattern(40), READ_TRANSFORM));  // a: copied
-    s.assets.push_back(Asset(0x2, T_COPY, Pattern(40), 0));               // b: unflagged, runs anyway
-    s.assets.push_back(Asset(0x3, T_INPL, Pattern(40), READ_TRANSFORM));  // c: in place, kept
-    s.assets.push_back(Asset(0x4, T_ZERO, Pattern(40), READ_TRANSFORM));  // d: no size: no data
-    s.assets.push_back(Asset(0x5, T_DATA, Pattern(40), READ_TRANSFORM));  // e: no callback
-    s.assets.push_back(Asset(0x6, T_UNKN, Pattern(40), READ_TRANSFORM));  // f: unknown type
-    s.assets.push_back(Asset(0x7, T_INPL, Pattern(40), READ_TRANSFORM));  // g: in place in a hand-off layer
-    s.assets.push_back(Asset(0x8, T_DATA, Pattern(40), 0));               // h: untransformed in a hand-off layer
-    s.assets.push_back(Asset(0x9, T_COPY, Pattern(40), READ_TRANSFORM));  // i: copied in a hand-off layer
+    s.assets.push_back(Asset(0x1, T_COPY, Pattern(40), READ_TRANSFORM)); // a: copied
+    s.assets.push_back(Asset(0x2, T_COPY, Pattern(40), 0));              // b: unflagged, runs anyway
+    s.assets.push_back(Asset(0x3, T_INPL, Pattern(40), READ_TRANSFORM)); // c: in place, kept
+    s.assets.push_back(Asset(0x4, T_ZERO, Pattern(40), READ_TRANSFORM)); // d: no size: no data
+    s.assets.push_back(Asset(0x5, T_DATA, Pattern(40), READ_TRANSFORM)); // e: no callback
+    s.assets.push_back(Asset(0x6, T_UNKN, Pattern(40), READ_TRANSFORM)); // f: unknown type
+    s.assets.push_back(Asset(0x7, T_INPL, Pattern(40), READ_TRANSFORM)); // g: in place in a hand-off layer
+    s.assets.push_back(Asset(0x8, T_DATA, Pattern(40), 0));              // h: untransformed in a hand-off layer
+    s.assets.push_back(Asset(0x9, T_COPY, Pattern(40), READ_TRANSFORM)); // i: copied in a hand-off layer
     s.layers.push_back(Layer(PKR_LTYPE_DEFAULT, {0, 1, 2, 3, 4, 5}));
     s.layers.push_back(Layer(PKR_LTYPE_MODEL, {6, 7, 8}));
     Put("XF.VEP", Bytes(s));
@@ -178,9 +178,9 @@ TEST_F(PkrTest, ReadTransformRules)
         s32 xsize;
     };
     const Row rows[] = {
-        {0x1, true, false, 40}, {0x2, true, false, 40}, {0x3, true, true, 40},  {0x4, false, false, 0},
-        {0x5, true, true, 0},   {0x6, true, true, 0},   {0x7, false, false, 40}, {0x8, false, false, 0},
-        {0x9, true, false, 40},
+        {0x1, true, false, 40},  {0x2, true, false, 40}, {0x3, true, true, 40},
+        {0x4, false, false, 0},  {0x5, true, true, 0},   {0x6, true, true, 0},
+        {0x7, false, false, 40}, {0x8, false, false, 0}, {0x9, true, false, 40},
     };
     for (const Row& r : rows)
     {
@@ -569,9 +569,9 @@ TEST_F(PkrTest, UnknownLayerTypesAreRefused)
         LoadAll();
         const std::string out = EndCapture();
         ASSERT_NE(pr, nullptr) << bad[i];
-        EXPECT_NE(out.find("PKR: '" + name + "' layer 1 has unknown type " + std::to_string(bad[i]) +
-                           "; layer refused"),
-                  std::string::npos)
+        EXPECT_NE(
+            out.find("PKR: '" + name + "' layer 1 has unknown type " + std::to_string(bad[i]) + "; layer refused"),
+            std::string::npos)
             << out;
         EXPECT_EQ(pr->laytoc.cnt, 3);
         for (s32 l = 0; l < pr->laytoc.cnt; l++)

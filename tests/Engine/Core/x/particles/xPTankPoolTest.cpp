@@ -278,7 +278,7 @@ TEST_F(PTankPoolTest, DrawOrderFollowsOrderBlendsTextureAndGrabOrder)
     const Req reqs[] = {
         {1, rwBLENDONE, rwBLENDONE, 0, 0, 0},                                 // a: order 0, dst 2
         {0, rwBLENDONE, rwBLENDINVSRCALPHA, 0, 0, 0},                         // b: order 0, dst 6
-        {0, rwBLENDONE, rwBLENDONE, ptank_pool::FLAG_ORDERED, 0, -1},          // c: index -1
+        {0, rwBLENDONE, rwBLENDONE, ptank_pool::FLAG_ORDERED, 0, -1},         // c: index -1
         {0, rwBLENDONE, rwBLENDONE, 0, 0, 0},                                 // d: like a, lower texture
         {1, rwBLENDONE, rwBLENDONE, 0, 0, 0},                                 // e: like a, grabbed later
         {0, rwBLENDONE, rwBLENDONE, ptank_pool::FLAG_ORDERED, 0x484F424F, 3}, // f: last group

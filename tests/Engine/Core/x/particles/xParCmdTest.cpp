@@ -46,7 +46,8 @@ struct Group
     }
 };
 
-template <class T> struct Cmd
+template <class T>
+struct Cmd
 {
     T rec{};
     xParCmd slot{1, &rec};
@@ -73,10 +74,7 @@ protected:
         xParCmdInit();
         xrand_RandomInit();
     }
-    void TearDown() override
-    {
-        xParCmdRegistryClear();
-    }
+    void TearDown() override { xParCmdRegistryClear(); }
 };
 
 TEST_F(ParCmdTest, MoveRandomMovesTheWholeGroupByOneOffsetAlongItsExtentOnly)
@@ -417,7 +415,7 @@ TEST_F(ParCmdTest, TypeChangeValuesAndRegistryRows)
     std::memcpy(&ta, any.bytes, sizeof(ta));
     EXPECT_EQ(ta.throttle_time, 0.5f);
     EXPECT_EQ(ta.throttle_spd_less_than, 1);
-    EXPECT_EQ(ta.pad_anim, 0xAB);                  // not listed
+    EXPECT_EQ(ta.pad_anim, 0xAB); // not listed
     u32 elapsed;
     std::memcpy(&elapsed, any.bytes + 20, 4);
     EXPECT_EQ(elapsed, 0xABABABABu);
@@ -444,7 +442,9 @@ TEST_F(ParCmdTest, FieldEntriesUnderTheSlotPrefixAndTheSheetCallback)
     tex.type = 12;
     reset_command(&tex);
     add_command_tweaks("PC|Commands|00|", &tex);
-    for (const char* name : {"PC|Commands|00|\x01x1", "PC|Commands|00|\x02y2", "PC|Commands|00|\x03" "Birth Mode",
+    for (const char* name : {"PC|Commands|00|\x01x1", "PC|Commands|00|\x02y2",
+                             "PC|Commands|00|\x03"
+                             "Birth Mode",
                              "PC|Commands|00|\x06Unit \x02Height"})
     {
         EXPECT_NE(xDebugGetTweak(name), nullptr) << name;

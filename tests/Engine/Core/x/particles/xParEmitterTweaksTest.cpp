@@ -131,21 +131,60 @@ TEST_F(ParEmitterTweaksTest, SetupAddsOnlyTheBranchWhichFillsItselfWhenOpened)
     dt::flush_and_relink();
     EXPECT_EQ(T(P + "Active"), nullptr);
     Expand();
-    for (const char* tail :
-         {"Active", "Attach Velocity", "Attach Visibility", "\x01" "Current|\x01" "Count", "Rate Mode", "Rate",
-          "Rate Time", "Rotation Yaw", "Rotation Roll", "\x02Region\x01 Type", "Start Location X", "Start Velocity Z",
-          "Velocity Angle Variation", "Attach To", "\x01Interpolate|Rate|A", "\x01Interpolate|Life|Frequency",
-          "\x01Interpolate|Color-Death 3 Alpha|Type", "Visible", "Priority", "Max Particles", "Blend: Source",
-          "Blend: Destination", "Render Type", "Pivot \x01Left", "Pivot Bottom", "PTank Render", "Bright", "Texture",
-          "\x01" "Command Count", "\x01" "Commands|00|\x01\x01Type", "\x01" "Commands|01|\x01x1",
-          "\x01" "Commands|02|\x01\x01Type"})
+    for (const char* tail : {"Active",
+                             "Attach Velocity",
+                             "Attach Visibility",
+                             "\x01"
+                             "Current|\x01"
+                             "Count",
+                             "Rate Mode",
+                             "Rate",
+                             "Rate Time",
+                             "Rotation Yaw",
+                             "Rotation Roll",
+                             "\x02Region\x01 Type",
+                             "Start Location X",
+                             "Start Velocity Z",
+                             "Velocity Angle Variation",
+                             "Attach To",
+                             "\x01Interpolate|Rate|A",
+                             "\x01Interpolate|Life|Frequency",
+                             "\x01Interpolate|Color-Death 3 Alpha|Type",
+                             "Visible",
+                             "Priority",
+                             "Max Particles",
+                             "Blend: Source",
+                             "Blend: Destination",
+                             "Render Type",
+                             "Pivot \x01Left",
+                             "Pivot Bottom",
+                             "PTank Render",
+                             "Bright",
+                             "Texture",
+                             "\x01"
+                             "Command Count",
+                             "\x01"
+                             "Commands|00|\x01\x01Type",
+                             "\x01"
+                             "Commands|01|\x01x1",
+                             "\x01"
+                             "Commands|02|\x01\x01Type"})
     {
         EXPECT_NE(T(P + tail), nullptr) << tail;
     }
-    EXPECT_EQ(T(P + "\x01" "Commands|03|\x01\x01Type"), nullptr);
+    EXPECT_EQ(T(P + "\x01"
+                    "Commands|03|\x01\x01Type"),
+              nullptr);
     // The group's count is shown, not edited; three commands may grow to 7.
-    EXPECT_TRUE(T(P + "\x01" "Current|\x01" "Count")->flags & DTF_READ_ONLY);
-    EXPECT_EQ(T(P + "\x01" "Command Count")->uint_context.value_max, 7u);
+    EXPECT_TRUE(T(P + "\x01"
+                      "Current|\x01"
+                      "Count")
+                    ->flags &
+                DTF_READ_ONLY);
+    EXPECT_EQ(T(P + "\x01"
+                    "Command Count")
+                  ->uint_context.value_max,
+              7u);
     EXPECT_FLOAT_EQ(T(P + "Velocity Angle Variation")->float_context.value_max, 6.2831855f);
     // Without the scene's pick lists the attach target is a plain id.
     EXPECT_EQ(T(P + "Attach To")->type, DTT_UINT);
@@ -158,24 +197,32 @@ TEST_F(ParEmitterTweaksTest, ACommandTypeChangeResetsTheRecordRebindsTheSheetAnd
 {
     Expand();
     ASSERT_EQ(sys.group->m_cmdTex, reinterpret_cast<xParCmdTex*>(sys.cmd[1].tasset));
-    const std::string type1 = P + "\x01" "Commands|01|\x01\x01Type";
+    const std::string type1 = P + "\x01"
+                                  "Commands|01|\x01\x01Type";
     // The sheet slot becomes Age: no sheet command is left.
     sys.cmd[1].tasset->type = 18;
     Change(type1);
     EXPECT_EQ(sys.group->m_cmdTex, nullptr);
-    EXPECT_EQ(T(P + "\x01" "Commands|01|\x01x1"), nullptr);
+    EXPECT_EQ(T(P + "\x01"
+                    "Commands|01|\x01x1"),
+              nullptr);
     EXPECT_NE(T(type1), nullptr); // the changed entry stays
     EXPECT_EQ(sys.cmd[1].tasset->type, 18u);
     // Slot 0 becomes the sheet: its defaults, its entries, bound and derived.
     sys.cmd[0].tasset->type = 12;
-    Change(P + "\x01" "Commands|00|\x01\x01Type");
+    Change(P + "\x01"
+               "Commands|00|\x01\x01Type");
     xParCmdTex* tex = reinterpret_cast<xParCmdTex*>(sys.cmd[0].tasset);
     EXPECT_EQ(sys.group->m_cmdTex, tex);
-    EXPECT_NE(T(P + "\x01" "Commands|00|\x04Rows"), nullptr);
+    EXPECT_NE(T(P + "\x01"
+                    "Commands|00|\x04Rows"),
+              nullptr);
     EXPECT_GE(tex->rows, 1);
     EXPECT_EQ(tex->unit_count, u8(tex->rows * tex->cols));
     // Other slots' entries are untouched.
-    EXPECT_NE(T(P + "\x01" "Commands|02|\x01\x01Type"), nullptr);
+    EXPECT_NE(T(P + "\x01"
+                    "Commands|02|\x01\x01Type"),
+              nullptr);
 }
 
 TEST_F(ParEmitterTweaksTest, ATypeChangeOutsideAnEmitterMenuOrForAnUnknownEmitterChangesNothingElse)
@@ -212,8 +259,15 @@ TEST_F(ParEmitterTweaksTest, AShapeChangeSetsTheShapeDefaultsAndRebuildsTheRegio
         const char* gone;
     };
     for (const Case& c : {Case{5, "Location 2 Y", "Radius "}, Case{1, "Deflection", "Location 2 Y"},
-                          Case{13, "DirectionX", "Location 1 X"}, Case{15, "\x01" "Bone Index", "DirectionX"},
-                          Case{16, "Expand", "\x01" "Bone Index"}, Case{0, nullptr, "Expand"}})
+                          Case{13, "DirectionX", "Location 1 X"},
+                          Case{15,
+                               "\x01"
+                               "Bone Index",
+                               "DirectionX"},
+                          Case{16, "Expand",
+                               "\x01"
+                               "Bone Index"},
+                          Case{0, nullptr, "Expand"}})
     {
         asset.emit_type = c.type;
         Change(P + "\x02Region\x01 Type");
@@ -266,25 +320,37 @@ TEST_F(ParEmitterTweaksTest, RenderTypeTextureAttachAndCommandCountHooks)
     EXPECT_EQ(pe.attachTo, nullptr);
     // Fewer commands: the branches follow the count.
     sys.cmdCount = 1;
-    Change(P + "\x01" "Command Count");
-    EXPECT_NE(T(P + "\x01" "Commands|00|\x01\x01Type"), nullptr);
-    EXPECT_EQ(T(P + "\x01" "Commands|01|\x01\x01Type"), nullptr);
+    Change(P + "\x01"
+               "Command Count");
+    EXPECT_NE(T(P + "\x01"
+                    "Commands|00|\x01\x01Type"),
+              nullptr);
+    EXPECT_EQ(T(P + "\x01"
+                    "Commands|01|\x01\x01Type"),
+              nullptr);
     sys.cmdCount = 5;
-    Change(P + "\x01" "Command Count");
-    EXPECT_NE(T(P + "\x01" "Commands|04|\x01\x01Type"), nullptr);
+    Change(P + "\x01"
+               "Command Count");
+    EXPECT_NE(T(P + "\x01"
+                    "Commands|04|\x01\x01Type"),
+              nullptr);
     EXPECT_EQ(sys.cmd[4].tasset->type, 0u); // a spare slot: a Move of nothing
 }
 TEST_F(ParEmitterTweaksTest, TheSceneExitRemovesTheEmitterBranchesButNotTheDebugMenu)
 {
     Expand();
     static s32 mode = 0;
-    xDebugAddTweak("Particle Emitters|\x01" "Debug|Mode", &mode, 0, 2, nullptr, nullptr, 0);
+    xDebugAddTweak("Particle Emitters|\x01"
+                   "Debug|Mode",
+                   &mode, 0, 2, nullptr, nullptr, 0);
     dt::flush_and_relink();
     xParEmitterRemoveTweaks();
     dt::flush_and_relink();
     EXPECT_EQ(T("Particle Emitters|0x0000ABCD"), nullptr);
     EXPECT_EQ(T(P + "Active"), nullptr);
-    EXPECT_NE(T("Particle Emitters|\x01" "Debug|Mode"), nullptr);
+    EXPECT_NE(T("Particle Emitters|\x01"
+                "Debug|Mode"),
+              nullptr);
 }
 } // namespace
 

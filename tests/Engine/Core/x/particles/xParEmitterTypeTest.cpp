@@ -32,19 +32,13 @@ protected:
     xPar p{};
     const xVec3 base{10, 20, 30};
 
-    void SetUp() override
-    {
-        xrand_RandomInit();
-    }
+    void SetUp() override { xrand_RandomInit(); }
     void Fresh()
     {
         p = xPar{};
         p.m_pos = base;
     }
-    xVec3 Off() const
-    {
-        return xVec3{p.m_pos.x - base.x, p.m_pos.y - base.y, p.m_pos.z - base.z};
-    }
+    xVec3 Off() const { return xVec3{p.m_pos.x - base.x, p.m_pos.y - base.y, p.m_pos.z - base.z}; }
 };
 
 TEST_F(ShapeTest, RectangleEdgeGivesOnlyTheCornersAndTheLineIgnoresTheBase)
@@ -292,8 +286,8 @@ TEST_F(ShapeTest, BoxVolumeAndEntityBoundEmission)
     {
         Fresh();
         xParEmitterEmitEntBound(&p, &a, 0.0f, &ent);
-        EXPECT_NEAR(std::sqrt((p.m_pos.x - 5) * (p.m_pos.x - 5) + p.m_pos.y * p.m_pos.y + p.m_pos.z * p.m_pos.z),
-                    2.0f, 1e-4f);
+        EXPECT_NEAR(std::sqrt((p.m_pos.x - 5) * (p.m_pos.x - 5) + p.m_pos.y * p.m_pos.y + p.m_pos.z * p.m_pos.z), 2.0f,
+                    1e-4f);
     }
     r.type = 7; // no such region: the model's position
     xParEmitterSetRegion(&a, r);

@@ -44,7 +44,6 @@
 #include <string>
 #include <vector>
 
-
 namespace
 {
 // A 'PARS' in host order: the head, then the command records.
@@ -53,7 +52,8 @@ struct ParsBuilder
     std::vector<u8> bytes = std::vector<u8>(sizeof(xParSysAsset), 0);
 
     xParSysAsset& head() { return *reinterpret_cast<xParSysAsset*>(bytes.data()); }
-    template <class T> T& add(u32 type)
+    template <class T>
+    T& add(u32 type)
     {
         const size_t at = bytes.size();
         bytes.resize(at + xParCmdAssetSize(type), 0);
@@ -212,10 +212,7 @@ protected:
         zSceneObjHashtableAdd(id, pe);
         return pe;
     }
-    static void Drain(xParSys* s)
-    {
-        xParGroupKillAllParticles(s->group);
-    }
+    static void Drain(xParSys* s) { xParGroupKillAllParticles(s->group); }
 
     RwCamera* camera = nullptr;
     RwFrame* frame = nullptr;
@@ -403,10 +400,10 @@ TEST_F(ParSysTest, SpriteTanksFollowTheModePivotsBrightFloorAndCulling)
         return d;
     };
 
-    EXPECT_EQ(run(xVec3{0, 0, 5}, 255).count, 1);            // "All"
-    EXPECT_EQ(run(xVec3{0, 0, -5}, 255).count, 0);           // behind the camera: culled
-    EXPECT_EQ(run(xVec3{40, 0, 5}, 255).count, 0);           // beside the view: culled
-    xParSysSetPTankRenderMode(0);                            // "Default": only with the PTank flag
+    EXPECT_EQ(run(xVec3{0, 0, 5}, 255).count, 1);  // "All"
+    EXPECT_EQ(run(xVec3{0, 0, -5}, 255).count, 0); // behind the camera: culled
+    EXPECT_EQ(run(xVec3{40, 0, 5}, 255).count, 0); // beside the view: culled
+    xParSysSetPTankRenderMode(0);                  // "Default": only with the PTank flag
     EXPECT_EQ(run(xVec3{0, 0, 5}, 255).count, 0);
     s->tasset->parFlags |= k_XPARSYS_PTANK;
     EXPECT_EQ(run(xVec3{0, 0, 5}, 255).count, 1);
@@ -526,8 +523,9 @@ TEST_F(ParSysTest, TheReadHookSwapsByRecordAndDropsDamagedCommandLists)
     for (Bad& c : bad)
     {
         xParSysAsset* r = nullptr;
-        const std::string out = CapturePrinted(
-            [&] { r = static_cast<xParSysAsset*>(xParSysAssetRead(nullptr, 2, c.bytes.data(), u32(c.bytes.size()), &outsize)); });
+        const std::string out = CapturePrinted([&] {
+            r = static_cast<xParSysAsset*>(xParSysAssetRead(nullptr, 2, c.bytes.data(), u32(c.bytes.size()), &outsize));
+        });
         ASSERT_NE(r, nullptr) << c.report;
         EXPECT_EQ(r->cmdCount, 0) << c.report;
         EXPECT_NE(out.find(c.report), std::string::npos) << out;
@@ -536,8 +534,9 @@ TEST_F(ParSysTest, TheReadHookSwapsByRecordAndDropsDamagedCommandLists)
     std::vector<u8> ranges = BigEndianPars(0, 0, {}, 9, 3);
     ranges[25] = 11;
     ranges.resize(ranges.size() - 32); // one link short
-    const std::string out = CapturePrinted(
-        [&] { a = static_cast<xParSysAsset*>(xParSysAssetRead(nullptr, 3, ranges.data(), u32(ranges.size()), &outsize)); });
+    const std::string out = CapturePrinted([&] {
+        a = static_cast<xParSysAsset*>(xParSysAssetRead(nullptr, 3, ranges.data(), u32(ranges.size()), &outsize));
+    });
     EXPECT_EQ(a->renderFunc, 3);
     EXPECT_EQ(a->renderSrcBlendMode, 4);
     EXPECT_EQ(a->base.linkCount, 0);
@@ -772,8 +771,7 @@ TEST_F(ParSysTest, DamagedCommandValuesAndFlagsAreSaidAndPlayedAsSafeValues)
         const char* said;
     };
     const Case cases[] = {
-        {"an orbit's gravity NaN",
-         [&](ParsBuilder& b) { b.add<xParCmdOrbitPoint>(8).gravity = nan; },
+        {"an orbit's gravity NaN", [&](ParsBuilder& b) { b.add<xParCmdOrbitPoint>(8).gravity = nan; },
          [](const xParSysAsset& a) {
              EXPECT_EQ(reinterpret_cast<const xParCmdOrbitPoint*>(xParSysAssetCommands(&a))->gravity, 0.0f);
          },
@@ -792,14 +790,12 @@ TEST_F(ParSysTest, DamagedCommandValuesAndFlagsAreSaidAndPlayedAsSafeValues)
              EXPECT_EQ(c.z, 0.0f);
          },
          "2 command values are not numbers"},
-        {"a texture animation mode past its six",
-         [&](ParsBuilder& b) { b.add<xParCmdTexAnim>(13).anim_mode = 6; },
+        {"a texture animation mode past its six", [&](ParsBuilder& b) { b.add<xParCmdTexAnim>(13).anim_mode = 6; },
          [](const xParSysAsset& a) {
              EXPECT_EQ(reinterpret_cast<const xParCmdTexAnim*>(xParSysAssetCommands(&a))->anim_mode, 0);
          },
          "1 command values are not numbers or not a choice of theirs"},
-        {"flags past the format's",
-         [&](ParsBuilder& b) { b.head().parFlags = 0x201; },
+        {"flags past the format's", [&](ParsBuilder& b) { b.head().parFlags = 0x201; },
          [](const xParSysAsset& a) { EXPECT_EQ(a.parFlags, 0x001u); },
          "flags 0x00000201 the format does not have: cleared"},
     };
@@ -812,7 +808,7 @@ TEST_F(ParSysTest, DamagedCommandValuesAndFlagsAreSaidAndPlayedAsSafeValues)
         bool ok = true;
         const std::string out = CapturePrinted([&] { ok = xParSysAssetValidate(a, u32(b.bytes.size())); });
         EXPECT_FALSE(ok) << c.what;
-        EXPECT_NE(out.find(std::string("particle system 0x000005A5 '") ), std::string::npos) << c.what << out;
+        EXPECT_NE(out.find(std::string("particle system 0x000005A5 '")), std::string::npos) << c.what << out;
         EXPECT_NE(out.find(c.said), std::string::npos) << c.what << "\n" << out;
         EXPECT_EQ(a->cmdCount, b.head().cmdCount) << c.what; // the commands stay
         c.check(*a);
@@ -822,8 +818,8 @@ TEST_F(ParSysTest, DamagedCommandValuesAndFlagsAreSaidAndPlayedAsSafeValues)
     good.add<xParCmdOrbitPoint>(8).gravity = 3.0f;
     good.add<xParCmdTexAnim>(13).anim_mode = 5;
     good.head().parFlags = 0x1FF;
-    const std::string quiet = CapturePrinted(
-        [&] { EXPECT_TRUE(xParSysAssetValidate(&good.head(), u32(good.bytes.size()))); });
+    const std::string quiet =
+        CapturePrinted([&] { EXPECT_TRUE(xParSysAssetValidate(&good.head(), u32(good.bytes.size()))); });
     EXPECT_EQ(quiet.find("particle system"), std::string::npos) << quiet;
 }
 

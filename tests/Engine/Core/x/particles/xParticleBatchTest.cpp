@@ -300,8 +300,7 @@ TEST_F(ParticleBatchTest, MergeCopiesTheSmallestBlockIntoTheNextSmallest)
     // Three blocks: 160 long-lived; 100 of which 60 die, filled up by 60
     // long-lived; 50 of which 20 die. After the pass the two smallest (30
     // and 100) fit in one block and merge.
-    auto emit = [&](int n, int short_lived)
-    {
+    auto emit = [&](int n, int short_lived) {
         unsigned char* mem = nullptr;
         ASSERT_EQ(xParticleBatchEmit(id, n, &mem), n);
         for (int i = 0; i < n; i++)

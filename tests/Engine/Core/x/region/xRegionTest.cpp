@@ -48,9 +48,13 @@ TEST(xRegionTest, DiscMessageRegionFollowsTheConsoleLanguageWithoutALocalisation
         xRegion region;
     };
     const Case cases[] = {
-        {OS_LANG_ENGLISH, OS_FONT_ENCODE_ANSI, eRegionUS}, {OS_LANG_ENGLISH, OS_FONT_ENCODE_SJIS, eRegionJP},
-        {OS_LANG_GERMAN, 0, eRegionDE},  {OS_LANG_FRENCH, 0, eRegionFR}, {OS_LANG_SPANISH, 0, eRegionES},
-        {OS_LANG_ITALIAN, 0, eRegionIT}, {OS_LANG_DUTCH, 0, eRegionNL},
+        {OS_LANG_ENGLISH, OS_FONT_ENCODE_ANSI, eRegionUS},
+        {OS_LANG_ENGLISH, OS_FONT_ENCODE_SJIS, eRegionJP},
+        {OS_LANG_GERMAN, 0, eRegionDE},
+        {OS_LANG_FRENCH, 0, eRegionFR},
+        {OS_LANG_SPANISH, 0, eRegionES},
+        {OS_LANG_ITALIAN, 0, eRegionIT},
+        {OS_LANG_DUTCH, 0, eRegionNL},
     };
     for (const Case& c : cases)
     {

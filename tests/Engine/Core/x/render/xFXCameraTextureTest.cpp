@@ -143,8 +143,8 @@ TEST_F(CameraTextureTest, RenderTakesOverTheCameraAndWorldAndGivesThemBack)
     const struct
     {
         f32 nearPlane, farPlane;
-        f32 camNear, camFar;         // the texture camera's planes during the render
-        f32 savedNear, savedFar;     // what is remembered of the main camera
+        f32 camNear, camFar;     // the texture camera's planes during the render
+        f32 savedNear, savedFar; // what is remembered of the main camera
     } cases[] = {
         {0.0f, 0.0f, 0.3f, 10000.0f, 0.0f, 0.0f},
         {2.0f, 0.0f, 2.0f, 10000.0f, 0.5f, 0.0f},
@@ -245,14 +245,14 @@ TEST_F(CameraTextureTest, ClipRect)
         bool kept;
         xFRect out;
     } cases[] = {
-        {{10, 5, 20, 10}, true, {10, 5, 20, 10}},      // inside: unchanged
-        {{64, 5, 20, 10}, false, {64, 5, 20, 10}},     // right of the raster
-        {{10, 32, 20, 10}, false, {10, 32, 20, 10}},   // below
-        {{-30, 5, 20, 10}, false, {-30, 5, 20, 10}},   // left
-        {{10, 5, 0, 10}, false, {10, 5, 0, 10}},       // empty
-        {{-4, 5, 20, 10}, true, {0, 5, 16, 10}},       // over the left edge
-        {{50, 28, 20, 10}, true, {50, 28, 14, 4}},     // over right and bottom
-        {{-0.5f, 0, 4, 4}, true, {0, 0, 3.5f, 4}},     // sixteenths kept
+        {{10, 5, 20, 10}, true, {10, 5, 20, 10}},    // inside: unchanged
+        {{64, 5, 20, 10}, false, {64, 5, 20, 10}},   // right of the raster
+        {{10, 32, 20, 10}, false, {10, 32, 20, 10}}, // below
+        {{-30, 5, 20, 10}, false, {-30, 5, 20, 10}}, // left
+        {{10, 5, 0, 10}, false, {10, 5, 0, 10}},     // empty
+        {{-4, 5, 20, 10}, true, {0, 5, 16, 10}},     // over the left edge
+        {{50, 28, 20, 10}, true, {50, 28, 14, 4}},   // over right and bottom
+        {{-0.5f, 0, 4, 4}, true, {0, 0, 3.5f, 4}},   // sixteenths kept
     };
     for (const auto& c : cases)
     {

@@ -300,8 +300,7 @@ TEST_F(HdrTest, LevelsAndTint)
         {0.2f, 4, 0, 1.0f, 1, 128, 128}, // defaults
         {0.0f, 4, 0, 1.0f, 3, 32, 128},  // no recombine: the last level itself
         {0.0f, 1, 0, 1.0f, 1, 128, 128}, // never fewer than two levels
-        {0.2f, 5, 63, 1.0f, 1, 128, 252},
-        {0.2f, 4, 0, 0.5f, 1, 128, 64},
+        {0.2f, 5, 63, 1.0f, 1, 128, 252}, {0.2f, 4, 0, 0.5f, 1, 128, 64},
         {0.2f, 4, 0, 2.0f, 1, 128, 255}, // saturates rather than wraps
     };
     for (const auto& c : cases)

@@ -41,7 +41,7 @@ TEST_F(xIMTest, LockRefusesCountsThatCannotFormTheBatch)
         s32 count;
         bool locked;
     } cases[] = {
-        {XIM_TRILIST, 5, false}, {XIM_TRISTRIP, 5, true}, {XIM_TRILIST, 6, true},
+        {XIM_TRILIST, 5, false},  {XIM_TRISTRIP, 5, true},  {XIM_TRILIST, 6, true},
         {XIM_TRISTRIP, 0, false}, {XIM_TRILIST, -3, false},
     };
     for (const auto& c : cases)

@@ -255,8 +255,8 @@ TEST_F(JspTest, StoredTreesReferringOutsideThemselvesAreRefused)
     const size_t head = chunk + 12 + 44 + 8 * 2;
     const u8 branch[16] = {0, 0, 0, 7, 1, 1, 0, 0, 0x3F, 0x80, 0, 0, 0x3F, 0x80, 0, 0};
     s.info.insert(s.info.begin() + long(head + 16), branch, branch + 16);
-    s.info[head + 3] = 1;     // one branch
-    s.info[chunk + 4] += 16;  // the chunk's length (little-endian)
+    s.info[head + 3] = 1;    // one branch
+    s.info[chunk + 4] += 16; // the chunk's length (little-endian)
     std::string printed;
     EXPECT_EQ(Read(s, &printed), nullptr);
     EXPECT_NE(printed.find("node tree refers outside itself"), std::string::npos) << printed;
@@ -366,8 +366,8 @@ TEST_F(JspTest, BoxQueryStackIsGuarded)
     {
         // Left goes deeper, right is a leaf; every box touches both.
         const bool last = i == kDepth - 1;
-        branches.push_back(xJSPNodeTreeBranch{u16(last ? kDepth : i + 1), u16(i), u8(last ? 1 : 2), 1, 0, 100.0f,
-                                              -100.0f});
+        branches.push_back(
+            xJSPNodeTreeBranch{u16(last ? kDepth : i + 1), u16(i), u8(last ? 1 : 2), 1, 0, 100.0f, -100.0f});
         leaves.push_back(xJSPNodeTreeLeaf{0, 1, Box(-1, 1)});
     }
     leaves.push_back(xJSPNodeTreeLeaf{0, 1, Box(-1, 1)});
@@ -376,7 +376,8 @@ TEST_F(JspTest, BoxQueryStackIsGuarded)
     jsp.nodetree = &tree;
     Visit v;
     RwBBox box = Box(0, 0.5f);
-    const std::string printed = CapturePrinted([&] { xJSP_ForAllBoxLeafNodeIntersections(&jsp, &box, CollectLeaf, &v); });
+    const std::string printed =
+        CapturePrinted([&] { xJSP_ForAllBoxLeafNodeIntersections(&jsp, &box, CollectLeaf, &v); });
     EXPECT_EQ(v.leaves.size(), size_t(XJSP_QUERY_STACK + 1));
     EXPECT_NE(printed.find("deeper than 63"), std::string::npos) << printed;
 }

@@ -36,8 +36,8 @@ std::vector<u8> Kit(const std::vector<KitLight>& lights, s32 count = -1)
         xLightKitLightAsset r{};
         r.type = lights[i].type;
         r.color = lights[i].color;
-        r.matrix[0] = 1.0f;  // right
-        r.matrix[5] = 1.0f;  // up
+        r.matrix[0] = 1.0f; // right
+        r.matrix[5] = 1.0f; // up
         r.matrix[8] = lights[i].at.x;
         r.matrix[9] = lights[i].at.y;
         r.matrix[10] = lights[i].at.z;
@@ -80,8 +80,7 @@ protected:
         assets.push_back(bytes);
         std::vector<u8>& a = assets.back();
         xLightKit* kit = nullptr;
-        const std::string out =
-            CapturePrinted([&] { kit = xLightKit_Prepare(a.data(), size ? size : u32(a.size())); });
+        const std::string out = CapturePrinted([&] { kit = xLightKit_Prepare(a.data(), size ? size : u32(a.size())); });
         if (printed)
         {
             *printed = out;
@@ -130,9 +129,9 @@ TEST_F(LightKitTest, EachTypeMakesItsKitLightAndOthersMakeNone)
 #endif
     const RwRGBAReal white{1, 1, 1, 1};
     std::string out;
-    xLightKit* kit = Prepare(Kit({{1, white}, {2, white, {0, -1, 0}}, {3, white, {0, 0, 1}, {1, 2, 3}, 5.0f},
-                                  {4, white}, {9, white}}),
-                             &out);
+    xLightKit* kit = Prepare(
+        Kit({{1, white}, {2, white, {0, -1, 0}}, {3, white, {0, 0, 1}, {1, 2, 3}, 5.0f}, {4, white}, {9, white}}),
+        &out);
     ASSERT_NE(kit, nullptr);
     ASSERT_EQ(kit->lightCount, 5u);
     EXPECT_EQ(RpLightGetType(kit->lightList[0].platLight), rpLIGHTAMBIENT);
@@ -276,9 +275,12 @@ TEST_F(LightKitTest, CompareOrdersByKitThenBlendThenPercentage)
         s32 want;
     };
     const Case cases[] = {
-        {{k, nullptr, 0}, {l, nullptr, 0}, 1},   {{l, nullptr, 0}, {k, nullptr, 0}, -1},
-        {{k, k, 0}, {k, l, 0}, 1},               {{k, l, 0.5f}, {k, l, 0.25f}, -1},
-        {{k, l, 0.25f}, {k, l, 0.25f}, 0},       {{k, nullptr, 0.9f}, {l, nullptr, 0.1f}, 1},
+        {{k, nullptr, 0}, {l, nullptr, 0}, 1},
+        {{l, nullptr, 0}, {k, nullptr, 0}, -1},
+        {{k, k, 0}, {k, l, 0}, 1},
+        {{k, l, 0.5f}, {k, l, 0.25f}, -1},
+        {{k, l, 0.25f}, {k, l, 0.25f}, 0},
+        {{k, nullptr, 0.9f}, {l, nullptr, 0.1f}, 1},
     };
     for (const Case& c : cases)
     {

@@ -79,8 +79,7 @@ protected:
         assets.push_back(std::make_unique<xLightAsset>(a));
         records.push_back(std::make_unique<u8[]>(sizeof(xLight)));
         xLight* l = reinterpret_cast<xLight*>(records.back().get());
-        const std::string out = CapturePrinted(
-            [&] { xLightInit(l, &assets.back()->head, u32(sizeof(xLightAsset))); });
+        const std::string out = CapturePrinted([&] { xLightInit(l, &assets.back()->head, u32(sizeof(xLightAsset))); });
         if (printed)
         {
             *printed = out;

@@ -227,8 +227,8 @@ TEST_F(InstanceTest, ChildrenFollowTheirParentAndBadBoneDataLeavesThemOnItsRoot)
     }
 
     // A child transform is applied after attachment.
-    xModelInstance* kid = xModelInstanceAlloc(two, nullptr, ModelInstance_AttachBone | ModelInstance_ChildTransform,
-                                              0, nullptr);
+    xModelInstance* kid =
+        xModelInstanceAlloc(two, nullptr, ModelInstance_AttachBone | ModelInstance_ChildTransform, 0, nullptr);
     kid->Mat[3] = Translation(0, 0, 5);
     xModelInstanceAttach(kid, dad);
     xModelEval(dad);
@@ -430,7 +430,8 @@ TEST_F(InstanceTest, RenderLogSortKeyLeadsAndTheLogCanGoToTheHostFile)
     {
         s32 sort;
         const char* header;
-    } sorts[] = {{RL_SORT_NONE, "Model     Entity   "}, {RL_SORT_MODEL, "Model     Entity   "},
+    } sorts[] = {{RL_SORT_NONE, "Model     Entity   "},
+                 {RL_SORT_MODEL, "Model     Entity   "},
                  {RL_SORT_ENTITY, "Entity    Model    "}};
     for (const auto& c : sorts)
     {

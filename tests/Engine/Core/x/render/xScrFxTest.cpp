@@ -491,10 +491,8 @@ TEST_F(ScreenFadeTest, FadeRunsDownWaitUpAndTellsItself)
     } steps[] = {
         {1.0f, false, eScreenFadeStateFadeDown, 100}, // -1 is 2 seconds
         {1.0f, true, eScreenFadeStateFadeDown, 100},  // held while paused
-        {1.0f, false, eScreenFadeStateWait, 200},
-        {0.5f, false, eScreenFadeStateFadeUp, 200},
-        {0.25f, false, eScreenFadeStateFadeUp, 150},
-        {0.75f, false, eScreenFadeStateOff, 0},
+        {1.0f, false, eScreenFadeStateWait, 200},     {0.5f, false, eScreenFadeStateFadeUp, 200},
+        {0.25f, false, eScreenFadeStateFadeUp, 150},  {0.75f, false, eScreenFadeStateOff, 0},
     };
     for (const auto& s : steps)
     {
@@ -676,13 +674,15 @@ TEST(LensFlareAssetTest, DamagedFlareAssetsAreReportedAndRefused)
         const char* message;
     } cases[] = {
         {"source", "effect:Lens Flare Source", 3, 0, 48, xScrFxLensFlareSourceCheck, true, ""},
-        {"source, old version", "effect:Lens Flare Source", 2, 0, 48, xScrFxLensFlareSourceCheck, false, "Wrong version"},
+        {"source, old version", "effect:Lens Flare Source", 2, 0, 48, xScrFxLensFlareSourceCheck, false,
+         "Wrong version"},
         {"source, short", "effect:Lens Flare Source", 3, 0, 44, xScrFxLensFlareSourceCheck, false, "Wrong asset size"},
         {"source, links past the end", "effect:Lens Flare Source", 3, 1, 60, xScrFxLensFlareSourceCheck, false,
          "Wrong asset size"},
         {"source, other type", "location", 3, 0, 48, xScrFxLensFlareSourceCheck, false, "Wrong type"},
         {"element", "effect:Lens Flare Element", 1, 0, 60, xScrFxLensFlareElementCheck, true, ""},
-        {"element, short", "effect:Lens Flare Element", 1, 0, 59, xScrFxLensFlareElementCheck, false, "Wrong asset size"},
+        {"element, short", "effect:Lens Flare Element", 1, 0, 59, xScrFxLensFlareElementCheck, false,
+         "Wrong asset size"},
         {"params", "effect:Lens Flare Params", 1, 0, 32, xScrFxLensFlareParamsCheck, true, ""},
         {"params, short", "effect:Lens Flare Params", 1, 0, 28, xScrFxLensFlareParamsCheck, false, "Wrong asset size"},
         {"head only", "effect:Lens Flare Params", 1, 0, 12, xScrFxLensFlareParamsCheck, false, "smaller than its head"},

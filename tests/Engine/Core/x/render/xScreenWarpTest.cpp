@@ -122,8 +122,8 @@ TEST_F(ScreenWarpTest, ModifyMovesTheTypeAndShortensTheLife)
         type_enum type;
         f32 life;
     } steps[] = {
-        {5.0f, TYPE_LENS, 2.0f},           // longer: the life is kept
-        {0.75f, TYPE_HEAT_SHIMMER, 0.5f},  // shorter: 2 mod 0.75
+        {5.0f, TYPE_LENS, 2.0f},          // longer: the life is kept
+        {0.75f, TYPE_HEAT_SHIMMER, 0.5f}, // shorter: 2 mod 0.75
     };
     for (const auto& s : steps)
     {
@@ -146,8 +146,9 @@ TEST_F(ScreenWarpTest, FindTypeByNameHash)
     {
         const char* name;
         s32 type;
-    } cases[] = {{"Warble", 0},  {"Heat Shimmer", 4}, {"heat shimmer", 4}, {"Static Lens", 5},
-                 {"Random", -1}, {"Heat", -1},         {"", -1}};
+    } cases[] = {
+        {"Warble", 0}, {"Heat Shimmer", 4}, {"heat shimmer", 4}, {"Static Lens", 5}, {"Random", -1}, {"Heat", -1},
+        {"", -1}};
     for (const auto& c : cases)
     {
         EXPECT_EQ(find_type(xStrHash(c.name)), c.type) << c.name;
@@ -369,7 +370,6 @@ TEST_F(ScreenWarpTest, RenderRedrawsTheFrameOnlyWhenAWarperShows)
             const f32 d = std::sqrt(dx * dx + dy * dy);
             changedNear += (changed && d < 150.0f) ? 1 : 0;
             changedFar += (changed && d > 300.0f) ? 1 : 0;
-
         }
     }
     EXPECT_GT(changedNear, 200u);

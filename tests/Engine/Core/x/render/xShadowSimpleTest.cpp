@@ -46,10 +46,7 @@ protected:
         xShadowSimple_CacheInit(&c, 200);
         c.flags |= XSHADOWSIMPLE_GROUND_ONLY;
     }
-    static Tris Floor(f32 y, f32 half)
-    {
-        return Quad({0, y, 0}, {0, 1, 0}, half);
-    }
+    static Tris Floor(f32 y, f32 half) { return Quad({0, y, 0}, {0, 1, 0}, half); }
 };
 
 TEST_F(BlobTest, RadiusUpToTenDraws)
@@ -135,9 +132,7 @@ TEST_F(BlobTest, GroundSteeperThanEightyFiveDegreesIsPassedOver)
 {
     const f32 s4 = std::sin(4.0f * 3.14159265f / 180.0f);
     const f32 s6 = std::sin(6.0f * 3.14159265f / 180.0f);
-    auto slope = [](f32 ny, f32 y) {
-        return Quad({0, y, 0}, {std::sqrt(1.0f - ny * ny), ny, 0}, 3.0f);
-    };
+    auto slope = [](f32 ny, f32 y) { return Quad({0, y, 0}, {std::sqrt(1.0f - ny * ny), ny, 0}, 3.0f); };
     struct Case
     {
         const char* name;
@@ -215,12 +210,9 @@ TEST(BlobTable, RecordCountIsClampedToTheAsset)
         bool found;
         u32 texture;
     } cases[] = {
-        {"exact", Table(2, recs), 0x22, true, 0xA2},
-        {"count too large", Table(1000, recs), 0x22, true, 0xA2},
-        {"count smaller", Table(1, recs), 0x22, false, 0},
-        {"missing model", Table(2, recs), 0x33, false, 0},
-        {"header only", Table(5, {}), 0x11, false, 0},
-        {"short", std::vector<u8>(3, 0), 0x11, false, 0},
+        {"exact", Table(2, recs), 0x22, true, 0xA2},       {"count too large", Table(1000, recs), 0x22, true, 0xA2},
+        {"count smaller", Table(1, recs), 0x22, false, 0}, {"missing model", Table(2, recs), 0x33, false, 0},
+        {"header only", Table(5, {}), 0x11, false, 0},     {"short", std::vector<u8>(3, 0), 0x11, false, 0},
     };
     for (auto& c : cases)
     {

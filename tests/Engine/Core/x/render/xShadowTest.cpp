@@ -102,8 +102,8 @@ TEST_F(ShadowTest, FillGathersTheFloorUnderTheCaster)
 
 TEST_F(ShadowTest, ALedgeAboveAFloorKeepsTheShadowToItself)
 {
-    Tris t = Floor(0, 0.5f);          // the ledge under the caster
-    Append(t, Floor(-5, 3, 0, 0));    // the floor five units down
+    Tris t = Floor(0, 0.5f);       // the ledge under the caster
+    Append(t, Floor(-5, 3, 0, 0)); // the floor five units down
     World(t);
     Fill({0, 1, 0}, 1.0f, 10.0f);
     ASSERT_EQ(cache.polyCount, 2);
@@ -133,8 +133,8 @@ TEST_F(ShadowTest, AFullCacheReportsTheAttemptedTotal)
     t.pop_back(); // 257
     World(t);
     const xVec3 centre{0, 1, 0};
-    const std::string out = CapturePrinted(
-        [&] { xShadowVertical_FillCache(&cache, &centre, 1.0f, 10.0f, SHADOW_MINNORMY, true, true); });
+    const std::string out =
+        CapturePrinted([&] { xShadowVertical_FillCache(&cache, &centre, 1.0f, 10.0f, SHADOW_MINNORMY, true, true); });
     EXPECT_EQ(cache.polyCount, 256);
     EXPECT_EQ(MAX_CACHE_POLYS, 257);
     EXPECT_NE(out.find("SHADOW CACHE OVERFLOW  257"), std::string::npos) << out;
@@ -200,10 +200,8 @@ TEST_F(ShadowTest, ReceiversTakeTheShadowOnlyOnFacesTurnedToTheLight)
         Tris tris;
         u32 drawn;
     } cases[] = {
-        {"facing up", Quad({0, 0, 0}, {0, 1, 0}, 0.5f), 2},
-        {"facing down", Quad({0, 0, 0}, {0, -1, 0}, 0.5f), 0},
-        {"edge-on", Quad({0, 0, 0}, {1, 0, 0}, 0.5f), 0},
-        {"4 degrees off edge-on", tilted(s4), 0},
+        {"facing up", Quad({0, 0, 0}, {0, 1, 0}, 0.5f), 2}, {"facing down", Quad({0, 0, 0}, {0, -1, 0}, 0.5f), 0},
+        {"edge-on", Quad({0, 0, 0}, {1, 0, 0}, 0.5f), 0},   {"4 degrees off edge-on", tilted(s4), 0},
         {"6 degrees off edge-on", tilted(s6), 2},
     };
     for (auto& c : cases)

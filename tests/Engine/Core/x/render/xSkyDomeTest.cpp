@@ -275,13 +275,21 @@ TEST_F(SkyDomeTest, RenderStatesByLayerKindAndTheArtChecks)
         std::vector<_SDRenderState> states;
         const char* report; // expected on the first frame, null for none
     } cases[] = {
-        {"flat, flat, 3D", {0, 0, 1}, {eRenderStateSkyDomeBack, eRenderStateSkyDomeFlat, eRenderStateSkyDome3D},
+        {"flat, flat, 3D",
+         {0, 0, 1},
+         {eRenderStateSkyDomeBack, eRenderStateSkyDomeFlat, eRenderStateSkyDome3D},
          nullptr},
-        {"flat, flat, flat", {0, 0, 0}, {eRenderStateSkyDomeBack, eRenderStateSkyDomeFlat, eRenderStateSkyDomeFlat},
+        {"flat, flat, flat",
+         {0, 0, 0},
+         {eRenderStateSkyDomeBack, eRenderStateSkyDomeFlat, eRenderStateSkyDomeFlat},
          nullptr},
-        {"3D first", {1, 1, 1}, {eRenderStateSkyDome3D, eRenderStateSkyDome3D, eRenderStateSkyDome3D},
+        {"3D first",
+         {1, 1, 1},
+         {eRenderStateSkyDome3D, eRenderStateSkyDome3D, eRenderStateSkyDome3D},
          "ART/DESIGN: Outermost SkyDome layer must have \"Set SkyDome\" parameter 4 set to 0"},
-        {"flat after 3D", {0, 1, 0}, {eRenderStateSkyDomeBack, eRenderStateSkyDome3D, eRenderStateSkyDome3D},
+        {"flat after 3D",
+         {0, 1, 0},
+         {eRenderStateSkyDomeBack, eRenderStateSkyDome3D, eRenderStateSkyDome3D},
          "ART/DESIGN: Got a flat layer (parameter 4 = 0) layer after a non-flat layer"},
     };
     for (const Case& c : cases)

@@ -185,7 +185,7 @@ TEST_F(TextureManagerTest, EveryStreamedTextureIsReadFromItsOwnPlaceInThePackage
     ASSERT_TRUE(midSector);
 
     const u32 textures = PlatformTest_RwObjectCount(rwKITTEXTURE);
-    const std::pair<u32, const char*> cases[] = {{kOdd, "odd"}, {kTex[0], "t1"}, {kTex[1], "t2"},
+    const std::pair<u32, const char*> cases[] = {{kOdd, "odd"},   {kTex[0], "t1"}, {kTex[1], "t2"},
                                                  {kTex[2], "t3"}, {kTex[3], "t4"}, {kTex[4], "t5"}};
     for (const auto& [aid, name] : cases)
     {
@@ -451,8 +451,11 @@ TEST_F(TextureManagerTest, EvictionOrder)
         {"unloaded and loading ones are skipped", 50, {{0, 0, 1}, {0, 2, 1}, {1, 1, 9}, {1, 1, 8}}, 3, 2},
         {"then the oldest stamp", 50, {{1, 1, 30}, {2, 1, 20}, {1, 1, 20}, {0, 1, 1}}, 3, 1},
         {"stamps past 16 bits keep their order", 65537, {{1, 1, 0xFFFF}, {1, 1, 65537}, {0, 1, 0}}, 2, 0},
-        {"a counter wrapped past 2^32 still finds the oldest", 3,
-         {{1, 1, 2}, {1, 1, 0xFFFFFFF0u}, {1, 1, 1}, {0, 1, 0}}, 3, 1},
+        {"a counter wrapped past 2^32 still finds the oldest",
+         3,
+         {{1, 1, 2}, {1, 1, 0xFFFFFFF0u}, {1, 1, 1}, {0, 1, 0}},
+         3,
+         1},
         {"the protected one last", 50, {{0, 0, 1}, {1, 1, 5}}, 1, 1},
         {"nothing loaded", 50, {{0, 0, 1}, {1, 2, 5}}, 1, -1},
         {"no protected node: nothing", 50, {{0, 1, 1}}, -1, -1},
@@ -496,15 +499,15 @@ TEST_F(TextureManagerTest, FailedStartsPutTheNodeBackAndReleaseEverything)
     for (s32 i = 0; i < 4; i++)
     {
         ASSERT_EQ(0u, iFileOpen("AB/AB01.VEP", IFILE_READ, &others[i]));
-        ASSERT_NE(-1, iFileReadAsync(&others[i], buffers[i], 64, [](tag_xFile*) { ++*sDone; }, 0));
+        ASSERT_NE(-1, iFileReadAsync(
+                          &others[i], buffers[i], 64, [](tag_xFile*) { ++*sDone; }, 0));
     }
     xTextureHandle h;
     h.Reference(kTex[0], true);
     BeginCapture();
     EXPECT_FALSE(h.IsReady());
     std::string out = EndCapture();
-    EXPECT_NE(std::string::npos,
-              out.find("Async read has failed probably because there are too many streams at once."))
+    EXPECT_NE(std::string::npos, out.find("Async read has failed probably because there are too many streams at once."))
         << out;
     EXPECT_TRUE(h.m_pNode->Unloaded());
     EXPECT_EQ(nullptr, h.m_pNode->pAssetMemory);

@@ -339,12 +339,45 @@ TEST_F(SaveGameDataTest, DamagedFilesGiveMinusOne)
         {"a file shorter than the header", [](std::vector<u8>& d) { d.resize(10); }, false},
         // Block headers that do not fit ("ROOM"'s is at 284), resealed so that
         // only the walk sees them.
-        {"R below U", [](std::vector<u8>& d) { PutBe32(d, 288, 4); Reseal(d); }, false},
-        {"R of 0", [](std::vector<u8>& d) { PutBe32(d, 288, 0); PutBe32(d, 292, 0); Reseal(d); }, false},
-        {"R negative", [](std::vector<u8>& d) { PutBe32(d, 288, 0xFFFFFFF0u); Reseal(d); }, false},
-        {"R past the end", [](std::vector<u8>& d) { PutBe32(d, 288, 0x7FFFFFF0u); Reseal(d); }, false},
-        {"an odd position", [](std::vector<u8>& d) { PutBe32(d, 20, 255); PutBe32(d, 24, 100); Reseal(d); }, false},
-        {"a cut block header", [](std::vector<u8>& d) { d.resize(d.size() + 6, 0); PutBe32(d, 8, (u32)d.size()); Reseal(d); }, false},
+        {"R below U",
+         [](std::vector<u8>& d) {
+             PutBe32(d, 288, 4);
+             Reseal(d);
+         },
+         false},
+        {"R of 0",
+         [](std::vector<u8>& d) {
+             PutBe32(d, 288, 0);
+             PutBe32(d, 292, 0);
+             Reseal(d);
+         },
+         false},
+        {"R negative",
+         [](std::vector<u8>& d) {
+             PutBe32(d, 288, 0xFFFFFFF0u);
+             Reseal(d);
+         },
+         false},
+        {"R past the end",
+         [](std::vector<u8>& d) {
+             PutBe32(d, 288, 0x7FFFFFF0u);
+             Reseal(d);
+         },
+         false},
+        {"an odd position",
+         [](std::vector<u8>& d) {
+             PutBe32(d, 20, 255);
+             PutBe32(d, 24, 100);
+             Reseal(d);
+         },
+         false},
+        {"a cut block header",
+         [](std::vector<u8>& d) {
+             d.resize(d.size() + 6, 0);
+             PutBe32(d, 8, (u32)d.size());
+             Reseal(d);
+         },
+         false},
     };
     for (const Case& k : cases)
     {
@@ -517,8 +550,8 @@ TEST_F(SaveGameDataTest, StatusReasons)
     {
         en_ASYNC_OPERR err;
         en_XSG_WHYFAIL why;
-    } cases[] = {{ISG_OPERR_NOCARD, XSG_WHYERR_NOCARD},    {ISG_OPERR_NOROOM, XSG_WHYERR_NOROOM},
-                 {ISG_OPERR_SVNOSPACE, XSG_WHYERR_NOROOM}, {ISG_OPERR_DAMAGE, XSG_WHYERR_DAMAGE},
+    } cases[] = {{ISG_OPERR_NOCARD, XSG_WHYERR_NOCARD},      {ISG_OPERR_NOROOM, XSG_WHYERR_NOROOM},
+                 {ISG_OPERR_SVNOSPACE, XSG_WHYERR_NOROOM},   {ISG_OPERR_DAMAGE, XSG_WHYERR_DAMAGE},
                  {ISG_OPERR_SVWRITE, XSG_WHYERR_CARDYANKED}, {ISG_OPERR_LDREAD, XSG_WHYERR_OTHER}};
     for (const Case& k : cases)
     {
@@ -721,8 +754,8 @@ TEST_F(SaveGameDataTest, MoreNewTagsThanFreeSandboxesRestoresTheRestAndSkipsTheE
             const u8* bytes = first != nullptr ? reinterpret_cast<const u8*>(first->membuf) : nullptr;
             const bool restored = bytes != nullptr && bytes[3] == 0x00 && bytes[2] == 0x01;
             const bool reported = !kReports || out.find("No free sandbox") != std::string::npos;
-            const bool ok = rc == 1 && free > 1 && restored && reported &&
-                            XSER_get_client(0x52000001u) == nullptr && XSER_get_client(0x52000002u) == nullptr;
+            const bool ok = rc == 1 && free > 1 && restored && reported && XSER_get_client(0x52000001u) == nullptr &&
+                            XSER_get_client(0x52000002u) == nullptr;
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
@@ -780,7 +813,8 @@ TEST_F(SaveGameDataTest, CardtoolListsTheBlocksInFileOrder)
     ASSERT_GE(lines.size(), 6u);
     EXPECT_NE(lines[0].find("checksum"), std::string::npos);
     EXPECT_NE(lines[0].find("(good)"), std::string::npos);
-    EXPECT_NE(lines[1].find("'LEDR' at 28: reserved 256, used 110: 'Listed', progress 7"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("'LEDR' at 28: reserved 256, used 110: 'Listed', progress 7"), std::string::npos)
+        << lines[1];
     EXPECT_NE(lines[2].find("'ROOM'"), std::string::npos);
     EXPECT_NE(lines[3].find("'SVID'"), std::string::npos);
     EXPECT_NE(lines.back().find("'SFIL'"), std::string::npos);

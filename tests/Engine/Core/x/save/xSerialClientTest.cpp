@@ -146,9 +146,9 @@ TEST_F(SerialClientTest, BitMembersChangeOnlyTheirBits)
     {
         xSerial s;
         s.setClient(xFourCC("TSB1"));
-        EXPECT_EQ(s.Write_b1(5), 1); // a single 1
+        EXPECT_EQ(s.Write_b1(5), 1);     // a single 1
         EXPECT_EQ(s.Write_b2(0xFEu), 2); // bits 0 and 1 of 0xFE: 0, 1
-        u32 three[1] = {0x2Du}; // 13 bits of 0x2D, bit 0 first
+        u32 three[1] = {0x2Du};          // 13 bits of 0x2D, bit 0 first
         EXPECT_EQ(s.Write(reinterpret_cast<char*>(three), 4, -13), 13);
         EXPECT_EQ(s.DBCurTally(), 16);
     }

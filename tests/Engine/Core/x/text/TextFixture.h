@@ -158,7 +158,8 @@ inline void* TextureRead(void*, u32, void* data, u32 size, u32* out)
     {
         return nullptr;
     }
-    RwRaster* r = RwRasterCreate((RwInt32)w, (RwInt32)h, 32, (RwInt32)rwRASTERTYPETEXTURE | (RwInt32)rwRASTERFORMAT8888);
+    RwRaster* r =
+        RwRasterCreate((RwInt32)w, (RwInt32)h, 32, (RwInt32)rwRASTERTYPETEXTURE | (RwInt32)rwRASTERFORMAT8888);
     RwImage* img = RwImageCreate((RwInt32)w, (RwInt32)h, 32);
     RwImageAllocatePixels(img);
     for (u32 y = 0; y < h; y++)

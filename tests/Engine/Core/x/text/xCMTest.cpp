@@ -99,7 +99,8 @@ TEST_F(CreditsTest, AScrambledRollStartsAsItsPlainTwinAndDrawsTheSame)
     std::vector<u8> scrambled = Cook(Source(true));
     ASSERT_EQ(plain.size(), scrambled.size());
     EXPECT_EQ(Get32(scrambled, 12), k_XCM_STATE_OFFSETS | k_XCM_STATE_SCRAMBLED);
-    EXPECT_NE(std::vector<u8>(plain.begin() + 24, plain.end()), std::vector<u8>(scrambled.begin() + 24, scrambled.end()));
+    EXPECT_NE(std::vector<u8>(plain.begin() + 24, plain.end()),
+              std::vector<u8>(scrambled.begin() + 24, scrambled.end()));
     // Nothing of a scrambled roll is drawn before it starts.
     EXPECT_EQ(xCMvisible(3.0f, Data(scrambled), u32(scrambled.size()), nullptr, 0), 0u);
 
@@ -107,10 +108,12 @@ TEST_F(CreditsTest, AScrambledRollStartsAsItsPlainTwinAndDrawsTheSame)
     ASSERT_TRUE(xCMisRunning());
     EXPECT_EQ(xCMtime(), 0.0f);
     EXPECT_EQ(Get32(scrambled, 12), k_XCM_STATE_OFFSETS);
-    EXPECT_EQ(std::vector<u8>(plain.begin() + 16, plain.end()), std::vector<u8>(scrambled.begin() + 16, scrambled.end()));
+    EXPECT_EQ(std::vector<u8>(plain.begin() + 16, plain.end()),
+              std::vector<u8>(scrambled.begin() + 16, scrambled.end()));
     // Started again, the unscrambled roll stays as it is.
     xCMstart(Data(scrambled), u32(scrambled.size()), 0.0f, nullptr);
-    EXPECT_EQ(std::vector<u8>(plain.begin() + 16, plain.end()), std::vector<u8>(scrambled.begin() + 16, scrambled.end()));
+    EXPECT_EQ(std::vector<u8>(plain.begin() + 16, plain.end()),
+              std::vector<u8>(scrambled.begin() + 16, scrambled.end()));
     const std::vector<xCMplacement> a = Visible(5.5f, plain), b = Visible(5.5f, scrambled);
     ASSERT_EQ(a.size(), 2u);
     ASSERT_EQ(b.size(), 2u);
@@ -130,9 +133,9 @@ TEST_F(CreditsTest, AHunkShowsFromT0ToT1ScrollingFromInToOutFadingOverItsEnds)
         bool visible;
         f32 y, fade;
     } rows[] = {
-        {1.99f, false, 0, 0}, {2.0f, true, 1.0f, 0.0f}, {2.4f, true, 0.9f, 0.5f}, {2.8f, true, 0.8f, 1.0f},
-        {4.0f, true, 0.5f, 1.0f}, {5.2f, true, 0.2f, 1.0f}, {5.6f, true, 0.1f, 0.5f}, {6.0f, true, 0.0f, 0.0f},
-        {6.01f, false, 0, 0},
+        {1.99f, false, 0, 0},     {2.0f, true, 1.0f, 0.0f}, {2.4f, true, 0.9f, 0.5f},
+        {2.8f, true, 0.8f, 1.0f}, {4.0f, true, 0.5f, 1.0f}, {5.2f, true, 0.2f, 1.0f},
+        {5.6f, true, 0.1f, 0.5f}, {6.0f, true, 0.0f, 0.0f}, {6.01f, false, 0, 0},
     };
     for (const Row& r : rows)
     {
@@ -275,7 +278,8 @@ TEST_F(CreditsTest, FadeWindowsWithoutWidthSwitchAtOnce)
     SetF(b, kSection + 40, 0.3f);
     SetF(b, kSection + 44, 0.7f); // fout (0.7, 0.7)
     SetF(b, kSection + 48, 0.7f);
-    for (const auto& [u, fade] : std::vector<std::pair<f32, f32>>{{0.29f, 0}, {0.31f, 1}, {0.5f, 1}, {0.69f, 1}, {0.71f, 0}})
+    for (const auto& [u, fade] :
+         std::vector<std::pair<f32, f32>>{{0.29f, 0}, {0.31f, 1}, {0.5f, 1}, {0.69f, 1}, {0.71f, 0}})
     {
         SCOPED_TRACE(u);
         xCMplacement p[2];

@@ -14,8 +14,8 @@ constexpr f32 W = 0.1f, H = 0.2f;
 
 xfont Font(u32 id, f32 space = 0.0f)
 {
-    return xfont::create(id, W, H, space, xColor_tag{255, 0, 0, 255}, screen_bounds, xColor_tag{0, 0, 255, 200},
-                         2.0f, 3.0f);
+    return xfont::create(id, W, H, space, xColor_tag{255, 0, 0, 255}, screen_bounds, xColor_tag{0, 0, 255, 200}, 2.0f,
+                         3.0f);
 }
 
 // Advance of glyph i of a font whose cells are 18 texels wide.
@@ -38,10 +38,10 @@ TEST_F(TextTest, GlyphMetricsComeFromTheAtlasPixels)
     } cases[] = {
         // Baseline vote: most cells end their ink on row 17 of 22.
         {0, 'A', 0.0f, {0.0f, -19.0f / 22.0f * H, Ink(0), H}},
-        {0, 'a', 0.0f, {0.0f, -19.0f / 22.0f * H, Ink(0), H}}, // upper-case font: the capital's glyph
+        {0, 'a', 0.0f, {0.0f, -19.0f / 22.0f * H, Ink(0), H}},        // upper-case font: the capital's glyph
         {1, 'a', 0.0f, {0.0f, -19.0f / 22.0f * H, Ink(26, 1.0f), H}}, // its own glyph, one texel of spacing
         {1, 'A', 0.0f, {0.0f, -19.0f / 22.0f * H, Ink(0, 1.0f), H}},
-        {2, '0', 0.0f, {0.0f, -H, W, H}},     // fixed width: the whole cell, baseline 8 of 8
+        {2, '0', 0.0f, {0.0f, -H, W, H}},                        // fixed width: the whole cell, baseline 8 of 8
         {0, ' ', 0.0f, {0.0f, -19.0f / 22.0f * H, 0.5f * W, H}}, // added blank
         {2, ' ', 0.0f, {0.0f, -H, W, H}},
         {0, 'A', 0.01f, {0.0f, -19.0f / 22.0f * H, Ink(0) + 0.01f, H}},
@@ -75,10 +75,14 @@ TEST_F(TextTest, StringBoundsStopAtTheWidthAndDropOneTrailingSpace)
     } cases[] = {
         {"AB", 1e38f, a + s + b, 2},
         {"A ", 1e38f, a + s + 0.5f * W, 2},
-        {"A\xFF\xFF" "B", 1e38f, a + s + b, 4}, // the joining mark neither draws nor moves
-        {"A~B", 1e38f, a + s + b, 3},           // missing glyphs take no room
-        {"ABC", a + b, a, 1},                   // B would pass the width: measured up to A
-        {"A\x82\x80" "B", 1e38f, a + s + W + s + b, 4}, // code page 0 not loaded: fixed width
+        {"A\xFF\xFF"
+         "B",
+         1e38f, a + s + b, 4},        // the joining mark neither draws nor moves
+        {"A~B", 1e38f, a + s + b, 3}, // missing glyphs take no room
+        {"ABC", a + b, a, 1},         // B would pass the width: measured up to A
+        {"A\x82\x80"
+         "B",
+         1e38f, a + s + W + s + b, 4}, // code page 0 not loaded: fixed width
         {"", 1e38f, 0.0f, 0},
     };
     for (const auto& c : cases)
@@ -241,7 +245,9 @@ TEST_F(TextTest, CodePageCharactersOfMissingPagesAdvanceAndDrawNothing)
         EXPECT_EQ(vertices, 12u);
         // The glyph after a missing page's character starts one fixed cell on.
         f.start_render();
-        f.irender("\x83\x90" "A", 0.1f, 0.5f);
+        f.irender("\x83\x90"
+                  "A",
+                  0.1f, 0.5f);
         ASSERT_EQ(xfont_batch_used(), 12);
         EXPECT_NEAR(xfont_batch()[6].x, (0.1f + W) * 640.0f, 1e-3f);
         f.stop_render();

@@ -113,19 +113,14 @@ TEST(SubTitlesSearch, EdgesGapsAndGoingBack)
         f32 time;
         s32 line;
     } cases[] = {
-        {0.99f, -1}, // before the first start
-        {1.0f, 0},   // the first start shows the first line
-        {1.5f, 0},
-        {2.0f, 1}, // a stop equal to the next start shows the next line
-        {2.5f, 1},
-        {3.0f, -1}, // a stop with a gap after it shows nothing
-        {3.5f, -1},
-        {4.0f, 2},
-        {4.99f, 2},
-        {5.0f, -1}, // the last stop shows nothing
-        {1.2f, 0},  // going back restarts from line 0
-        {6.0f, -1},
-        {__builtin_nanf(""), -1},
+        {0.99f, -1},             // before the first start
+        {1.0f, 0},               // the first start shows the first line
+        {1.5f, 0},   {2.0f, 1},  // a stop equal to the next start shows the next line
+        {2.5f, 1},   {3.0f, -1}, // a stop with a gap after it shows nothing
+        {3.5f, -1},  {4.0f, 2},
+        {4.99f, 2},  {5.0f, -1}, // the last stop shows nothing
+        {1.2f, 0},               // going back restarts from line 0
+        {6.0f, -1},  {__builtin_nanf(""), -1},
     };
     u32 key = 0;
     for (const Case& c : cases)

@@ -116,9 +116,8 @@ TEST_F(LayoutTest, WrapModesTrimmingHyphensAndJapaneseBreaks)
         {"AB CD EF", 0.45f, 0x20, false, "AB CD"},   // no wrap: the layout ends at the overflow
         {"AB  CD", 0.45f, 0x00, false, "AB |CD"},    // two spaces at the break leave one
         {"AB-CD", 0.45f, 0x00, false, "AB-|CD"},
-        {"A B\nC", 0.9f, 0x00, false, "A B\n|C"},    // a line feed ends the line untrimmed
-        {"\x82\x80\x82\x81\x82\x82\x82\x83\x82\x84", 0.45f, 0x00, true,
-         "\x82\x80\x82\x81\x82\x82\x82\x83|\x82\x84"},
+        {"A B\nC", 0.9f, 0x00, false, "A B\n|C"}, // a line feed ends the line untrimmed
+        {"\x82\x80\x82\x81\x82\x82\x82\x83\x82\x84", 0.45f, 0x00, true, "\x82\x80\x82\x81\x82\x82\x82\x83|\x82\x84"},
         // The joining mark keeps the last two together.
         {"\x82\x80\x82\x81\x82\x82\x82\x83\xFF\xFF\x82\x84", 0.45f, 0x00, true,
          "\x82\x80\x82\x81|\x82\x82\x82\x83\xFF\xFF\x82\x84"},
@@ -247,8 +246,17 @@ TEST_F(LayoutTest, CacheHitsOnColourAndPositionMissesOnWidthAndText)
         bool hit;
     } cases[] = {
         {"same", [](xtextbox&) {}, true},
-        {"colour", [](xtextbox& t) { t.font.color = xColor_tag{1, 2, 3, 4}; }, true},
-        {"position", [](xtextbox& t) { t.bounds.x = 0.3f; t.bounds.y = 0.4f; }, true},
+        {"colour",
+         [](xtextbox& t) {
+             t.font.color = xColor_tag{1, 2, 3, 4};
+         },
+         true},
+        {"position",
+         [](xtextbox& t) {
+             t.bounds.x = 0.3f;
+             t.bounds.y = 0.4f;
+         },
+         true},
         {"justification", [](xtextbox& t) { t.flags = 1; }, true},
         {"width", [](xtextbox& t) { t.bounds.w = 0.6f; }, false},
         {"font size", [](xtextbox& t) { t.font.width = 0.05f; }, false},
@@ -342,17 +350,16 @@ TEST_F(LayoutTest, MarkupChangesColoursFontsAndCharacters)
         {"{a=0.5}A{a*0.5}B{a+1}C{reset=a}D",
          {"A", "B", "C", "D"},
          {{255, 255, 255, 128}, {255, 255, 255, 64}, {255, 255, 255, 255}, {255, 255, 255, 200}}},
-        {"{c=ff0000}A{c=80ff0000}B{~:c}C",
-         {"A", "B", "C"},
-         {{255, 0, 0, 200}, {255, 0, 0, 200}, {255, 255, 255, 200}}},
+        {"{c=ff0000}A{c=80ff0000}B{~:c}C", {"A", "B", "C"}, {{255, 0, 0, 200}, {255, 0, 0, 200}, {255, 255, 255, 200}}},
         {"{c=ff}A{c=123}B", {"A", "B"}, {{255, 255, 255, 200}, {255, 255, 255, 200}}}, // fewer than 6 digits: no effect
         {"{r*0.5}{g=0}A", {"A"}, {{128, 0, 255, 200}}},
         {"{}x", {"{", "x"}, {{255, 255, 255, 200}, {255, 255, 255, 200}}},
         {"{{", {"{{"}, {{255, 255, 255, 200}}},
-        {"a{bc", {"a{bc"}, {{255, 255, 255, 200}}},         // no closing brace: plain text
+        {"a{bc", {"a{bc"}, {{255, 255, 255, 200}}},                                  // no closing brace: plain text
         {"a{unknown=1}b", {"a", "b"}, {{255, 255, 255, 200}, {255, 255, 255, 200}}}, // unknown tags vanish
-        {"ab{i:INS}c", {"ab", "xy", "z", "c"}, {{255, 255, 255, 200}, {255, 255, 255, 200}, {255, 255, 255, 200},
-                                                {255, 255, 255, 200}}},
+        {"ab{i:INS}c",
+         {"ab", "xy", "z", "c"},
+         {{255, 255, 255, 200}, {255, 255, 255, 200}, {255, 255, 255, 200}, {255, 255, 255, 200}}},
         {"ab{i:NONE}c", {"ab", "c"}, {{255, 255, 255, 200}, {255, 255, 255, 200}}},
     };
     for (const auto& c : cases)
@@ -472,7 +479,7 @@ TEST_F(LayoutTest, LayoutLimitsEndTheLayoutAtTheLastJotThatFits)
         const char* message;
         size_t drawn_min, drawn_max;
     } cases[] = {
-        {"{i:LOOP}", "text_stack_size < MAX_RECUR", 16, 16},  // 16 nested inserts, then the end
+        {"{i:LOOP}", "text_stack_size < MAX_RECUR", 16, 16}, // 16 nested inserts, then the end
         {many, "dynamics_size < MAX_DYNAMICS", 64, 64},      // 64 live values
         {"ab" + entries + "cd", "entries_used < MAX_ENTRIES", 1, 1},
         {"ab" + args + "cd", "args_used < MAX_ARGS", 1, 1},

@@ -100,9 +100,9 @@ TEST_F(xIniTest, LineEndsAllGiveTheSameEntries)
 {
     const char* lf = "[s]\na = 1\nb=two\n\nc=3 # x\n";
     KV expect = {{"a", "1"}, {"b", "two"}, {"c", "3"}};
-    for (const std::string& text : {std::string(lf), std::string("[s]\r\na = 1\r\nb=two\r\n\r\nc=3 # x\r\n"),
-                                    std::string("[s]\ra = 1\rb=two\r\rc=3 # x\r"),
-                                    std::string("[s]\r\na = 1\rb=two\n\n\rc=3 # x")})
+    for (const std::string& text :
+         {std::string(lf), std::string("[s]\r\na = 1\r\nb=two\r\n\r\nc=3 # x\r\n"),
+          std::string("[s]\ra = 1\rb=two\r\rc=3 # x\r"), std::string("[s]\r\na = 1\rb=two\n\n\rc=3 # x")})
     {
         Parsed p(text);
         ASSERT_NE(p.ini, nullptr);

@@ -148,7 +148,9 @@ TEST(xStrTok, TokenRunningToTheEndAndEmptyText)
 
 TEST(xStrTok, HighBytesAreDelimitersByUnsignedValue)
 {
-    char text[] = "a\xE9" "b\xFF" "c";
+    char text[] = "a\xE9"
+                  "b\xFF"
+                  "c";
     char* cursor = nullptr;
     std::vector<std::string> got;
     for (char* t = xStrTok(text, "\xE9\xFF", &cursor); t; t = xStrTok(nullptr, "\xE9\xFF", &cursor))
@@ -198,11 +200,12 @@ TEST(xStricmp, OrdersWithUpperCaseFolding)
         const char* b;
         int expected;
     };
-    const Case cases[] = {
-        {"abc", "ABD", -1}, {"ab", "abc", -1}, {"abc", "ab", 1},  {"x", "X", 0}, {"", "", 0},
-        {"Path", "pATH", 0}, {"[", "{", -1},   {"b", "A", 1},     {"", "a", -1},
-        {"\xE9", "a", -1}, // high bytes compare as negative values
-    };
+    const Case cases[] =
+        {
+            {"abc", "ABD", -1}, {"ab", "abc", -1},   {"abc", "ab", 1}, {"x", "X", 0},
+            {"", "", 0},        {"Path", "pATH", 0}, {"[", "{", -1},   {"b", "A", 1},
+            {"", "a", -1},      {"\xE9", "a", -1}, // high bytes compare as negative values
+        };
     for (const Case& c : cases)
     {
         EXPECT_EQ(xStricmp(c.a, c.b), c.expected) << c.a << " vs " << c.b;
@@ -340,7 +343,11 @@ TEST(atox, ReadsUpToEightHexDigits)
     EXPECT_EQ(atox(substr::create("fff", 2), digits), 0xFFu);
     EXPECT_EQ(digits, 2u);
     EXPECT_EQ(atox(substr::create("AbC", 3)), 0xABCu);
-    EXPECT_EQ(atox(substr::create("1\0" "2", 3), digits), 1u);
+    EXPECT_EQ(atox(substr::create("1\0"
+                                  "2",
+                                  3),
+                   digits),
+              1u);
     EXPECT_EQ(digits, 1u);
     EXPECT_EQ(atox(substr::create(nullptr, 4), digits), 0u);
     EXPECT_EQ(digits, 0u);
@@ -350,7 +357,7 @@ TEST(find_char, SingleCharacter)
 {
     const char text[] = "ab{c}d";
     EXPECT_EQ(find_char(substr::create(text, 6), '{'), text + 2);
-    EXPECT_EQ(find_char(substr::create(text, 2), '{'), nullptr); // outside the view
+    EXPECT_EQ(find_char(substr::create(text, 2), '{'), nullptr);    // outside the view
     EXPECT_EQ(find_char(substr::create("ab\0{", 4), '{'), nullptr); // past the NUL
     EXPECT_EQ(find_char(substr::create(nullptr, 4), 'a'), nullptr);
 }
