@@ -23,6 +23,9 @@ endif()
 # One floating-point contraction setting for the whole project, and no
 # fast-math: NaN checks and strict comparisons behave as written.
 target_compile_options(game_config INTERFACE -Wall -Wextra -ffp-contract=off -fno-fast-math)
+if(GAME_WERROR)
+  target_compile_options(game_config INTERFACE -Werror)
+endif()
 if(GAME_SANITIZE)
   target_compile_options(game_config INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(game_config INTERFACE -fsanitize=address,undefined)

@@ -16,6 +16,8 @@ usage() {
 packages=(
   # the build: compilers, CMake, Ninja, the compiler cache
   cmake ninja-build g++ binutils ccache
+  # the one source format every change keeps (CI checks it)
+  clang-format
   # the level cooker's JSON library (it cooks the demo disc), the tests, the benchmarks
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   # the window back end and its tests (optional: without them they skip)
