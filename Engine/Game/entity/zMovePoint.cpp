@@ -66,7 +66,10 @@ zMovePoint* zMovePoint_GetMemPool(s32 count, u32 tag)
 zMovePoint* zMovePoint_GetInst(s32 n)
 {
     xASSERT(g_mvpt_list);
-    xVALIDATE(n < g_mvpt_cnt, nullptr);
+    // The assertion prints its condition as written here.
+    // clang-format off
+    xVALIDATE(n<g_mvpt_cnt, nullptr);
+    // clang-format on
     if (!g_mvpt_list || n < 0)
     {
         return nullptr;

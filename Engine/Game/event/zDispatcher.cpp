@@ -344,13 +344,19 @@ const char* ZDSP_db_cmdStr(en_DISPATCH_COMMAND cmd)
 
 void WRAP_xsnd_setMusicVolume(s32 volLevel)
 {
-    xVALIDATE(volLevel >= 0);
+    // The assertion prints its condition as written here.
+    // clang-format off
+    xVALIDATE(volLevel>=0);
+    // clang-format on
     SetFader(xSndMixerFader_MUSIC_GROUP, volLevel);
 }
 
 void WRAP_xsnd_setSFXVolume(s32 volLevel)
 {
-    xVALIDATE(volLevel >= 0);
+    // The assertion prints its condition as written here.
+    // clang-format off
+    xVALIDATE(volLevel>=0);
+    // clang-format on
     SetFader(xSndMixerFader_SFX_GROUP, volLevel);
 }
 
@@ -412,7 +418,10 @@ st_ZDISPATCH_DATA* zDispatcher_memPool(s32 cnt)
 
 st_ZDISPATCH_DATA* zDispatcher_getInst(st_ZDISPATCH_DATA* pool, s32 idx)
 {
-    xVALIDATE(idx >= 0, nullptr);
+    // The assertion prints its condition as written here.
+    // clang-format off
+    xVALIDATE(idx>=0, nullptr);
+    // clang-format on
     if (pool == nullptr)
     {
         return nullptr;
@@ -1313,7 +1322,10 @@ void zDispatcher_Startup()
     {
         DBprintf(DBML_WARN, "ZDSP: ERROR - Command ID/strings out of sync\n");
     }
-    xVALIDATE(i == ZDSP_CMD_NOMORE);
+    // The assertion prints its condition as written here.
+    // clang-format off
+    xVALIDATE(i==ZDSP_CMD_NOMORE);
+    // clang-format on
 }
 
 void zDispatcher_Shutdown()

@@ -359,7 +359,10 @@ void zEntEvent(u32 toID, u32 toEvent, f32 param0, f32 param1, f32 param2, f32 pa
 
 const char* zEventName(u32 eventEnum)
 {
-    xASSERT(eventEnum < sEventTableCount);
+    // The assertion prints its condition as written here.
+    // clang-format off
+    xASSERT(eventEnum<sEventTableCount);
+    // clang-format on
     if (eventEnum >= sEventTableCount)
     {
         return "<invalid event>";

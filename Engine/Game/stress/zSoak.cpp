@@ -234,7 +234,10 @@ void NormaliseMashWeights()
     {
         sum += b.weight;
     }
-    xASSERT(sum > 0.0f);
+    // The assertion prints its condition as written here.
+    // clang-format off
+    xASSERT(sum>0.0f);
+    // clang-format on
     for (s32 i = 0; i < k_MASH_BUTTONS; i++)
     {
         sMashShare[i] = sum > 0.0f ? sMashButtons[i].weight / sum : 0.0f;
@@ -395,7 +398,10 @@ u32 PickNextSoak()
     }
 
     const char* name = soaklevels[sSoakIndex];
-    xASSERT(name && name[0]);
+    // The assertion prints its condition as written here.
+    // clang-format off
+    xASSERT(name&&name[0]);
+    // clang-format on
     if (name == nullptr || name[0] == '\0')
     {
         return 0;

@@ -207,7 +207,10 @@ void xMat3x3RotZ(xMat3x3* m, f32 a)
 
 void xMat3x3RotC(xMat3x3* m, f32 _x, f32 _y, f32 _z, f32 a)
 {
-    xASSERT(xsqrt(_x * _x + _y * _y + _z * _z) > 0.995f);
+    // The assertion prints its condition as written here.
+    // clang-format off
+    xASSERT(xsqrt( _x * _x + _y *_y + _z * _z ) > 0.995f);
+    // clang-format on
     if (a == 0.0f)
     {
         xMat3x3Identity(m);

@@ -43,7 +43,10 @@ void* QyvMemData::operator new(std::size_t size, s32 who, u32 tag, QyvMemGrow* g
         who = s32(kNoOwnerID);
     }
     s32 amt = s32(size);
-    xASSERT((amt > 1));
+    // The assertion prints its condition as written here.
+    // clang-format off
+    xASSERT((amt>1));
+    // clang-format on
 
     void* result;
     if (growCtxt && growCtxt->IsEnabled())

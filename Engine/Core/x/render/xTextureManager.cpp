@@ -297,7 +297,10 @@ void xTextureManager::reload(xTextureHandle* pHandle)
     const u32 res = path ? iFileOpen(path, kStreamOpenFlags, file) : 1;
     if (res)
     {
-        xASSERT(!res && "error opening file");
+        // The assertion prints its condition as written here.
+        // clang-format off
+        xASSERT(!res &&"error opening file");
+        // clang-format on
         AbandonRead(this, pNode, file, false);
         return;
     }
@@ -457,7 +460,10 @@ void xTextureHandle::PlayMovie(u32 assetID, bool looping, u32 freezeframed, u32 
         return;
     }
     dereference(false);
-    xASSERTMSG(0 == xSTFindAsset(assetID, NULL), "movie assets should NOT be in memory %X", assetID);
+    // The assertion prints its condition as written here.
+    // clang-format off
+    xASSERTMSG(0==xSTFindAsset(assetID, NULL), "movie assets should NOT be in memory %X", assetID);
+    // clang-format on
     PKRAssetTOCInfo info;
     if (!xSTGetAssetInfo(assetID, &info))
     {
