@@ -364,6 +364,8 @@ T* SceneAlloc(u32 count, const char* func, u32 line)
 
 void xFXRibbon::scene_enter()
 {
+    // The last scene's ribbons and their menus are gone.
+    xDebugRemoveTweak("FX|Ribbon");
     sRecords = SceneAlloc<activity>(kActivities, __FUNCTION__, __LINE__);
     sJoints = SceneAlloc<joint>(kJoints, __FUNCTION__, __LINE__);
     sBorn = SceneAlloc<u32>(kJoints, __FUNCTION__, __LINE__);
@@ -390,6 +392,8 @@ void xFXRibbon::scene_enter()
 
 void xFXRibbon::scene_exit()
 {
+    // The menus' records go with the tweak arena at the scene's end.
+    xDebugRemoveTweak("FX|Ribbon");
     sRecords = nullptr;
     sJoints = nullptr;
     sBorn = nullptr;

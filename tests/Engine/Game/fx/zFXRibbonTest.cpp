@@ -282,6 +282,11 @@ TEST_F(RibbonTest, TheTweakMenuEditsTheConfigurationAndKeepsTheNodeTimesAscendin
     xFXRibbon::set_config(r, later);
     EXPECT_FLOAT_EQ(*static_cast<f32*>(life->value), 0.25f);
     EXPECT_EQ(*static_cast<unsigned int*>(nodes->value), 2u);
+
+    // The next scene starts without the last one's menus.
+    xFXRibbon::scene_exit();
+    xFXRibbon::scene_enter();
+    EXPECT_EQ(xDebugGetTweak("FX|Ribbon|trail|life_time"), nullptr);
 }
 #endif
 
