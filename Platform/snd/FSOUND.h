@@ -118,8 +118,11 @@ bool FSOUND_3D_SetMinMaxDistance(s32 channel, f32 mindistance, f32 maxdistance);
 bool FSOUND_3D_SetAttributes(s32 channel, const f32* pos, const f32* vel);
 void FSOUND_3D_Listener_SetAttributes(const f32* pos, const f32* vel, f32 fx, f32 fy, f32 fz, f32 tx, f32 ty, f32 tz);
 
-// Effects: the two send levels of a channel (or FSOUND_ALL) are kept; the
-// reverb unit's settings are kept.
+// Effects: a channel's (or FSOUND_ALL's) two send levels (0..255) feed the
+// mixer's aux buses; a reverb set on unit 0 or 1 turns what bus A or B
+// receives into a decaying tail (its time, pre-delay, damping and the mix
+// level it returns; coloration and crosstalk are taken and not used).
+// Shutting a unit down silences its bus.
 bool FSOUND_AUXFX_SetLevels(s32 channel, s32 level0, s32 level1);
 bool FSOUND_AUXFX_SetReverbHi(s32 unit, f32 time, f32 preDelay, f32 damping, f32 coloration, f32 crosstalk, f32 mix);
 bool FSOUND_AUXFX_SetReverbHiDpl2(f32 time, f32 preDelay, f32 damping, f32 coloration, f32 mix);

@@ -114,6 +114,9 @@ void ApplyGains(Channel* head)
             c->gainR = vol * right;
         }
         AXSetVoiceVolume(c->voice, c->gainL, c->gainR);
+        // The sends follow the sound's level on its louder side.
+        const f32 g = c->gainL > c->gainR ? c->gainL : c->gainR;
+        AXSetVoiceAuxSend(c->voice, g * f32(head->level0) / 255.0f, g * f32(head->level1) / 255.0f);
     }
 }
 
@@ -537,6 +540,14 @@ bool FSOUND_AUXFX_SetLevels(s32 channel, s32 level0, s32 level1)
             st->channels[r].level0 = level0;
             st->channels[r].level1 = level1;
         }
+        for (s32 r = 0; r < st->channelCount; r++)
+        {
+            Channel& c = st->channels[r];
+            if (c.used && c.head == r)
+            {
+                ApplyGains(&c);
+            }
+        }
         return true;
     }
     Channel* h = Head(channel);
@@ -546,38 +557,53 @@ bool FSOUND_AUXFX_SetLevels(s32 channel, s32 level0, s32 level1)
     }
     h->level0 = level0;
     h->level1 = level1;
+    ApplyGains(h);
     return true;
 }
 
-bool FSOUND_AUXFX_SetReverbHi(s32, f32 time, f32, f32, f32, f32, f32)
+namespace
+{
+// Unit u's reverb (unit 0 takes the channels' first send level, unit 1
+// the second); coloration and crosstalk shape nothing in this mixer.
+bool SetReverb(s32 unit, f32 time, f32 preDelay, f32 damping, f32 mix)
 {
     State* st = K().st;
-    if (!st || !(time > 0))
+    if (!st || !(time > 0) || unit < 0 || unit >= s32(AX_AUX_BUSES))
     {
         return false;
     }
-    st->reverbUnits = 1;
+    AXReverb r;
+    r.time = time;
+    r.preDelay = preDelay;
+    r.damping = damping;
+    r.mix = mix;
+    if (!AXSetReverb(u32(unit), &r))
+    {
+        return false;
+    }
+    st->reverbOn[unit] = true;
     return true;
 }
+} // namespace
 
-bool FSOUND_AUXFX_SetReverbHiDpl2(f32 time, f32, f32, f32, f32)
+bool FSOUND_AUXFX_SetReverbHi(s32 unit, f32 time, f32 preDelay, f32 damping, f32, f32, f32 mix)
 {
-    State* st = K().st;
-    if (!st || !(time > 0))
-    {
-        return false;
-    }
-    st->reverbUnits = 1;
-    return true;
+    return SetReverb(unit, time, preDelay, damping, mix);
 }
 
-bool FSOUND_AUXFX_ShutdownEffect(s32)
+bool FSOUND_AUXFX_SetReverbHiDpl2(f32 time, f32 preDelay, f32 damping, f32, f32 mix)
+{
+    return SetReverb(0, time, preDelay, damping, mix);
+}
+
+bool FSOUND_AUXFX_ShutdownEffect(s32 unit)
 {
     State* st = K().st;
-    if (!st)
+    if (!st || unit < 0 || unit >= s32(AX_AUX_BUSES))
     {
         return false;
     }
-    st->reverbUnits = 0;
+    AXSetReverb(u32(unit), nullptr);
+    st->reverbOn[unit] = false;
     return true;
 }

@@ -215,6 +215,13 @@ void KitStop()
     {
         AXFreeVoice(k.st->channels[r].voice);
     }
+    for (u32 u = 0; u < AX_AUX_BUSES; u++)
+    {
+        if (k.st->reverbOn[u])
+        {
+            AXSetReverb(u, nullptr);
+        }
+    }
     for (FSOUND_STREAM* s : k.st->streams)
     {
         if (!s)
@@ -376,6 +383,15 @@ bool EndChannel(s32 raw)
 
 s32 ReverbUnits()
 {
-    return K().st ? K().st->reverbUnits : 0;
+    if (!K().st)
+    {
+        return 0;
+    }
+    s32 n = 0;
+    for (bool on : K().st->reverbOn)
+    {
+        n += on ? 1 : 0;
+    }
+    return n;
 }
 } // namespace fsound_internal

@@ -4,6 +4,7 @@
 // What the sound kit's files share: its records, its memory block and
 // ARAM, and the calls between channels, banks and streams.
 
+#include "AX.h"
 #include "DVD.h"
 #include "DspAdpcm.h"
 #include "FSOUND.h"
@@ -140,7 +141,7 @@ struct State
     f32 listenerFwd[3] = {0, 0, 1};
     f32 listenerUp[3] = {0, 1, 0};
     s32 streamBufferMs = 1000;
-    s32 reverbUnits = 0;
+    bool reverbOn[AX_AUX_BUSES] = {}; // a reverb set on the unit
     u32 speakerMode = 4;
 };
 

@@ -341,7 +341,7 @@ inline void DemoSceneHoldLights(bool startLightToo = true, bool watchLightToo = 
         l->lightEffect->StopEffect(*l, true);
     }
     xBase* light = startLightToo ? zSceneFindObject(xStrHash("DE01 LIGHT START")) : nullptr;
-    if (light != nullptr)
+    if (light != nullptr && light->baseType == eBaseTypeLight && (static_cast<xLight*>(light)->flags & f_XLIGHT_ON))
     {
         zEntEvent(light, eEventOff);
     }

@@ -72,6 +72,29 @@ AdpcmState* AXVoiceAdpcmState(s32 voice);
 
 // Output: both sides get the sum of both (mono), or stereo.
 void AXSetMono(bool mono);
+
+// Aux buses: every voice sends to bus A and bus B (levels 0..1, applied to
+// the sound after the voice's own volume, the louder side's gain). A bus
+// with a reverb returns the reverb's output to both sides of the mix; a
+// bus without one is silent.
+constexpr u32 AX_AUX_BUSES = 2;
+void AXSetVoiceAuxSend(s32 voice, f32 busA, f32 busB);
+// The bus's reverb: a pre-delay, then one feedback comb whose tail falls
+// by 60 dB in `time` seconds, a low-pass of `damping` (0 none, towards 1
+// darker) in its loop, and `mix` the level of what it returns. The
+// pre-delay is held to AX_REVERB_MAX_PREDELAY seconds.
+struct AXReverb
+{
+    f32 time = 1.0f;
+    f32 preDelay = 0.0f;
+    f32 damping = 0.0f;
+    f32 mix = 1.0f;
+};
+constexpr f32 AX_REVERB_MAX_PREDELAY = 0.25f;
+// Sets (or with null removes) the reverb of a bus; its tail starts empty.
+// False for a bus out of range or a time that is not positive.
+bool AXSetReverb(u32 bus, const AXReverb* reverb);
+
 // Mixes the frames due by the OS clock.
 void AXMixNow();
 

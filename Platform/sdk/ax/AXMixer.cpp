@@ -9,6 +9,7 @@
 #include "OSSched.h"
 #include "OSTime.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -26,6 +27,7 @@ struct Voice
     u32 step = 1u << 16; // source samples per output frame, 16.16
     s32 gainL = 0;       // Q15
     s32 gainR = 0;
+    s32 aux[AX_AUX_BUSES] = {}; // Q15 sends
     // Interpolation: s0 at the current sample, s1 the next, frac between.
     s32 s0 = 0;
     s32 s1 = 0;
@@ -47,6 +49,38 @@ struct Output
     void* user = nullptr;
 };
 
+// Frames of the comb's delay (36 ms).
+constexpr u32 kCombFrames = 1153;
+constexpr u32 kMaxPreDelayFrames = u32(AX_REVERB_MAX_PREDELAY * AX_MIX_RATE);
+
+struct Reverb
+{
+    bool on = false;
+    f32 feedback = 0.0f;
+    f32 damping = 0.0f;
+    f32 mix = 0.0f;
+    u32 preDelay = 0; // frames
+    u32 prePos = 0;
+    u32 combPos = 0;
+    f32 low = 0.0f; // the loop's low-pass state
+    f32 pre[kMaxPreDelayFrames + 1] = {};
+    f32 comb[kCombFrames] = {};
+
+    // One frame of the bus in, one frame of the return out.
+    f32 Step(f32 in)
+    {
+        pre[prePos] = in;
+        const u32 n = preDelay + 1;
+        prePos = prePos + 1 == n ? 0 : prePos + 1;
+        const f32 delayed = pre[prePos];
+        const f32 y = comb[combPos];
+        low = y + damping * (low - y);
+        comb[combPos] = delayed + feedback * low;
+        combPos = combPos + 1 == kCombFrames ? 0 : combPos + 1;
+        return mix * y;
+    }
+};
+
 struct Mixer
 {
     bool running = false;
@@ -56,6 +90,7 @@ struct Mixer
     bool mixing = false;
     Voice voices[AX_MAX_VOICES];
     Output outputs[8];
+    Reverb reverbs[AX_AUX_BUSES];
 };
 
 Mixer& M()
@@ -183,6 +218,8 @@ void MixBlock(u32 frames)
     Mixer& m = M();
     s32 acc[AX_BLOCK_FRAMES * 2];
     std::memset(acc, 0, sizeof(acc));
+    s32 bus[AX_AUX_BUSES][AX_BLOCK_FRAMES];
+    std::memset(bus, 0, sizeof(bus));
     for (Voice& v : m.voices)
     {
         if (!v.used || !v.playing || v.paused || v.ended)
@@ -198,12 +235,30 @@ void MixBlock(u32 frames)
             const s32 s = v.s0 + (((v.s1 - v.s0) * s32(v.frac >> 1)) >> 15);
             acc[i * 2] += (s * v.gainL) >> 15;
             acc[i * 2 + 1] += (s * v.gainR) >> 15;
+            for (u32 b = 0; b < AX_AUX_BUSES; b++)
+            {
+                bus[b][i] += (s * v.aux[b]) >> 15;
+            }
             v.frac += v.step;
             while (v.frac >= 0x10000 && !v.ended)
             {
                 v.frac -= 0x10000;
                 Advance(v);
             }
+        }
+    }
+    for (u32 b = 0; b < AX_AUX_BUSES; b++)
+    {
+        Reverb& r = m.reverbs[b];
+        if (!r.on)
+        {
+            continue;
+        }
+        for (u32 i = 0; i < frames; i++)
+        {
+            const s32 w = s32(std::lrint(r.Step(f32(bus[b][i]))));
+            acc[i * 2] += w;
+            acc[i * 2 + 1] += w;
         }
     }
     s16 out[AX_BLOCK_FRAMES * 2];
@@ -369,6 +424,44 @@ void AXSetVoiceVolume(s32 voice, f32 left, f32 right)
     }
 }
 
+void AXSetVoiceAuxSend(s32 voice, f32 busA, f32 busB)
+{
+    AXMixNow();
+    if (Voice* v = Get(voice))
+    {
+        auto q = [](f32 g) {
+            g = g < 0 ? 0 : (g > 4.0f ? 4.0f : g);
+            return s32(g * 32768.0f + 0.5f);
+        };
+        v->aux[0] = q(busA);
+        v->aux[1] = q(busB);
+    }
+}
+
+bool AXSetReverb(u32 bus, const AXReverb* reverb)
+{
+    if (bus >= AX_AUX_BUSES || (reverb != nullptr && !(reverb->time > 0.0f)))
+    {
+        return false;
+    }
+    AXMixNow();
+    Reverb& r = M().reverbs[bus];
+    r = Reverb{};
+    if (reverb == nullptr)
+    {
+        return true;
+    }
+    auto clamp = [](f32 v, f32 lo, f32 hi) { return v < lo ? lo : (v > hi ? hi : v); };
+    r.on = true;
+    // The comb's gain per pass that loses 60 dB over the time.
+    const f32 passes = reverb->time * f32(AX_MIX_RATE) / f32(kCombFrames);
+    r.feedback = clamp(std::pow(10.0f, -3.0f / passes), 0.0f, 0.999f);
+    r.damping = clamp(reverb->damping, 0.0f, 0.99f);
+    r.mix = clamp(reverb->mix, 0.0f, 4.0f);
+    r.preDelay = u32(clamp(reverb->preDelay, 0.0f, AX_REVERB_MAX_PREDELAY) * f32(AX_MIX_RATE));
+    return true;
+}
+
 void AXSetVoicePaused(s32 voice, bool paused)
 {
     AXMixNow();
@@ -471,6 +564,10 @@ void Reset()
     for (Output& o : m.outputs)
     {
         o = Output{};
+    }
+    for (Reverb& r : m.reverbs)
+    {
+        r = Reverb{};
     }
 }
 

@@ -2,7 +2,8 @@
 // samples worked out by hand (history, a second predictor, the loop
 // context), one-shots end after their length in virtual time and loops do
 // not, pause holds a voice, mono sums both sides, and the ring to an audio
-// device loses no block while the mixer runs ahead of its reader.
+// device loses no block while the mixer runs ahead of its reader, and an
+// aux send into a reverb leaves a decaying tail behind a dry impulse.
 
 #include "AIOutput.h"
 #include "AR.h"
@@ -261,4 +262,78 @@ TEST(AIRing, TheDeviceThreadLosesNoBlockWhileTheMixerRunsAhead)
     EXPECT_TRUE(small.Write(block, AX_BLOCK_FRAMES));
     EXPECT_FALSE(small.Write(block, 1));
     EXPECT_EQ(1u, small.DroppedBlocks());
+}
+
+// A dry impulse of 64 samples; where it goes on the aux buses decides
+// whether a tail follows it: only a send into a bus that has a reverb
+// makes one, starting after the pre-delay and the comb's delay and falling
+// away over the reverb's time. The dry sound itself ends with the impulse.
+TEST_F(MixerTest, AReverbSendLeavesADecayingTailBehindADryImpulse)
+{
+    struct Case
+    {
+        const char* what;
+        f32 sendA, sendB;
+        bool reverbOnA;
+        bool tail;
+    };
+    const Case cases[] = {
+        {"send into the reverb", 1.0f, 0.0f, true, true},
+        {"no send", 0.0f, 0.0f, true, false},
+        {"send, no reverb", 1.0f, 0.0f, false, false},
+        {"send into the other bus", 0.0f, 1.0f, true, false},
+    };
+    std::vector<s16> impulse(64, 20000);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ax_internal::Reset();
+        cap = Capture{};
+        AXInit();
+        AXAddOutput(Capture::Out, &cap);
+        AXReverb r;
+        r.time = 0.5f;
+        r.preDelay = 0.01f; // 320 frames
+        r.damping = 0.2f;
+        r.mix = 0.5f;
+        ASSERT_TRUE(AXSetReverb(0, c.reverbOnA ? &r : nullptr));
+        AXSource src;
+        src.aram = PutPcm(0x40000, impulse);
+        src.length = u32(impulse.size());
+        const s32 v = AXAcquireVoice();
+        AXSetVoiceSource(v, src);
+        AXSetVoiceVolume(v, 1.0f, 1.0f);
+        AXSetVoiceAuxSend(v, c.sendA, c.sendB);
+        AXStartVoice(v);
+        ax_internal::MixFrames(32000); // one second
+        ASSERT_EQ(cap.left.size(), 32000u);
+        auto energy = [&](size_t from, size_t to) {
+            double e = 0;
+            for (size_t i = from; i < to; i++)
+            {
+                e += double(cap.left[i]) * cap.left[i] + double(cap.right[i]) * cap.right[i];
+            }
+            return e;
+        };
+        EXPECT_GT(energy(0, 64), 0.0);
+        // Nothing between the impulse and the first echo.
+        EXPECT_EQ(energy(80, 320 + 1153), 0.0);
+        const double early = energy(1400, 8000), late = energy(8000, 16000), end = energy(31000, 32000);
+        if (c.tail)
+        {
+            EXPECT_GT(early, 0.0);
+            EXPECT_GT(late, 0.0);
+            EXPECT_LT(late, early / 10);
+            // 60 dB down after its time: near silence at the end.
+            EXPECT_LT(end, early / 1e5);
+        }
+        else
+        {
+            EXPECT_EQ(early + late + end, 0.0);
+        }
+    }
+    EXPECT_FALSE(AXSetReverb(AX_AUX_BUSES, nullptr));
+    AXReverb bad;
+    bad.time = 0.0f;
+    EXPECT_FALSE(AXSetReverb(0, &bad));
 }

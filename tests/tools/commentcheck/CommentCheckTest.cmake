@@ -16,6 +16,8 @@ set(expected
   "Engine/a/Marked.h:9: comment marks unfinished work (\"so far only\")"
   "Engine/a/Marked.cpp:4: comment marks unfinished work (\"none exist yet\")"
   "Platform/b/Kit.cpp:2: comment marks unfinished work (\"not in yet\")"
+  "Platform/b/Kit.cpp:4: comment marks unfinished work (\"is not built\")"
+  "Platform/b/Kit.cpp:6: comment marks unfinished work (\"aren't built\")"
   "tools/c/Tool.cpp:3: comment marks unfinished work (\"not implemented yet\")")
 foreach(e IN LISTS expected)
   string(FIND "${out}" "${e}" at)
@@ -31,6 +33,6 @@ list(LENGTH expected m)
 if(NOT n EQUAL m)
   message(FATAL_ERROR "expected ${m} marks, found ${n}:\n${out}")
 endif()
-if(NOT out MATCHES "6 comment\\(s\\) mark unfinished work")
+if(NOT out MATCHES "8 comment\\(s\\) mark unfinished work")
   message(FATAL_ERROR "the summary does not count the marks:\n${out}")
 endif()

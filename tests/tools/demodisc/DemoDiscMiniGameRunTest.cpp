@@ -245,8 +245,14 @@ TEST(DemoDiscMiniGame, MasherLightsTheFloorAsTheRateRisesAndDimsAfterTheDecay)
     EXPECT_EQ(EventCount(out, "DE01 MASHER", "MedRateThreshold"), 1u) << shown;
     EXPECT_EQ(EventCount(out, "DE01 MASHER", "HighRateThreshold"), 0u) << shown;
     EXPECT_EQ(EventCount(out, "DE01 MASHER", "NoRateThreshold"), 1u) << shown;
-    EXPECT_EQ(EventCount(out, "DE01 MASH LIGHT LOW", "On"), 1u) << shown;
-    EXPECT_EQ(EventCount(out, "DE01 MASH LIGHT MED", "On"), 1u) << shown;
+    // Each level sets all three lights (low, medium, then none), so none is
+    // ever switched on or off.
+    for (const char* light : {"DE01 MASH LIGHT LOW", "DE01 MASH LIGHT MED", "DE01 MASH LIGHT HIGH"})
+    {
+        EXPECT_EQ(EventCount(out, light, "SetColorIntensity"), 3u) << light << shown;
+        EXPECT_EQ(EventCount(out, light, "On") + EventCount(out, light, "Off"), 0u) << light << shown;
+    }
+    EXPECT_EQ(out.find("Light is already"), std::string::npos) << shown;
 
     DemoMean lit[4];
     for (size_t i = 0; i < 4; i++)

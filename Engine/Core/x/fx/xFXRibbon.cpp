@@ -50,7 +50,8 @@ struct xFXRibbon::ribbon
     activity* act;
     config cfg;
     bool has_cfg;
-    s32 index; // creation number within the scene, for tweak names
+    s32 index;   // creation number within the scene, for tweak names
+    void* debug; // the tweak menu's record (development builds), or null
 };
 
 namespace
@@ -363,6 +364,8 @@ T* SceneAlloc(u32 count, const char* func, u32 line)
 
 void xFXRibbon::scene_enter()
 {
+    // The last scene's ribbons and their menus are gone.
+    xDebugRemoveTweak("FX|Ribbon");
     sRecords = SceneAlloc<activity>(kActivities, __FUNCTION__, __LINE__);
     sJoints = SceneAlloc<joint>(kJoints, __FUNCTION__, __LINE__);
     sBorn = SceneAlloc<u32>(kJoints, __FUNCTION__, __LINE__);
@@ -389,6 +392,8 @@ void xFXRibbon::scene_enter()
 
 void xFXRibbon::scene_exit()
 {
+    // The menus' records go with the tweak arena at the scene's end.
+    xDebugRemoveTweak("FX|Ribbon");
     sRecords = nullptr;
     sJoints = nullptr;
     sBorn = nullptr;
@@ -397,6 +402,95 @@ void xFXRibbon::scene_exit()
     sJointsUsed = 0;
     sBlocksUsed = 0;
 }
+
+namespace
+{
+#ifdef X_DEBUG
+constexpr u32 kDebugCurveMax = 32;
+constexpr u32 kBlendModes = 11;
+const char* kBlendLabels[kBlendModes] = {
+    "zero",           "one",        "src_color",      "inv_src_color", "src_alpha", "inv_src_alpha", "dest_alpha",
+    "inv_dest_alpha", "dest_color", "inv_dest_color", "src_alpha_sat"};
+const unsigned int kBlendValues[kBlendModes] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+
+// A ribbon's tweak menu: editable copies of its configuration and of up to
+// 32 nodes of its curve, and its joint count.
+struct DebugInfo
+{
+    ribbon* owner;
+    char name[32];
+    char prefix[48];
+    xFXRibbon::config cfg;
+    xFXRibbon::curve_node curve[kDebugCurveMax];
+    unsigned int curve_size;
+    unsigned int active_joints;
+};
+
+// A changed value: the node times ascend with at least 0.001 between
+// neighbours, and the edited configuration goes back to the ribbon.
+void DebugChanged(const tweak_info& ti)
+{
+    auto* d = static_cast<DebugInfo*>(ti.context);
+    if (d == nullptr || d->owner == nullptr)
+    {
+        return;
+    }
+    d->curve_size = std::clamp(d->curve_size, 2u, kDebugCurveMax);
+    for (u32 i = 1; i < d->curve_size; i++)
+    {
+        d->curve[i].time = std::max(d->curve[i].time, d->curve[i - 1].time + 0.001f);
+    }
+    if (d->cfg.life_time < 0.001f)
+    {
+        d->cfg.life_time = 0.001f;
+    }
+    xFXRibbon::config c = d->cfg;
+    c.curve = d->curve;
+    c.curve_size = d->curve_size;
+    ribbon* r = d->owner;
+    r->cfg = c;
+    r->has_cfg = true;
+    Apply(r);
+}
+const tweak_callback kDebugChanged = tweak_callback::create_change(DebugChanged);
+
+// The menu's copies follow a configuration given to the ribbon.
+void DebugTakeConfig(ribbon* r)
+{
+    auto* d = static_cast<DebugInfo*>(r->debug);
+    if (d == nullptr || !r->has_cfg || r->cfg.curve == d->curve)
+    {
+        return;
+    }
+    d->cfg = r->cfg;
+    d->curve_size = std::min(r->cfg.curve_size, kDebugCurveMax);
+    for (u32 i = 0; i < d->curve_size; i++)
+    {
+        d->curve[i] = r->cfg.curve[i];
+    }
+    for (u32 i = d->curve_size; i < kDebugCurveMax; i++)
+    {
+        d->curve[i] = d->curve_size > 0 ? d->curve[d->curve_size - 1] : xFXRibbon::curve_node{1.0f, {}, 0.0f};
+    }
+    d->curve_size = std::max(d->curve_size, 2u);
+}
+
+void DebugCountJoints(const activity* a)
+{
+    if (auto* d = static_cast<DebugInfo*>(a->owner->debug))
+    {
+        d->active_joints = a->count;
+    }
+}
+#else
+void DebugTakeConfig(ribbon*)
+{
+}
+void DebugCountJoints(const activity*)
+{
+}
+#endif
+} // namespace
 
 void xFXRibbon::update_all(f32 dt)
 {
@@ -408,6 +502,7 @@ void xFXRibbon::update_all(f32 dt)
         {
             continue;
         }
+        DebugCountJoints(a);
         a->clock += u32(dt * 1000.0f);
         while (a->count > 0)
         {
@@ -493,6 +588,7 @@ xFXRibbon::ribbon* xFXRibbon::create()
     r->act = nullptr;
     r->has_cfg = false;
     r->index = sCreated++;
+    r->debug = nullptr;
     return r;
 }
 
@@ -514,6 +610,7 @@ void xFXRibbon::set_config(ribbon* r, const config& cfg)
     r->cfg = cfg;
     r->has_cfg = true;
     Apply(r);
+    DebugTakeConfig(r);
 }
 
 const xFXRibbon::config* xFXRibbon::get_config(const ribbon* r)
@@ -521,11 +618,66 @@ const xFXRibbon::config* xFXRibbon::get_config(const ribbon* r)
     return r != nullptr && r->has_cfg ? &r->cfg : nullptr;
 }
 
-// The ribbon tweak menu is not built: the tweak store refuses variables
-// outside static memory, and ribbons live in the scene's heap.
+#ifdef X_DEBUG
+void xFXRibbon::add_tweaks(ribbon* r, const char* name)
+{
+    if (r == nullptr)
+    {
+        return;
+    }
+    auto* d = static_cast<DebugInfo*>(r->debug);
+    if (d == nullptr)
+    {
+        d = static_cast<DebugInfo*>(xDebugTweak_StaticAlloc(u32(sizeof(DebugInfo))));
+        if (d == nullptr)
+        {
+            return; // no tweak memory left: the ribbon runs untweaked
+        }
+        d->owner = r;
+        r->debug = d;
+        DebugTakeConfig(r);
+    }
+    if (name != nullptr && name[0] != '\0')
+    {
+        std::snprintf(d->name, sizeof(d->name), "%s", name);
+    }
+    else
+    {
+        std::snprintf(d->name, sizeof(d->name), "0x%08x", u32(reinterpret_cast<std::uintptr_t>(r)));
+    }
+    std::snprintf(d->prefix, sizeof(d->prefix), "FX|Ribbon|%s|", d->name);
+    char path[160];
+    auto at = [&](const char* leaf) {
+        std::snprintf(path, sizeof(path), "%s%s", d->prefix, leaf);
+        return path;
+    };
+    xDebugAddTweak(at("active joints"), &d->active_joints, 0u, kJoints, nullptr, d, DTF_BUFFER | DTF_READ_ONLY);
+    xDebugAddTweak(at("life_time"), &d->cfg.life_time, 0.001f, 1e9f, &kDebugChanged, d, DTF_BUFFER);
+    xDebugAddSelectTweak(at("blend_src"), &d->cfg.blend_src, kBlendLabels, kBlendValues, kBlendModes, &kDebugChanged, d,
+                         DTF_BUFFER);
+    xDebugAddSelectTweak(at("blend_dst"), &d->cfg.blend_dst, kBlendLabels, kBlendValues, kBlendModes, &kDebugChanged, d,
+                         DTF_BUFFER);
+    xDebugAddTweak(at("pivot"), &d->cfg.pivot, 0.0f, 1.0f, &kDebugChanged, d, DTF_BUFFER);
+    xDebugAddFlagTweak(at("texture_stretch"), &d->cfg.flags, 1u, &kDebugChanged, d, DTF_BUFFER);
+    xDebugAddFlagTweak(at("vmajor"), &d->cfg.flags, 2u, &kDebugChanged, d, DTF_BUFFER);
+    xDebugAddFlagTweak(at("bright"), &d->cfg.flags, 4u, &kDebugChanged, d, DTF_BUFFER);
+    xDebugAddTweak(at("curve nodes"), &d->curve_size, 2u, kDebugCurveMax, &kDebugChanged, d, DTF_BUFFER);
+    for (u32 i = 0; i < kDebugCurveMax; i++)
+    {
+        char leaf[48];
+        std::snprintf(leaf, sizeof(leaf), "Curve|%02u|time", i);
+        xDebugAddTweak(at(leaf), &d->curve[i].time, 0.0f, 1.0f, &kDebugChanged, d, DTF_BUFFER);
+        std::snprintf(leaf, sizeof(leaf), "Curve|%02u|color", i);
+        xDebugAddTweak(at(leaf), &d->curve[i].color, &kDebugChanged, d, DTF_BUFFER);
+        std::snprintf(leaf, sizeof(leaf), "Curve|%02u|scale", i);
+        xDebugAddTweak(at(leaf), &d->curve[i].scale, 0.0f, 100000.0f, &kDebugChanged, d, DTF_BUFFER);
+    }
+}
+#else
 void xFXRibbon::add_tweaks(ribbon*, const char*)
 {
 }
+#endif
 
 void xFXRibbon::insert(ribbon* r, const joint& j)
 {

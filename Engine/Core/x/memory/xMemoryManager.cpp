@@ -8,7 +8,25 @@
 namespace
 {
 u32 s_zeroSizeWord;
+
+constexpr u32 kFillAllocated = 0xD00D00D5u;
+constexpr u32 kFillFreed = 0x1A13D00Du;
+
+// Fills `bytes` (a multiple of 4) at p with the word w.
+void Fill(void* p, u32 bytes, u32 w)
+{
+    auto* c = static_cast<char*>(p);
+    for (u32 i = 0; i + 4 <= bytes; i += 4)
+    {
+        std::memcpy(c + i, &w, 4);
+    }
 }
+
+DebugAllocationHeader* Header(void* pointer)
+{
+    return reinterpret_cast<DebugAllocationHeader*>(static_cast<char*>(pointer) - sizeof(DebugAllocationHeader));
+}
+} // namespace
 
 void* xMemoryManager::ZeroSizeAddress()
 {
@@ -26,10 +44,7 @@ void xMemoryManager::DoInit(void* arena, u32 arenaSize, bool debug)
     lastFile = nullptr;
     lastFunction = nullptr;
     lastLine = 0;
-    // The debug mode is not built (see the header); a request for it is
-    // reported and the manager runs without it.
-    xASSERTMSG(!debug, "the allocator's debug mode is not available");
-    debugDataSize = 0;
+    debugDataSize = debug ? kDebugDataSize : 0;
     activeList = nullptr;
     debugOverhead = 0;
 }
@@ -53,6 +68,14 @@ void* xMemoryManager::Allocate(u32 bytes, u32 options, const char* file, const c
         HandleOutOfMemory(bytes, options, file, function, line);
         return nullptr;
     }
+    if (IsDebugging())
+    {
+        p = WrapDebug(p, bytes, file, function, line);
+        if (!(options & xMEMORYOPT_ZERO))
+        {
+            Fill(p, bytes, kFillAllocated);
+        }
+    }
     if (options & xMEMORYOPT_ZERO)
     {
         std::memset(p, 0, bytes);
@@ -71,6 +94,18 @@ void xMemoryManager::Free(void* pointer)
     if (!Owns(pointer))
     {
         return;
+    }
+    if (IsDebugging())
+    {
+        auto* raw = static_cast<DebugAllocationHeader*>(UnwrapDebug(pointer));
+        if (raw == nullptr)
+        {
+            // Not a live block of this manager: freeing it would corrupt
+            // the heap.
+            return;
+        }
+        Fill(raw, raw->size + debugDataSize, kFillFreed);
+        pointer = raw;
     }
     DoFree(pointer);
 }
@@ -96,13 +131,27 @@ void* xMemoryManager::Reallocate(void* pointer, u32 bytes, u32 options, const ch
         return nullptr;
     }
     bytes = u32(xMemRoundUp(bytes, 4));
-    void* p = DoReallocate(pointer, bytes + debugDataSize, options, file, function, line);
+    void* raw = pointer;
+    if (IsDebugging())
+    {
+        raw = UnwrapDebug(pointer);
+        if (raw == nullptr)
+        {
+            return nullptr;
+        }
+    }
+    void* p = DoReallocate(raw, bytes + debugDataSize, options, file, function, line);
     if (!p)
     {
+        if (IsDebugging())
+        {
+            // The old block stays the caller's: back on the active list.
+            LinkDebug(static_cast<DebugAllocationHeader*>(raw));
+        }
         HandleOutOfMemory(bytes, options, file, function, line);
         return nullptr;
     }
-    return p;
+    return IsDebugging() ? WrapDebug(p, bytes, file, function, line) : p;
 }
 
 void* xMemoryManager::DoReallocate(void* pointer, u32 bytes, u32 options, const char* file, const char* function,
@@ -125,7 +174,7 @@ u32 xMemoryManager::GetBlockSize(void* pointer)
     {
         return 0;
     }
-    return DoGetBlockSize(pointer) - debugDataSize;
+    return DoGetBlockSize(IsDebugging() ? static_cast<void*>(Header(pointer)) : pointer) - debugDataSize;
 }
 
 bool xMemoryManager::Owns(const void* pointer) const
@@ -133,17 +182,109 @@ bool xMemoryManager::Owns(const void* pointer) const
     return pointer >= arenaStart && pointer < arenaEnd;
 }
 
-bool xMemoryManager::IsValidPointer(const void*) const
+bool xMemoryManager::IsValidPointer(const void* pointer) const
 {
     // Only blocks of the debug mode are on the active list.
+    if (pointer == nullptr)
+    {
+        return false;
+    }
+    const auto* h = reinterpret_cast<const DebugAllocationHeader*>(static_cast<const char*>(pointer) -
+                                                                   sizeof(DebugAllocationHeader));
+    for (const DebugAllocationHeader* a = activeList; a != nullptr; a = a->next)
+    {
+        if (a == h)
+        {
+            return true;
+        }
+    }
     return false;
 }
 
 void xMemoryManager::DumpActiveList()
 {
 #ifdef X_DEBUG
-    OSReport("total: %d\n", 0);
+    s32 n = 0;
+    u32 total = 0;
+    for (const DebugAllocationHeader* a = activeList; a != nullptr; a = a->next)
+    {
+        OSReport("%4d: %6d bytes at %08X %s#%d (%s)\n", n++, a->size, u32(reinterpret_cast<std::uintptr_t>(a + 1)),
+                 a->file != nullptr ? a->file : "?", a->line, a->function != nullptr ? a->function : "?");
+        total += a->size;
+    }
+    OSReport("total: %d\n", total);
 #endif
+}
+
+void xMemoryManager::LinkDebug(DebugAllocationHeader* h)
+{
+    h->prev = nullptr;
+    h->next = activeList;
+    if (activeList != nullptr)
+    {
+        activeList->prev = h;
+    }
+    activeList = h;
+    debugOverhead += debugDataSize;
+}
+
+void* xMemoryManager::WrapDebug(void* raw, u32 bytes, const char* file, const char* function, s32 line)
+{
+    auto* h = static_cast<DebugAllocationHeader*>(raw);
+    xASSERT(!IsValidPointer(h + 1));
+    h->file = file;
+    h->line = line;
+    h->function = function;
+    h->size = bytes;
+    h->manager = this;
+    for (u32& m : h->magic)
+    {
+        m = DebugAllocationHeader::MAGIC;
+    }
+    DebugAllocationTrailer t;
+    for (u32& m : t.magic)
+    {
+        m = DebugAllocationTrailer::MAGIC;
+    }
+    std::memcpy(reinterpret_cast<char*>(h + 1) + bytes, &t, sizeof(t));
+    LinkDebug(h);
+    return h + 1;
+}
+
+void* xMemoryManager::UnwrapDebug(void* pointer)
+{
+    xASSERTMSG(IsValidPointer(pointer), "IsValidPointer( memory )");
+    if (!IsValidPointer(pointer))
+    {
+        return nullptr;
+    }
+    DebugAllocationHeader* h = Header(pointer);
+    xASSERTMSG(h->manager == this, "header->manager == this");
+    for (u32 m : h->magic)
+    {
+        xASSERTMSG(m == DebugAllocationHeader::MAGIC, "header->magic[i] == header->MAGIC");
+    }
+    DebugAllocationTrailer t;
+    std::memcpy(&t, static_cast<char*>(pointer) + h->size, sizeof(t));
+    for (u32 m : t.magic)
+    {
+        xASSERTMSG(m == DebugAllocationTrailer::MAGIC, "trailer->magic[i] == trailer->MAGIC");
+    }
+    if (h->prev != nullptr)
+    {
+        h->prev->next = h->next;
+    }
+    else
+    {
+        activeList = h->next;
+    }
+    if (h->next != nullptr)
+    {
+        h->next->prev = h->prev;
+    }
+    h->prev = h->next = nullptr;
+    debugOverhead -= debugDataSize;
+    return h;
 }
 
 void xMemoryManager::HandleOutOfMemory(u32, u32, const char*, const char*, s32)

@@ -5,9 +5,12 @@
 // one arena with call counters, and the fixed-element pools and the
 // free-list heap derived from it.
 //
-// The optional debug mode of the family (header and trailer words around
-// every block) is not built: this program never switches it on, so
-// `debugDataSize` is always 0 and the active list stays empty.
+// The optional debug mode of the family (`DoInit` with `debug`) puts a
+// header in front of every block and a trailer of check words behind it:
+// the header knows the block's allocation site and size and links it into
+// the manager's active list, and a free checks both ends for overwrites.
+// New blocks are filled with 0xD00D00D5 (unless zero-filled), freed ones
+// with 0x1A13D00D. The program's own heaps run without it.
 
 #include "xTypes.h"
 
@@ -24,7 +27,27 @@ enum
     xMEMORYOPT_ALIGN_SHIFT = 2
 };
 
-struct DebugAllocationHeader;
+// In front of every block of a manager in debug mode. Padded to 64 bytes
+// so that the block behind it keeps the alignment of the raw block.
+struct alignas(32) DebugAllocationHeader
+{
+    static constexpr u32 MAGIC = 0xDEADBEEFu;
+    const char* file;
+    s32 line;
+    const char* function;
+    u32 size; // the caller's size, rounded up to 4
+    DebugAllocationHeader* prev;
+    DebugAllocationHeader* next;
+    class xMemoryManager* manager;
+    u32 magic[1];
+};
+
+// Behind every block of a manager in debug mode.
+struct DebugAllocationTrailer
+{
+    static constexpr u32 MAGIC = 0x31173D0Du;
+    u32 magic[8];
+};
 
 class xMemoryManager
 {
@@ -51,6 +74,9 @@ public:
     // by every other operation.
     static void* ZeroSizeAddress();
 
+    // Header and trailer bytes a block of a manager in debug mode carries.
+    static constexpr u32 kDebugDataSize = u32(sizeof(DebugAllocationHeader) + sizeof(DebugAllocationTrailer));
+
 protected:
     xMemoryManager() = default;
     ~xMemoryManager() = default;
@@ -73,6 +99,16 @@ protected:
     u32 debugDataSize = 0;
     DebugAllocationHeader* activeList = nullptr;
     u32 debugOverhead = 0;
+
+private:
+    // Debug mode: the header and trailer round a raw block of `bytes`
+    // caller bytes, linked in front of the active list; the caller's address.
+    void* WrapDebug(void* raw, u32 bytes, const char* file, const char* function, s32 line);
+    // Debug mode: checks a caller's block and takes it off the active list;
+    // the raw block, or null when the block is not a valid one of this
+    // manager (reported).
+    void* UnwrapDebug(void* pointer);
+    void LinkDebug(DebugAllocationHeader* h);
 };
 
 // Rounds v up to a power-of-two a.

@@ -5,10 +5,13 @@
 #include "KitScreenCamera.h"
 #include "ObjectsFixture.h"
 #include "xFX.h"
+#include "xDebugTweak.h"
 #include "xFXRibbon.h"
 #include "zFXRibbon.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -223,6 +226,69 @@ TEST_F(RibbonTest, JointsOfNeighbouringRibbonsStayTheirOwn)
     ASSERT_EQ(xFXRibbon::joints(a, &js), 1u);
     EXPECT_FLOAT_EQ(js[0].loc.x, 50.0f);
 }
+
+#ifdef X_DEBUG
+// The tweak menu edits copies of the ribbon's configuration and curve and
+// gives them back on each change, the node times kept ascending; a new
+// configuration given to the ribbon shows in the menu.
+TEST_F(RibbonTest, TheTweakMenuEditsTheConfigurationAndKeepsTheNodeTimesAscending)
+{
+    const xFXRibbon::curve_node fade[3] = {
+        {0.0f, {255, 0, 0, 255}, 1.0f}, {0.5f, {0, 0, 255, 255}, 3.0f}, {1.0f, {0, 0, 0, 0}, 0.0f}};
+    xFXRibbon::config c = cfg;
+    c.curve = fade;
+    c.curve_size = 3;
+    ribbon* r = Make(c);
+    xFXRibbon::add_tweaks(r, "trail");
+    auto tweak = [](const char* leaf) {
+        const std::string name = std::string("FX|Ribbon|trail|") + leaf;
+        const tweak_info* t = xDebugGetTweak(name.c_str());
+        EXPECT_NE(t, nullptr) << name;
+        return t;
+    };
+    auto change = [](const tweak_info* t) {
+        ASSERT_NE(t->cb, nullptr);
+        t->cb->on_change(*t);
+    };
+    const tweak_info* life = tweak("life_time");
+    const tweak_info* time1 = tweak("Curve|01|time");
+    const tweak_info* nodes = tweak("curve nodes");
+    const tweak_info* joints = tweak("active joints");
+    ASSERT_TRUE(life && time1 && nodes && joints && tweak("blend_src") && tweak("bright") && tweak("Curve|31|scale"));
+    EXPECT_FLOAT_EQ(*static_cast<f32*>(time1->value), 0.5f);
+    EXPECT_EQ(*static_cast<unsigned int*>(nodes->value), 3u);
+    EXPECT_NE(joints->flags & DTF_READ_ONLY, 0);
+
+    *static_cast<f32*>(time1->value) = 0.0f; // before node 0
+    change(time1);
+    const xFXRibbon::config* now = xFXRibbon::get_config(r);
+    ASSERT_NE(now, nullptr);
+    ASSERT_EQ(now->curve_size, 3u);
+    EXPECT_FLOAT_EQ(now->curve[1].time, 0.001f);
+    EXPECT_EQ(now->curve[1].color.b, 255);
+    EXPECT_FLOAT_EQ(fade[1].time, 0.5f) << "the caller's curve is not written";
+    *static_cast<f32*>(life->value) = 4.0f;
+    change(life);
+    EXPECT_FLOAT_EQ(xFXRibbon::get_config(r)->life_time, 4.0f);
+    // The joint count follows the ribbon.
+    Add(r, 0.0f);
+    Add(r, 0.1f);
+    xFXUpdate(0.01f);
+    EXPECT_EQ(*static_cast<unsigned int*>(joints->value), 2u);
+
+    // A configuration set later shows in the menu.
+    xFXRibbon::config later = cfg;
+    later.life_time = 0.25f;
+    xFXRibbon::set_config(r, later);
+    EXPECT_FLOAT_EQ(*static_cast<f32*>(life->value), 0.25f);
+    EXPECT_EQ(*static_cast<unsigned int*>(nodes->value), 2u);
+
+    // The next scene starts without the last one's menus.
+    xFXRibbon::scene_exit();
+    xFXRibbon::scene_enter();
+    EXPECT_EQ(xDebugGetTweak("FX|Ribbon|trail|life_time"), nullptr);
+}
+#endif
 
 struct RibbonPoolTest : RibbonTest
 {

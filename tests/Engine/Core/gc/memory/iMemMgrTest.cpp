@@ -338,3 +338,66 @@ TEST_F(AllocatorTest, TotalArenaUsageFollowsTheResourceHeap)
     iSystemRWExit();
     EXPECT_EQ(iMemMgrTotalArenaUsage(), 0u);
 }
+
+// The debug mode: blocks carry their allocation site on the active list,
+// new and freed memory is filled with its pattern, and an overrun past a
+// block's end is caught when it is freed.
+TEST(GeneralHeap, DebugModeTracksBlocksFillsThemAndCatchesAnOverrun)
+{
+    alignas(32) static u8 arena[8192];
+    xMemoryManagerGeneral h;
+    h.Init(arena, sizeof(arena), xMemoryManagerGeneral::Up, xMemoryManagerGeneral::FirstFit, true);
+    ASSERT_TRUE(h.IsDebugging());
+    const u32 largest = h.GetLargestBlock();
+
+    auto* a = static_cast<u8*>(h.Allocate(10, 0, "a.cpp", "Fa", 7));
+    auto* b = static_cast<u8*>(h.Allocate(64, xMEMORYOPT_ZERO, "b.cpp", "Fb", 9));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(h.IsValidPointer(a));
+    EXPECT_TRUE(h.IsValidPointer(b));
+    EXPECT_FALSE(h.IsValidPointer(a + 4));
+    EXPECT_GE(h.GetBlockSize(a), 12u);
+    EXPECT_EQ(h.GetDebugOverhead(), 2 * xMemoryManager::kDebugDataSize);
+    u32 w = 0;
+    std::memcpy(&w, a + 8, 4);
+    EXPECT_EQ(w, 0xD00D00D5u);
+    EXPECT_EQ(b[63], 0);
+
+    testing::internal::CaptureStdout();
+    h.DumpActiveList();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_THAT(out, HasSubstr("   0:     64 bytes at"));
+    EXPECT_THAT(out, HasSubstr("b.cpp#9 (Fb)"));
+    EXPECT_THAT(out, HasSubstr("   1:     12 bytes at"));
+    EXPECT_THAT(out, HasSubstr("a.cpp#7 (Fa)"));
+    EXPECT_THAT(out, HasSubstr("total: 76\n"));
+
+    // Reallocating keeps the contents and the block on the list once.
+    b[0] = 5;
+    b = static_cast<u8*>(h.Reallocate(b, 200, 0, "b.cpp", "Fb", 11));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b[0], 5);
+    EXPECT_TRUE(h.IsValidPointer(b));
+    EXPECT_EQ(h.GetDebugOverhead(), 2 * xMemoryManager::kDebugDataSize);
+
+    h.Free(b);
+    EXPECT_FALSE(h.IsValidPointer(b));
+    std::memcpy(&w, b, 4);
+    EXPECT_EQ(w, 0x1A13D00Du);
+
+    a[12] = 0; // past the end: into the trailer
+    testing::internal::CaptureStderr();
+    h.Free(a);
+    out = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(out, HasSubstr("(m == DebugAllocationTrailer::MAGIC) in UnwrapDebug"));
+    EXPECT_EQ(h.GetDebugOverhead(), 0u);
+    EXPECT_EQ(h.GetLargestBlock(), largest);
+
+    // A second free of the same block is refused, not done.
+    testing::internal::CaptureStderr();
+    h.Free(a);
+    out = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(out, HasSubstr("(IsValidPointer(pointer)) in UnwrapDebug"));
+    EXPECT_EQ(h.GetLargestBlock(), largest);
+}
