@@ -37,10 +37,12 @@ int B(unsigned p)
     return int(p & 0xFF);
 }
 
-// "SCENE IMAGE MNUS", a solid (90, 60, 200).
+// "SCENE IMAGE MNUS", a solid (90, 60, 200): its red stands well above its
+// green, unlike the grey blues where the description's white and shadow
+// edges meet the wall's blue.
 bool Picture(unsigned p)
 {
-    return R(p) > 70 && R(p) < 110 && G(p) > 40 && G(p) < 80 && B(p) > 180 && B(p) < 220;
+    return R(p) > 70 && R(p) < 110 && G(p) > 40 && G(p) < 80 && B(p) > 180 && B(p) < 220 && R(p) - G(p) > 15;
 }
 // The description's white (the wall's checker is no lighter than 210).
 bool Description(unsigned p)
