@@ -1,10 +1,11 @@
-// The texts of the disc's screens read as a player sees them: each screen
-// is played from its configuration file with the pad, captured, and every
-// text it must show is found inside its rectangle, in its colour, in front
-// of what lies behind it (a question in front of the screen that asks it,
-// every line of a box inside the box, credits over their dark panel, not
-// over the room or the figure). One table, one child run per screen,
-// drawing only the frames just before its capture.
+// The disc's screens show what a player must see: each screen is played
+// from its configuration file with the pad, captured, and every text it
+// must show is found inside its rectangle, in its colour, in front of what
+// lies behind it (a question in front of the screen that asks it, every
+// line of a box inside the box, credits over their dark panel, not over
+// the room or the figure); and the lit statics of a room are drawn in its
+// objects' light, not black. One table, one child run per screen, drawing
+// only the frames just before its capture.
 
 #include "DemoDiscCapture.h"
 #include "DemoDiscDrawCaptures.h"
@@ -54,6 +55,10 @@ bool Green(unsigned p) // a pure green debug text
 bool Checker(unsigned p) // the blue squares of the rooms' checker
 {
     return B(p) > 150 && G(p) < 150 && R(p) < 120;
+}
+bool Black(unsigned p)
+{
+    return R(p) < 16 && G(p) < 16 && B(p) < 16;
 }
 bool Figure(unsigned p) // the player figure's orange (255, 140, 0)
 {
@@ -127,6 +132,13 @@ const Screen kScreens[] = {
      {{"the room behind the credits", 70, 0, 570, 480, Checker, 0, 50},
       {"the figure behind the credits", 70, 0, 570, 480, Figure, 0, 0},
       {"the names", 200, 60, 460, 180, White, 200, ~0u}}},
+    // DE04's ball track, a lit plane on the floor in front of the camera,
+    // in the environment's light for objects.
+    {"LitTrack",
+     "DE04.INI",
+     "0 pad0 err=0 btn= stick=0,0\n",
+     300,
+     {{"black on the track", 220, 380, 420, 470, Black, 0, 0}}},
     // The title's subtitle and ticker, white and large enough to read.
     {"TitleTexts",
      "FRONTEND.INI",
@@ -179,7 +191,7 @@ class DemoDiscScreensRead : public ::testing::TestWithParam<Screen>
 {
 };
 
-TEST_P(DemoDiscScreensRead, ItsTextsShowInTheirPlacesInFrontOfWhatLiesBehind)
+TEST_P(DemoDiscScreensRead, WhatItMustShowShowsInItsPlaceInFrontOfWhatLiesBehind)
 {
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only";
