@@ -5,6 +5,7 @@
 #include "xCamScreen.h"
 #include "xDrawText.h"
 #include "xString.h"
+#include "xTextBox.h"
 #include "xpkrschema.h"
 #include "zGameCalls.h"
 #include "zGlobals.h"
@@ -57,9 +58,13 @@ void zMiniGameType1::Update(f32)
     {
         const xVec3 at = {m->pos.x + 5.0f * m->up.x + 10.0f * m->at.x, m->pos.y + 5.0f * m->up.y + 10.0f * m->at.y,
                           m->pos.z + 5.0f * m->up.z + 10.0f * m->at.z};
-        char text[64];
-        std::snprintf(text, sizeof(text), "%f seconds left.\n", (double)left);
-        xDrawText(at, xColor_tag{0, 255, 0, 255}, 16.0f, 16.0f, text);
+        // The time as the HUD's timer texts show it, white over the label's
+        // black shadow, so it reads on any wall.
+        char time[16];
+        xtextbox_format_timer(time, left);
+        char text[48];
+        std::snprintf(text, sizeof(text), "Time left %s", time);
+        xDrawText(at, xColor_tag{255, 255, 255, 255}, 20.0f, 24.0f, text);
     }
 #endif
     if (yourWorth > 0)

@@ -19,7 +19,9 @@
 #include "xTRC.h"
 #include "xText.h"
 #include "xstransvc.h"
+#include "xEnv.h"
 #include "zDispatcher.h"
+#include "zEnv.h"
 #include "zGame.h"
 #include "zGlobals.h"
 #include "zPad.h"
@@ -279,8 +281,17 @@ void zSceneSetObjectLightKit(xLightKit* objLightKit)
 void zSceneResetLightKits()
 {
     // The environment asset names the world's and the objects' light kits;
-    // environments arrive with the renderer, so only the kits tied to
-    // groups are given out here.
+    // then the kits tied to groups are given to their members.
+    zScene* s = globals.sceneCur;
+    const xEnvAsset* ea = s && s->zen ? s->zen->easset : nullptr;
+    if (ea && ea->bspLightKit && s->env)
+    {
+        s->env->lightKit = xLightKit_Find(xSTFindAsset(ea->bspLightKit));
+    }
+    if (ea && ea->objectLightKit)
+    {
+        zSceneSetObjectLightKit(xLightKit_Find(xSTFindAsset(ea->objectLightKit)));
+    }
     const u32 lkit = xFourCC("LKIT");
     const s32 n = xSTAssetCountByType(lkit);
     for (s32 i = 0; i < n; i++)

@@ -22,7 +22,7 @@ constexpr const char* kEnv = "DEMO_MENU_DISPLAYS_RUN_CHILD";
 // wide and 480 high).
 constexpr int kPictureX = 180, kPictureY = 175, kPictureW = 80, kPictureH = 60;
 constexpr int kDescX = 275, kDescY = 175, kDescW = 215, kDescH = 60;
-constexpr int kTickerX = 10, kTickerY = 440, kTickerW = 620, kTickerH = 24;
+constexpr int kTickerX = 10, kTickerY = 436, kTickerW = 620, kTickerH = 28;
 
 int R(unsigned p)
 {
@@ -37,15 +37,17 @@ int B(unsigned p)
     return int(p & 0xFF);
 }
 
-// "SCENE IMAGE MNUS", a solid (90, 60, 200).
+// "SCENE IMAGE MNUS", a solid (90, 60, 200): its red stands well above its
+// green, unlike the grey blues where the description's white and shadow
+// edges meet the wall's blue.
 bool Picture(unsigned p)
 {
-    return R(p) > 70 && R(p) < 110 && G(p) > 40 && G(p) < 80 && B(p) > 180 && B(p) < 220;
+    return R(p) > 70 && R(p) < 110 && G(p) > 40 && G(p) < 80 && B(p) > 180 && B(p) < 220 && R(p) - G(p) > 15;
 }
-// The description's (120, 180, 255).
+// The description's white (the wall's checker is no lighter than 210).
 bool Description(unsigned p)
 {
-    return R(p) > 100 && R(p) < 140 && G(p) > 160 && G(p) < 200 && B(p) > 235;
+    return R(p) > 240 && G(p) > 240 && B(p) > 240;
 }
 
 u32 Count(const DemoCapture& c, int x0, int y0, int w, int h, const std::function<bool(unsigned)>& is)

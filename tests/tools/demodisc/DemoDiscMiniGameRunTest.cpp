@@ -1,9 +1,10 @@
 // The whole program plays the mini-game pieces of the demo disc, in child
 // processes on a fresh disc each:
 // - MG01, booted by its own configuration file (-ini=MG01.INI): the test
-//   game draws the seconds its timer has left in green in front of the
-//   camera, so a capture shows green text pixels about the picture's
-//   middle column.
+//   game draws the time its timer has left in white over a black shadow
+//   in front of the camera, so a capture shows white text pixels (the
+//   room's checker is no lighter than 233) about the picture's middle
+//   column.
 // - DE01's masher area, seen from beside its floor: the button masher on
 //   player 1's A button switches one light on when the presses reach 2.5 a
 //   second and a second at 5 a second, and both off once the presses stop
@@ -191,7 +192,7 @@ TEST(DemoDiscMiniGameChild, Run)
     FAIL() << error;
 }
 
-TEST(DemoDiscMiniGame, TestGameShowsItsTimerInGreenInMG01)
+TEST(DemoDiscMiniGame, TestGameShowsItsTimerInWhiteInMG01)
 {
 #ifndef X_DEBUG
     GTEST_SKIP() << "development configurations only";
@@ -206,9 +207,9 @@ TEST(DemoDiscMiniGame, TestGameShowsItsTimerInGreenInMG01)
     ASSERT_NE(out.find("capture 0 at update"), std::string::npos) << shown;
     DemoCapture shot;
     ASSERT_TRUE(shot.Load(disc / DemoDumpName(0))) << shown;
-    // Green text pixels in the band about the middle column, above the
+    // White text pixels in the band about the middle column, above the
     // centre where the label stands; none at the picture's sides.
-    auto green = [&](double x0, double x1) {
+    auto white = [&](double x0, double x1) {
         u32 n = 0;
         for (u32 y = u32(0.15 * shot.height); y < u32(0.5 * shot.height); y++)
         {
@@ -216,14 +217,14 @@ TEST(DemoDiscMiniGame, TestGameShowsItsTimerInGreenInMG01)
             {
                 const unsigned p = shot.Pixel(x, y);
                 const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
-                n += (g > 180 && r < 90 && b < 90) ? 1u : 0u;
+                n += (r > 240 && g > 240 && b > 240) ? 1u : 0u;
             }
         }
         return n;
     };
-    EXPECT_GT(green(0.3, 0.7), 60u) << shown;
-    EXPECT_EQ(green(0.0, 0.15), 0u);
-    EXPECT_EQ(green(0.85, 1.0), 0u);
+    EXPECT_GT(white(0.3, 0.7), 60u) << shown;
+    EXPECT_EQ(white(0.0, 0.15), 0u);
+    EXPECT_EQ(white(0.85, 1.0), 0u);
     Cleanup(disc);
 }
 

@@ -219,6 +219,10 @@ void xtextbox_reset_layout_stats();
 void xtextbox_free_blocks(u32& jots, u32& lines, u32& contexts);
 // Number of rows in the tag table.
 u32 xtextbox_tag_count();
+// A timer's remaining time as the timer tag shows it: the whole seconds
+// left plus one, "M:SS" from a minute on, else "SS" (at most 15
+// characters and the NUL in `out`).
+void xtextbox_format_timer(char (&out)[16], f32 secondsLeft);
 // Tests only: drop tags registered since start-up.
 void xtextbox_reset_tags_for_tests();
 

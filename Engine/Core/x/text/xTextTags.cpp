@@ -570,6 +570,23 @@ xBase* LiveObject(const xtextbox::jot& j, const xtextbox::split_tag& ti)
     return zSceneFindObject(xStrHash(ti.value.text, ti.value.size));
 }
 
+} // namespace
+
+void xtextbox_format_timer(char (&out)[16], f32 secondsLeft)
+{
+    const u32 s = (secondsLeft > 0.0f ? (u32)secondsLeft : 0u) + 1;
+    if (s >= 60)
+    {
+        std::snprintf(out, sizeof(out), "%u:%02u", s / 60, s % 60);
+    }
+    else
+    {
+        std::snprintf(out, sizeof(out), "%02u", s);
+    }
+}
+
+namespace
+{
 void parse_tag_timer(xtextbox::jot& j, const xtextbox&, const xtextbox&, const xtextbox::split_tag& ti)
 {
     xBase* b = LiveObject(j, ti);
@@ -582,17 +599,7 @@ void parse_tag_timer(xtextbox::jot& j, const xtextbox&, const xtextbox&, const x
     {
         return; // shows nothing
     }
-    const f32 left = zTimerSecondsLeft(b);
-    const u32 s = (left > 0.0f ? (u32)left : 0u) + 1;
-    char* out = (char*)const_cast<void*>(j.context);
-    if (s >= 60)
-    {
-        std::snprintf(out, 16, "%u:%02u", s / 60, s % 60);
-    }
-    else
-    {
-        std::snprintf(out, 16, "%02u", s);
-    }
+    xtextbox_format_timer(*static_cast<char(*)[16]>(const_cast<void*>(j.context)), zTimerSecondsLeft(b));
     j.context_size = 16;
     j.flag.dynamic = 1;
     j.flag.insert = 1;
