@@ -110,7 +110,7 @@ void UnlinkFromGroup(decal_instance& d)
     }
 }
 
-void QueueRemoval(decal_instance& d)
+void queue_removal(decal_instance& d)
 {
     UnlinkFromGroup(d);
     d.ec.flags &= ~u32(FLAG_HOLD | FLAG_PAUSE);
@@ -120,7 +120,7 @@ void QueueRemoval(decal_instance& d)
     }
 }
 
-void AddToOwnerGroup(decal_instance& d, owner_group_type* g)
+void add_to_owner_group(decal_instance& d, owner_group_type* g)
 {
     if (g == nullptr)
     {
@@ -150,7 +150,7 @@ void AddToOwnerGroup(decal_instance& d, owner_group_type* g)
     g->size++;
     if (g->max_size >= 1 && g->size > g->max_size && g->head != nullptr)
     {
-        QueueRemoval(*g->head);
+        queue_removal(*g->head);
     }
 }
 
@@ -192,7 +192,7 @@ f32 AgeMultiplier()
 #endif
 }
 
-void UpdateConveyed(decal_instance& d, f32 dt)
+void update_conveyed_decal(decal_instance& d, f32 dt)
 {
     f32 speed = 0.0f, lower = 0.0f, upper = 0.0f;
     if (!zPlatformConveyorBelt(d.driver_ent, &speed, &lower, &upper))
@@ -232,7 +232,7 @@ void UpdateConveyed(decal_instance& d, f32 dt)
     }
 }
 
-bool DriverHidden(const decal_instance& d)
+bool check_driver_hidden(const decal_instance& d)
 {
     if (d.driver_ent == nullptr)
     {
@@ -606,7 +606,7 @@ decal_instance* create_decal(const emit_context& ec, const xMat4x3* driver, owne
     d.type = DECAL_TYPE_CARD;
     if (ec.owner != 0)
     {
-        AddToOwnerGroup(d, group);
+        add_to_owner_group(d, group);
     }
     if (d.texture)
     {
@@ -783,7 +783,7 @@ void update(f32 dt)
         decal_instance& d = sm.decals[i];
         if (d.driver_ent && d.driver_ent->baseType == eBaseTypePlatform)
         {
-            UpdateConveyed(d, dt);
+            update_conveyed_decal(d, dt);
         }
         if (d.ec.flags & FLAG_HOLD)
         {
@@ -842,7 +842,7 @@ void render_all()
     for (; i < sm.render_list_size && sm.render_list[i]->type == DECAL_TYPE_ATOMIC; i++)
     {
         decal_instance& d = *sm.render_list[i];
-        if ((d.ec.flags & FLAG_HIDDEN) || DriverHidden(d))
+        if ((d.ec.flags & FLAG_HIDDEN) || check_driver_hidden(d))
         {
             continue;
         }
@@ -860,7 +860,7 @@ void render_all()
     for (; i < sm.render_list_size; i++)
     {
         const decal_instance& d = *sm.render_list[i];
-        if ((d.ec.flags & FLAG_HIDDEN) || DriverHidden(d))
+        if ((d.ec.flags & FLAG_HIDDEN) || check_driver_hidden(d))
         {
             continue;
         }

@@ -71,7 +71,7 @@ f32 Component(const xVec3& v, s32 axis)
 // A polygon vertex while clipping: box-space position and barycentric
 // weights over the source triangle's corners (exact zeros survive the
 // interpolation, so a vertex on an edge stays on it).
-struct poly_vertex
+struct clip_vertex
 {
     xVec3 p;
     f32 b[3];
@@ -84,18 +84,18 @@ struct plane
     f32 value;
 };
 
-bool Inside(const poly_vertex& v, const plane& pl)
+bool Inside(const clip_vertex& v, const plane& pl)
 {
     const f32 c = Component(v.p, pl.axis);
     return pl.upper ? c <= pl.value : c >= pl.value;
 }
 
-poly_vertex Cut(const poly_vertex& a, const poly_vertex& b, const plane& pl)
+clip_vertex Cut(const clip_vertex& a, const clip_vertex& b, const plane& pl)
 {
     const f32 ca = Component(a.p, pl.axis), cb = Component(b.p, pl.axis);
     const f32 d = cb - ca;
     const f32 t = d != 0.0f ? (pl.value - ca) / d : 0.0f;
-    poly_vertex r;
+    clip_vertex r;
     r.p = Lerp(a.p, b.p, t);
     // The cut coordinate lands exactly on the plane.
     if (pl.axis == 0)
@@ -124,13 +124,13 @@ poly_vertex Cut(const poly_vertex& a, const poly_vertex& b, const plane& pl)
 // Clips the triangle in `in` (3 vertices) against each plane one of its
 // corners lies outside, in the order x lower, y lower, z lower, x upper,
 // y upper, z upper. Returns the polygon's vertex count (0: nothing left).
-s32 ClipPolygon(const box_space& box, u8 codes, poly_vertex* bufA, poly_vertex* bufB, poly_vertex** out)
+s32 ClipPolygon(const box_space& box, u8 codes, clip_vertex* bufA, clip_vertex* bufB, clip_vertex** out)
 {
     const plane planes[6] = {{0, false, -box.hx}, {1, false, -box.hy}, {2, false, 0.0f},
                              {0, true, box.hx},   {1, true, box.hy},   {2, true, box.depth}};
     const u8 bits[6] = {CLIP_XLOWER, CLIP_YLOWER, CLIP_ZLOWER, CLIP_XUPPER, CLIP_YUPPER, CLIP_ZUPPER};
-    poly_vertex* src = bufA;
-    poly_vertex* dst = bufB;
+    clip_vertex* src = bufA;
+    clip_vertex* dst = bufB;
     s32 n = 3;
     for (s32 k = 0; k < 6 && n > 0; k++)
     {
@@ -141,8 +141,8 @@ s32 ClipPolygon(const box_space& box, u8 codes, poly_vertex* bufA, poly_vertex* 
         s32 m = 0;
         for (s32 i = 0; i < n; i++)
         {
-            const poly_vertex& a = src[i];
-            const poly_vertex& b = src[(i + 1) % n];
+            const clip_vertex& a = src[i];
+            const clip_vertex& b = src[(i + 1) % n];
             const bool ia = Inside(a, planes[k]), ib = Inside(b, planes[k]);
             if (ia && m < MAX_CLIPPED_VERTS)
             {
@@ -307,7 +307,7 @@ bool MakeBox(box_space& box, const emit_context& ec, const xMat4x3& M)
 s32 clip_decal(const box_space& box, const xVec3* verts, const u8* codes, s32 n, xVec3* out, xVec2* outUV, s32 capacity)
 {
     s32 used = 0;
-    poly_vertex bufA[MAX_CLIPPED_VERTS], bufB[MAX_CLIPPED_VERTS];
+    clip_vertex bufA[MAX_CLIPPED_VERTS], bufB[MAX_CLIPPED_VERTS];
     for (s32 t = 0; t + 2 < n; t += 3)
     {
         const u8 c0 = codes[t], c1 = codes[t + 1], c2 = codes[t + 2];
@@ -332,7 +332,7 @@ s32 clip_decal(const box_space& box, const xVec3* verts, const u8* codes, s32 n,
             bufA[k].b[0] = bufA[k].b[1] = bufA[k].b[2] = 0.0f;
             bufA[k].b[k] = 1.0f;
         }
-        poly_vertex* poly = nullptr;
+        clip_vertex* poly = nullptr;
         const s32 m = ClipPolygon(box, u8(c0 | c1 | c2), bufA, bufB, &poly);
         if (m == 0)
         {
@@ -345,8 +345,8 @@ s32 clip_decal(const box_space& box, const xVec3* verts, const u8* codes, s32 n,
         }
         for (s32 i = 1; i + 1 < m; i++)
         {
-            const poly_vertex* tri[3] = {&poly[0], &poly[i], &poly[i + 1]};
-            for (const poly_vertex* v : tri)
+            const clip_vertex* tri[3] = {&poly[0], &poly[i], &poly[i + 1]};
+            for (const clip_vertex* v : tri)
             {
                 out[used] = v->p;
                 outUV[used] = TexCoord(box, v->p);
@@ -359,7 +359,7 @@ s32 clip_decal(const box_space& box, const xVec3* verts, const u8* codes, s32 n,
 
 namespace
 {
-u16 EmitCombo(const poly_vertex& v, const u16 src[3], const box_space& box, s32& comboUsed)
+u16 EmitCombo(const clip_vertex& v, const u16 src[3], const box_space& box, s32& comboUsed)
 {
     combo_vertex& c = sCombo[comboUsed];
     c = combo_vertex{};
@@ -410,7 +410,7 @@ s32 clip_decal_indexed(const box_space& box, const xVec3* verts, const u8* codes
     (void)comboUV;
     s32 comboUsed = 0, triUsed = 0;
     std::fill(sCornerCombo, sCornerCombo + numVerts, u16(0xFFFF));
-    poly_vertex bufA[MAX_CLIPPED_VERTS], bufB[MAX_CLIPPED_VERTS];
+    clip_vertex bufA[MAX_CLIPPED_VERTS], bufB[MAX_CLIPPED_VERTS];
     for (s32 t = 0; t < numTris; t++)
     {
         if (triCap - triUsed < 8 || comboCap - comboUsed < 8)
@@ -442,7 +442,7 @@ s32 clip_decal_indexed(const box_space& box, const xVec3* verts, const u8* codes
             bufA[k].b[0] = bufA[k].b[1] = bufA[k].b[2] = 0.0f;
             bufA[k].b[k] = 1.0f;
         }
-        poly_vertex* poly = bufA;
+        clip_vertex* poly = bufA;
         s32 m = 3;
         if ((c0 | c1 | c2) != 0)
         {
@@ -455,7 +455,7 @@ s32 clip_decal_indexed(const box_space& box, const xVec3* verts, const u8* codes
         u16 ids[MAX_CLIPPED_VERTS];
         for (s32 i = 0; i < m && comboUsed < comboCap; i++)
         {
-            const poly_vertex& v = poly[i];
+            const clip_vertex& v = poly[i];
             s32 corner = -1;
             for (s32 k = 0; k < 3; k++)
             {
@@ -1152,6 +1152,28 @@ bool EntSkipped(const xEnt& e, const emit_context& ec, s32 flags)
            a->geometry->morphTarget->verts == nullptr;
 }
 
+// A box emit over the grids' entities.
+struct decal_hit_context
+{
+    const emit_context& ec;
+    const xMat4x3& M;
+    const xBox& local;
+    s32 flags;
+    u32 scene;
+};
+
+// One entity of a box emit: cut when its bound meets the box; false stops
+// the search (the decal table is full).
+bool cb_decal_hits_ent(xEnt& e, const decal_hit_context& c)
+{
+    if (EntSkipped(e, c.ec, c.flags) || Excluded(c.scene, e.id) || !xOBBHitsBound(c.local, c.M, e.bound))
+    {
+        return true;
+    }
+    emit(c.ec, c.M, *e.model, xEntMoves(e), &e);
+    return !table_full();
+}
+
 template <class F>
 void ForGridEnts(s32 flags, const xBound& bound, F&& f)
 {
@@ -1201,15 +1223,8 @@ void emit(const emit_context& ec, const xMat4x3& M, s32 flags)
         xMat4x3 copy = M;
         xBound bound{};
         xBoundFromOBB(bound, local, &copy);
-        const u32 scene = SceneID();
-        ForGridEnts(flags, bound, [&](xEnt& e) {
-            if (EntSkipped(e, ec, flags) || Excluded(scene, e.id) || !xOBBHitsBound(local, M, e.bound))
-            {
-                return true;
-            }
-            emit(ec, M, *e.model, xEntMoves(e), &e);
-            return !table_full();
-        });
+        const decal_hit_context ctx{ec, M, local, flags, SceneID()};
+        ForGridEnts(flags, bound, [&ctx](xEnt& e) { return cb_decal_hits_ent(e, ctx); });
     }
 }
 
