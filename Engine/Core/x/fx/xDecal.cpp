@@ -19,6 +19,7 @@
 #include "xModel.h"
 #include "xRenderState.h"
 #include "xResponseCurve.h"
+#include "xstransvc.h"
 #include "zBase.h"
 #include "zGameCalls.h"
 
@@ -419,7 +420,7 @@ void AddToBatch(const decal_instance& d)
         sBatchIndices[sm.immediate_indices_used + i] = RwImVertexIndex(base + im->index[i]);
     }
     sm.immediate_indices_used += im->index_size;
-    const uv_matrix& t = d.uvmat;
+    const _xMat3x2& t = d.uvmat;
     for (s32 i = 0; i < im->vert_size; i++)
     {
         RwIm3DVertex& v = sBatchVerts[base + i];
@@ -602,7 +603,7 @@ decal_instance* create_decal(const emit_context& ec, const xMat4x3* driver, owne
     d.color[0] = d.color[1] = d.color[2] = d.color[3] = 255;
     d.age = 0.0f;
     d.age_rate = 1.0f;
-    d.uvmat = uv_matrix{{1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}};
+    d.uvmat = _xMat3x2{{1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}};
     d.type = DECAL_TYPE_CARD;
     if (ec.owner != 0)
     {
@@ -890,3 +891,38 @@ void render_all()
     xFXHighDynamicRangeBrighten(false, false);
 }
 } // namespace xDecal
+
+namespace
+{
+xDecalSimpleTweaks sSimpleTweaks{0.1f, 1.0f, 0.7f, false};
+#ifdef X_DEBUG
+bool sSimpleTweaksAdded = false;
+#endif
+} // namespace
+
+xDecalSimpleTweaks& xDecalSimpleGetTweaks()
+{
+    return sSimpleTweaks;
+}
+
+void xDecalSimple::Setup(u32 textureId)
+{
+#ifdef X_DEBUG
+    if (!sSimpleTweaksAdded)
+    {
+        sSimpleTweaksAdded = true;
+        xDebugAddTweak("FX|Decals|Simple|sDirDecalMoveUp", &sSimpleTweaks.sDirDecalMoveUp, 0.0f, 1000.0f, nullptr,
+                       nullptr, 0);
+        xDebugAddTweak("FX|Decals|Simple|sDirDecalDepth", &sSimpleTweaks.sDirDecalDepth, 0.0f, 1000.0f, nullptr,
+                       nullptr, 0);
+        xDebugAddTweak("FX|Decals|Simple|sDirDecalMinNormY", &sSimpleTweaks.sDirDecalMinNormY, 0.0f, 1000.0f, nullptr,
+                       nullptr, 0);
+        xDebugAddTweak("FX|Decals|Simple|DRAW_BOX", &sSimpleTweaks.DRAW_BOX, nullptr, nullptr, 0);
+    }
+#endif
+    RwTexture* tex = textureId != 0 ? static_cast<RwTexture*>(xSTFindAsset(textureId, nullptr)) : nullptr;
+    raster = tex != nullptr ? RwTextureGetRaster(tex) : nullptr;
+    xASSERTMSG(raster != nullptr, "Cannot find decal texture 0x%08x", textureId);
+    count = 0;
+    numFrameSkipCount = 10;
+}

@@ -944,4 +944,18 @@ TEST_F(DecalEmitterTest, CurvesOfFewerThanTwoNodesNeverDivide)
     EXPECT_EQ(Count(), 0);
 #endif
 }
+// Setup starts afresh whatever was laid before; a texture that is not
+// loaded leaves no raster behind, so nothing is drawn with a stale one.
+TEST(DecalSimple, SetupStartsAfreshAndDropsAMissingTexture)
+{
+    RwRaster stale{};
+    xDecalSimple d;
+    d.count = 7;
+    d.numFrameSkipCount = 3;
+    d.raster = &stale;
+    d.Setup(0x1234u); // no package holds it
+    EXPECT_EQ(d.raster, nullptr);
+    EXPECT_EQ(d.count, 0);
+    EXPECT_EQ(d.numFrameSkipCount, 10);
+}
 } // namespace
