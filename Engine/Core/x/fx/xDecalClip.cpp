@@ -359,13 +359,11 @@ s32 clip_decal(const box_space& box, const xVec3* verts, const u8* codes, s32 n,
 
 namespace
 {
-u16 EmitCombo(const clip_vertex& v, const u16 src[3], const box_space& box, s32& comboUsed)
+// The corners of the source triangle a clipped vertex depends on (those
+// of non-zero weight), in corner order, with their weights; their count.
+s32 get_bary_coords(const clip_vertex& v, s32 idx[3], f32 w[3])
 {
-    combo_vertex& c = sCombo[comboUsed];
-    c = combo_vertex{};
     s32 nz = 0;
-    s32 idx[3];
-    f32 w[3];
     for (s32 k = 0; k < 3; k++)
     {
         if (v.b[k] != 0.0f)
@@ -375,6 +373,16 @@ u16 EmitCombo(const clip_vertex& v, const u16 src[3], const box_space& box, s32&
             nz++;
         }
     }
+    return nz;
+}
+
+u16 EmitCombo(const clip_vertex& v, const u16 src[3], const box_space& box, s32& comboUsed)
+{
+    combo_vertex& c = sCombo[comboUsed];
+    c = combo_vertex{};
+    s32 idx[3];
+    f32 w[3];
+    const s32 nz = get_bary_coords(v, idx, w);
     if (nz <= 1)
     {
         c.count = 1;
@@ -598,6 +606,44 @@ void blend_weights(const combo_vertex& c, const RwMatrixWeights* weights, const 
     outI = oi[0] | oi[1] << 8 | oi[2] << 16 | oi[3] << 24;
 }
 
+namespace
+{
+// The bone weights of every vertex of a skinned decal from its combo
+// vertex over the model's vertices.
+void transform_decal_atomic_skinned(const skin_source& skin, s32 numVerts, RwMatrixWeights* w, RwUInt32* ix)
+{
+    for (s32 i = 0; i < numVerts; i++)
+    {
+        blend_weights(skin.combos[i], skin.weights, skin.indices, skin.numBones, w[i], ix[i]);
+    }
+}
+
+// The filled geometry becomes the atomic's: its bounding sphere (doubled
+// for a skinned piece), the frame at the identity, the skin's hierarchy.
+void complete_decal_atomic(RpAtomic* a, RpGeometry* g, RwFrame* f, RpSkin* sk, RpHAnimHierarchy* h)
+{
+    RpGeometryUnlock(g);
+    if (sk)
+    {
+        RpSkinGeometrySetSkin(g, sk);
+        // Skinned pieces move with the bones: a generous bound.
+        g->morphTarget->boundingSphere.radius *= 2.0f;
+    }
+    RpAtomicSetGeometry(a, g, 0);
+    RpGeometryDestroy(g); // the atomic holds it
+    RwFrameSetIdentity(f);
+    RpAtomicSetFrame(a, f);
+    if (h)
+    {
+        RpHAnimFrameSetHierarchy(f, h);
+        RpSkinAtomicSetHAnimHierarchy(a, h);
+        RpSkinAtomicSetType(a, rpSKINTYPEGENERIC);
+    }
+    a->worldBoundingSphere = a->boundingSphere;
+    a->worldSphereDirty = 0;
+}
+} // namespace
+
 RpAtomic* create_decal_atomic(decal_instance& d, const xVec3* positions, const xVec2* uvs, s32 numVerts,
                               const RpTriangle* tris, s32 numTris, const skin_source* skin)
 {
@@ -622,9 +668,9 @@ RpAtomic* create_decal_atomic(decal_instance& d, const xVec3* positions, const x
         RwMatrixWeights* w = static_cast<RwMatrixWeights*>(RwMalloc(u32(sizeof(RwMatrixWeights)) * u32(numVerts), 0));
         RwUInt32* ix = static_cast<RwUInt32*>(RwMalloc(u32(sizeof(RwUInt32)) * u32(numVerts), 0));
         ok = w != nullptr && ix != nullptr;
-        for (s32 i = 0; ok && i < numVerts; i++)
+        if (ok)
         {
-            blend_weights(skin->combos[i], skin->weights, skin->indices, skin->numBones, w[i], ix[i]);
+            transform_decal_atomic_skinned(*skin, numVerts, w, ix);
         }
         sk = ok ? RpSkinCreate(u32(numVerts), skin->numBones, w, ix, skin->skinToBone) : nullptr;
         RwFree(w);
@@ -714,25 +760,7 @@ RpAtomic* create_decal_atomic(decal_instance& d, const xVec3* positions, const x
             }
         }
     }
-    RpGeometryUnlock(g);
-    if (sk)
-    {
-        RpSkinGeometrySetSkin(g, sk);
-        // Skinned pieces move with the bones: a generous bound.
-        g->morphTarget->boundingSphere.radius *= 2.0f;
-    }
-    RpAtomicSetGeometry(a, g, 0);
-    RpGeometryDestroy(g); // the atomic holds it
-    RwFrameSetIdentity(f);
-    RpAtomicSetFrame(a, f);
-    if (h)
-    {
-        RpHAnimFrameSetHierarchy(f, h);
-        RpSkinAtomicSetHAnimHierarchy(a, h);
-        RpSkinAtomicSetType(a, rpSKINTYPEGENERIC);
-    }
-    a->worldBoundingSphere = a->boundingSphere;
-    a->worldSphereDirty = 0;
+    complete_decal_atomic(a, g, f, sk, h);
     xMemMgrGenericMallocPopTag();
     return a;
 }
@@ -766,7 +794,7 @@ owner_group_type* PreEmit(const emit_context& ec, bool& skip)
 
 namespace
 {
-struct env_walk
+struct intersect_env_params
 {
     const box_space* box;
     xClumpCollBSPTree* tree;
@@ -775,7 +803,7 @@ struct env_walk
 
 int EnvLeafCB(xClumpCollBSPTriangle* first, void* data)
 {
-    env_walk& w = *static_cast<env_walk*>(data);
+    intersect_env_params& w = *static_cast<intersect_env_params*>(data);
     xClumpCollBSPTriangle* tri = first;
     for (;;)
     {
@@ -849,7 +877,7 @@ s32 intersect_env(const box_space& box, const xEnv* env)
     grad.dxdz = delta.z != 0.0f ? delta.x / delta.z : 0.0f;
     grad.dydz = delta.z != 0.0f ? delta.y / delta.z : 0.0f;
     const RwLine line{RwV3d{farC.x, farC.y, farC.z}, RwV3d{nearC.x, nearC.y, nearC.z}};
-    env_walk w{&box, nullptr, false};
+    intersect_env_params w{&box, nullptr, false};
     for (s32 i = 0; i < geom->jsp_count && !w.full; i++)
     {
         xJSPHeader* jsp = geom->jsp_list ? geom->jsp_list[i] : nullptr;
