@@ -646,6 +646,7 @@ s32 DefaultSpawn(zShrapnelHost* host, xModelInstance* parent, xVec3* pos, xVec3*
             // missing model.
             xFAIL("Frag needs a parent model");
             frag->destroy = nullptr;
+            frag->update = nullptr;
             zFrag_Free(frag);
             continue;
         }

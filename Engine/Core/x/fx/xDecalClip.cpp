@@ -304,8 +304,15 @@ bool MakeBox(box_space& box, const emit_context& ec, const xMat4x3& M)
     return true;
 }
 
-s32 clip_decal(const box_space& box, const xVec3* verts, const u8* codes, s32 n, xVec3* out, xVec2* outUV, s32 capacity)
+s32 clip_decal(const clip_decal_params& params)
 {
+    const box_space& box = *params.box;
+    const xVec3* verts = params.verts;
+    const u8* codes = params.codes;
+    const s32 n = params.n;
+    xVec3* out = params.out;
+    xVec2* outUV = params.outUV;
+    const s32 capacity = params.capacity;
     s32 used = 0;
     clip_vertex bufA[MAX_CLIPPED_VERTS], bufB[MAX_CLIPPED_VERTS];
     for (s32 t = 0; t + 2 < n; t += 3)
@@ -409,10 +416,20 @@ u16 EmitCombo(const clip_vertex& v, const u16 src[3], const box_space& box, s32&
 }
 } // namespace
 
-s32 clip_decal_indexed(const box_space& box, const xVec3* verts, const u8* codes, s32 numVerts, const RpTriangle* tris,
-                       s32 numTris, combo_vertex* combos, xVec2* comboUV, s32 comboCap, RpTriangle* outTris, s32 triCap,
-                       s32* outCombos)
+s32 clip_decal_indexed(const clip_decal_indexed_params& params)
 {
+    const box_space& box = *params.box;
+    const xVec3* verts = params.verts;
+    const u8* codes = params.codes;
+    const s32 numVerts = params.numVerts;
+    const RpTriangle* tris = params.tris;
+    const s32 numTris = params.numTris;
+    combo_vertex* combos = params.combos;
+    xVec2* comboUV = params.comboUV;
+    const s32 comboCap = params.comboCap;
+    RpTriangle* outTris = params.outTris;
+    const s32 triCap = params.triCap;
+    s32* outCombos = params.outCombos;
     // The shared buffers are the only ones used; the parameters name them for readers.
     (void)combos;
     (void)comboUV;
@@ -914,7 +931,7 @@ void emit_env(const emit_context& ec, const xMat4x3& M)
     }
     const s32 n = intersect_env(box, gCurXEnv);
     const s32 cap = 9 * n / 8 + 110;
-    const s32 out = clip_decal(box, sEnvVerts, sEnvCodes, n, sOutVerts, sOutUV, cap);
+    const s32 out = clip_decal(clip_decal_params{&box, sEnvVerts, sEnvCodes, n, sOutVerts, sOutUV, cap});
     last_env_vertex_count = out;
     if (out < 3)
     {
@@ -1016,8 +1033,9 @@ void emit(const emit_context& ec, const xMat4x3& M, RpAtomic* atomic, const xMat
     const s32 triCap = std::min(9 * geom->numTriangles / 8 + 100, s32(kMaxTris));
     const s32 comboCap = std::min(9 * nv / 8 + 110, s32(kMaxCombo));
     s32 nc = 0;
-    const s32 nt = clip_decal_indexed(box, boxVerts, sModelCodes, nv, geom->triangles, geom->numTriangles, sCombo,
-                                      sComboUV, comboCap, sTris, triCap, &nc);
+    const s32 nt = clip_decal_indexed(clip_decal_indexed_params{&box, boxVerts, sModelCodes, nv, geom->triangles,
+                                                                geom->numTriangles, sCombo, sComboUV, comboCap, sTris,
+                                                                triCap, &nc});
     if (nt == 0 || nc == 0)
     {
         return;

@@ -561,7 +561,7 @@ TEST_F(DecalTest, TrianglesAreCutToTheBox)
         const u8 codes[3] = {clip::Outcode(box, k.a), clip::Outcode(box, k.b), clip::Outcode(box, k.c)};
         xVec3 out[64];
         xVec2 uv[64];
-        const s32 n = clip::clip_decal(box, tri, codes, 3, out, uv, 64);
+        const s32 n = clip::clip_decal(clip::clip_decal_params{&box, tri, codes, 3, out, uv, 64});
         ASSERT_EQ(n % 3, 0) << k.what;
         const s32 poly = n / 3 + 2;
         EXPECT_GE(poly, k.minPoly) << k.what;
