@@ -922,7 +922,7 @@ void zCombatEffects_internal::update_spiral(xFXRibbon::ribbon* r, const spiral_c
         const f32 radius = cfg.radius_inner + blend * (cfg.radius_outer - cfg.radius_inner);
         const f32 s = std::sin(angle);
         const f32 c = std::cos(angle);
-        xFXRibbon::joint j{};
+        xFXRibbon::joint_data j{};
         j.loc = Add(centre, xVec3{s * radius, 0.0f, c * radius});
         j.norm = {s * std::cos(cfg.orient), std::sin(cfg.orient), c * std::cos(cfg.orient)};
         j.size = 1.0f - cfg.taper * u;
@@ -1028,7 +1028,7 @@ xVec3 Place(const xMat3x3& m, const xVec3& pos, const xVec3& p)
 // optional shift moves them all.
 void Reface(xFXRibbon::ribbon* r, const xVec3& camFwd, const xVec3* shift)
 {
-    xFXRibbon::joint* js = nullptr;
+    xFXRibbon::joint_data* js = nullptr;
     const u32 n = hooks->ribbon_joints(r, &js);
     for (u32 i = 0; js != nullptr && i < n; i++)
     {
@@ -1212,11 +1212,11 @@ void zCombatEffects::PunchEffect::Update(const zCombatAttack* attack, xEnt* ent,
             const xVec3 at = Add(oldM.pos, Scale(Sub(newM.pos, oldM.pos), t));
             const xVec3 point = Place(rot, at, cache->data[s]);
 
-            xFXRibbon::joint* js = nullptr;
+            xFXRibbon::joint_data* js = nullptr;
             const u32 n = hooks->ribbon_joints(r, &js);
             if (n == 0)
             {
-                hooks->ribbon_insert(r, xFXRibbon::joint{point, {0.0f, 0.0f, 0.0f}, 0.0f, 0.0f, 0});
+                hooks->ribbon_insert(r, xFXRibbon::joint_data{point, {0.0f, 0.0f, 0.0f}, 0.0f, 0.0f, 0});
                 distance[side] = 0.0f;
                 averageWidth[side] = {0.0f, 0.0f, 0.0f};
                 prev = point;
@@ -1249,7 +1249,7 @@ void zCombatEffects::PunchEffect::Update(const zCombatAttack* attack, xEnt* ent,
             const f32 len = Length(norm);
             xASSERTMSG(len > .0001f, "norm.length() > .0001f");
             norm = len > 0.0f ? Scale(norm, 1.0f / len) : norm;
-            hooks->ribbon_insert(r, xFXRibbon::joint{point, norm, 1.0f, 1.0f, 0});
+            hooks->ribbon_insert(r, xFXRibbon::joint_data{point, norm, 1.0f, 1.0f, 0});
             distance[side] = 0.0f;
             averageWidth[side] = {0.0f, 0.0f, 0.0f};
         }

@@ -28,8 +28,8 @@ struct Hooks
     xFXRibbon::ribbon* (*ribbon_create)();
     void (*ribbon_set_config)(xFXRibbon::ribbon* r, const xFXRibbon::config& cfg);
     const xFXRibbon::config* (*ribbon_get_config)(const xFXRibbon::ribbon* r);
-    void (*ribbon_insert)(xFXRibbon::ribbon* r, const xFXRibbon::joint& j);
-    u32 (*ribbon_joints)(xFXRibbon::ribbon* r, xFXRibbon::joint** first);
+    void (*ribbon_insert)(xFXRibbon::ribbon* r, const xFXRibbon::joint_data& j);
+    u32 (*ribbon_joints)(xFXRibbon::ribbon* r, xFXRibbon::joint_data** first);
     void (*decal_emit)(const xDecal::emit_context& ec, const xMat4x3& mat);
     xFXRing* (*ring_create)(const xVec3* pos, const xFXRing* desc);
     void (*fade)(const xColor_tag* src, const xColor_tag* dest, f32 seconds);

@@ -34,14 +34,15 @@ bool invert_front_back = false;
 bool render_streaks = true;
 bool render_sparks = true;
 
-bool in_view(const RwCamera* cam, const xVec3& c, f32 r)
+// True when the sphere lies wholly outside the view.
+bool fast_cull(const RwCamera* cam, const xVec3& c, f32 r)
 {
     if (!cam)
     {
-        return true;
+        return false;
     }
     const RwSphere s{RwV3d{c.x, c.y, c.z}, r};
-    return RwCameraFrustumTestSphere(cam, &s) != rwSPHEREOUTSIDE;
+    return RwCameraFrustumTestSphere(cam, &s) == rwSPHEREOUTSIDE;
 }
 
 u8 byte_of(f32 v)
@@ -81,7 +82,7 @@ ordered_mote* transform_motes(ordered_mote* out, const RwCamera* cam)
         if (h <= 0.0f)
         {
             o.scale_fire = o.scale_smoke = s * c->scale_smoke;
-            if (!in_view(cam, m.loc, o.scale_smoke))
+            if (fast_cull(cam, m.loc, o.scale_smoke))
             {
                 continue;
             }
@@ -90,7 +91,7 @@ ordered_mote* transform_motes(ordered_mote* out, const RwCamera* cam)
         else if (h >= 1.0f)
         {
             o.scale_fire = s * c->scale_fire;
-            if (!in_view(cam, m.loc, o.scale_fire))
+            if (fast_cull(cam, m.loc, o.scale_fire))
             {
                 continue;
             }
@@ -100,13 +101,13 @@ ordered_mote* transform_motes(ordered_mote* out, const RwCamera* cam)
         else
         {
             const f32 smoke = s * c->scale_smoke;
-            if (in_view(cam, m.loc, smoke))
+            if (!fast_cull(cam, m.loc, smoke))
             {
                 o.scale_smoke = smoke;
                 o.alpha_smoke = byte_of((1.0f - h) * a);
             }
             o.scale_fire = s * c->scale_fire;
-            if (!in_view(cam, m.loc, o.scale_fire))
+            if (fast_cull(cam, m.loc, o.scale_fire))
             {
                 continue; // not drawn at all, even with its smoke in view
             }
@@ -200,14 +201,38 @@ void run_pass(ptank_pool__pos_color_size& pool, const ordered_mote* it, const or
         pool.flush();
     }
 }
-} // namespace
 
-void pre_render()
+void ptank_render_smoke_backface(ptank_pool__pos_color_size& pool, const ordered_mote* first, const ordered_mote* end)
 {
-    if (motes_used() == 0 && streaks_used() == 0 && sparks_used() == 0)
-    {
-        return;
-    }
+    pool.rs.flags &= ~ptank_pool::FLAG_BRIGHT;
+    pool.rs.src_blend = rwBLENDSRCALPHA;
+    pool.rs.dst_blend = rwBLENDINVSRCALPHA;
+    pool.order_index = 4;
+    const u8 back = invert_front_back ? 1 : 0;
+    run_pass(pool, first, end, false, [&](const ordered_mote& o) { return o.alpha_smoke != 0 && o.dirsign == back; });
+}
+
+void ptank_render_fire(ptank_pool__pos_color_size& pool, const ordered_mote* first, const ordered_mote* end)
+{
+    pool.rs.flags |= ptank_pool::FLAG_BRIGHT;
+    pool.rs.src_blend = rwBLENDONE;
+    pool.rs.dst_blend = rwBLENDONE;
+    pool.order_index = 5;
+    run_pass(pool, first, end, true, [](const ordered_mote& o) { return o.alpha_fire != 0; });
+}
+
+void ptank_render_smoke_frontface(ptank_pool__pos_color_size& pool, const ordered_mote* first, const ordered_mote* end)
+{
+    pool.rs.flags &= ~ptank_pool::FLAG_BRIGHT;
+    pool.rs.src_blend = rwBLENDSRCALPHA;
+    pool.rs.dst_blend = rwBLENDINVSRCALPHA;
+    pool.order_index = 6;
+    const u8 back = invert_front_back ? 1 : 0;
+    run_pass(pool, first, end, false, [&](const ordered_mote& o) { return o.alpha_smoke != 0 && o.dirsign != back; });
+}
+
+void ptank_render()
+{
     ordered_mote* records = static_cast<ordered_mote*>(xMemScratchPush(16384, 16));
     if (!records)
     {
@@ -222,23 +247,13 @@ void pre_render()
     ptank_pool__pos_color_size pool{};
     pool.rs = ptank_pool::render_state{nullptr, rwBLENDSRCALPHA, rwBLENDINVSRCALPHA, ptank_pool::FLAG_ORDERED};
     pool.order_group = kOrderGroup;
-    const u8 back = invert_front_back ? 1 : 0;
     if (render_smoke_backface)
     {
-        pool.rs.flags &= ~ptank_pool::FLAG_BRIGHT;
-        pool.rs.src_blend = rwBLENDSRCALPHA;
-        pool.rs.dst_blend = rwBLENDINVSRCALPHA;
-        pool.order_index = 4;
-        run_pass(pool, records, end, false,
-                 [&](const ordered_mote& o) { return o.alpha_smoke != 0 && o.dirsign == back; });
+        ptank_render_smoke_backface(pool, records, end);
     }
     if (render_fire)
     {
-        pool.rs.flags |= ptank_pool::FLAG_BRIGHT;
-        pool.rs.src_blend = rwBLENDONE;
-        pool.rs.dst_blend = rwBLENDONE;
-        pool.order_index = 5;
-        run_pass(pool, records, end, true, [](const ordered_mote& o) { return o.alpha_fire != 0; });
+        ptank_render_fire(pool, records, end);
     }
     if (render_streaks)
     {
@@ -246,12 +261,7 @@ void pre_render()
     }
     if (render_smoke_frontface)
     {
-        pool.rs.flags &= ~ptank_pool::FLAG_BRIGHT;
-        pool.rs.src_blend = rwBLENDSRCALPHA;
-        pool.rs.dst_blend = rwBLENDINVSRCALPHA;
-        pool.order_index = 6;
-        run_pass(pool, records, end, false,
-                 [&](const ordered_mote& o) { return o.alpha_smoke != 0 && o.dirsign != back; });
+        ptank_render_smoke_frontface(pool, records, end);
     }
     if (render_sparks)
     {
@@ -259,6 +269,17 @@ void pre_render()
     }
     xMemScratchPop(records);
 }
+} // namespace
+
+void pre_render()
+{
+    if (motes_used() == 0 && streaks_used() == 0 && sparks_used() == 0)
+    {
+        return;
+    }
+    ptank_render();
+}
+
 void draw_debug_init()
 {
 #ifdef X_DEBUG

@@ -547,7 +547,7 @@ void LoadTarget(zLaserBeam& b, u32 id)
 
 // Moves the end point `d` on along the move points. A leg of no length
 // ends the path: the end point holds at its start from then on.
-void NextPoint(zLaserBeam& b, f32 d)
+void next_point(zLaserBeam& b, f32 d)
 {
     zLaserBeam::path_data& p = b.path;
     if (p.stuck)
@@ -612,7 +612,7 @@ void NextPoint(zLaserBeam& b, f32 d)
     }
 }
 
-void StoreMotion(zLaserBeam& b, motion_data& m, s32 flags)
+void store_motion(zLaserBeam& b, motion_data& m, s32 flags)
 {
     m.flags = flags;
     m.start = b.get_start_loc();
@@ -631,6 +631,38 @@ void StoreMotion(zLaserBeam& b, motion_data& m, s32 flags)
         m.dir = Mul(v, 1.0f / m.end_dist);
     }
     m.dist = m.end_dist;
+}
+
+// The sub-steps towards a tracked or aimed target.
+void apply_motion_direct(zLaserBeam& b, f32 first, f32 step, s32 partial)
+{
+    zLaserBeam::path_data& p = b.path;
+    if (p.target_dist <= 0.001f)
+    {
+        p.loc = p.target_loc;
+        p.heading = xVec3{0.0f, 1.0f, 0.0f};
+        for (u32 i = 0; i < b.subdiv; i++)
+        {
+            store_motion(b, b.motion[i], partial);
+        }
+        return;
+    }
+    p.heading = Mul(p.offset, 1.0f / p.target_dist);
+    for (u32 i = 0; i < b.subdiv; i++)
+    {
+        p.loc = Add(p.loc, Mul(p.heading, i == 0 ? first : step));
+        store_motion(b, b.motion[i], partial);
+    }
+}
+
+// The sub-steps along the move points.
+void apply_motion_movepoint(zLaserBeam& b, f32 first, f32 step, s32 partial)
+{
+    for (u32 i = 0; i < b.subdiv; i++)
+    {
+        next_point(b, i == 0 ? first : step);
+        store_motion(b, b.motion[i], partial);
+    }
 }
 
 void UpdateTarget(zLaserBeam& b, f32 dt)
@@ -674,7 +706,8 @@ void zLaserBeam::reload_asset()
     const asset_type& a = *asset;
     // The ribbon.
     const bool wantRibbon = a.ribbon.texture != 0 && xSTFindAsset(a.ribbon.texture) != nullptr &&
-                            a.ribbon.life_time > 0.0f && a.ribbon.scale > 0.0f && a.ribbon.blend_mode < 4;
+                            a.ribbon.life_time > 0.0f && a.ribbon.scale > 0.0f &&
+                            a.ribbon.blend_mode <= asset_type::BM_ONEONE;
     if (wantRibbon && ribbon == nullptr)
     {
         ribbon = xFXRibbon::create(); // none until ribbons exist
@@ -756,7 +789,7 @@ void zLaserBeam::reload_asset()
     ribbon_curve = a.ribbon.response_curve < 2 ? a.ribbon.response_curve : u8(asset_type::RC_DEFAULT);
     ribbon_cfg = xFXRibbon::config{};
     ribbon_cfg.life_time = a.ribbon.life_time;
-    const u32 bm = a.ribbon.blend_mode < 4 ? a.ribbon.blend_mode : 0;
+    const u32 bm = a.ribbon.blend_mode <= asset_type::BM_ONEONE ? a.ribbon.blend_mode : u32(asset_type::BM_AVERAGE);
     ribbon_cfg.blend_src = kBlend[bm][0];
     ribbon_cfg.blend_dst = kBlend[bm][1];
     ribbon_cfg.pivot = 0.5f;
@@ -827,14 +860,14 @@ void zLaserBeam::activate(f32 time)
         motion_data& m = motion[0];
         if (path.type == PT_MOVEPOINT)
         {
-            NextPoint(*this, 0.0f);
-            StoreMotion(*this, m, 0);
+            next_point(*this, 0.0f);
+            store_motion(*this, m, 0);
         }
         else
         {
             UpdateTarget(*this, 0.0f);
             path.loc = path.target_loc;
-            StoreMotion(*this, m, 0);
+            store_motion(*this, m, 0);
             m.heading = m.end_dist > 0.0f ? m.dir : xVec3{0.0f, 0.0f, 1.0f};
             path.heading = m.heading;
         }
@@ -974,29 +1007,11 @@ void zLaserBeam::update_motion(f32 dt)
 
     if (path.type == PT_MOVEPOINT)
     {
-        for (u32 i = 0; i < subdiv; i++)
-        {
-            NextPoint(*this, i == 0 ? first : step);
-            StoreMotion(*this, motion[i], partial);
-        }
-    }
-    else if (path.target_dist <= 0.001f)
-    {
-        path.loc = path.target_loc;
-        path.heading = xVec3{0.0f, 1.0f, 0.0f};
-        for (u32 i = 0; i < subdiv; i++)
-        {
-            StoreMotion(*this, motion[i], partial);
-        }
+        apply_motion_movepoint(*this, first, step, partial);
     }
     else
     {
-        path.heading = Mul(path.offset, 1.0f / path.target_dist);
-        for (u32 i = 0; i < subdiv; i++)
-        {
-            path.loc = Add(path.loc, Mul(path.heading, i == 0 ? first : step));
-            StoreMotion(*this, motion[i], partial);
-        }
+        apply_motion_direct(*this, first, step, partial);
     }
 
     if (rotate_attach_to && attach_ent->model->Mat != nullptr)
@@ -1045,7 +1060,8 @@ void zLaserBeam::update_ribbon()
             const xVec3 side = Unit(Cross(up, m.heading), up);
             if ((m.flags & 1) != 0 && (prev_ribbon_flags & 1) != 0)
             {
-                xFXRibbon::insert(ribbon, xFXRibbon::joint{m.end, side, asset->ribbon.scale, 1.0f, u32(ribbon_flags)});
+                xFXRibbon::insert(ribbon,
+                                  xFXRibbon::joint_data{m.end, side, asset->ribbon.scale, 1.0f, u32(ribbon_flags)});
             }
             if ((ribbon_flags & 1) == 0 && (all_motion.flags & 1) != 0 && xFXRibbon::joints(ribbon, nullptr) != 0)
             {
@@ -1053,7 +1069,8 @@ void zLaserBeam::update_ribbon()
             }
             else
             {
-                xFXRibbon::insert(ribbon, xFXRibbon::joint{m.end, side, asset->ribbon.scale, 1.0f, u32(ribbon_flags)});
+                xFXRibbon::insert(ribbon,
+                                  xFXRibbon::joint_data{m.end, side, asset->ribbon.scale, 1.0f, u32(ribbon_flags)});
             }
             prev_ribbon_flags = ribbon_flags;
             ribbon_flags = 0;
@@ -1070,8 +1087,8 @@ void zLaserBeam::update_ribbon()
         }
         else
         {
-            xFXRibbon::insert(ribbon, xFXRibbon::joint{m.end, Unit(Cross(up, m.heading), up), asset->ribbon.scale, 1.0f,
-                                                       u32(ribbon_flags)});
+            xFXRibbon::insert(ribbon, xFXRibbon::joint_data{m.end, Unit(Cross(up, m.heading), up), asset->ribbon.scale,
+                                                            1.0f, u32(ribbon_flags)});
             prev_ribbon_flags = ribbon_flags;
             ribbon_flags = 0;
         }
@@ -1092,7 +1109,7 @@ struct collide_ctx
     u32 mask;
 };
 
-void BeamHitsEnt(xEnt& ent, void* p)
+void cb_beam_hits_ent(xEnt& ent, void* p)
 {
     collide_ctx& c = *static_cast<collide_ctx*>(p);
     if (ent.id == c.beam->asset->attach_to || (ent.chkby & c.mask) == 0 || (ent.collType & 0x0E) == 0)
@@ -1216,11 +1233,11 @@ void zLaserBeam::collide(motion_data& m)
     collide_ctx ctx{this, &ray, rayqcd, &best, hitEnt, mask};
     if (sEntitySource != nullptr)
     {
-        sEntitySource(box, BeamHitsEnt, &ctx);
+        sEntitySource(box, cb_beam_hits_ent, &ctx);
     }
     else
     {
-        GridSource(box, BeamHitsEnt, &ctx, mask);
+        GridSource(box, cb_beam_hits_ent, &ctx, mask);
     }
     if (ctx.best_ent != hitEnt)
     {

@@ -27,112 +27,144 @@ struct xSpline3;
 struct RwRaster;
 struct zCombatDamageInfo;
 
+// A laser beam as the package holds it, its links after it.
+struct zLaserBeamAsset
+{
+    static constexpr u16 VERSION = 4;
+    enum
+    {
+        FLAG_ON = 0x1,
+        FLAG_ROTATE_ATTACH_TO = 0x2,
+        FLAG_ONE_PER_FRAME = 0x4,
+        FLAG_PASS_SPLINE = 0x8,
+        FLAG_COLLIDE_PLAYER = 0x10,
+        FLAG_COLLIDE_NPC = 0x20,
+        FLAG_COLLIDE_ENV = 0x40,
+        FLAG_COLLIDE_OTHER = 0x80,
+        FLAG_RANDOM_COLOR_ANIM_TIME = 0x100,
+        FLAG_PERP_DAMAGE = 0x200,
+        FLAG_DAMAGE_DIR_LEFT = 0x400,
+        FLAG_DAMAGE_DIR_RIGHT = 0x800,
+        FLAG_ILLUMINATES_GROUND = 0x1000,
+        FLAG_CONTINUOUS = 0x2000
+    };
+    enum
+    {
+        CA_NONE = 0,
+        CA_PULSE = 1,
+        CA_FLICKER = 2
+    };
+    enum
+    {
+        FI_IMMEDIATE = 0,
+        FI_LINEAR = 1,
+        FI_OVERSHOOT = 2
+    };
+    enum
+    {
+        MT_LOOP = 0,
+        MT_REVERSE = 1,
+        MT_STOP = 2
+    };
+    enum
+    {
+        FO_IMMEDIATE = 0,
+        FO_LINEAR = 1,
+        FO_BLINK = 2
+    };
+    enum
+    {
+        BV_CARD = 0,
+        BV_CONE = 1
+    };
+    enum
+    {
+        RO_PLANAR = 0,
+        RO_TANGENT = 1
+    };
+    enum
+    {
+        BM_AVERAGE = 0,
+        BM_ADDITIVE = 1,
+        BM_OPAQUE = 2,
+        BM_ONEONE = 3
+    };
+    enum
+    {
+        RC_BURN = 0,
+        RC_FADE = 1,
+        RC_DEFAULT = RC_BURN
+    };
+    struct damage_type
+    {
+        f32 player;
+        f32 other;
+    };
+    struct beam_type
+    {
+        u32 texture;
+        f32 thickness;
+        f32 fade_dist;
+        f32 max_dist;
+        f32 taper;
+        u8 volume;
+        u8 blend_mode;
+        u8 pad1, pad2;
+        xColor_tag color;
+    };
+    struct ribbon_type
+    {
+        u32 texture;
+        f32 life_time;
+        f32 scale;
+        u8 orient;
+        u8 response_curve;
+        u8 blend_mode;
+        u8 glow;
+    };
+    struct pulse_type
+    {
+        f32 frequency;
+        f32 intensity_min, intensity_max;
+        f32 glow_min, glow_max;
+    };
+
+    xDynAsset head;
+    u32 flags;
+    u32 attach_to;
+    u32 target;
+    u32 origin_emitter;
+    u32 strike_emitter;
+    xVec3 origin;
+    xVec3 target_offset;
+    f32 speed;
+    f32 segment_dist;
+    f32 knockback;
+    u8 movement;
+    u8 attach_bone;
+    u8 target_bone;
+    u8 color_anim_type;
+    u8 fade_in_type;
+    u8 fade_out_type;
+    u8 pad1, pad2;
+    f32 fade_in_time;
+    f32 fade_out_time;
+    damage_type damage;
+    beam_type beam;
+    ribbon_type ribbon;
+    union
+    {
+        pulse_type pulse;
+        f32 flicker;
+        f32 raw[5];
+    } color_anim;
+
+    static const char* type_name() { return "game_object:laser_beam"; }
+};
+
 struct zLaserBeam : xBase
 {
-    struct asset_type
-    {
-        static constexpr u16 VERSION = 4;
-        enum
-        {
-            FLAG_ON = 0x1,
-            FLAG_ROTATE_ATTACH_TO = 0x2,
-            FLAG_ONE_PER_FRAME = 0x4,
-            FLAG_PASS_SPLINE = 0x8,
-            FLAG_COLLIDE_PLAYER = 0x10,
-            FLAG_COLLIDE_NPC = 0x20,
-            FLAG_COLLIDE_ENV = 0x40,
-            FLAG_COLLIDE_OTHER = 0x80,
-            FLAG_RANDOM_COLOR_ANIM_TIME = 0x100,
-            FLAG_PERP_DAMAGE = 0x200,
-            FLAG_DAMAGE_DIR_LEFT = 0x400,
-            FLAG_DAMAGE_DIR_RIGHT = 0x800,
-            FLAG_ILLUMINATES_GROUND = 0x1000,
-            FLAG_CONTINUOUS = 0x2000
-        };
-        enum
-        {
-            CA_NONE = 0,
-            CA_PULSE = 1,
-            CA_FLICKER = 2
-        };
-        enum
-        {
-            FI_IMMEDIATE = 0,
-            FI_LINEAR = 1,
-            FI_OVERSHOOT = 2
-        };
-        enum
-        {
-            RC_BURN = 0,
-            RC_FADE = 1,
-            RC_DEFAULT = RC_BURN
-        };
-        struct damage_type
-        {
-            f32 player;
-            f32 other;
-        };
-        struct beam_type
-        {
-            u32 texture;
-            f32 thickness;
-            f32 fade_dist;
-            f32 max_dist;
-            f32 taper;
-            u8 volume;
-            u8 blend_mode;
-            u8 pad1, pad2;
-            xColor_tag color;
-        };
-        struct ribbon_type
-        {
-            u32 texture;
-            f32 life_time;
-            f32 scale;
-            u8 orient;
-            u8 response_curve;
-            u8 blend_mode;
-            u8 glow;
-        };
-        struct pulse_type
-        {
-            f32 frequency;
-            f32 intensity_min, intensity_max;
-            f32 glow_min, glow_max;
-        };
-
-        xDynAsset head;
-        u32 flags;
-        u32 attach_to;
-        u32 target;
-        u32 origin_emitter;
-        u32 strike_emitter;
-        xVec3 origin;
-        xVec3 target_offset;
-        f32 speed;
-        f32 segment_dist;
-        f32 knockback;
-        u8 movement;
-        u8 attach_bone;
-        u8 target_bone;
-        u8 color_anim_type;
-        u8 fade_in_type;
-        u8 fade_out_type;
-        u8 pad1, pad2;
-        f32 fade_in_time;
-        f32 fade_out_time;
-        damage_type damage;
-        beam_type beam;
-        ribbon_type ribbon;
-        union
-        {
-            pulse_type pulse;
-            f32 flicker;
-            f32 raw[5];
-        } color_anim;
-
-        static const char* type_name() { return "game_object:laser_beam"; }
-    };
+    using asset_type = zLaserBeamAsset;
 
     enum path_type_enum
     {

@@ -116,18 +116,22 @@ const tweak_callback kRestart = tweak_callback::create_change(OnRestart);
 const tweak_callback kGo = tweak_callback::create(nullptr, OnGo);
 
 const char* kMovement[] = {"Loop", "Reverse", "Stop"};
-const u8 kMovementValues[] = {0, 1, 2};
+const u8 kMovementValues[] = {asset_type::MT_LOOP, asset_type::MT_REVERSE, asset_type::MT_STOP};
 const char* kColorAnims[] = {"None", "Pulse", "Flicker"};
 const u8 kColorAnimValues[] = {asset_type::CA_NONE, asset_type::CA_PULSE, asset_type::CA_FLICKER};
 const char* kFadeIns[] = {"Immediate", "Linear", "Overshoot"};
 const char* kFadeOuts[] = {"Immediate", "Linear", "Blink"};
+const u8 kFadeOutValues[] = {asset_type::FO_IMMEDIATE, asset_type::FO_LINEAR, asset_type::FO_BLINK};
 const u8 kThree[] = {0, 1, 2};
 const char* kVolumes[] = {"Card", "Cone"};
+const u8 kVolumeValues[] = {asset_type::BV_CARD, asset_type::BV_CONE};
 const char* kOrients[] = {"Planar", "Tangent"};
+const u8 kOrientValues[] = {asset_type::RO_PLANAR, asset_type::RO_TANGENT};
 const char* kCurves[] = {"Burn", "Fade"};
 const u8 kTwo[] = {0, 1};
 const char* kBlends[] = {"Average", "Additive", "Opaque", "One-One"};
-const u8 kFour[] = {0, 1, 2, 3};
+const u8 kBlendValues[] = {asset_type::BM_AVERAGE, asset_type::BM_ADDITIVE, asset_type::BM_OPAQUE,
+                           asset_type::BM_ONEONE};
 
 // An id entry picked from one of the scene's lists; a plain id entry when
 // the scene has no list (no scene loaded).
@@ -230,12 +234,12 @@ void zLaserBeam::add_tweaks()
     xDebugAddSelectTweak(path("color_anim"), &a.color_anim_type, kColorAnims, kColorAnimValues, 3, &kColorAnim, this,
                          F);
     xDebugAddSelectTweak(path("fade_in_type"), &a.fade_in_type, kFadeIns, kThree, 3, nullptr, this, F);
-    xDebugAddSelectTweak(path("fade_out_type"), &a.fade_out_type, kFadeOuts, kThree, 3, nullptr, this, F);
-    xDebugAddSelectTweak(path("beam|volume"), &a.beam.volume, kVolumes, kTwo, 2, nullptr, this, F);
-    xDebugAddSelectTweak(path("ribbon|orient"), &a.ribbon.orient, kOrients, kTwo, 2, nullptr, this, F);
+    xDebugAddSelectTweak(path("fade_out_type"), &a.fade_out_type, kFadeOuts, kFadeOutValues, 3, nullptr, this, F);
+    xDebugAddSelectTweak(path("beam|volume"), &a.beam.volume, kVolumes, kVolumeValues, 2, nullptr, this, F);
+    xDebugAddSelectTweak(path("ribbon|orient"), &a.ribbon.orient, kOrients, kOrientValues, 2, nullptr, this, F);
     xDebugAddSelectTweak(path("ribbon|response_curve"), &a.ribbon.response_curve, kCurves, kTwo, 2, &kReload, this, F);
-    xDebugAddSelectTweak(path("beam|blend_mode"), &a.beam.blend_mode, kBlends, kFour, 4, nullptr, this, F);
-    xDebugAddSelectTweak(path("ribbon|blend_mode"), &a.ribbon.blend_mode, kBlends, kFour, 4, nullptr, this, F);
+    xDebugAddSelectTweak(path("beam|blend_mode"), &a.beam.blend_mode, kBlends, kBlendValues, 4, nullptr, this, F);
+    xDebugAddSelectTweak(path("ribbon|blend_mode"), &a.ribbon.blend_mode, kBlends, kBlendValues, 4, nullptr, this, F);
     // The ids picked from the scene's lists.
     const char** labels = nullptr;
     u32* ids = nullptr;

@@ -150,7 +150,12 @@ void DefaultSend(zSpotlight& l, u32 event)
     zEntEvent(&l, &l, event);
 }
 
-std::vector<flare_element> sFlares;
+// The frame's flares and auras: room for one of each per spotlight.
+std::unique_ptr<flare_element[]> flares;
+u32 flares_used = 0;
+std::unique_ptr<cone_element[]> cones;
+u32 cones_used = 0;
+u32 sFrameListSize = 0;
 const xVec3* sCameraAt = nullptr;
 void (*sFlareDraw)(const RxObjSpace3DVertex*, u32, RwRaster*) = nullptr;
 constexpr u32 kFlareBatch = 474;
@@ -173,7 +178,29 @@ xVec3 CameraAt()
     return xVec3{0.0f, 0.0f, 1.0f};
 }
 
-void FlareVertex(RxObjSpace3DVertex& v, const xVec3& p, f32 u, f32 tv, xColor_tag c)
+// Room in the frame's lists for `n` spotlights.
+void ReserveFrameLists(u32 n)
+{
+    if (n > sFrameListSize)
+    {
+        flares.reset(new flare_element[n]);
+        cones.reset(new cone_element[n]);
+        sFrameListSize = n;
+    }
+    flares_used = 0;
+    cones_used = 0;
+}
+
+void DropFrameLists()
+{
+    flares.reset();
+    cones.reset();
+    sFrameListSize = 0;
+    flares_used = 0;
+    cones_used = 0;
+}
+
+void set_vert(RxObjSpace3DVertex& v, const xVec3& p, f32 u, f32 tv, xColor_tag c)
 {
     v = RxObjSpace3DVertex{};
     v.objVertex = RwV3d{p.x, p.y, p.z};
@@ -182,20 +209,21 @@ void FlareVertex(RxObjSpace3DVertex& v, const xVec3& p, f32 u, f32 tv, xColor_ta
     v.v = tv;
 }
 
-void DrawFlares(const RxObjSpace3DVertex* v, u32 n, RwRaster*)
+void flush_textured_strip(const RxObjSpace3DVertex* v, u32 size, RwRaster*)
 {
-    xIMRenderLegacy(v, n, nullptr, rwPRIMTYPETRISTRIP);
+    xASSERT(size > 0);
+    xIMRenderLegacy(v, size, nullptr, rwPRIMTYPETRISTRIP);
 }
 
 // The frame's flares, sorted by texture, one strip per run of a texture
 // (degenerate joins between squares), each strip at most a batch long.
 void RenderFlares()
 {
-    if (sFlares.empty())
+    if (flares_used == 0)
     {
         return;
     }
-    std::stable_sort(sFlares.begin(), sFlares.end(), [](const flare_element& a, const flare_element& b) {
+    std::stable_sort(flares.get(), flares.get() + flares_used, [](const flare_element& a, const flare_element& b) {
         return reinterpret_cast<std::uintptr_t>(a.raster) < reinterpret_cast<std::uintptr_t>(b.raster);
     });
     RxObjSpace3DVertex* batch = gRenderBuffer.m_vertex;
@@ -210,12 +238,13 @@ void RenderFlares()
     auto flush = [&] {
         if (n != 0)
         {
-            (sFlareDraw != nullptr ? sFlareDraw : DrawFlares)(batch, n, current);
+            (sFlareDraw != nullptr ? sFlareDraw : flush_textured_strip)(batch, n, current);
             n = 0;
         }
     };
-    for (const flare_element& f : sFlares)
+    for (u32 i = 0; i < flares_used; i++)
     {
+        const flare_element& f = flares[i];
         if (first || f.raster != current)
         {
             flush();
@@ -231,12 +260,12 @@ void RenderFlares()
         {
             batch[n] = batch[n - 1];
             n++;
-            FlareVertex(batch[n++], base, 0.0f, 0.0f, f.color);
+            set_vert(batch[n++], base, 0.0f, 0.0f, f.color);
         }
-        FlareVertex(batch[n++], base, 0.0f, 0.0f, f.color);
-        FlareVertex(batch[n++], xVec3{base.x + U.x, base.y + U.y, base.z + U.z}, 0.0f, 1.0f, f.color);
-        FlareVertex(batch[n++], xVec3{base.x + R.x, base.y + R.y, base.z + R.z}, 1.0f, 0.0f, f.color);
-        FlareVertex(batch[n++], xVec3{base.x + R.x + U.x, base.y + R.y + U.y, base.z + R.z + U.z}, 1.0f, 1.0f, f.color);
+        set_vert(batch[n++], base, 0.0f, 0.0f, f.color);
+        set_vert(batch[n++], xVec3{base.x + U.x, base.y + U.y, base.z + U.z}, 0.0f, 1.0f, f.color);
+        set_vert(batch[n++], xVec3{base.x + R.x, base.y + R.y, base.z + R.z}, 1.0f, 0.0f, f.color);
+        set_vert(batch[n++], xVec3{base.x + R.x + U.x, base.y + R.y + U.y, base.z + R.z + U.z}, 1.0f, 1.0f, f.color);
         if (n >= kFlareBatch)
         {
             flush();
@@ -249,11 +278,12 @@ void RenderFlares()
 
 using namespace zSpotlightCone;
 
-std::vector<RpAtomic*> sLightCones;
-std::vector<RpAtomic*> sAuraCones;
+std::unique_ptr<RpAtomic*[]> light_cone_atomics;
+u32 light_cone_atomics_size = 0;
+std::unique_ptr<RpAtomic*[]> aura_cone_atomics;
+u32 aura_cone_atomics_size = 0;
 std::unique_ptr<zSpotlight::light_volume_type[]> sVolumes;
 u32 sVolumeCount = 0;
-std::vector<zSpotlight*> sCones;
 const xMat4x3* sCamera = nullptr;
 void (*sAuraDraw)(RpAtomic*, s32) = nullptr;
 
@@ -299,20 +329,21 @@ void DropCones()
             sVolumes[i].deactivate();
         }
     }
-    for (RpAtomic* a : sLightCones)
+    for (u32 i = 0; i < light_cone_atomics_size; i++)
     {
-        destroy_atomic(a);
+        destroy_atomic(light_cone_atomics[i]);
     }
-    for (RpAtomic* a : sAuraCones)
+    for (u32 i = 0; i < aura_cone_atomics_size; i++)
     {
-        destroy_atomic(a);
+        destroy_atomic(aura_cone_atomics[i]);
     }
-    sLightCones.clear();
-    sAuraCones.clear();
+    light_cone_atomics.reset();
+    light_cone_atomics_size = 0;
+    aura_cone_atomics.reset();
+    aura_cone_atomics_size = 0;
     sVolumes.reset();
     sVolumeCount = 0;
-    sCones.clear();
-    sCones.shrink_to_fit();
+    DropFrameLists();
 }
 
 // The scene's cones: records sorted by shape, one pair of atomics per run
@@ -345,7 +376,9 @@ void BuildCones(zSpotlight* lights, u32 n)
     }
     sVolumes.reset(new zSpotlight::light_volume_type[recs.size()]);
     sVolumeCount = u32(recs.size());
-    sCones.reserve(recs.size());
+    light_cone_atomics.reset(new RpAtomic*[recs.size()]);
+    aura_cone_atomics.reset(new RpAtomic*[recs.size()]);
+    ReserveFrameLists(n);
     const cone_attrib* maker = nullptr;
     RpAtomic* light = nullptr;
     RpAtomic* aura = nullptr;
@@ -366,8 +399,8 @@ void BuildCones(zSpotlight* lights, u32 n)
             }
             else
             {
-                sLightCones.push_back(light);
-                sAuraCones.push_back(aura);
+                light_cone_atomics[light_cone_atomics_size++] = light;
+                aura_cone_atomics[aura_cone_atomics_size++] = aura;
             }
         }
         zSpotlight& l = *static_cast<zSpotlight*>(r.spot);
@@ -416,8 +449,8 @@ void SetSend(void (*send)(zSpotlight& light, u32 event))
 }
 const flare_element* Flares(u32& count)
 {
-    count = u32(sFlares.size());
-    return sFlares.data();
+    count = flares_used;
+    return flares.get();
 }
 void SetCameraAt(const xVec3* at)
 {
@@ -429,13 +462,13 @@ void SetFlareDraw(void (*draw)(const RxObjSpace3DVertex* v, u32 count, RwRaster*
 }
 const RpAtomic* const* LightCones(u32& count)
 {
-    count = u32(sLightCones.size());
-    return sLightCones.data();
+    count = light_cone_atomics_size;
+    return light_cone_atomics.get();
 }
 const RpAtomic* const* AuraCones(u32& count)
 {
-    count = u32(sAuraCones.size());
-    return sAuraCones.data();
+    count = aura_cone_atomics_size;
+    return aura_cone_atomics.get();
 }
 void SetCamera(const xMat4x3* camera)
 {
@@ -445,10 +478,10 @@ void SetAuraDraw(void (*draw)(RpAtomic* atomic, s32 cull))
 {
     sAuraDraw = draw;
 }
-const zSpotlight* const* Auras(u32& count)
+const cone_element* Auras(u32& count)
 {
-    count = u32(sCones.size());
-    return sCones.data();
+    count = cones_used;
+    return cones.get();
 }
 xColor_tag AuraColor(xColor_tag c)
 {
@@ -828,8 +861,6 @@ void zSpotlight::use_private_cone()
 void zSpotlight::scene_exit()
 {
     remove_tweaks();
-    sFlares.clear();
-    sFlares.shrink_to_fit();
     // The light-volume registry goes with the scene: the volumes are
     // dropped without leaving it.
     sVolumeCount = 0;
@@ -911,7 +942,7 @@ void zSpotlight::refresh_light_volume()
     }
     else
     {
-        lv->color = kWarnLightColor;
+        lv->color = warnLightColor;
     }
     const f32 a = current_angle();
     if (a != view_angle_drawn)
@@ -967,7 +998,8 @@ void zSpotlight::add_flare(const xVec3& cam_at)
         e.size = fl.size_min + (fl.size_max - fl.size_min) * t;
         e.color.a = u8(std::lround(f32(fl.glow_min) + (f32(fl.glow_max) - f32(fl.glow_min)) * t));
     }
-    sFlares.push_back(e);
+    xASSERT(flares_used < sFrameListSize);
+    flares[flares_used++] = e;
 }
 
 void zSpotlight::render_setup(const xVec3& cam_at)
@@ -992,7 +1024,8 @@ void zSpotlight::add_aura()
 {
     if (aura_atomic != nullptr)
     {
-        sCones.push_back(this);
+        xASSERT(cones_used < sFrameListSize);
+        cones[cones_used++] = cone_element{this};
     }
 }
 
@@ -1006,7 +1039,7 @@ void zSpotlight::render_aura()
     s32 src = 0, dst = 0;
     xRenderStateBlendModesGet(&src, &dst);
     xRenderStateBlendModesSet(rwBLENDONE, rwBLENDONE);
-    set_atomic_color(aura_atomic, warnTimer > 0.0f ? kWarnAuraColor : AuraColor(asset->aura_color));
+    set_atomic_color(aura_atomic, warnTimer > 0.0f ? warnAuraColor : AuraColor(asset->aura_color));
     const bool inside = light_volume != nullptr && light_volume->inside;
     const s32 cull = inside ? rwCULLMODECULLFRONT : rwCULLMODECULLBACK;
     RwRenderStateSet(rwRENDERSTATECULLMODE, reinterpret_cast<void*>(std::uintptr_t(cull)));
@@ -1024,13 +1057,14 @@ void zSpotlight::render_aura()
 
 void zSpotlight::render_all()
 {
-    sFlares.clear();
-    sCones.clear();
+    flares_used = 0;
+    cones_used = 0;
     u32 n = 0;
     if (Lights(n) == nullptr || n == 0)
     {
         return;
     }
+    ReserveFrameLists(n);
     zRenderState(eRenderStateSpotlight);
     const xVec3 cam_at = CameraAt();
     ForAll([&cam_at](zSpotlight& l) {
@@ -1039,7 +1073,7 @@ void zSpotlight::render_all()
             l.render_setup(cam_at);
         }
     });
-    if (sFlares.empty() && sCones.empty())
+    if (flares_used == 0 && cones_used == 0)
     {
         return;
     }
@@ -1050,9 +1084,9 @@ void zSpotlight::render_all()
     }
     if (tweaks.render_auras)
     {
-        for (zSpotlight* l : sCones)
+        for (u32 i = 0; i < cones_used; i++)
         {
-            l->render_aura();
+            cones[i].spotlight->render_aura();
         }
     }
     if (tweaks.render_flares)

@@ -229,13 +229,18 @@ void SetCamera(const xMat4x3* camera);
 // Where auras go (RpAtomicRender by default): the atomic as it is placed
 // and coloured, and the cull mode it is drawn with.
 void SetAuraDraw(void (*draw)(RpAtomic* atomic, s32 cull));
+// One spotlight whose aura is drawn this frame.
+struct cone_element
+{
+    zSpotlight* spotlight;
+};
 // The auras drawn by the last render_all, in order.
-const zSpotlight* const* Auras(u32& count);
+const cone_element* Auras(u32& count);
 // The colour an aura of `c` is drawn with: brightened by its alpha.
 xColor_tag AuraColor(xColor_tag c);
 
-constexpr xColor_tag kWarnLightColor{100, 100, 100, 128};
-constexpr xColor_tag kWarnAuraColor{50, 50, 50, 50};
+constexpr xColor_tag warnLightColor{100, 100, 100, 128};
+constexpr xColor_tag warnAuraColor{50, 50, 50, 50};
 } // namespace zSpotlight_internal
 
 #endif

@@ -26,6 +26,19 @@ namespace
 {
 // Handles of `initCB`: 1 is the default routine.
 constexpr u32 k_SHRAPNEL_INITCB_DEFAULT = 1;
+// Handles from here on name a row of sShrapnelTable.
+constexpr u32 k_SHRAPNEL_INITCB_TABLE = 2;
+
+// Custom spawn routines by the name of the shrapnel asset that uses them;
+// a row with no name ends the table. None are in use: every asset takes
+// the default routine.
+struct zShrapnelInitTable
+{
+    const char* name;
+    zShrapnelInitCallback initCB;
+    u32 ID;
+};
+zShrapnelInitTable sShrapnelTable[] = {{nullptr, nullptr, 0}};
 
 constexpr u32 k_SHRP_TAG = 0x53485250; // 'SHRP'
 constexpr u32 k_HEAD_SIZE = 12;
@@ -204,7 +217,7 @@ void LookAlong(xModelInstance* model, const xVec3& axis)
     xMat3x3LookVec(model->Mat, &back);
 }
 
-void ProjectileSetupPath(zFrag* frag)
+void zFrag_ProjectileSetupPath(zFrag* frag)
 {
     zFragProjectile& p = frag->info.projectile;
     const zFragProjectileAsset* r = p.fasset;
@@ -308,7 +321,7 @@ f32 BoundRadius(const zFragProjectile& p)
     return r * p.scale;
 }
 
-void ProjectileCollData(zFrag* frag)
+void zFrag_ProjectileCollData(zFrag* frag)
 {
     zFragProjectile& p = frag->info.projectile;
     p.tColl = 1e38f;
@@ -323,7 +336,7 @@ void ProjectileCollData(zFrag* frag)
     p.path.initPos.y += r;
 }
 
-void DeleteProjectile(zFrag* frag, bool spawnChild)
+void zFrag_DeleteProjectile(zFrag* frag, bool spawnChild)
 {
     zFragProjectile& p = frag->info.projectile;
     if (spawnChild && p.host && p.host->child && p.host->child->initCB)
@@ -345,25 +358,25 @@ void DeleteProjectile(zFrag* frag, bool spawnChild)
     zFrag_Free(frag);
 }
 
-void DefaultProjectileUpdate(zFrag* frag, f32)
+void zFrag_DefaultProjectileUpdate(zFrag* frag, f32)
 {
     zFragProjectile& p = frag->info.projectile;
     if ((p.fasset->flags & k_FRAGPROJ_LATESETUP) && frag->parent[0])
     {
-        ProjectileSetupPath(frag);
+        zFrag_ProjectileSetupPath(frag);
     }
     if (p.fasset->flags & k_FRAGPROJ_COLLIDE)
     {
         p.path.minTime = 0.0f;
         p.path.maxTime = 1.0f;
-        ProjectileCollData(frag);
+        zFrag_ProjectileCollData(frag);
         p.t = 0.0f;
     }
     ListUnlink(frag);
     ListPushFront(sProjectileList, frag);
 }
 
-void ProjectileManager(f32 dt)
+void zFrag_ProjectileManager(f32 dt)
 {
     for (zFrag* f = sProjectileList.next; f;)
     {
@@ -374,7 +387,7 @@ void ProjectileManager(f32 dt)
         f->alivetime += dt;
         if (f->lifetime < 0.0f)
         {
-            DeleteProjectile(f, true);
+            zFrag_DeleteProjectile(f, true);
             f = next;
             continue;
         }
@@ -389,7 +402,7 @@ void ProjectileManager(f32 dt)
                     if (r->maxBounces >= 0 && p.numBounces > r->maxBounces)
                     {
                         p.path.initVel = {0.0f, 0.0f, 0.0f};
-                        DeleteProjectile(f, true);
+                        zFrag_DeleteProjectile(f, true);
                         f = next;
                         continue;
                     }
@@ -413,14 +426,14 @@ void ProjectileManager(f32 dt)
                         const f32 rad = BoundRadius(p);
                         p.angVel = rad > 1e-5f ? xVec3Length(&roll) / rad : 0.0f;
                     }
-                    ProjectileCollData(f);
+                    zFrag_ProjectileCollData(f);
                     p.t = 0.0f;
                 }
                 else if (p.t > p.path.maxTime)
                 {
                     p.path.minTime = p.path.maxTime;
                     p.path.maxTime += 1.0f;
-                    ProjectileCollData(f);
+                    zFrag_ProjectileCollData(f);
                 }
             }
             if (r->minScale != r->maxScale)
@@ -459,7 +472,7 @@ void ProjectileManager(f32 dt)
     }
 }
 
-void ProjectileRenderer()
+void zFrag_ProjectileRenderer()
 {
     for (zFrag* f = sProjectileList.next; f; f = f->next)
     {
@@ -513,7 +526,7 @@ bool ProjectileInit(zFrag* frag, zFragHostRecord* host)
     p.fasset = reinterpret_cast<const zFragProjectileAsset*>(host->fasset);
     p.host = host;
     p.tColl = 1e38f;
-    frag->update = DefaultProjectileUpdate;
+    frag->update = zFrag_DefaultProjectileUpdate;
     const zFragProjectileAsset* r = p.fasset;
     if (!host->modelFile)
     {
@@ -542,7 +555,7 @@ bool ProjectileInit(zFrag* frag, zFragHostRecord* host)
     p.path.initVel = {0.0f, 0.0f, 0.0f};
     if (!(r->flags & k_FRAGPROJ_LATESETUP))
     {
-        ProjectileSetupPath(frag);
+        zFrag_ProjectileSetupPath(frag);
     }
     else
     {
@@ -568,6 +581,23 @@ bool ProjectileInit(zFrag* frag, zFragHostRecord* host)
 bool NeedsParent(u32 type)
 {
     return type != eFragShrapnel;
+}
+
+// The common start of a frag, then its type's own; false when the frag
+// could not get its resources (it has been freed again).
+bool zFrag_DefaultInit(zFrag* frag, zFragHostRecord* rec)
+{
+    const zFragAsset* fa = rec->fasset;
+    frag->alivetime = 0.0f;
+    frag->lifetime = fa->lifetime;
+    frag->delay = fa->delay;
+    frag->destroy = nullptr;
+    frag->update = nullptr;
+    if (fa->type == eFragProjectile)
+    {
+        return ProjectileInit(frag, rec);
+    }
+    return zFragKinds_Init(frag, rec);
 }
 
 s32 DefaultSpawn(zShrapnelHost* host, xModelInstance* parent, xVec3* pos, xVec3* vel, void* cb)
@@ -610,26 +640,23 @@ s32 DefaultSpawn(zShrapnelHost* host, xModelInstance* parent, xVec3* pos, xVec3*
                 xFAIL("Parent frag not initialized beforehand");
             }
         }
-        frag->alivetime = 0.0f;
-        frag->lifetime = fa->lifetime;
-        frag->delay = fa->delay;
-        frag->destroy = nullptr;
-        frag->update = nullptr;
         if (NeedsParent(fa->type) && !frag->parent[0])
         {
             // Nothing to place the piece on: skip it rather than read a
             // missing model.
             xFAIL("Frag needs a parent model");
+            frag->destroy = nullptr;
+            frag->update = nullptr;
             zFrag_Free(frag);
             continue;
+        }
+        if (!zFrag_DefaultInit(frag, rec))
+        {
+            return spawned;
         }
         xModelInstance* own = parent;
         if (fa->type == eFragProjectile)
         {
-            if (!ProjectileInit(frag, rec))
-            {
-                return spawned;
-            }
             zFragProjectile& p = frag->info.projectile;
             own = p.model;
             if (vel && !(rec->flags & k_FRAGPROJ_NOEXTRAVEL))
@@ -640,10 +667,6 @@ s32 DefaultSpawn(zShrapnelHost* host, xModelInstance* parent, xVec3* pos, xVec3*
             {
                 p.path.initPos += *pos;
             }
-        }
-        else if (!zFragKinds_Init(frag, rec))
-        {
-            return spawned;
         }
         else if (frag->type == eFragInactive)
         {
@@ -788,6 +811,14 @@ zShrapnelHost* zShrapnel_PrepareAsset(zShrapnelAsset* asset, u32 size)
         return nullptr;
     }
     asset->initCB = k_SHRAPNEL_INITCB_DEFAULT;
+    for (u32 i = 0; sShrapnelTable[i].name != nullptr; i++)
+    {
+        if (sShrapnelTable[i].ID == asset->shrapnelID)
+        {
+            asset->initCB = k_SHRAPNEL_INITCB_TABLE + i;
+            break;
+        }
+    }
     h->initCB = DefaultSpawn;
     const bool fresh = h->records == nullptr;
     if (fresh)
@@ -865,7 +896,10 @@ void zShrapnel_ClearHosts()
 
 void zShrapnel_GameInit()
 {
-    // No named custom spawn routines: every asset uses the default one.
+    for (u32 i = 0; sShrapnelTable[i].name != nullptr; i++)
+    {
+        sShrapnelTable[i].ID = xStrHash(sShrapnelTable[i].name);
+    }
     zFragKinds_GameInit();
     zFragKinds_Clear();
     PoolRebuild();
@@ -916,7 +950,7 @@ void zShrapnel_Update(f32 dt)
     }
     if (sProjectileList.next)
     {
-        ProjectileManager(dt);
+        zFrag_ProjectileManager(dt);
     }
     zFragKinds_Update(dt);
 }
@@ -925,7 +959,7 @@ void zShrapnel_Render()
 {
     if (sNumActiveFrags && sProjectileList.next)
     {
-        ProjectileRenderer();
+        zFrag_ProjectileRenderer();
     }
     if (sNumActiveFrags)
     {
@@ -937,7 +971,7 @@ void zShrapnel_Reset()
 {
     while (sProjectileList.next)
     {
-        DeleteProjectile(sProjectileList.next, false);
+        zFrag_DeleteProjectile(sProjectileList.next, false);
     }
 }
 
@@ -1215,6 +1249,17 @@ zShrapnelInitCallback zShrapnel_GetInitCB(const zShrapnelAsset* asset)
     if (asset && asset->initCB == k_SHRAPNEL_INITCB_DEFAULT)
     {
         return zShrapnel_DefaultInit;
+    }
+    if (asset && asset->initCB >= k_SHRAPNEL_INITCB_TABLE)
+    {
+        const u32 row = asset->initCB - k_SHRAPNEL_INITCB_TABLE;
+        for (u32 i = 0; sShrapnelTable[i].name != nullptr; i++)
+        {
+            if (i == row)
+            {
+                return sShrapnelTable[i].initCB;
+            }
+        }
     }
     return nullptr;
 }

@@ -487,22 +487,42 @@ constexpr f32 GOO_STICK_TIME = 0.7f;
 constexpr f32 GOO_FADE_TIME = 4.0f;
 constexpr f32 GOO_FADE_DELAY = 0.2f;
 
+// A shrapnel record: the asset it names is spawned at launch.
+struct zFragShrapnel
+{
+    const zFragShrapnelAsset* fasset;
+    zFragHostRecord* host;
+};
+
+// A fire record: flames are spawned at launch.
+struct zFragFire
+{
+    const zFragFireAsset* fasset;
+    zFragHostRecord* host;
+};
+
+// The runtime data of a frag by its type; every member starts with its
+// record in the shrapnel asset.
+union zFragInfo
+{
+    const zFragAsset* fasset;
+    zFragShrapnel shrapnel;
+    zFragProjectile projectile;
+    zFragParticle particle;
+    zFragLightning lightning;
+    zFragSound sound;
+    zFragExplosion explosion;
+    zFragDistortion distortion;
+    zFragFire fire;
+    zFragLight light;
+    zFragSmoke smoke;
+    zFragGoo goo;
+};
+
 struct zFrag
 {
     zFragType type;
-    union
-    {
-        const zFragAsset* fasset;
-        zFragProjectile projectile;
-        zFragParticle particle;
-        zFragLightning lightning;
-        zFragSound sound;
-        zFragExplosion explosion;
-        zFragDistortion distortion;
-        zFragLight light;
-        zFragSmoke smoke;
-        zFragGoo goo;
-    } info;
+    zFragInfo info;
     f32 delay;
     f32 alivetime;
     f32 lifetime;

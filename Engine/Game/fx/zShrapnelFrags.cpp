@@ -158,9 +158,9 @@ zShrapnelHost* HostOfId(u32 id)
 
 // ---- shrapnel ---------------------------------------------------------------
 
-void ShrapnelUpdate(zFrag* frag, f32)
+void zFrag_DefaultShrapnelUpdate(zFrag* frag, f32)
 {
-    zFragHostRecord* rec = reinterpret_cast<zFragHostRecord*>(frag->info.particle.host);
+    zFragHostRecord* rec = frag->info.shrapnel.host;
     xModelInstance* parent = frag->parent[0];
     zFrag_Free(frag);
     if (rec && rec->shrap && rec->shrap->initCB)
@@ -171,7 +171,7 @@ void ShrapnelUpdate(zFrag* frag, f32)
 
 // ---- particle ---------------------------------------------------------------
 
-void ParticleUpdate(zFrag* frag, f32)
+void zFrag_DefaultParticleUpdate(zFrag* frag, f32)
 {
     zFragParticle& p = frag->info.particle;
     if (xParEmitterCustomSettings* s = p.host->emit)
@@ -182,7 +182,7 @@ void ParticleUpdate(zFrag* frag, f32)
     MoveTo(sParticleList, frag);
 }
 
-void ParticleManager(f32 dt)
+void zFrag_ParticleManager(f32 dt)
 {
     for (zFrag* f = sParticleList.next; f;)
     {
@@ -215,7 +215,7 @@ void ParticleManager(f32 dt)
 
 // ---- lightning --------------------------------------------------------------
 
-void LightningUpdate(zFrag* frag, f32)
+void zFrag_DefaultLightningUpdate(zFrag* frag, f32)
 {
     zFragLightning& l = frag->info.lightning;
     xVec3 a = Eval(l.fasset->start, frag->parent[0]);
@@ -232,7 +232,7 @@ void LightningUpdate(zFrag* frag, f32)
     MoveTo(sLightningList, frag);
 }
 
-void LightningManager(f32 dt)
+void zFrag_LightningManager(f32 dt)
 {
     for (zFrag* f = sLightningList.next; f;)
     {
@@ -268,7 +268,7 @@ void LightningManager(f32 dt)
 
 // ---- sound ------------------------------------------------------------------
 
-void SoundUpdate(zFrag* frag, f32)
+void zFrag_DefaultSoundUpdate(zFrag* frag, f32)
 {
     zFragSound& s = frag->info.sound;
     const xVec3 at = Eval(s.fasset->source, frag->parent[0]);
@@ -276,7 +276,7 @@ void SoundUpdate(zFrag* frag, f32)
     MoveTo(sSoundList, frag);
 }
 
-void SoundManager(f32 dt)
+void zFrag_SoundManager(f32 dt)
 {
     for (zFrag* f = sSoundList.next; f;)
     {
@@ -297,7 +297,7 @@ void SoundManager(f32 dt)
 
 // ---- explosion --------------------------------------------------------------
 
-void ExplosionUpdate(zFrag* frag, f32)
+void zFrag_DefaultExplosionUpdate(zFrag* frag, f32)
 {
     zFragExplosion& e = frag->info.explosion;
     const zFragExplosionAsset* r = e.fasset;
@@ -322,7 +322,7 @@ void ExplosionUpdate(zFrag* frag, f32)
     }
 }
 
-void ExplosionManager(f32 dt)
+void zFrag_ExplosionManager(f32 dt)
 {
     for (zFrag* f = sExplosionList.next; f;)
     {
@@ -360,7 +360,7 @@ void DistortionEmit(zFragDistortion& d, s32 flags, const xVec3& at)
     xScreenWarp::emit(at, r->radius, r->duration, xScreenWarp::type_enum(d.type), r->intensity, r->freq, flags);
 }
 
-void DistortionUpdate(zFrag* frag, f32)
+void zFrag_DefaultDistortionUpdate(zFrag* frag, f32)
 {
     zFragDistortion& d = frag->info.distortion;
     const zFragDistortionAsset* r = d.fasset;
@@ -385,7 +385,7 @@ void DistortionUpdate(zFrag* frag, f32)
     MoveTo(sDistortionList, frag);
 }
 
-void DistortionManager(f32 dt)
+void zFrag_DistortionManager(f32 dt)
 {
     for (zFrag* f = sDistortionList.next; f;)
     {
@@ -416,10 +416,10 @@ void DistortionManager(f32 dt)
 
 // ---- fire -------------------------------------------------------------------
 
-void FireUpdate(zFrag* frag, f32)
+void zFrag_DefaultFireUpdate(zFrag* frag, f32)
 {
-    const auto* r = reinterpret_cast<const zFragFireAsset*>(frag->info.fasset);
-    zFragHostRecord* rec = frag->info.particle.host;
+    const zFragFireAsset* r = frag->info.fire.fasset;
+    zFragHostRecord* rec = frag->info.fire.host;
     zFragLocation loc = r->loc;
     zFragLoc_Setup(&loc, frag->parent[0]);
     const xVec3 at = Eval(loc, frag->parent[0]);
@@ -444,7 +444,7 @@ void FireUpdate(zFrag* frag, f32)
 
 // ---- light ------------------------------------------------------------------
 
-void LightUpdate(zFrag* frag, f32 dt)
+void zFrag_DefaultLightUpdate(zFrag* frag, f32 dt)
 {
     zFragLight& l = frag->info.light;
     if (frag->lifetime < 0.0f)
@@ -464,7 +464,7 @@ void LightUpdate(zFrag* frag, f32 dt)
 
 // ---- smoke ------------------------------------------------------------------
 
-void SmokeUpdate(zFrag* frag, f32 dt)
+void zFrag_DefaultSmokeUpdate(zFrag* frag, f32 dt)
 {
     zFragSmoke& s = frag->info.smoke;
     if (Age(frag, dt))
@@ -498,7 +498,7 @@ void GooRelease(zFragGoo& g)
     }
 }
 
-void GooUpdate(zFrag* frag, f32)
+void zFrag_DefaultGooUpdate(zFrag* frag, f32)
 {
     MoveTo(sGooList, frag);
 }
@@ -599,7 +599,7 @@ void GooFly(zFrag* f, zFragGoo& g, f32 dt)
     (void)f;
 }
 
-void GooManager(f32 dt)
+void zFrag_GooManager(f32 dt)
 {
     for (zFrag* f = sGooList.next; f;)
     {
@@ -672,7 +672,7 @@ bool GooInit(zFrag* frag, zFragHostRecord* rec)
     g = zFragGoo{};
     g.fasset = r;
     g.host = rec;
-    frag->update = GooUpdate;
+    frag->update = zFrag_DefaultGooUpdate;
     if (!rec->dropModel)
     {
         xFAIL("Failed to locate frag goo model");
@@ -876,9 +876,8 @@ bool zFragKinds_Init(zFrag* frag, zFragHostRecord* rec)
     switch (fa->type)
     {
     case eFragShrapnel:
-        frag->info.particle = zFragParticle{};
-        frag->info.particle.host = rec;
-        frag->update = ShrapnelUpdate;
+        frag->info.shrapnel = zFragShrapnel{reinterpret_cast<const zFragShrapnelAsset*>(fa), rec};
+        frag->update = zFrag_DefaultShrapnelUpdate;
         return true;
     case eFragParticle:
     {
@@ -888,19 +887,19 @@ bool zFragKinds_Init(zFrag* frag, zFragHostRecord* rec)
         p.host = rec;
         p.emit_remaining = 0.0f;
         p.no_last_position = 1;
-        frag->update = ParticleUpdate;
+        frag->update = zFrag_DefaultParticleUpdate;
         return true;
     }
     case eFragLightning:
         frag->info.lightning = zFragLightning{};
         frag->info.lightning.fasset = reinterpret_cast<const zFragLightningAsset*>(fa);
-        frag->update = LightningUpdate;
+        frag->update = zFrag_DefaultLightningUpdate;
         return true;
     case eFragSound:
         frag->info.sound = zFragSound{};
         frag->info.sound.fasset = reinterpret_cast<const zFragSoundAsset*>(fa);
         frag->info.sound.soundID = XSNDMGR_INVALID_SND_HANDLE;
-        frag->update = SoundUpdate;
+        frag->update = zFrag_DefaultSoundUpdate;
         return true;
     case eFragExplosion:
     {
@@ -916,20 +915,18 @@ bool zFragKinds_Init(zFrag* frag, zFragHostRecord* rec)
             zFragLoc_Setup(&loc, p0);
             e.initPos = Eval(loc, p0);
         }
-        frag->update = ExplosionUpdate;
+        frag->update = zFrag_DefaultExplosionUpdate;
         return true;
     }
     case eFragDistortion:
         frag->info.distortion = zFragDistortion{};
         frag->info.distortion.fasset = reinterpret_cast<const zFragDistortionAsset*>(fa);
         frag->info.distortion.type = -1;
-        frag->update = DistortionUpdate;
+        frag->update = zFrag_DefaultDistortionUpdate;
         return true;
     case eFragFire:
-        frag->info.particle = zFragParticle{};
-        frag->info.particle.fasset = reinterpret_cast<const zFragParticleAsset*>(fa);
-        frag->info.particle.host = rec;
-        frag->update = FireUpdate;
+        frag->info.fire = zFragFire{reinterpret_cast<const zFragFireAsset*>(fa), rec};
+        frag->update = zFrag_DefaultFireUpdate;
         return true;
     case eFragLight:
     {
@@ -944,7 +941,7 @@ bool zFragKinds_Init(zFrag* frag, zFragHostRecord* rec)
             zFrag_Free(frag);
             return false;
         }
-        frag->update = LightUpdate;
+        frag->update = zFrag_DefaultLightUpdate;
         return true;
     }
     case eFragSmoke:
@@ -961,7 +958,7 @@ bool zFragKinds_Init(zFrag* frag, zFragHostRecord* rec)
         s.emit_remaining = 0.0f;
         rec->smoke->prepare_volume(s.volume);
         s.volume.radius = s.fasset->radius;
-        frag->update = SmokeUpdate;
+        frag->update = zFrag_DefaultSmokeUpdate;
         return true;
     }
     case eFragGoo:
@@ -977,27 +974,27 @@ void zFragKinds_Update(f32 dt)
 {
     if (sParticleList.next)
     {
-        ParticleManager(dt);
+        zFrag_ParticleManager(dt);
     }
     if (sLightningList.next)
     {
-        LightningManager(dt);
+        zFrag_LightningManager(dt);
     }
     if (sSoundList.next)
     {
-        SoundManager(dt);
+        zFrag_SoundManager(dt);
     }
     if (sExplosionList.next)
     {
-        ExplosionManager(dt);
+        zFrag_ExplosionManager(dt);
     }
     if (sDistortionList.next)
     {
-        DistortionManager(dt);
+        zFrag_DistortionManager(dt);
     }
     if (sGooList.next)
     {
-        GooManager(dt);
+        zFrag_GooManager(dt);
     }
 }
 

@@ -137,7 +137,7 @@ s32 zVarEntryCB_VibrationOnP2(void*)
     return globals.option_vibration_p2 & 1;
 }
 
-s32 zVarEntryCB_SubtitlesEnabled(void*)
+s32 zVarEntryCB_SubtitlesOn(void*)
 {
     return globals.option_subtitles & 1;
 }
@@ -340,7 +340,7 @@ zVarEntry zVarEntryTable[k_ZVAR_ENTRY_COUNT + 1] = {
     {2, 0, "SFX Volume", zVarEntryCB_SndFXVol},
     {3, 0, "Memory Card Available", zVarEntryCB_MCAvailable},
     {4, 0, "Vibration is on Player1", zVarEntryCB_VibrationOnP1},
-    {5, 0, "Subtitles are enabled", zVarEntryCB_SubtitlesEnabled},
+    {5, 0, "Subtitles are enabled", zVarEntryCB_SubtitlesOn},
     {6, 0, "Letter of scene", zVarEntryCB_LetterOfScene},
     {7, 0, "Room", zVarEntryCB_Room},
     {8, 0, "Current Date", zVarEntryCB_Date},

@@ -69,7 +69,7 @@ s32 zVarEntryCB_SndFXVol(void* object);
 s32 zVarEntryCB_MCAvailable(void* object);
 s32 zVarEntryCB_VibrationOnP1(void* object);
 s32 zVarEntryCB_VibrationOnP2(void* object);
-s32 zVarEntryCB_SubtitlesEnabled(void* object);
+s32 zVarEntryCB_SubtitlesOn(void* object);
 s32 zVarEntryCB_LetterOfScene(void* object);
 s32 zVarEntryCB_Room(void* object);
 s32 zVarEntryCB_Date(void* object);

@@ -48,7 +48,7 @@ xVec3 Rotate(const xMat3x3& m, const xVec3& p)
 
 void Straighten(const xVec3& view, const xVec3& moved)
 {
-    xFXRibbon::joint* js = nullptr;
+    xFXRibbon::joint_data* js = nullptr;
     const u32 n = xFXRibbon::joints(sUp, &js);
     for (u32 i = 0; n > 1 && i < n; i++)
     {
@@ -146,11 +146,11 @@ void zNiloPunchStreak::Update(const xMat4x3* samples, u32 count, const xMat4x3* 
         p.x += frame.oldmat.pos.x + s * moved.x;
         p.y += frame.oldmat.pos.y + s * moved.y;
         p.z += frame.oldmat.pos.z + s * moved.z;
-        xFXRibbon::joint* js = nullptr;
+        xFXRibbon::joint_data* js = nullptr;
         const u32 n = xFXRibbon::joints(sUp, &js);
         if (n == 0)
         {
-            xFXRibbon::insert(sUp, xFXRibbon::joint{p, {0.0f, 0.0f, 0.0f}, 0.0f, 0.0f, 0});
+            xFXRibbon::insert(sUp, xFXRibbon::joint_data{p, {0.0f, 0.0f, 0.0f}, 0.0f, 0.0f, 0});
             sDistance = 0.0f;
             sAverageWidth = {0.0f, 0.0f, 0.0f};
             p0 = p;
@@ -192,7 +192,7 @@ void zNiloPunchStreak::Update(const xMat4x3* samples, u32 count, const xMat4x3* 
             xFAIL("norm.length() > .0001f");
             continue;
         }
-        xFXRibbon::insert(sUp, xFXRibbon::joint{p, Unit(nrm), 1.0f, 1.0f, 0});
+        xFXRibbon::insert(sUp, xFXRibbon::joint_data{p, Unit(nrm), 1.0f, 1.0f, 0});
         sAverageWidth = {0.0f, 0.0f, 0.0f};
         sDistance = 0.0f;
     }

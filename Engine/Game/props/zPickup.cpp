@@ -548,10 +548,10 @@ void zPickup::RenderPostPickedupFX(f32 radius)
     const xVec3 fwd = {pos.x + at.x * radius, pos.y + at.y * radius, pos.z + at.z * radius};
     const xVec3 back = {pos.x - at.x * radius, pos.y - at.y * radius, pos.z - at.z * radius};
     const xVec3 nat = {-at.x, -at.y, -at.z};
-    xFXRibbon::insert(sRibbons[0], xFXRibbon::joint{fwd, up, 1.0f, 1.0f, 0});
-    xFXRibbon::insert(sRibbons[1], xFXRibbon::joint{fwd, at, 1.0f, 1.0f, 0});
-    xFXRibbon::insert(sRibbons[2], xFXRibbon::joint{back, up, 1.0f, 1.0f, 0});
-    xFXRibbon::insert(sRibbons[3], xFXRibbon::joint{back, nat, 1.0f, 1.0f, 0});
+    xFXRibbon::insert(sRibbons[0], xFXRibbon::joint_data{fwd, up, 1.0f, 1.0f, 0});
+    xFXRibbon::insert(sRibbons[1], xFXRibbon::joint_data{fwd, at, 1.0f, 1.0f, 0});
+    xFXRibbon::insert(sRibbons[2], xFXRibbon::joint_data{back, up, 1.0f, 1.0f, 0});
+    xFXRibbon::insert(sRibbons[3], xFXRibbon::joint_data{back, nat, 1.0f, 1.0f, 0});
 }
 
 void zPickup::RenderAll()

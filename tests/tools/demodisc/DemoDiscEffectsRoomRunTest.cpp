@@ -169,7 +169,7 @@ void EffectsHook(const char* step)
     if (sUpdates >= kFirstPress && sUpdates < kEndAt)
     {
         xFXRibbon::ribbon* r = zNiloPunchStreak::Ribbon();
-        xFXRibbon::joint* first = nullptr;
+        xFXRibbon::joint_data* first = nullptr;
         const u32 joints = r != nullptr ? xFXRibbon::joints(r, &first) : 0u;
         std::printf("streak %d running %d joints %u\n", sUpdates, zNiloPunchStreak::Running() ? 1 : 0, joints);
         if (first != nullptr && joints >= 2)

@@ -11,6 +11,7 @@
 #include "xpkrschema.h"
 #include "xstransvc.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace
@@ -51,14 +52,15 @@ bool WasRefused(u32 id)
 u16 LineCount(const void* asset)
 {
     u16 n = 0;
-    std::memcpy(&n, static_cast<const u8*>(asset) + 8, sizeof(n));
+    std::memcpy(&n, static_cast<const u8*>(asset) + offsetof(xSubtitlesAsset, m_uAssetNumLines), sizeof(n));
     return n;
 }
 
 xSubtitleLine Line(const void* asset, u32 i)
 {
+    const u8* m_paSubtitleLines = static_cast<const u8*>(asset) + sizeof(xSubtitlesAsset);
     xSubtitleLine l;
-    std::memcpy(&l, static_cast<const u8*>(asset) + XSUBTITLES_HEAD_SIZE + i * sizeof(xSubtitleLine), sizeof(l));
+    std::memcpy(&l, m_paSubtitleLines + i * sizeof(xSubtitleLine), sizeof(l));
     return l;
 }
 

@@ -15,7 +15,10 @@
 //   12 + 12 * lines: the string area, NUL-terminated texts (markup allowed)
 // A line is shown while start <= time < stop.
 
+#include "xBase.h"
 #include "xTypes.h"
+
+#include <cstddef>
 
 struct xSubtitleLine
 {
@@ -25,7 +28,17 @@ struct xSubtitleLine
 };
 static_assert(sizeof(xSubtitleLine) == 12);
 
-constexpr u32 XSUBTITLES_HEAD_SIZE = 12;
+// The head of a 'SUBT' asset; the lines (m_paSubtitleLines, 12 bytes
+// each) follow it, then the string area.
+struct xSubtitlesAsset
+{
+    xBaseAsset base;
+    u16 m_uAssetNumLines;
+    u16 m_uAssetByteCount; // carried, not read
+};
+static_assert(offsetof(xSubtitlesAsset, m_uAssetNumLines) == 8 && sizeof(xSubtitlesAsset) == 12);
+
+constexpr u32 XSUBTITLES_HEAD_SIZE = sizeof(xSubtitlesAsset);
 
 // Registers the asset's layout with the package reader.
 void xSubTitlesRegisterSchemas();

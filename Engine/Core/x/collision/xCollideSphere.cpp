@@ -274,6 +274,19 @@ bool CornerTest(const Sweep& s, const xVec3* const* corners, s32 count, xCollide
     return found;
 }
 
+bool TriangleTestSphereToTwoPoints(const Sweep& s, const xVec3& a, const xVec3& b, xCollideSphereToPolygonResults& res)
+{
+    const xVec3* corners[2] = {&a, &b};
+    return CornerTest(s, corners, 2, res);
+}
+
+bool TriangleTestSphereToThreePoints(const Sweep& s, const xVec3& p, const xVec3& q, const xVec3& r,
+                                     xCollideSphereToPolygonResults& res)
+{
+    const xVec3* corners[3] = {&p, &q, &r};
+    return CornerTest(s, corners, 3, res);
+}
+
 // The sphere touches (or is on the way to) the triangle's plane; k is the
 // start's distance from it.
 bool TriangleTestSphereOnPlaneUnprocessed(const Sweep& s, const xPlane& plane, const xVec3& p, const xVec3& q,
@@ -296,9 +309,8 @@ bool TriangleTestSphereOnPlaneUnprocessed(const Sweep& s, const xPlane& plane, c
             outcome = HandleEdge(s, e, res);
         }
     };
-    const xVec3* all[3] = {&p, &q, &r};
-    const xVec3* two[2];
-    s32 cornerCount = 3;
+    // The corners left to test: all three, or the two of one edge.
+    const xVec3* two[2] = {nullptr, nullptr};
     if (outPQ)
     {
         handle(pq);
@@ -314,7 +326,6 @@ bool TriangleTestSphereOnPlaneUnprocessed(const Sweep& s, const xPlane& plane, c
         {
             two[0] = &p;
             two[1] = &q;
-            cornerCount = 2;
         }
     }
     else if (outQR)
@@ -328,7 +339,6 @@ bool TriangleTestSphereOnPlaneUnprocessed(const Sweep& s, const xPlane& plane, c
         {
             two[0] = &q;
             two[1] = &r;
-            cornerCount = 2;
         }
     }
     else if (outRP)
@@ -336,7 +346,6 @@ bool TriangleTestSphereOnPlaneUnprocessed(const Sweep& s, const xPlane& plane, c
         handle(rp);
         two[0] = &p;
         two[1] = &r;
-        cornerCount = 2;
     }
     else
     {
@@ -349,7 +358,8 @@ bool TriangleTestSphereOnPlaneUnprocessed(const Sweep& s, const xPlane& plane, c
     {
         return outcome == EDGE_HIT;
     }
-    return cornerCount == 3 ? CornerTest(s, all, 3, res) : CornerTest(s, two, 2, res);
+    return two[0] == nullptr ? TriangleTestSphereToThreePoints(s, p, q, r, res)
+                             : TriangleTestSphereToTwoPoints(s, *two[0], *two[1], res);
 }
 
 // Approach towards the plane's front: the sphere must reach the plane
@@ -380,7 +390,67 @@ bool FrontApproach(const Sweep& s, const xPlane& plane, f32 dn, xCollideSphereTo
     return true;
 }
 
-// The processed polygon's walk round its edges.
+// The processed polygon's walk round its edges: the corner hit nearest the
+// start so far.
+struct PolygonWalk
+{
+    bool cornerHit = false;
+    f32 best = 0.0f;
+    xCollideSphereToPolygonResults corner{};
+};
+
+// An outside edge met while no corner is hit: true when the sphere never
+// comes within reach of it, which ends the walk with no hit.
+bool PolygonTestAH0a(const Sweep& s, const xCollideProcessedTri::xEdge& e)
+{
+    const f32 d = e.edge.Dist(s.start);
+    const f32 dEnd = d + e.edge.norm.dot(s.dir) * s.curdist;
+    return d >= s.radius && dEnd >= s.radius;
+}
+
+// The segment test of an outside edge; its hit ends the walk.
+bool PolygonTestAH0b(const Sweep& s, const xCollideProcessedTri::xEdge& e, xCollideSphereToPolygonResults& res)
+{
+    xCollideSphereToLineSegmentResults seg;
+    if (!SegmentTest(s, e.segment.start, e.segment.dir, e.segment.length, seg))
+    {
+        return false;
+    }
+    res.dist = seg.dist;
+    res.contact = seg.contact;
+    res.type = exCOLLIDESPHEREHITTYPE_EDGE;
+    return true;
+}
+
+// The point test of one corner; the earlier corner wins on equal distances.
+void PolygonTestAH0c(const Sweep& s, const xVec3& c, PolygonWalk& walk)
+{
+    f32 dist;
+    if (!PointTest(s, c, dist))
+    {
+        return;
+    }
+    const f32 d2 = s.start.Distance2(c);
+    if (!walk.cornerHit || d2 < walk.best)
+    {
+        walk.cornerHit = true;
+        walk.best = d2;
+        walk.corner.dist = dist;
+        walk.corner.contact = c;
+        walk.corner.type = exCOLLIDESPHEREHITTYPE_VERTEX;
+    }
+}
+
+// The end of the walk: the nearest corner hit, or no hit.
+bool PolygonTestBH0a(const PolygonWalk& walk, xCollideSphereToPolygonResults& res)
+{
+    if (walk.cornerHit)
+    {
+        res = walk.corner;
+    }
+    return walk.cornerHit;
+}
+
 bool PolygonTestSphereOnPlane(const Sweep& s, const xPlane& plane, const xCollideProcessedTri::xEdge* edges, s32 count,
                               f32 k, xCollideSphereToPolygonResults& res)
 {
@@ -404,25 +474,7 @@ bool PolygonTestSphereOnPlane(const Sweep& s, const xPlane& plane, const xCollid
     {
         xFAIL("the start lies outside every edge of a convex polygon");
     }
-    bool cornerHit = false;
-    f32 best = 0.0f;
-    xCollideSphereToPolygonResults corner{};
-    auto tryCorner = [&](const xVec3& c) {
-        f32 dist;
-        if (!PointTest(s, c, dist))
-        {
-            return;
-        }
-        const f32 d2 = s.start.Distance2(c);
-        if (!cornerHit || d2 < best)
-        {
-            cornerHit = true;
-            best = d2;
-            corner.dist = dist;
-            corner.contact = c;
-            corner.type = exCOLLIDESPHEREHITTYPE_VERTEX;
-        }
-    };
+    PolygonWalk walk;
     for (s32 i = 0; i < count; i++)
     {
         if (!outside[i])
@@ -430,36 +482,23 @@ bool PolygonTestSphereOnPlane(const Sweep& s, const xPlane& plane, const xCollid
             continue;
         }
         const xCollideProcessedTri::xEdge& e = edges[i];
-        if (!cornerHit)
+        if (!walk.cornerHit && PolygonTestAH0a(s, e))
         {
-            const f32 d = e.edge.Dist(s.start);
-            const f32 dEnd = d + e.edge.norm.dot(s.dir) * s.curdist;
-            if (d >= s.radius && dEnd >= s.radius)
-            {
-                return false;
-            }
+            return false;
         }
-        xCollideSphereToLineSegmentResults seg;
-        if (SegmentTest(s, e.segment.start, e.segment.dir, e.segment.length, seg))
+        if (PolygonTestAH0b(s, e, res))
         {
-            res.dist = seg.dist;
-            res.contact = seg.contact;
-            res.type = exCOLLIDESPHEREHITTYPE_EDGE;
             return true;
         }
-        tryCorner(e.segment.start);
+        PolygonTestAH0c(s, e.segment.start, walk);
         // The corner that ends a run of outside edges.
         const s32 next = i + 1 < count ? i + 1 : 0;
         if (i + 1 == count || !outside[next])
         {
-            tryCorner(edges[next].segment.start);
+            PolygonTestAH0c(s, edges[next].segment.start, walk);
         }
     }
-    if (cornerHit)
-    {
-        res = corner;
-    }
-    return cornerHit;
+    return PolygonTestBH0a(walk, res);
 }
 } // namespace
 

@@ -19,6 +19,7 @@
 #include "xModel.h"
 #include "xRenderState.h"
 #include "xResponseCurve.h"
+#include "xstransvc.h"
 #include "zBase.h"
 #include "zGameCalls.h"
 
@@ -110,7 +111,7 @@ void UnlinkFromGroup(decal_instance& d)
     }
 }
 
-void QueueRemoval(decal_instance& d)
+void queue_removal(decal_instance& d)
 {
     UnlinkFromGroup(d);
     d.ec.flags &= ~u32(FLAG_HOLD | FLAG_PAUSE);
@@ -120,7 +121,7 @@ void QueueRemoval(decal_instance& d)
     }
 }
 
-void AddToOwnerGroup(decal_instance& d, owner_group_type* g)
+void add_to_owner_group(decal_instance& d, owner_group_type* g)
 {
     if (g == nullptr)
     {
@@ -150,7 +151,7 @@ void AddToOwnerGroup(decal_instance& d, owner_group_type* g)
     g->size++;
     if (g->max_size >= 1 && g->size > g->max_size && g->head != nullptr)
     {
-        QueueRemoval(*g->head);
+        queue_removal(*g->head);
     }
 }
 
@@ -192,7 +193,7 @@ f32 AgeMultiplier()
 #endif
 }
 
-void UpdateConveyed(decal_instance& d, f32 dt)
+void update_conveyed_decal(decal_instance& d, f32 dt)
 {
     f32 speed = 0.0f, lower = 0.0f, upper = 0.0f;
     if (!zPlatformConveyorBelt(d.driver_ent, &speed, &lower, &upper))
@@ -232,7 +233,7 @@ void UpdateConveyed(decal_instance& d, f32 dt)
     }
 }
 
-bool DriverHidden(const decal_instance& d)
+bool check_driver_hidden(const decal_instance& d)
 {
     if (d.driver_ent == nullptr)
     {
@@ -419,7 +420,7 @@ void AddToBatch(const decal_instance& d)
         sBatchIndices[sm.immediate_indices_used + i] = RwImVertexIndex(base + im->index[i]);
     }
     sm.immediate_indices_used += im->index_size;
-    const uv_matrix& t = d.uvmat;
+    const _xMat3x2& t = d.uvmat;
     for (s32 i = 0; i < im->vert_size; i++)
     {
         RwIm3DVertex& v = sBatchVerts[base + i];
@@ -602,11 +603,11 @@ decal_instance* create_decal(const emit_context& ec, const xMat4x3* driver, owne
     d.color[0] = d.color[1] = d.color[2] = d.color[3] = 255;
     d.age = 0.0f;
     d.age_rate = 1.0f;
-    d.uvmat = uv_matrix{{1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}};
+    d.uvmat = _xMat3x2{{1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}};
     d.type = DECAL_TYPE_CARD;
     if (ec.owner != 0)
     {
-        AddToOwnerGroup(d, group);
+        add_to_owner_group(d, group);
     }
     if (d.texture)
     {
@@ -783,7 +784,7 @@ void update(f32 dt)
         decal_instance& d = sm.decals[i];
         if (d.driver_ent && d.driver_ent->baseType == eBaseTypePlatform)
         {
-            UpdateConveyed(d, dt);
+            update_conveyed_decal(d, dt);
         }
         if (d.ec.flags & FLAG_HOLD)
         {
@@ -842,7 +843,7 @@ void render_all()
     for (; i < sm.render_list_size && sm.render_list[i]->type == DECAL_TYPE_ATOMIC; i++)
     {
         decal_instance& d = *sm.render_list[i];
-        if ((d.ec.flags & FLAG_HIDDEN) || DriverHidden(d))
+        if ((d.ec.flags & FLAG_HIDDEN) || check_driver_hidden(d))
         {
             continue;
         }
@@ -860,7 +861,7 @@ void render_all()
     for (; i < sm.render_list_size; i++)
     {
         const decal_instance& d = *sm.render_list[i];
-        if ((d.ec.flags & FLAG_HIDDEN) || DriverHidden(d))
+        if ((d.ec.flags & FLAG_HIDDEN) || check_driver_hidden(d))
         {
             continue;
         }
@@ -890,3 +891,38 @@ void render_all()
     xFXHighDynamicRangeBrighten(false, false);
 }
 } // namespace xDecal
+
+namespace
+{
+xDecalSimpleTweaks sSimpleTweaks{0.1f, 1.0f, 0.7f, false};
+#ifdef X_DEBUG
+bool sSimpleTweaksAdded = false;
+#endif
+} // namespace
+
+xDecalSimpleTweaks& xDecalSimpleGetTweaks()
+{
+    return sSimpleTweaks;
+}
+
+void xDecalSimple::Setup(u32 textureId)
+{
+#ifdef X_DEBUG
+    if (!sSimpleTweaksAdded)
+    {
+        sSimpleTweaksAdded = true;
+        xDebugAddTweak("FX|Decals|Simple|sDirDecalMoveUp", &sSimpleTweaks.sDirDecalMoveUp, 0.0f, 1000.0f, nullptr,
+                       nullptr, 0);
+        xDebugAddTweak("FX|Decals|Simple|sDirDecalDepth", &sSimpleTweaks.sDirDecalDepth, 0.0f, 1000.0f, nullptr,
+                       nullptr, 0);
+        xDebugAddTweak("FX|Decals|Simple|sDirDecalMinNormY", &sSimpleTweaks.sDirDecalMinNormY, 0.0f, 1000.0f, nullptr,
+                       nullptr, 0);
+        xDebugAddTweak("FX|Decals|Simple|DRAW_BOX", &sSimpleTweaks.DRAW_BOX, nullptr, nullptr, 0);
+    }
+#endif
+    RwTexture* tex = textureId != 0 ? static_cast<RwTexture*>(xSTFindAsset(textureId, nullptr)) : nullptr;
+    raster = tex != nullptr ? RwTextureGetRaster(tex) : nullptr;
+    xASSERTMSG(raster != nullptr, "Cannot find decal texture 0x%08x", textureId);
+    count = 0;
+    numFrameSkipCount = 10;
+}

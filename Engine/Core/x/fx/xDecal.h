@@ -109,7 +109,7 @@ struct emit_context
 };
 
 // A 2-D texture transform: u' = u right.x + v up.x + pos.x, likewise v'.
-struct uv_matrix
+struct _xMat3x2
 {
     xVec2 right;
     xVec2 up;
@@ -147,7 +147,7 @@ struct decal_instance
     f32 time_scale;
     f32 ani[6];
     u8 color[4];
-    uv_matrix uvmat;
+    _xMat3x2 uvmat;
     f32 conv_translation;
     u16 blend_src, blend_dst;
     void* data; // RpAtomic*, immediate_mode_data*, or null for a card
@@ -221,5 +221,36 @@ struct globals_type
 };
 globals_type& globals();
 } // namespace xDecal
+
+struct RwRaster;
+
+// The settings of a simple decal user: how many it has laid, whether it
+// draws them (and on which surfaces), the texture, and how many frames it
+// waits between two decals.
+struct xDecalSimple
+{
+    s32 count = 0;
+    u8 renderDecal = 0;
+    u8 renderOnJSP = 0;
+    u8 forceRenderOnBoth = 0;
+    RwRaster* raster = nullptr;
+    s32 numFrameSkipCount = 0;
+
+    // Takes the texture's raster (null when the texture is missing, which
+    // is reported), starts the count and the frame wait.
+    void Setup(u32 textureId);
+};
+
+// The development tweaks of the simple decals: the lift off the surface,
+// the depth of the projection, the lowest surface normal y taken, and
+// whether the projection box is drawn.
+struct xDecalSimpleTweaks
+{
+    f32 sDirDecalMoveUp;
+    f32 sDirDecalDepth;
+    f32 sDirDecalMinNormY;
+    bool DRAW_BOX;
+};
+xDecalSimpleTweaks& xDecalSimpleGetTweaks();
 
 #endif

@@ -71,7 +71,7 @@ f32 Component(const xVec3& v, s32 axis)
 // A polygon vertex while clipping: box-space position and barycentric
 // weights over the source triangle's corners (exact zeros survive the
 // interpolation, so a vertex on an edge stays on it).
-struct poly_vertex
+struct clip_vertex
 {
     xVec3 p;
     f32 b[3];
@@ -84,18 +84,18 @@ struct plane
     f32 value;
 };
 
-bool Inside(const poly_vertex& v, const plane& pl)
+bool Inside(const clip_vertex& v, const plane& pl)
 {
     const f32 c = Component(v.p, pl.axis);
     return pl.upper ? c <= pl.value : c >= pl.value;
 }
 
-poly_vertex Cut(const poly_vertex& a, const poly_vertex& b, const plane& pl)
+clip_vertex Cut(const clip_vertex& a, const clip_vertex& b, const plane& pl)
 {
     const f32 ca = Component(a.p, pl.axis), cb = Component(b.p, pl.axis);
     const f32 d = cb - ca;
     const f32 t = d != 0.0f ? (pl.value - ca) / d : 0.0f;
-    poly_vertex r;
+    clip_vertex r;
     r.p = Lerp(a.p, b.p, t);
     // The cut coordinate lands exactly on the plane.
     if (pl.axis == 0)
@@ -124,13 +124,13 @@ poly_vertex Cut(const poly_vertex& a, const poly_vertex& b, const plane& pl)
 // Clips the triangle in `in` (3 vertices) against each plane one of its
 // corners lies outside, in the order x lower, y lower, z lower, x upper,
 // y upper, z upper. Returns the polygon's vertex count (0: nothing left).
-s32 ClipPolygon(const box_space& box, u8 codes, poly_vertex* bufA, poly_vertex* bufB, poly_vertex** out)
+s32 ClipPolygon(const box_space& box, u8 codes, clip_vertex* bufA, clip_vertex* bufB, clip_vertex** out)
 {
     const plane planes[6] = {{0, false, -box.hx}, {1, false, -box.hy}, {2, false, 0.0f},
                              {0, true, box.hx},   {1, true, box.hy},   {2, true, box.depth}};
     const u8 bits[6] = {CLIP_XLOWER, CLIP_YLOWER, CLIP_ZLOWER, CLIP_XUPPER, CLIP_YUPPER, CLIP_ZUPPER};
-    poly_vertex* src = bufA;
-    poly_vertex* dst = bufB;
+    clip_vertex* src = bufA;
+    clip_vertex* dst = bufB;
     s32 n = 3;
     for (s32 k = 0; k < 6 && n > 0; k++)
     {
@@ -141,8 +141,8 @@ s32 ClipPolygon(const box_space& box, u8 codes, poly_vertex* bufA, poly_vertex* 
         s32 m = 0;
         for (s32 i = 0; i < n; i++)
         {
-            const poly_vertex& a = src[i];
-            const poly_vertex& b = src[(i + 1) % n];
+            const clip_vertex& a = src[i];
+            const clip_vertex& b = src[(i + 1) % n];
             const bool ia = Inside(a, planes[k]), ib = Inside(b, planes[k]);
             if (ia && m < MAX_CLIPPED_VERTS)
             {
@@ -304,10 +304,17 @@ bool MakeBox(box_space& box, const emit_context& ec, const xMat4x3& M)
     return true;
 }
 
-s32 clip_decal(const box_space& box, const xVec3* verts, const u8* codes, s32 n, xVec3* out, xVec2* outUV, s32 capacity)
+s32 clip_decal(const clip_decal_params& params)
 {
+    const box_space& box = *params.box;
+    const xVec3* verts = params.verts;
+    const u8* codes = params.codes;
+    const s32 n = params.n;
+    xVec3* out = params.out;
+    xVec2* outUV = params.outUV;
+    const s32 capacity = params.capacity;
     s32 used = 0;
-    poly_vertex bufA[MAX_CLIPPED_VERTS], bufB[MAX_CLIPPED_VERTS];
+    clip_vertex bufA[MAX_CLIPPED_VERTS], bufB[MAX_CLIPPED_VERTS];
     for (s32 t = 0; t + 2 < n; t += 3)
     {
         const u8 c0 = codes[t], c1 = codes[t + 1], c2 = codes[t + 2];
@@ -332,7 +339,7 @@ s32 clip_decal(const box_space& box, const xVec3* verts, const u8* codes, s32 n,
             bufA[k].b[0] = bufA[k].b[1] = bufA[k].b[2] = 0.0f;
             bufA[k].b[k] = 1.0f;
         }
-        poly_vertex* poly = nullptr;
+        clip_vertex* poly = nullptr;
         const s32 m = ClipPolygon(box, u8(c0 | c1 | c2), bufA, bufB, &poly);
         if (m == 0)
         {
@@ -345,8 +352,8 @@ s32 clip_decal(const box_space& box, const xVec3* verts, const u8* codes, s32 n,
         }
         for (s32 i = 1; i + 1 < m; i++)
         {
-            const poly_vertex* tri[3] = {&poly[0], &poly[i], &poly[i + 1]};
-            for (const poly_vertex* v : tri)
+            const clip_vertex* tri[3] = {&poly[0], &poly[i], &poly[i + 1]};
+            for (const clip_vertex* v : tri)
             {
                 out[used] = v->p;
                 outUV[used] = TexCoord(box, v->p);
@@ -359,13 +366,11 @@ s32 clip_decal(const box_space& box, const xVec3* verts, const u8* codes, s32 n,
 
 namespace
 {
-u16 EmitCombo(const poly_vertex& v, const u16 src[3], const box_space& box, s32& comboUsed)
+// The corners of the source triangle a clipped vertex depends on (those
+// of non-zero weight), in corner order, with their weights; their count.
+s32 get_bary_coords(const clip_vertex& v, s32 idx[3], f32 w[3])
 {
-    combo_vertex& c = sCombo[comboUsed];
-    c = combo_vertex{};
     s32 nz = 0;
-    s32 idx[3];
-    f32 w[3];
     for (s32 k = 0; k < 3; k++)
     {
         if (v.b[k] != 0.0f)
@@ -375,6 +380,16 @@ u16 EmitCombo(const poly_vertex& v, const u16 src[3], const box_space& box, s32&
             nz++;
         }
     }
+    return nz;
+}
+
+u16 EmitCombo(const clip_vertex& v, const u16 src[3], const box_space& box, s32& comboUsed)
+{
+    combo_vertex& c = sCombo[comboUsed];
+    c = combo_vertex{};
+    s32 idx[3];
+    f32 w[3];
+    const s32 nz = get_bary_coords(v, idx, w);
     if (nz <= 1)
     {
         c.count = 1;
@@ -401,16 +416,26 @@ u16 EmitCombo(const poly_vertex& v, const u16 src[3], const box_space& box, s32&
 }
 } // namespace
 
-s32 clip_decal_indexed(const box_space& box, const xVec3* verts, const u8* codes, s32 numVerts, const RpTriangle* tris,
-                       s32 numTris, combo_vertex* combos, xVec2* comboUV, s32 comboCap, RpTriangle* outTris, s32 triCap,
-                       s32* outCombos)
+s32 clip_decal_indexed(const clip_decal_indexed_params& params)
 {
+    const box_space& box = *params.box;
+    const xVec3* verts = params.verts;
+    const u8* codes = params.codes;
+    const s32 numVerts = params.numVerts;
+    const RpTriangle* tris = params.tris;
+    const s32 numTris = params.numTris;
+    combo_vertex* combos = params.combos;
+    xVec2* comboUV = params.comboUV;
+    const s32 comboCap = params.comboCap;
+    RpTriangle* outTris = params.outTris;
+    const s32 triCap = params.triCap;
+    s32* outCombos = params.outCombos;
     // The shared buffers are the only ones used; the parameters name them for readers.
     (void)combos;
     (void)comboUV;
     s32 comboUsed = 0, triUsed = 0;
     std::fill(sCornerCombo, sCornerCombo + numVerts, u16(0xFFFF));
-    poly_vertex bufA[MAX_CLIPPED_VERTS], bufB[MAX_CLIPPED_VERTS];
+    clip_vertex bufA[MAX_CLIPPED_VERTS], bufB[MAX_CLIPPED_VERTS];
     for (s32 t = 0; t < numTris; t++)
     {
         if (triCap - triUsed < 8 || comboCap - comboUsed < 8)
@@ -442,7 +467,7 @@ s32 clip_decal_indexed(const box_space& box, const xVec3* verts, const u8* codes
             bufA[k].b[0] = bufA[k].b[1] = bufA[k].b[2] = 0.0f;
             bufA[k].b[k] = 1.0f;
         }
-        poly_vertex* poly = bufA;
+        clip_vertex* poly = bufA;
         s32 m = 3;
         if ((c0 | c1 | c2) != 0)
         {
@@ -455,7 +480,7 @@ s32 clip_decal_indexed(const box_space& box, const xVec3* verts, const u8* codes
         u16 ids[MAX_CLIPPED_VERTS];
         for (s32 i = 0; i < m && comboUsed < comboCap; i++)
         {
-            const poly_vertex& v = poly[i];
+            const clip_vertex& v = poly[i];
             s32 corner = -1;
             for (s32 k = 0; k < 3; k++)
             {
@@ -598,6 +623,44 @@ void blend_weights(const combo_vertex& c, const RwMatrixWeights* weights, const 
     outI = oi[0] | oi[1] << 8 | oi[2] << 16 | oi[3] << 24;
 }
 
+namespace
+{
+// The bone weights of every vertex of a skinned decal from its combo
+// vertex over the model's vertices.
+void transform_decal_atomic_skinned(const skin_source& skin, s32 numVerts, RwMatrixWeights* w, RwUInt32* ix)
+{
+    for (s32 i = 0; i < numVerts; i++)
+    {
+        blend_weights(skin.combos[i], skin.weights, skin.indices, skin.numBones, w[i], ix[i]);
+    }
+}
+
+// The filled geometry becomes the atomic's: its bounding sphere (doubled
+// for a skinned piece), the frame at the identity, the skin's hierarchy.
+void complete_decal_atomic(RpAtomic* a, RpGeometry* g, RwFrame* f, RpSkin* sk, RpHAnimHierarchy* h)
+{
+    RpGeometryUnlock(g);
+    if (sk)
+    {
+        RpSkinGeometrySetSkin(g, sk);
+        // Skinned pieces move with the bones: a generous bound.
+        g->morphTarget->boundingSphere.radius *= 2.0f;
+    }
+    RpAtomicSetGeometry(a, g, 0);
+    RpGeometryDestroy(g); // the atomic holds it
+    RwFrameSetIdentity(f);
+    RpAtomicSetFrame(a, f);
+    if (h)
+    {
+        RpHAnimFrameSetHierarchy(f, h);
+        RpSkinAtomicSetHAnimHierarchy(a, h);
+        RpSkinAtomicSetType(a, rpSKINTYPEGENERIC);
+    }
+    a->worldBoundingSphere = a->boundingSphere;
+    a->worldSphereDirty = 0;
+}
+} // namespace
+
 RpAtomic* create_decal_atomic(decal_instance& d, const xVec3* positions, const xVec2* uvs, s32 numVerts,
                               const RpTriangle* tris, s32 numTris, const skin_source* skin)
 {
@@ -622,9 +685,9 @@ RpAtomic* create_decal_atomic(decal_instance& d, const xVec3* positions, const x
         RwMatrixWeights* w = static_cast<RwMatrixWeights*>(RwMalloc(u32(sizeof(RwMatrixWeights)) * u32(numVerts), 0));
         RwUInt32* ix = static_cast<RwUInt32*>(RwMalloc(u32(sizeof(RwUInt32)) * u32(numVerts), 0));
         ok = w != nullptr && ix != nullptr;
-        for (s32 i = 0; ok && i < numVerts; i++)
+        if (ok)
         {
-            blend_weights(skin->combos[i], skin->weights, skin->indices, skin->numBones, w[i], ix[i]);
+            transform_decal_atomic_skinned(*skin, numVerts, w, ix);
         }
         sk = ok ? RpSkinCreate(u32(numVerts), skin->numBones, w, ix, skin->skinToBone) : nullptr;
         RwFree(w);
@@ -714,25 +777,7 @@ RpAtomic* create_decal_atomic(decal_instance& d, const xVec3* positions, const x
             }
         }
     }
-    RpGeometryUnlock(g);
-    if (sk)
-    {
-        RpSkinGeometrySetSkin(g, sk);
-        // Skinned pieces move with the bones: a generous bound.
-        g->morphTarget->boundingSphere.radius *= 2.0f;
-    }
-    RpAtomicSetGeometry(a, g, 0);
-    RpGeometryDestroy(g); // the atomic holds it
-    RwFrameSetIdentity(f);
-    RpAtomicSetFrame(a, f);
-    if (h)
-    {
-        RpHAnimFrameSetHierarchy(f, h);
-        RpSkinAtomicSetHAnimHierarchy(a, h);
-        RpSkinAtomicSetType(a, rpSKINTYPEGENERIC);
-    }
-    a->worldBoundingSphere = a->boundingSphere;
-    a->worldSphereDirty = 0;
+    complete_decal_atomic(a, g, f, sk, h);
     xMemMgrGenericMallocPopTag();
     return a;
 }
@@ -766,7 +811,7 @@ owner_group_type* PreEmit(const emit_context& ec, bool& skip)
 
 namespace
 {
-struct env_walk
+struct intersect_env_params
 {
     const box_space* box;
     xClumpCollBSPTree* tree;
@@ -775,7 +820,7 @@ struct env_walk
 
 int EnvLeafCB(xClumpCollBSPTriangle* first, void* data)
 {
-    env_walk& w = *static_cast<env_walk*>(data);
+    intersect_env_params& w = *static_cast<intersect_env_params*>(data);
     xClumpCollBSPTriangle* tri = first;
     for (;;)
     {
@@ -849,7 +894,7 @@ s32 intersect_env(const box_space& box, const xEnv* env)
     grad.dxdz = delta.z != 0.0f ? delta.x / delta.z : 0.0f;
     grad.dydz = delta.z != 0.0f ? delta.y / delta.z : 0.0f;
     const RwLine line{RwV3d{farC.x, farC.y, farC.z}, RwV3d{nearC.x, nearC.y, nearC.z}};
-    env_walk w{&box, nullptr, false};
+    intersect_env_params w{&box, nullptr, false};
     for (s32 i = 0; i < geom->jsp_count && !w.full; i++)
     {
         xJSPHeader* jsp = geom->jsp_list ? geom->jsp_list[i] : nullptr;
@@ -886,7 +931,7 @@ void emit_env(const emit_context& ec, const xMat4x3& M)
     }
     const s32 n = intersect_env(box, gCurXEnv);
     const s32 cap = 9 * n / 8 + 110;
-    const s32 out = clip_decal(box, sEnvVerts, sEnvCodes, n, sOutVerts, sOutUV, cap);
+    const s32 out = clip_decal(clip_decal_params{&box, sEnvVerts, sEnvCodes, n, sOutVerts, sOutUV, cap});
     last_env_vertex_count = out;
     if (out < 3)
     {
@@ -988,8 +1033,9 @@ void emit(const emit_context& ec, const xMat4x3& M, RpAtomic* atomic, const xMat
     const s32 triCap = std::min(9 * geom->numTriangles / 8 + 100, s32(kMaxTris));
     const s32 comboCap = std::min(9 * nv / 8 + 110, s32(kMaxCombo));
     s32 nc = 0;
-    const s32 nt = clip_decal_indexed(box, boxVerts, sModelCodes, nv, geom->triangles, geom->numTriangles, sCombo,
-                                      sComboUV, comboCap, sTris, triCap, &nc);
+    const s32 nt = clip_decal_indexed(clip_decal_indexed_params{&box, boxVerts, sModelCodes, nv, geom->triangles,
+                                                                geom->numTriangles, sCombo, sComboUV, comboCap, sTris,
+                                                                triCap, &nc});
     if (nt == 0 || nc == 0)
     {
         return;
@@ -1152,6 +1198,28 @@ bool EntSkipped(const xEnt& e, const emit_context& ec, s32 flags)
            a->geometry->morphTarget->verts == nullptr;
 }
 
+// A box emit over the grids' entities.
+struct decal_hit_context
+{
+    const emit_context& ec;
+    const xMat4x3& M;
+    const xBox& local;
+    s32 flags;
+    u32 scene;
+};
+
+// One entity of a box emit: cut when its bound meets the box; false stops
+// the search (the decal table is full).
+bool cb_decal_hits_ent(xEnt& e, const decal_hit_context& c)
+{
+    if (EntSkipped(e, c.ec, c.flags) || Excluded(c.scene, e.id) || !xOBBHitsBound(c.local, c.M, e.bound))
+    {
+        return true;
+    }
+    emit(c.ec, c.M, *e.model, xEntMoves(e), &e);
+    return !table_full();
+}
+
 template <class F>
 void ForGridEnts(s32 flags, const xBound& bound, F&& f)
 {
@@ -1201,15 +1269,8 @@ void emit(const emit_context& ec, const xMat4x3& M, s32 flags)
         xMat4x3 copy = M;
         xBound bound{};
         xBoundFromOBB(bound, local, &copy);
-        const u32 scene = SceneID();
-        ForGridEnts(flags, bound, [&](xEnt& e) {
-            if (EntSkipped(e, ec, flags) || Excluded(scene, e.id) || !xOBBHitsBound(local, M, e.bound))
-            {
-                return true;
-            }
-            emit(ec, M, *e.model, xEntMoves(e), &e);
-            return !table_full();
-        });
+        const decal_hit_context ctx{ec, M, local, flags, SceneID()};
+        ForGridEnts(flags, bound, [&ctx](xEnt& e) { return cb_decal_hits_ent(e, ctx); });
     }
 }
 

@@ -65,15 +65,40 @@ u8 Outcode(const box_space& box, const xVec3& p);
 xVec2 TexCoord(const box_space& box, const xVec3& p);
 bool facing_away(const xVec3& a, const xVec3& b, const xVec3& c);
 
-// Triangles as vertex triples; returns the output vertex count (triples).
-s32 clip_decal(const box_space& box, const xVec3* verts, const u8* codes, s32 n, xVec3* out, xVec2* outUV,
-               s32 capacity);
-// Indexed triangles of a model (box-space vertices and their outcodes);
-// fills the module's combo buffers (combo_buffer, combo_uv_buffer) and
+// Triangles as vertex triples (n vertices with their outcodes) cut into
+// out and outUV, room for capacity vertices.
+struct clip_decal_params
+{
+    const box_space* box;
+    const xVec3* verts;
+    const u8* codes;
+    s32 n;
+    xVec3* out;
+    xVec2* outUV;
+    s32 capacity;
+};
+// Returns the output vertex count (triples).
+s32 clip_decal(const clip_decal_params& params);
+// Indexed triangles of a model (box-space vertices and their outcodes)
+// cut into combo vertices and outTris.
+struct clip_decal_indexed_params
+{
+    const box_space* box;
+    const xVec3* verts;
+    const u8* codes;
+    s32 numVerts;
+    const RpTriangle* tris;
+    s32 numTris;
+    combo_vertex* combos;
+    xVec2* comboUV;
+    s32 comboCap;
+    RpTriangle* outTris;
+    s32 triCap;
+    s32* outCombos;
+};
+// Fills the module's combo buffers (combo_buffer, combo_uv_buffer) and
 // outTris, returns the triangle count and the combo count in *outCombos.
-s32 clip_decal_indexed(const box_space& box, const xVec3* verts, const u8* codes, s32 numVerts, const RpTriangle* tris,
-                       s32 numTris, combo_vertex* combos, xVec2* comboUV, s32 comboCap, RpTriangle* outTris, s32 triCap,
-                       s32* outCombos);
+s32 clip_decal_indexed(const clip_decal_indexed_params& params);
 const combo_vertex* combo_buffer();
 const xVec2* combo_uv_buffer();
 xVec3 combo_position(const combo_vertex& c, const xVec3* src);

@@ -57,16 +57,22 @@ struct xFXRibbon::ribbon
 namespace
 {
 using xFXRibbon::activity;
-using xFXRibbon::joint;
+using xFXRibbon::joint_data;
 using xFXRibbon::ribbon;
 
 activity* sRecords = nullptr;       // kActivities records, in range order
 activity* sTable[kActivities] = {}; // the used ones first
 s32 sUsed = 0;
 bool sNeedSort = false;
-joint* sJoints = nullptr; // kJoints
-u32* sBorn = nullptr;     // kJoints, beside sJoints
-u32 sJointsUsed = 0;
+// The joint memory of every ribbon: kJoints joints with their birth times
+// beside them, the first `used` of them taken.
+struct joint_store
+{
+    joint_data* joints = nullptr;
+    u32* born = nullptr;
+    u32 used = 0;
+};
+joint_store joint_alloc;
 u32 sBlocksUsed = 0;
 s32 sCreated = 0;
 xFXRibbon_internal::render_log sLog{};
@@ -93,15 +99,15 @@ u32 EndOf(const activity* a)
 void OpenSlot(activity* a)
 {
     const u32 at = EndOf(a);
-    const u32 tail = sJointsUsed - at;
-    std::memmove(sJoints + at + 1, sJoints + at, tail * sizeof(joint));
-    std::memmove(sBorn + at + 1, sBorn + at, tail * sizeof(u32));
+    const u32 tail = joint_alloc.used - at;
+    std::memmove(joint_alloc.joints + at + 1, joint_alloc.joints + at, tail * sizeof(joint_data));
+    std::memmove(joint_alloc.born + at + 1, joint_alloc.born + at, tail * sizeof(u32));
     for (activity* b = a + 1; b < sRecords + kActivities; b++)
     {
         b->first++;
     }
     a->count++;
-    sJointsUsed++;
+    joint_alloc.used++;
 }
 
 // Removes `n` joints at the oldest end of `a`'s range.
@@ -114,16 +120,16 @@ void DropOldest(activity* a, u32 n)
     }
     const u32 blocksBefore = BlocksOf(a->queue_base, a->count);
     const u32 at = a->first;
-    const u32 tail = sJointsUsed - at - n;
-    std::memmove(sJoints + at, sJoints + at + n, tail * sizeof(joint));
-    std::memmove(sBorn + at, sBorn + at + n, tail * sizeof(u32));
+    const u32 tail = joint_alloc.used - at - n;
+    std::memmove(joint_alloc.joints + at, joint_alloc.joints + at + n, tail * sizeof(joint_data));
+    std::memmove(joint_alloc.born + at, joint_alloc.born + at + n, tail * sizeof(u32));
     for (activity* b = a + 1; b < sRecords + kActivities; b++)
     {
         b->first -= n;
     }
     a->count -= n;
     a->queue_base += n;
-    sJointsUsed -= n;
+    joint_alloc.used -= n;
     sBlocksUsed -= blocksBefore - BlocksOf(a->queue_base, a->count);
 }
 
@@ -178,20 +184,28 @@ u32 Slot(const activity* a, u32 newest)
     return a->first + a->count - 1 - newest;
 }
 
-void EvalJoint(ribbon* r, u32 newest, xColor_tag& color, f32& width)
+// Seconds since the joint (0 the newest) was inserted.
+f32 get_age(const ribbon* r, u32 newest)
+{
+    const activity* a = r->act;
+    xASSERTMSG(a != nullptr && a->count != 0, "!empty()");
+    return f32(a->clock - joint_alloc.born[Slot(a, newest)]) / 1000.0f;
+}
+
+void eval_joint(ribbon* r, u32 newest, xColor_tag& color, f32& width)
 {
     activity* a = r->act;
     const xFXRibbon::config& c = r->cfg;
     const u32 slot = Slot(a, newest);
-    const f32 age = f32(a->clock - sBorn[slot]) / 1000.0f;
+    const f32 age = get_age(r, newest);
     const f32 t = std::min(1.0f, a->ilife * age);
     s32 i = std::min(a->curve_index, s32(c.curve_size) - 2);
     if (c.curve_size < 2)
     {
         const xFXRibbon::curve_node& n = c.curve[0];
         color = n.color;
-        color.a = u8(f32(n.color.a) * sJoints[slot].alpha + 0.5f);
-        width = n.scale * sJoints[slot].size;
+        color.a = u8(f32(n.color.a) * joint_alloc.joints[slot].alpha + 0.5f);
+        width = n.scale * joint_alloc.joints[slot].size;
         return;
     }
     while (i > 0 && !(t >= c.curve[i].time && t <= c.curve[i + 1].time))
@@ -207,21 +221,21 @@ void EvalJoint(ribbon* r, u32 newest, xColor_tag& color, f32& width)
     color.r = u8(lerp(n0.color.r, n1.color.r) + 0.5f);
     color.g = u8(lerp(n0.color.g, n1.color.g) + 0.5f);
     color.b = u8(lerp(n0.color.b, n1.color.b) + 0.5f);
-    const f32 alpha = lerp(n0.color.a, n1.color.a) * sJoints[slot].alpha + 0.5f;
+    const f32 alpha = lerp(n0.color.a, n1.color.a) * joint_alloc.joints[slot].alpha + 0.5f;
     color.a = u8(std::max(0.0f, std::min(255.0f, alpha)));
-    width = (n0.scale + f * (n1.scale - n0.scale)) * sJoints[slot].size;
+    width = (n0.scale + f * (n1.scale - n0.scale)) * joint_alloc.joints[slot].size;
 }
 
 RwIm3DVertex sVerts[kStripMax * 2];
 
 // Joints newest-first indices [lo, hi] drawn from the oldest (hi) down.
-void RenderStrip(ribbon* r, u32 lo, u32 hi)
+void render_strip(ribbon* r, u32 lo, u32 hi)
 {
     const activity* a = r->act;
     const xFXRibbon::config& c = r->cfg;
     const u32 count = hi - lo + 1;
-    const bool stretch = (c.flags & 1) != 0;
-    const bool vmajor = (c.flags & 2) != 0;
+    const bool stretch = (c.flags & xFXRibbon::texture_stretch) != 0;
+    const bool vmajor = (c.flags & xFXRibbon::vmajor) != 0;
     f32 along = 1.0f - r->texture_offset;
     const f32 step = -r->texture_increment_scale / f32(count);
     u32 v = 0;
@@ -229,9 +243,9 @@ void RenderStrip(ribbon* r, u32 lo, u32 hi)
     {
         xColor_tag col{};
         f32 w = 0.0f;
-        EvalJoint(r, k, col, w);
+        eval_joint(r, k, col, w);
         const u32 slot = Slot(a, k);
-        const joint& j = sJoints[slot];
+        const joint_data& j = joint_alloc.joints[slot];
         const f32 sa = c.pivot * w;
         const f32 sb = (c.pivot - 1.0f) * w;
         RwIm3DVertex& va = sVerts[v];
@@ -286,7 +300,7 @@ void Render(ribbon* r)
         return;
     }
     activity* a = r->act;
-    if ((r->cfg.flags & 4) != 0)
+    if ((r->cfg.flags & xFXRibbon::bright) != 0)
     {
         xFXHighDynamicRangeBrighten(true, false);
     }
@@ -299,7 +313,7 @@ void Render(ribbon* r)
         u32 k = 0;
         for (u32 i = end - 1; i-- > end - count;)
         {
-            if ((sJoints[Slot(a, i)].flags & 1) != 0)
+            if ((joint_alloc.joints[Slot(a, i)].flags & 1) != 0)
             {
                 broke = true;
                 k = i;
@@ -312,7 +326,7 @@ void Render(ribbon* r)
         }
         if (count > 1)
         {
-            RenderStrip(r, end - count, end - 1);
+            render_strip(r, end - count, end - 1);
         }
         end = broke ? k + 1 : end - count + 1;
     }
@@ -324,7 +338,7 @@ u32 SortKey(const ribbon* r)
     return r->cfg.raster != nullptr ? r->cfg.raster->sequence : 0xffffffffu;
 }
 
-void SortActive()
+void sort_active_ribbons()
 {
     if (!sNeedSort || sUsed == 0)
     {
@@ -367,15 +381,15 @@ void xFXRibbon::scene_enter()
     // The last scene's ribbons and their menus are gone.
     xDebugRemoveTweak("FX|Ribbon");
     sRecords = SceneAlloc<activity>(kActivities, __FUNCTION__, __LINE__);
-    sJoints = SceneAlloc<joint>(kJoints, __FUNCTION__, __LINE__);
-    sBorn = SceneAlloc<u32>(kJoints, __FUNCTION__, __LINE__);
+    joint_alloc.joints = SceneAlloc<joint_data>(kJoints, __FUNCTION__, __LINE__);
+    joint_alloc.born = SceneAlloc<u32>(kJoints, __FUNCTION__, __LINE__);
     sUsed = 0;
     sNeedSort = false;
-    sJointsUsed = 0;
+    joint_alloc.used = 0;
     sBlocksUsed = 0;
     sCreated = 0;
     sLog = {};
-    if (sRecords == nullptr || sJoints == nullptr || sBorn == nullptr)
+    if (sRecords == nullptr || joint_alloc.joints == nullptr || joint_alloc.born == nullptr)
     {
         xFAIL("No memory for the ribbons of this scene\n");
         sRecords = nullptr;
@@ -395,11 +409,11 @@ void xFXRibbon::scene_exit()
     // The menus' records go with the tweak arena at the scene's end.
     xDebugRemoveTweak("FX|Ribbon");
     sRecords = nullptr;
-    sJoints = nullptr;
-    sBorn = nullptr;
+    joint_alloc.joints = nullptr;
+    joint_alloc.born = nullptr;
     sUsed = 0;
     sNeedSort = false;
-    sJointsUsed = 0;
+    joint_alloc.used = 0;
     sBlocksUsed = 0;
 }
 
@@ -507,17 +521,17 @@ void xFXRibbon::update_all(f32 dt)
         while (a->count > 0)
         {
             const u32 oldest = a->first;
-            if (a->clock - sBorn[oldest] < a->life_ms)
+            if (a->clock - joint_alloc.born[oldest] < a->life_ms)
             {
                 break;
             }
-            sBorn[oldest] = a->clock - a->life_ms;
+            joint_alloc.born[oldest] = a->clock - a->life_ms;
             if (a->count == 1)
             {
                 DropOldest(a, 1);
                 break;
             }
-            if (a->clock - sBorn[oldest + 1] < a->life_ms)
+            if (a->clock - joint_alloc.born[oldest + 1] < a->life_ms)
             {
                 break; // the expired joint stays as the tail, fully aged
             }
@@ -533,7 +547,7 @@ void xFXRibbon::render_all()
     {
         return;
     }
-    SortActive();
+    sort_active_ribbons();
     u32 src = kBlendSrcDefault;
     u32 dst = kBlendDstDefault;
     bool first = true;
@@ -679,7 +693,7 @@ void xFXRibbon::add_tweaks(ribbon*, const char*)
 }
 #endif
 
-void xFXRibbon::insert(ribbon* r, const joint& j)
+void xFXRibbon::insert(ribbon* r, const joint_data& j)
 {
     if (!Valid(r))
     {
@@ -711,12 +725,12 @@ void xFXRibbon::insert(ribbon* r, const joint& j)
     }
     OpenSlot(a);
     const u32 at = EndOf(a) - 1;
-    sJoints[at] = j;
-    sJoints[at].flags = j.flags & 1;
-    sBorn[at] = a->clock;
+    joint_alloc.joints[at] = j;
+    joint_alloc.joints[at].flags = j.flags & 1;
+    joint_alloc.born[at] = a->clock;
 }
 
-u32 xFXRibbon::joints(ribbon* r, joint** first)
+u32 xFXRibbon::joints(ribbon* r, joint_data** first)
 {
     const activity* a = r != nullptr ? r->act : nullptr;
     if (a == nullptr || a->count == 0)
@@ -729,7 +743,7 @@ u32 xFXRibbon::joints(ribbon* r, joint** first)
     }
     if (first != nullptr)
     {
-        *first = sJoints + a->first;
+        *first = joint_alloc.joints + a->first;
     }
     return a->count;
 }
@@ -757,7 +771,7 @@ f32 xFXRibbon::time_remaining(const ribbon* r)
     {
         return 0.0f;
     }
-    return r->cfg.life_time - f32(a->clock - sBorn[EndOf(a) - 1]) / 1000.0f;
+    return r->cfg.life_time - f32(a->clock - joint_alloc.born[EndOf(a) - 1]) / 1000.0f;
 }
 
 void xFXRibbon::copy_parameters(const ribbon* r, ribbon* other)
@@ -799,7 +813,7 @@ void xFXRibbon::move_newest(ribbon* r, const xVec3& loc)
     const activity* a = r != nullptr ? r->act : nullptr;
     if (a != nullptr && a->count > 0)
     {
-        sJoints[EndOf(a) - 1].loc = loc;
+        joint_alloc.joints[EndOf(a) - 1].loc = loc;
     }
 }
 
@@ -815,7 +829,7 @@ void xFXRibbon_internal::eval(xFXRibbon::ribbon* r, u32 newest_index, xColor_tag
     if (Valid(r) && r->act != nullptr && newest_index < r->act->count)
     {
         r->act->curve_index = s32(r->cfg.curve_size) - 2;
-        EvalJoint(r, newest_index, color, width);
+        eval_joint(r, newest_index, color, width);
     }
 }
 

@@ -32,6 +32,15 @@ struct curve_node
     xColor_tag color;
     f32 scale;
 };
+// The flags of a configuration: the texture runs once along each strip
+// (else it repeats per joint); the texture runs along v (else along u);
+// brightened for the glow.
+enum : u32
+{
+    texture_stretch = 0x1,
+    vmajor = 0x2,
+    bright = 0x4,
+};
 // What every joint of a ribbon looks like and how long it lives.
 struct config
 {
@@ -39,14 +48,14 @@ struct config
     u32 blend_src = 0;
     u32 blend_dst = 0;
     f32 pivot = 0.5f;
-    u32 flags = 0;
+    u32 flags = 0; // texture_stretch, vmajor, bright
     RwRaster* raster = nullptr;
     const curve_node* curve = nullptr;
     u32 curve_size = 0;
 };
 // One joint: where, its width direction, width and alpha scales, and the
 // flags given at insertion (1: starts a new strip).
-struct joint
+struct joint_data
 {
     xVec3 loc;
     xVec3 norm;
@@ -67,7 +76,7 @@ void set_config(ribbon* r, const config& cfg);
 const config* get_config(const ribbon* r);
 void add_tweaks(ribbon* r, const char* prefix);
 // Appends a joint.
-void insert(ribbon* r, const joint& j);
+void insert(ribbon* r, const joint_data& j);
 // Removes every joint of the ribbon and gives its activity back (null:
 // nothing).
 void clear(ribbon* r);
@@ -87,7 +96,7 @@ RwRaster* get_raster(u32 textureID);
 // Moves the newest joint to `loc` (nothing without joints).
 void move_newest(ribbon* r, const xVec3& loc);
 // The ribbon's joints, oldest first, and their number (0 without any).
-u32 joints(ribbon* r, joint** first);
+u32 joints(ribbon* r, joint_data** first);
 } // namespace xFXRibbon
 
 // What tests look at.

@@ -27,7 +27,7 @@ namespace
 // The fake pool's ribbons; the effects hold them as opaque ribbon handles.
 struct FakeRibbon
 {
-    std::vector<xFXRibbon::joint> js;
+    std::vector<xFXRibbon::joint_data> js;
     xFXRibbon::config cfg{};
     bool inPool = true;
 };
@@ -86,8 +86,8 @@ const Hooks kFakes = {
     []() -> xFXRibbon::ribbon* { return nullptr; },
     [](xFXRibbon::ribbon* r, const xFXRibbon::config& c) { F(r)->cfg = c; },
     [](const xFXRibbon::ribbon* r) -> const xFXRibbon::config* { return &F(r)->cfg; },
-    [](xFXRibbon::ribbon* r, const xFXRibbon::joint& j) { F(r)->js.push_back(j); },
-    [](xFXRibbon::ribbon* r, xFXRibbon::joint** first) -> u32 {
+    [](xFXRibbon::ribbon* r, const xFXRibbon::joint_data& j) { F(r)->js.push_back(j); },
+    [](xFXRibbon::ribbon* r, xFXRibbon::joint_data** first) -> u32 {
         if (first != nullptr)
         {
             *first = F(r)->js.empty() ? nullptr : F(r)->js.data();
@@ -354,7 +354,7 @@ TEST_F(StreakTest, JointsAreLaidEveryFifthOfAUnitOfTravel)
     {
         pe.Update(&atk, &ent, 1.0f / 60.0f); // 4 samples a frame
     }
-    const std::vector<xFXRibbon::joint>& js = F(pe.up[0])->js;
+    const std::vector<xFXRibbon::joint_data>& js = F(pe.up[0])->js;
     ASSERT_GE(js.size(), 3u);
     EXPECT_EQ(js[0].size, 0.0f);
     EXPECT_EQ(js[0].alpha, 0.0f);

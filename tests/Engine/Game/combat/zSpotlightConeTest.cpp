@@ -319,10 +319,10 @@ TEST_F(SpotlightConeTest, TheWarningOpensTheConeInWarningColours)
     EXPECT_NEAR(l.view_angle_drawn, 0.15f, 0.01f);
     const RwV3d* v = RpMorphTargetGetVertices(RpGeometryGetMorphTarget(RpAtomicGetGeometry(l.light_volume->atomic), 0));
     EXPECT_NEAR(v[31 * 8 + 7].x, 0.5f + 10.0f * std::tan(l.view_angle_drawn), 1e-3f);
-    EXPECT_EQ(l.light_volume->color.r, kWarnLightColor.r);
-    EXPECT_EQ(l.light_volume->color.a, kWarnLightColor.a);
+    EXPECT_EQ(l.light_volume->color.r, warnLightColor.r);
+    EXPECT_EQ(l.light_volume->color.a, warnLightColor.a);
     ASSERT_FALSE(sAuraDraws.empty());
-    EXPECT_EQ(sAuraDraws.back().color.red, kWarnAuraColor.r);
+    EXPECT_EQ(sAuraDraws.back().color.red, warnAuraColor.r);
     EXPECT_TRUE(sEvents.empty());
     for (int i = 0; i < 50; i++)
     {

@@ -43,7 +43,7 @@ struct RibbonTest : ObjectsTest, KitScreenCamera
     }
     static void Add(ribbon* r, f32 x, u32 flags = 0, f32 size = 1.0f, f32 alpha = 1.0f)
     {
-        xFXRibbon::insert(r, xFXRibbon::joint{{x, 0.0f, 5.0f}, {0.0f, 1.0f, 0.0f}, size, alpha, flags});
+        xFXRibbon::insert(r, xFXRibbon::joint_data{{x, 0.0f, 5.0f}, {0.0f, 1.0f, 0.0f}, size, alpha, flags});
     }
 };
 
@@ -198,7 +198,7 @@ TEST_F(RibbonTest, ExhaustedJointMemorySacrificesTheInsertersOwnOldestOrDropsThe
     Add(other, 0.0f); // no block free and nothing of its own to give
     EXPECT_EQ(xFXRibbon::joints(other, nullptr), 0u);
     Add(big, 2000.0f); // gives up its oldest block for the new joint
-    xFXRibbon::joint* js = nullptr;
+    xFXRibbon::joint_data* js = nullptr;
     const u32 n = xFXRibbon::joints(big, &js);
     EXPECT_EQ(n, 1024u - 32u + 1u);
     EXPECT_FLOAT_EQ(js[0].loc.x, 32.0f);
@@ -217,7 +217,7 @@ TEST_F(RibbonTest, JointsOfNeighbouringRibbonsStayTheirOwn)
     }
     xFXRibbon::clear(a);
     Add(a, 50.0f);
-    xFXRibbon::joint* js = nullptr;
+    xFXRibbon::joint_data* js = nullptr;
     ASSERT_EQ(xFXRibbon::joints(b, &js), 5u);
     for (u32 i = 0; i < 5; i++)
     {

@@ -50,7 +50,7 @@ TEST_F(PunchStreakTest, StartedAsTheWindowOpensLaysJointsAndStopsLayingOnceStopp
     EXPECT_EQ(xFXRibbon::get_config(r)->blend_dst, 2u);
 
     zNiloPunchStreak::Update(samples, 8, nullptr, frame, view, 1.0f / 60.0f);
-    xFXRibbon::joint* js = nullptr;
+    xFXRibbon::joint_data* js = nullptr;
     const u32 n = xFXRibbon::joints(r, &js);
     // the first sample, then one joint per 0.2 of path: x 0.2, 0.4, 0.6
     ASSERT_EQ(n, 4u);
@@ -68,7 +68,7 @@ TEST_F(PunchStreakTest, JointsAreCarriedWithTheFigureAndANewWindowTakesAFreshRib
     zNiloPunchStreak::Start();
     xFXRibbon::ribbon* r = zNiloPunchStreak::Ribbon();
     zNiloPunchStreak::Update(samples, 8, nullptr, frame, view, 1.0f / 60.0f);
-    xFXRibbon::joint* js = nullptr;
+    xFXRibbon::joint_data* js = nullptr;
     const u32 n = xFXRibbon::joints(r, &js);
     const f32 x0 = js[0].loc.x;
     frame.oldmat.pos = xVec3{0.0f, 0.0f, 0.0f};

@@ -561,7 +561,7 @@ TEST_F(DecalTest, TrianglesAreCutToTheBox)
         const u8 codes[3] = {clip::Outcode(box, k.a), clip::Outcode(box, k.b), clip::Outcode(box, k.c)};
         xVec3 out[64];
         xVec2 uv[64];
-        const s32 n = clip::clip_decal(box, tri, codes, 3, out, uv, 64);
+        const s32 n = clip::clip_decal(clip::clip_decal_params{&box, tri, codes, 3, out, uv, 64});
         ASSERT_EQ(n % 3, 0) << k.what;
         const s32 poly = n / 3 + 2;
         EXPECT_GE(poly, k.minPoly) << k.what;
@@ -943,5 +943,19 @@ TEST_F(DecalEmitterTest, CurvesOfFewerThanTwoNodesNeverDivide)
     EXPECT_FALSE(e.valid());
     EXPECT_EQ(Count(), 0);
 #endif
+}
+// Setup starts afresh whatever was laid before; a texture that is not
+// loaded leaves no raster behind, so nothing is drawn with a stale one.
+TEST(DecalSimple, SetupStartsAfreshAndDropsAMissingTexture)
+{
+    RwRaster stale{};
+    xDecalSimple d;
+    d.count = 7;
+    d.numFrameSkipCount = 3;
+    d.raster = &stale;
+    d.Setup(0x1234u); // no package holds it
+    EXPECT_EQ(d.raster, nullptr);
+    EXPECT_EQ(d.count, 0);
+    EXPECT_EQ(d.numFrameSkipCount, 10);
 }
 } // namespace
