@@ -5,7 +5,9 @@
 // its draws cover (4 bytes each), measured in the same run. Lower is
 // better. The files are named in GX_FRAME_FILES, separated by ':'; without
 // it nothing is measured. A replay whose display copy differs from the one
-// written ends the run with a failure.
+// written ends the run with a failure. Each frame is measured on every
+// core, on one host thread, and on 4 and 8; the counter times_one_thread
+// is the one-thread time over the measured one (the threads' speed-up).
 
 #include "BenchBound.h"
 #include "GX.h"
@@ -14,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -24,10 +28,31 @@ namespace
 {
 struct Loaded
 {
-    std::string name, nameOne;
+    std::string name;
     GXFrame frame;
     std::vector<u8> xfb;
+    double oneThread = 0.0; // seconds a replay on one host thread, the best of a few
 };
+
+// The best of ten replays of the frame on one host thread.
+double OneThreadSeconds(Loaded& l)
+{
+    if (l.oneThread == 0.0)
+    {
+        const u32 before = HostGetSettings().gxThreads;
+        HostEditSettings().gxThreads = 1;
+        l.oneThread = 1e9;
+        for (int i = 0; i < 10; i++)
+        {
+            const auto t0 = std::chrono::steady_clock::now();
+            GXFrameReplay(l.frame, l.xfb.data());
+            l.oneThread =
+                std::min(l.oneThread, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+        HostEditSettings().gxThreads = before;
+    }
+    return l.oneThread;
+}
 
 // threads: the pipeline's host threads for the replay (0: gx.threads as
 // set, every core by default).
@@ -39,6 +64,10 @@ void Replay(benchmark::State& state, Loaded* l, u32 threads)
     const double per = SecondsPerIteration(state, [&] { GXFrameReplay(l->frame, l->xfb.data()); });
     state.counters["ms_per_frame"] = per * 1e3;
     state.counters["ratio_to_fill"] = fill > 0.0 ? per / fill : 0.0;
+    if (threads != 1)
+    {
+        state.counters["times_one_thread"] = per > 0.0 ? OneThreadSeconds(*l) / per : 0.0;
+    }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(l->frame.coveredPixels));
     HostEditSettings().gxThreads = before;
 }
@@ -82,9 +111,15 @@ const bool sRegistered = [] {
         const size_t slash = path.find_last_of('/');
         l->name = "BM_GXFrame/" + (slash == std::string::npos ? path : path.substr(slash + 1));
         benchmark::RegisterBenchmark(l->name.c_str(), Replay, l.get(), 0u)->Unit(benchmark::kMillisecond);
-        // The same frame on one host thread: the drawing's whole cost.
-        l->nameOne = l->name + "/one-thread";
-        benchmark::RegisterBenchmark(l->nameOne.c_str(), Replay, l.get(), 1u)->Unit(benchmark::kMillisecond);
+        // The same frame on one host thread (the drawing's whole cost), and
+        // on a few.
+        benchmark::RegisterBenchmark((l->name + "/one-thread").c_str(), Replay, l.get(), 1u)
+            ->Unit(benchmark::kMillisecond);
+        for (const u32 n : {4u, 8u})
+        {
+            benchmark::RegisterBenchmark((l->name + "/threads-" + std::to_string(n)).c_str(), Replay, l.get(), n)
+                ->Unit(benchmark::kMillisecond);
+        }
         frames.push_back(std::move(l));
     }
     return true;

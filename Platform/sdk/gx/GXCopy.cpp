@@ -586,70 +586,113 @@ struct TexCopyPlan
     u8 fmt;
 };
 
-// The copy's rows for a box of Step x Step pixels a texel (1 or 2) and the
-// destination format: sums of whole channels, rounded to the nearest.
-template <u32 Step, bool Rgba8>
-void CopyTexRowsOf(const TexCopyPlan& p, u32 rowBegin, u32 rowEnd)
+// The texel rows below are written for the vectoriser, as the display
+// copy's rows are.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
+#pragma GCC optimize("tree-loop-vectorize", "vect-cost-model=dynamic")
+#endif
+
+// One row of RGBA8 texels from one row of frame-buffer pixels: the bytes
+// of each pixel reordered from A R G B to R G B A.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+GX_PIXEL_CLONES("avx2", "default")
+#endif
+void TexRowRgba8(const u32* __restrict src, u32* __restrict dst, u32 n)
 {
-    constexpr u32 n = Step * Step;
-    u8* const out = p.out;
-    for (u32 ty = rowBegin; ty < rowEnd; ty++)
+    for (u32 x = 0; x < n; x++)
     {
-        const u32* const src = gGXEfbColor + (p.y0 + ty * Step) * GX_EFB_WIDTH + p.x0;
-        u8* const row = out + size_t(ty) * p.dstWidth * (Rgba8 ? 4 : 2);
-        for (u32 tx = 0; tx < p.outW; tx++)
-        {
-            u32 r = 0, g = 0, b = 0, a = 0;
-            for (u32 dy = 0; dy < Step; dy++)
-            {
-                for (u32 dx = 0; dx < Step; dx++)
-                {
-                    const u32 c = src[dy * GX_EFB_WIDTH + tx * Step + dx];
-                    r += (c >> 16) & 0xFF;
-                    g += (c >> 8) & 0xFF;
-                    b += c & 0xFF;
-                    a += c >> 24;
-                }
-            }
-            r = (r + n / 2) / n;
-            g = (g + n / 2) / n;
-            b = (b + n / 2) / n;
-            a = (a + n / 2) / n;
-            if constexpr (Rgba8)
-            {
-                const u32 v = r | (g << 8) | (b << 16) | (a << 24);
-                if constexpr (kHostLittleEndian)
-                {
-                    std::memcpy(row + tx * 4, &v, 4);
-                }
-                else
-                {
-                    u8* o = row + tx * 4;
-                    o[0] = u8(r);
-                    o[1] = u8(g);
-                    o[2] = u8(b);
-                    o[3] = u8(a);
-                }
-            }
-            else
-            {
-                const u16 v = u16(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-                std::memcpy(row + tx * 2, &v, sizeof(v));
-            }
-        }
+        const u32 c = src[x];
+        dst[x] = ((c >> 16) & 0xFFu) | (c & 0xFF00FF00u) | ((c & 0xFFu) << 16);
     }
 }
 
+// One row of RGB565 texels from one row of pixels.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+GX_PIXEL_CLONES("avx2", "default")
+#endif
+void TexRowRgb565(const u32* __restrict src, u16* __restrict dst, u32 n)
+{
+    for (u32 x = 0; x < n; x++)
+    {
+        const u32 c = src[x];
+        dst[x] = u16(((c >> 8) & 0xF800u) | ((c >> 5) & 0x07E0u) | ((c >> 3) & 0x001Fu));
+    }
+}
+
+// One row of texels, each the rounded mean of a 2 x 2 box of pixels from
+// two rows: the channels are summed in pairs, red with blue and alpha with
+// green, in 16-bit halves of a word (four channels of 255 fit in one).
+// Out: the texels as A R G B pixels.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+GX_PIXEL_CLONES("avx2", "default")
+#endif
+void TexRowBox(const u32* __restrict top, const u32* __restrict bottom, u32* __restrict dst, u32 n)
+{
+    for (u32 x = 0; x < n; x++)
+    {
+        const u32 a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x], d = bottom[2 * x + 1];
+        const u32 rb = (a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) + (d & 0x00FF00FFu) + 0x00020002u;
+        const u32 ag = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu) + ((c >> 8) & 0x00FF00FFu) +
+                       ((d >> 8) & 0x00FF00FFu) + 0x00020002u;
+        dst[x] = ((rb >> 2) & 0x00FF00FFu) | ((ag << 6) & 0xFF00FF00u);
+    }
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif
+
+// Texel rows [rowBegin, rowEnd) of the copy: a texel is a pixel, or with
+// the box filter the rounded mean of each channel over 2 x 2 pixels. Each
+// row is converted into a staging row and then copied out, so the
+// destination needs no alignment.
 void CopyTexRows(const TexCopyPlan& p, u32 rowBegin, u32 rowEnd)
 {
-    const bool rgba = p.fmt == GX_TF_RGBA8;
-    if (p.step == 2)
+    const bool rgba8 = p.fmt == GX_TF_RGBA8;
+    const size_t texelBytes = rgba8 ? 4 : 2;
+    alignas(64) u32 boxed[GX_EFB_WIDTH / 2];
+    alignas(64) u32 texels[GX_EFB_WIDTH];
+    alignas(64) u16 texels565[GX_EFB_WIDTH];
+    for (u32 ty = rowBegin; ty < rowEnd; ty++)
     {
-        rgba ? CopyTexRowsOf<2, true>(p, rowBegin, rowEnd) : CopyTexRowsOf<2, false>(p, rowBegin, rowEnd);
-    }
-    else
-    {
-        rgba ? CopyTexRowsOf<1, true>(p, rowBegin, rowEnd) : CopyTexRowsOf<1, false>(p, rowBegin, rowEnd);
+        const u32* src = gGXEfbColor + (p.y0 + ty * p.step) * GX_EFB_WIDTH + p.x0;
+        if (p.step == 2)
+        {
+            TexRowBox(src, src + GX_EFB_WIDTH, boxed, p.outW);
+            src = boxed;
+        }
+        u8* const row = p.out + size_t(ty) * p.dstWidth * texelBytes;
+        if (!kHostLittleEndian)
+        {
+            for (u32 x = 0; x < p.outW; x++)
+            {
+                const u32 c = src[x];
+                const u32 r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+                if (rgba8)
+                {
+                    row[x * 4 + 0] = u8(r);
+                    row[x * 4 + 1] = u8(g);
+                    row[x * 4 + 2] = u8(b);
+                    row[x * 4 + 3] = u8(c >> 24);
+                }
+                else
+                {
+                    const u16 v = u16(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+                    std::memcpy(row + x * 2, &v, sizeof(v));
+                }
+            }
+        }
+        else if (rgba8)
+        {
+            TexRowRgba8(src, texels, p.outW);
+            std::memcpy(row, texels, p.outW * texelBytes);
+        }
+        else
+        {
+            TexRowRgb565(src, texels565, p.outW);
+            std::memcpy(row, texels565, p.outW * texelBytes);
+        }
     }
 }
 } // namespace

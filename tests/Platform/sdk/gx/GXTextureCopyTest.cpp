@@ -4,6 +4,7 @@
 #include "GXState.h"
 #include "GXTestUtil.h"
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -374,5 +375,76 @@ TEST_F(GXTest, TextureCopyAndHalving)
     UseTexture(obj);
     Quad(0, 0, 4, 2, 0xFFFFFFFF);
     EXPECT_EQ(0xFFFF0000u, PlatformTest_GXReadEfb(2, 0));
+}
+// The texture copy against texel-by-texel sums on a random picture: both
+// formats, with and without halving, rectangles at odd places and sizes,
+// a destination wider than the copy and at an odd address. Bytes outside
+// the copied texels keep their value.
+TEST_F(GXTest, TextureCopyMatchesTexelSums)
+{
+    std::mt19937 rng(41);
+    for (u32& c : gGXEfbColor)
+    {
+        c = rng();
+    }
+    struct Case
+    {
+        u16 left, top, wd, ht, dstW, dstH;
+        GXTexFmt fmt;
+        bool half;
+    } cases[] = {
+        {0, 0, 640, 528, 640, 528, GX_TF_RGBA8, false}, {0, 0, 640, 528, 320, 264, GX_TF_RGBA8, true},
+        {3, 7, 101, 55, 120, 60, GX_TF_RGBA8, true},    {5, 1, 77, 33, 80, 40, GX_TF_RGB565, false},
+        {1, 2, 99, 31, 64, 20, GX_TF_RGB565, true},     {630, 520, 40, 40, 16, 16, GX_TF_RGBA8, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.left << "," << c.top << " " << c.wd << "x" << c.ht << " fmt " << int(c.fmt)
+                                        << (c.half ? " halved" : ""));
+        const u32 step = c.half ? 2 : 1;
+        const u32 w = std::min<u32>(c.wd, GX_EFB_WIDTH - c.left), h = std::min<u32>(c.ht, GX_EFB_HEIGHT - c.top);
+        const u32 outW = std::min<u32>(w / step, c.dstW), outH = std::min<u32>(h / step, c.dstH);
+        const u32 bpp = c.fmt == GX_TF_RGBA8 ? 4 : 2;
+        std::vector<u8> expect(size_t(c.dstW) * c.dstH * bpp + 1, 0xCD);
+        for (u32 ty = 0; ty < outH; ty++)
+        {
+            for (u32 tx = 0; tx < outW; tx++)
+            {
+                u32 sum[4] = {}; // a r g b
+                for (u32 dy = 0; dy < step; dy++)
+                {
+                    for (u32 dx = 0; dx < step; dx++)
+                    {
+                        const u32 px = gGXEfbColor[(c.top + ty * step + dy) * GX_EFB_WIDTH + c.left + tx * step + dx];
+                        for (u32 k = 0; k < 4; k++)
+                        {
+                            sum[k] += (px >> (24 - 8 * k)) & 0xFF;
+                        }
+                    }
+                }
+                const u32 n = step * step;
+                const u32 a = (sum[0] + n / 2) / n, r = (sum[1] + n / 2) / n, g = (sum[2] + n / 2) / n,
+                          b = (sum[3] + n / 2) / n;
+                u8* o = expect.data() + 1 + (size_t(ty) * c.dstW + tx) * bpp;
+                if (bpp == 4)
+                {
+                    o[0] = u8(r);
+                    o[1] = u8(g);
+                    o[2] = u8(b);
+                    o[3] = u8(a);
+                }
+                else
+                {
+                    const u16 v = u16(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+                    std::memcpy(o, &v, 2);
+                }
+            }
+        }
+        std::vector<u8> got(expect.size(), 0xCD);
+        GXSetTexCopySrc(c.left, c.top, c.wd, c.ht);
+        GXSetTexCopyDst(c.dstW, c.dstH, c.fmt, c.half ? GX_TRUE : GX_FALSE);
+        GXCopyTex(got.data() + 1, GX_FALSE);
+        EXPECT_EQ(expect, got);
+    }
 }
 } // namespace
