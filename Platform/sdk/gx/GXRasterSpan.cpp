@@ -369,6 +369,21 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
     const f32 adv[6] = {du, dv, dcol[0], dcol[1], dcol[2], dcol[3]};
     const u32 firstStepped = Tev != 0 ? 0 : 2;
     const u32 numStepped = (ro >= 0 ? 6 : 2) - firstStepped;
+    GXLanesShadeRun shade{};
+    shade.tev = Tev;
+    for (u32 c = 0; c < 4; c++)
+    {
+        shade.col[c] = ro >= 0 ? cl[c] : nullptr;
+    }
+    shade.fogColor = p.fogColor;
+    shade.func = zFunc > GX_ALWAYS ? u32(GX_ALWAYS) : u32(zFunc);
+    shade.zUpdate = zUpdate;
+    shade.blend = blended;
+    shade.srcFactor = p.blendSrc;
+    shade.dstFactor = p.blendDst;
+    shade.dstAlphaOn = p.dstAlphaEnable;
+    shade.dstAlpha = p.dstAlpha;
+    shade.mask = mask;
     for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
     {
         const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
@@ -400,6 +415,32 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
                 GXLanesScale(vs, wws, cnt);
             }
         }
+        s32 fogs[kChunk];
+        if constexpr (Fog)
+        {
+            FogRun(p, zd, Persp ? iws : nullptr, Persp ? invs : nullptr, iwConst, cnt, fogs);
+        }
+        if constexpr (Tev != 0)
+        {
+            ts.span[st.sampler](*ts.lv[st.sampler], us, vs, cnt, tex);
+        }
+        const u32 base = row + u32(x0);
+        if (plain || blended)
+        {
+            // The combine, fog, early depth and the masked write (or the
+            // blend) of the run in one loop without a branch, a failing
+            // pixel writing back what was there.
+            shade.tex = tex;
+            shade.w = Persp ? wws : nullptr;
+            shade.fog = Fog ? fogs : nullptr;
+            shade.z = zEnable ? zd : nullptr;
+            const u32 passed = GXLanesShade(shade, cnt, color + base, depth + base);
+            // Without depth every pixel passes, counted at the draw's location.
+            m[zEarly ? 1 : 2] += cnt;
+            m[zEarly ? 0 : 3] += passed;
+            pixels += passed;
+            continue;
+        }
         for (u32 c = 0; c < 4; c++)
         {
             if (ro >= 0)
@@ -417,44 +458,6 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
         if (zEnable)
         {
             GXLanesDepth(zd, cnt, zqs);
-        }
-        s32 fogs[kChunk];
-        if constexpr (Fog)
-        {
-            FogRun(p, zd, Persp ? iws : nullptr, Persp ? invs : nullptr, iwConst, cnt, fogs);
-        }
-        if constexpr (Tev != 0)
-        {
-            ts.span[st.sampler](*ts.lv[st.sampler], us, vs, cnt, tex);
-        }
-        const u32 base = row + u32(x0);
-        if (plain || blended)
-        {
-            // The combined (and fogged) colours of the run in loops without
-            // a branch, then early depth and the masked write (or the
-            // blend), a failing pixel writing back what was there.
-            u32 packed[kChunk];
-            const s32* const ras[4] = {rc[0], rc[1], rc[2], rc[3]};
-            GXLanesPack(Tev, tex, ras, Fog ? fogs : nullptr, p.fogColor, cnt, packed);
-            const u32 func = zFunc > GX_ALWAYS ? u32(GX_ALWAYS) : u32(zFunc);
-            u32 passed;
-            if (plain)
-            {
-                passed = GXLanesDepthWrite(color + base, zEnable ? depth + base : nullptr, packed, zqs, cnt, func,
-                                           zUpdate, mask);
-            }
-            else
-            {
-                u32 pass[kChunk];
-                passed = zEnable ? GXLanesDepthTest(depth + base, zqs, cnt, func, zUpdate, pass) : cnt;
-                GXLanesBlendWrite(color + base, packed, zEnable ? pass : nullptr, cnt, p.blendSrc, p.blendDst,
-                                  p.dstAlphaEnable, p.dstAlpha, mask);
-            }
-            // Without depth every pixel passes, counted at the draw's location.
-            m[zEarly ? 1 : 2] += cnt;
-            m[zEarly ? 0 : 3] += passed;
-            pixels += passed;
-            continue;
         }
         for (u32 j = 0; j < cnt; j++)
         {

@@ -433,6 +433,157 @@ GX_AVX2 u32 BlendWriteAvx2(u32* color, const u32* src, const u32* pass, u32 n, u
     }
     return n;
 }
+
+// GXLanesShade for one state: eight pixels a step, every value of a pixel
+// in registers from its stepped attributes to its write.
+template <u32 Tev, bool Fog, bool Persp, bool Depth, bool Blend>
+GX_AVX2 u32 ShadeAvx2(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
+{
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const __m256i low = _mm256_set1_epi32(255), zeroI = _mm256_setzero_si256();
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256d zeroD = _mm256_setzero_pd(), oneD = _mm256_set1_pd(1.0);
+    const __m256d zScale = _mm256_set1_pd(f64(GX_MAX_Z24)), halfD = _mm256_set1_pd(0.5);
+    const __m256i fc[3] = {_mm256_set1_epi32(r.fogColor[0]), _mm256_set1_epi32(r.fogColor[1]),
+                           _mm256_set1_epi32(r.fogColor[2])};
+    const __m256i vmask = _mm256_set1_epi32(s32(r.mask));
+    const __m256i bias = _mm256_set1_epi32(s32(0x80000000u));
+    const __m256i all = _mm256_set1_epi32(-1);
+    const __m256i lt = (r.func & 1) != 0 ? all : zeroI, eq = (r.func & 2) != 0 ? all : zeroI;
+    const __m256i gt = (r.func & 4) != 0 ? all : zeroI;
+    const __m256i upd = r.zUpdate ? all : zeroI;
+    const __m256i k127 = _mm256_set1_epi32(127), one = _mm256_set1_epi32(1);
+    const __m256i alphaBits = _mm256_set1_epi32(s32(r.dstAlpha << 24));
+    u32 count = 0;
+    for (u32 j = 0; j < n; j += 8)
+    {
+        const u32 rem = n - j;
+        __m256i ch[4];
+        __m256i ras[4] = {zeroI, zeroI, zeroI, zeroI};
+        if constexpr (Tev != 1)
+        {
+            __m256 wv = half;
+            if constexpr (Persp)
+            {
+                wv = LoadF(r.w + j, rem);
+            }
+            for (int k = 0; k < 4; k++)
+            {
+                if (r.col[k] != nullptr)
+                {
+                    __m256 v = LoadF(r.col[k] + j, rem);
+                    if constexpr (Persp)
+                    {
+                        v = _mm256_mul_ps(v, wv);
+                    }
+                    const __m256i i = _mm256_cvttps_epi32(_mm256_add_ps(v, half));
+                    ras[k] = _mm256_min_epi32(_mm256_max_epi32(i, zeroI), low);
+                }
+            }
+        }
+        if constexpr (Tev != 0)
+        {
+            alignas(32) GXTexel part[8] = {};
+            const GXTexel* src = r.tex + j;
+            if (rem < 8)
+            {
+                std::memcpy(part, src, rem * sizeof(GXTexel));
+                src = part;
+            }
+            const __m256i* const t = reinterpret_cast<const __m256i*>(src);
+            const __m256i v0 = _mm256_loadu_si256(t + 0), v1 = _mm256_loadu_si256(t + 1);
+            const __m256i v2 = _mm256_loadu_si256(t + 2), v3 = _mm256_loadu_si256(t + 3);
+            const __m256i a = _mm256_unpacklo_epi32(v0, v1), b = _mm256_unpackhi_epi32(v0, v1);
+            const __m256i c = _mm256_unpacklo_epi32(v2, v3), d = _mm256_unpackhi_epi32(v2, v3);
+            ch[0] = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(a, c), order);
+            ch[1] = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(a, c), order);
+            ch[2] = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(b, d), order);
+            ch[3] = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(b, d), order);
+            if constexpr (Tev == 2)
+            {
+                for (int k = 0; k < 4; k++)
+                {
+                    ch[k] = Div255Lanes(_mm256_mullo_epi32(ch[k], ras[k]));
+                }
+            }
+        }
+        else
+        {
+            for (int k = 0; k < 4; k++)
+            {
+                ch[k] = ras[k];
+            }
+        }
+        if constexpr (Fog)
+        {
+            const __m256i f = LoadI(r.fog + j, rem);
+            for (int k = 0; k < 3; k++)
+            {
+                const __m256i d = _mm256_mullo_epi32(_mm256_sub_epi32(fc[k], ch[k]), f);
+                ch[k] = _mm256_add_epi32(ch[k], _mm256_srai_epi32(d, 8));
+            }
+        }
+        const __m256i src = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(ch[3], 24), _mm256_slli_epi32(ch[0], 16)),
+                                            _mm256_or_si256(_mm256_slli_epi32(ch[1], 8), ch[2]));
+        __m256i pass = all;
+        if constexpr (Depth)
+        {
+            const __m256d z0 = _mm256_min_pd(_mm256_max_pd(LoadD(r.z + j, rem), zeroD), oneD);
+            const __m256d z1 = _mm256_min_pd(_mm256_max_pd(LoadD(r.z + j + 4, rem > 4 ? rem - 4 : 0), zeroD), oneD);
+            const __m128i q0 = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(z0, zScale), halfD));
+            const __m128i q1 = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(z1, zScale), halfD));
+            const __m256i z = _mm256_set_m128i(q1, q0);
+            const __m256i d = LoadI(depth + j, rem);
+            const __m256i zb = _mm256_xor_si256(z, bias), db = _mm256_xor_si256(d, bias);
+            pass = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(db, zb), lt),
+                                                   _mm256_and_si256(_mm256_cmpeq_epi32(z, d), eq)),
+                                   _mm256_and_si256(_mm256_cmpgt_epi32(zb, db), gt));
+            StoreI(depth + j, _mm256_blendv_epi8(d, z, _mm256_and_si256(pass, upd)), rem);
+            const u32 on = rem >= 8 ? 0xFFu : (1u << rem) - 1u;
+            count += u32(__builtin_popcount(u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass))) & on));
+        }
+        const __m256i dst = LoadI(color + j, rem);
+        __m256i out = src;
+        if constexpr (Blend)
+        {
+            const __m256i sa = _mm256_srli_epi32(src, 24), da = _mm256_srli_epi32(dst, 24);
+            out = _mm256_setzero_si256();
+            for (int k = 0; k < 4; k++)
+            {
+                const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(src, 8 * k), low);
+                const __m256i dc = _mm256_and_si256(_mm256_srli_epi32(dst, 8 * k), low);
+                const __m256i fs = FactorAvx2(r.srcFactor, true, sc, dc, sa, da);
+                const __m256i fd = FactorAvx2(r.dstFactor, false, sc, dc, sa, da);
+                const __m256i x =
+                    _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(sc, fs), _mm256_mullo_epi32(dc, fd)), k127);
+                const __m256i x1 = _mm256_add_epi32(x, one);
+                const __m256i q = _mm256_srli_epi32(
+                    _mm256_add_epi32(x1, _mm256_srli_epi32(_mm256_add_epi32(x1, _mm256_srli_epi32(x, 8)), 8)), 8);
+                out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_min_epi32(q, low), 8 * k));
+            }
+            if (r.dstAlphaOn)
+            {
+                out = _mm256_or_si256(_mm256_and_si256(out, _mm256_set1_epi32(0x00FFFFFF)), alphaBits);
+            }
+        }
+        const __m256i put = _mm256_or_si256(_mm256_and_si256(out, vmask), _mm256_andnot_si256(vmask, dst));
+        StoreI(color + j, Depth ? _mm256_blendv_epi8(dst, put, pass) : put, rem);
+    }
+    return Depth ? count : n;
+}
+
+using ShadeFunc = u32 (*)(const GXLanesShadeRun&, u32, u32*, u32*);
+
+template <u32 Tev, bool Fog, bool Persp>
+constexpr ShadeFunc kShadeOf[4] = {ShadeAvx2<Tev, Fog, Persp, false, false>, ShadeAvx2<Tev, Fog, Persp, true, false>,
+                                   ShadeAvx2<Tev, Fog, Persp, false, true>, ShadeAvx2<Tev, Fog, Persp, true, true>};
+
+// The state's loop: [tev][fog][perspective][depth + 2 * blend].
+const ShadeFunc* const kShade[3][2][2] = {
+    {{kShadeOf<0, false, false>, kShadeOf<0, false, true>}, {kShadeOf<0, true, false>, kShadeOf<0, true, true>}},
+    {{kShadeOf<1, false, false>, kShadeOf<1, false, true>}, {kShadeOf<1, true, false>, kShadeOf<1, true, true>}},
+    {{kShadeOf<2, false, false>, kShadeOf<2, false, true>}, {kShadeOf<2, true, false>, kShadeOf<2, true, true>}},
+};
 #undef GX_AVX2
 #endif
 } // namespace
@@ -696,4 +847,46 @@ void GXLanesBlendWrite(u32* color, const u32* src, const u32* pass, u32 n, u8 sr
         }
         color[j] = (out & mask) | (dst & ~mask);
     }
+}
+
+u32 GXLanesShade(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
+{
+#if GX_LANES_AVX2
+    if (kAvx2)
+    {
+        const u32 tev = r.tev < 2 ? r.tev : 2;
+        const ShadeFunc f = kShade[tev][r.fog != nullptr][r.w != nullptr][(r.z != nullptr ? 1 : 0) + (r.blend ? 2 : 0)];
+        return f(r, n, color, depth);
+    }
+#endif
+    // The stages one after the other.
+    s32 ras[4][GX_SPAN_LANES_MAX];
+    const s32* const rasOf[4] = {ras[0], ras[1], ras[2], ras[3]};
+    for (u32 k = 0; k < 4; k++)
+    {
+        if (r.col[k] != nullptr)
+        {
+            GXLanesChannel(r.col[k], r.w, n, ras[k]);
+        }
+        else
+        {
+            std::memset(ras[k], 0, sizeof(ras[k]));
+        }
+    }
+    u32 zq[GX_SPAN_LANES_MAX];
+    if (r.z != nullptr)
+    {
+        GXLanesDepth(r.z, n, zq);
+    }
+    u32 packed[GX_SPAN_LANES_MAX];
+    GXLanesPack(r.tev, r.tex, rasOf, r.fog, r.fogColor, n, packed);
+    if (!r.blend)
+    {
+        return GXLanesDepthWrite(color, r.z != nullptr ? depth : nullptr, packed, zq, n, r.func, r.zUpdate, r.mask);
+    }
+    u32 pass[GX_SPAN_LANES_MAX];
+    const u32 passed = r.z != nullptr ? GXLanesDepthTest(depth, zq, n, r.func, r.zUpdate, pass) : n;
+    GXLanesBlendWrite(color, packed, r.z != nullptr ? pass : nullptr, n, r.srcFactor, r.dstFactor, r.dstAlphaOn,
+                      r.dstAlpha, r.mask);
+    return passed;
 }

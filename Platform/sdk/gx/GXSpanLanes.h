@@ -64,4 +64,31 @@ u32 GXLanesDepthTest(u32* depth, const u32* zq, u32 n, u32 func, bool zUpdate, u
 void GXLanesBlendWrite(u32* color, const u32* src, const u32* pass, u32 n, u8 srcFactor, u8 dstFactor, bool dstAlphaOn,
                        u32 dstAlpha, u32 mask);
 
+// What a run of the span rows' common draws needs after the attributes
+// are stepped and the texture sampled: the one stage's combine, fog, the
+// depth test and the masked write (or factor blend) in one pass.
+struct GXLanesShadeRun
+{
+    u32 tev;             // 0 passes the colour, 1 replaces, 2 modulates (as GXLanesPack)
+    const GXTexel* tex;  // the samples (tev 1 and 2)
+    const f32* col[4];   // the stepped colour channels r g b a; null: the colour is zero
+    const f32* w;        // the pixels' w for perspective, or null
+    const s32* fog;      // fog amounts, or null
+    const s32* fogColor; // three channels
+    const f64* z;        // the screen depths, or null without depth
+    u32 func;            // depth compare as for GXLanesDepthWrite
+    bool zUpdate;
+    bool blend; // factor blending by srcFactor and dstFactor
+    u8 srcFactor, dstFactor;
+    bool dstAlphaOn; // blending only
+    u32 dstAlpha;
+    u32 mask;
+};
+
+// The run's colours as GXLanesChannel, GXLanesDepth and GXLanesPack give
+// them, then GXLanesDepthWrite (blend off) or GXLanesDepthTest and
+// GXLanesBlendWrite (blend on), the same bits, with no run of
+// intermediate values in memory. Returns the pixels that passed.
+u32 GXLanesShade(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth);
+
 #endif
