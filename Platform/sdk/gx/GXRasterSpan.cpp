@@ -384,24 +384,15 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
     shade.dstAlphaOn = p.dstAlphaEnable;
     shade.dstAlpha = p.dstAlpha;
     shade.mask = mask;
+    GXLanesDepthStep zw{z, zdx, iw, wdx, zd, Persp ? iws : nullptr};
     for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
     {
         const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
-        // The stepped attributes, each added up pixel by pixel as the
-        // general loop does, all in one loop so that their chains of
-        // additions overlap; then the divisions, products and conversions
-        // of the run in loops without a carried value.
-        for (u32 j = 0; j < cnt; j++)
-        {
-            if constexpr (Persp)
-            {
-                iws[j] = iw;
-                iw += wdx;
-            }
-            zd[j] = z;
-            z += zdx;
-        }
-        GXLanesStep(at + firstStepped, adv + firstStepped, numStepped, cnt, stepped[firstStepped], kChunk);
+        // The stepped attributes, depth and 1/w, each added up pixel by
+        // pixel as the general loop does, all in one loop so that their
+        // chains of additions overlap; then the divisions, products and
+        // conversions of the run in loops without a carried value.
+        GXLanesStep(at + firstStepped, adv + firstStepped, numStepped, cnt, stepped[firstStepped], kChunk, &zw);
         f32 wws[kChunk];
         f64 invs[kChunk]; // 1 / iws, for the attributes and perspective fog
         if constexpr (Persp)
@@ -555,20 +546,11 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
     u32 npend = 0;
     u32 m[4] = {0, 0, 0, 0};
     u32 pixels = 0;
+    GXLanesDepthStep zw{z, zdx, iw, wdx, zd, Persp ? iws : nullptr};
     for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
     {
         const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
-        for (u32 j = 0; j < cnt; j++)
-        {
-            if constexpr (Persp)
-            {
-                iws[j] = iw;
-                iw += wdx;
-            }
-            zd[j] = z;
-            z += zdx;
-        }
-        GXLanesStep(cur, adx, n, cnt, attr[0], kChunk);
+        GXLanesStep(cur, adx, n, cnt, attr[0], kChunk, &zw);
         if constexpr (Persp)
         {
             f64 invs[kChunk];

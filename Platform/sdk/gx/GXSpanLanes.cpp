@@ -108,45 +108,108 @@ GX_AVX2 inline void StoreD(f64* p, __m256d v, u32 rem)
 }
 
 // Eight attributes at a time in the lanes of a register, a register a
-// pixel; eight pixels' registers transposed into a run per attribute.
-GX_AVX2 void StepAvx2(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride)
+// pixel; eight pixels' registers transposed into a run per attribute. The
+// first group carries the depth and 1/w as well, the two doubles of one
+// register, so that their chain of additions runs beside the attributes'.
+template <bool WithDepth>
+GX_AVX2 inline void StepGroupAvx2(f32* cur, const f32* d, u32 k, u32 n, f32* o, u32 stride, GXLanesDepthStep* zs)
 {
-    for (u32 g = 0; g < count; g += 8)
+    const __m256i lanes = Lanes8(k);
+    __m256 c = _mm256_maskload_ps(cur, lanes);
+    const __m256 dd = _mm256_maskload_ps(d, lanes);
+    __m128d zw = _mm_setzero_pd(), dzw = _mm_setzero_pd();
+    if constexpr (WithDepth)
     {
-        const u32 k = count - g < 8 ? count - g : 8;
-        const __m256i lanes = Lanes8(k);
-        __m256 c = _mm256_maskload_ps(cur + g, lanes);
-        const __m256 dd = _mm256_maskload_ps(d + g, lanes);
-        f32* const o = out + size_t(g) * stride;
-        for (u32 j = 0; j < n; j += 8)
+        zw = _mm_setr_pd(zs->z, zs->iw);
+        dzw = _mm_setr_pd(zs->dz, zs->diw);
+    }
+    for (u32 j = 0; j < n; j += 8)
+    {
+        const u32 rem = n - j;
+        if constexpr (WithDepth)
         {
-            const u32 rem = n - j;
-            // r[i]: the attributes after i more steps.
-            __m256 r[9];
-            r[0] = c;
+            __m128d q[9];
+            q[0] = zw;
             for (int i = 0; i < 8; i++)
             {
-                r[i + 1] = _mm256_add_ps(r[i], dd);
+                q[i + 1] = _mm_add_pd(q[i], dzw);
             }
-            const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
-            const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
-            const __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]), t5 = _mm256_unpackhi_ps(r[4], r[5]);
-            const __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]), t7 = _mm256_unpackhi_ps(r[6], r[7]);
-            const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
-            const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
-            const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
-            const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
-            const __m256 a[8] = {_mm256_permute2f128_ps(u0, u4, 0x20), _mm256_permute2f128_ps(u1, u5, 0x20),
-                                 _mm256_permute2f128_ps(u2, u6, 0x20), _mm256_permute2f128_ps(u3, u7, 0x20),
-                                 _mm256_permute2f128_ps(u0, u4, 0x31), _mm256_permute2f128_ps(u1, u5, 0x31),
-                                 _mm256_permute2f128_ps(u2, u6, 0x31), _mm256_permute2f128_ps(u3, u7, 0x31)};
-            for (u32 i = 0; i < k; i++)
+            if (rem >= 8)
             {
-                StoreF(o + size_t(i) * stride + j, a[i], rem);
+                for (int i = 0; i < 8; i += 2)
+                {
+                    _mm_storeu_pd(zs->zOut + j + i, _mm_unpacklo_pd(q[i], q[i + 1]));
+                    if (zs->iwOut != nullptr)
+                    {
+                        _mm_storeu_pd(zs->iwOut + j + i, _mm_unpackhi_pd(q[i], q[i + 1]));
+                    }
+                }
             }
-            c = r[rem < 8 ? rem : 8];
+            else
+            {
+                for (u32 i = 0; i < rem; i++)
+                {
+                    _mm_store_sd(zs->zOut + j + i, q[i]);
+                    if (zs->iwOut != nullptr)
+                    {
+                        _mm_storeh_pd(zs->iwOut + j + i, q[i]);
+                    }
+                }
+            }
+            zw = q[rem < 8 ? rem : 8];
         }
-        _mm256_maskstore_ps(cur + g, lanes, c);
+        if (k == 0)
+        {
+            continue;
+        }
+        // r[i]: the attributes after i more steps.
+        __m256 r[9];
+        r[0] = c;
+        for (int i = 0; i < 8; i++)
+        {
+            r[i + 1] = _mm256_add_ps(r[i], dd);
+        }
+        const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
+        const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+        const __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]), t5 = _mm256_unpackhi_ps(r[4], r[5]);
+        const __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]), t7 = _mm256_unpackhi_ps(r[6], r[7]);
+        const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+        const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+        const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
+        const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+        const __m256 a[8] = {_mm256_permute2f128_ps(u0, u4, 0x20), _mm256_permute2f128_ps(u1, u5, 0x20),
+                             _mm256_permute2f128_ps(u2, u6, 0x20), _mm256_permute2f128_ps(u3, u7, 0x20),
+                             _mm256_permute2f128_ps(u0, u4, 0x31), _mm256_permute2f128_ps(u1, u5, 0x31),
+                             _mm256_permute2f128_ps(u2, u6, 0x31), _mm256_permute2f128_ps(u3, u7, 0x31)};
+        for (u32 i = 0; i < k; i++)
+        {
+            StoreF(o + size_t(i) * stride + j, a[i], rem);
+        }
+        c = r[rem < 8 ? rem : 8];
+    }
+    if (k != 0)
+    {
+        _mm256_maskstore_ps(cur, lanes, c);
+    }
+    if constexpr (WithDepth)
+    {
+        zs->z = _mm_cvtsd_f64(zw);
+        zs->iw = _mm_cvtsd_f64(_mm_unpackhi_pd(zw, zw));
+    }
+}
+
+GX_AVX2 void StepAvx2(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride, GXLanesDepthStep* zs)
+{
+    u32 g = 0;
+    if (zs != nullptr)
+    {
+        StepGroupAvx2<true>(cur, d, count < 8 ? count : 8, n, out, stride, zs);
+        g = 8;
+    }
+    for (; g < count; g += 8)
+    {
+        StepGroupAvx2<false>(cur + g, d + g, count - g < 8 ? count - g : 8, n, out + size_t(g) * stride, stride,
+                             nullptr);
     }
 }
 
@@ -467,6 +530,7 @@ GX_AVX2 u32 ShadeAvx2(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
             {
                 wv = LoadF(r.w + j, rem);
             }
+#pragma GCC unroll 4
             for (int k = 0; k < 4; k++)
             {
                 if (r.col[k] != nullptr)
@@ -483,10 +547,13 @@ GX_AVX2 u32 ShadeAvx2(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
         }
         if constexpr (Tev != 0)
         {
-            alignas(32) GXTexel part[8] = {};
+            // A partial step's texels from a copy with zeros after them
+            // (made only then: clearing it costs as much as the step).
+            alignas(32) GXTexel part[8];
             const GXTexel* src = r.tex + j;
             if (rem < 8)
             {
+                std::memset(part, 0, sizeof(part));
                 std::memcpy(part, src, rem * sizeof(GXTexel));
                 src = part;
             }
@@ -501,6 +568,7 @@ GX_AVX2 u32 ShadeAvx2(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
             ch[3] = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(b, d), order);
             if constexpr (Tev == 2)
             {
+#pragma GCC unroll 4
                 for (int k = 0; k < 4; k++)
                 {
                     ch[k] = Div255Lanes(_mm256_mullo_epi32(ch[k], ras[k]));
@@ -509,6 +577,7 @@ GX_AVX2 u32 ShadeAvx2(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
         }
         else
         {
+#pragma GCC unroll 4
             for (int k = 0; k < 4; k++)
             {
                 ch[k] = ras[k];
@@ -517,6 +586,7 @@ GX_AVX2 u32 ShadeAvx2(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
         if constexpr (Fog)
         {
             const __m256i f = LoadI(r.fog + j, rem);
+#pragma GCC unroll 3
             for (int k = 0; k < 3; k++)
             {
                 const __m256i d = _mm256_mullo_epi32(_mm256_sub_epi32(fc[k], ch[k]), f);
@@ -548,6 +618,7 @@ GX_AVX2 u32 ShadeAvx2(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
         {
             const __m256i sa = _mm256_srli_epi32(src, 24), da = _mm256_srli_epi32(dst, 24);
             out = _mm256_setzero_si256();
+#pragma GCC unroll 4
             for (int k = 0; k < 4; k++)
             {
                 const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(src, 8 * k), low);
@@ -588,17 +659,27 @@ const ShadeFunc* const kShade[3][2][2] = {
 #endif
 } // namespace
 
-void GXLanesStep(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride)
+void GXLanesStep(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride, GXLanesDepthStep* zs)
 {
 #if GX_LANES_AVX2
     if (kAvx2)
     {
-        StepAvx2(cur, d, count, n, out, stride);
+        StepAvx2(cur, d, count, n, out, stride, zs);
         return;
     }
 #endif
     for (u32 j = 0; j < n; j++)
     {
+        if (zs != nullptr)
+        {
+            zs->zOut[j] = zs->z;
+            zs->z += zs->dz;
+            if (zs->iwOut != nullptr)
+            {
+                zs->iwOut[j] = zs->iw;
+            }
+            zs->iw += zs->diw;
+        }
         for (u32 a = 0; a < count; a++)
         {
             out[size_t(a) * stride + j] = cur[a];

@@ -14,10 +14,21 @@ enum
     GX_SPAN_LANES_MAX = 64
 };
 
+// The depth and 1/w of a run's pixels, stepped as the attributes are.
+struct GXLanesDepthStep
+{
+    f64 z, dz;
+    f64 iw, diw;
+    f64* zOut;
+    f64* iwOut; // null: 1/w is not kept (it is stepped all the same)
+};
+
 // The attributes stepped over a run of n pixels: out[a * stride + j] is
 // cur[a] after j additions of d[a], added one at a time as the pixel loop
-// does; cur is left n steps on.
-void GXLanesStep(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride);
+// does; cur is left n steps on. With zs given, zs->zOut[j] and
+// zs->iwOut[j] are the depth and 1/w after j additions in the same way,
+// and zs->z and zs->iw are left n steps on.
+void GXLanesStep(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride, GXLanesDepthStep* zs = nullptr);
 
 // inv[j] = 1 / iw[j] (0 where iw[j] is 0), w[j] = inv[j] rounded to float.
 void GXLanesReciprocal(const f64* iw, u32 n, f64* inv, f32* w);
