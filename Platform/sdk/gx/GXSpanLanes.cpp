@@ -130,12 +130,14 @@ GX_AVX2 inline void StepGroupAvx2(f32* cur, const f32* d, u32 k, u32 n, f32* o, 
         {
             __m128d q[9];
             q[0] = zw;
+#pragma GCC unroll 8
             for (int i = 0; i < 8; i++)
             {
                 q[i + 1] = _mm_add_pd(q[i], dzw);
             }
             if (rem >= 8)
             {
+#pragma GCC unroll 4
                 for (int i = 0; i < 8; i += 2)
                 {
                     _mm_storeu_pd(zs->zOut + j + i, _mm_unpacklo_pd(q[i], q[i + 1]));
@@ -165,6 +167,7 @@ GX_AVX2 inline void StepGroupAvx2(f32* cur, const f32* d, u32 k, u32 n, f32* o, 
         // r[i]: the attributes after i more steps.
         __m256 r[9];
         r[0] = c;
+#pragma GCC unroll 8
         for (int i = 0; i < 8; i++)
         {
             r[i + 1] = _mm256_add_ps(r[i], dd);
