@@ -1,7 +1,6 @@
-// The row loops of the common configurations: a direct loop for one
-// textured stage (FastRow), and span loops for any stage or programme
-// without indirect stages (SpanRow, ProgramRow), the same bytes and counts
-// as the general pixel path.
+// The row loops of the common configurations: span loops for any stage or
+// programme without indirect stages (SpanRow, ProgramRow), the same bytes
+// and counts as the general pixel path.
 
 // The pixel loops are written to vectorise; the integer and exactly rounded
 // float lanes give the scalar results to the bit.
@@ -16,148 +15,6 @@ namespace gxraster
 {
 namespace
 {
-// One row of pixels of a fast-kind draw, the same bytes and counts as
-// ShadePixel gives pixel by pixel: the attributes step exactly as in the
-// general loop, the texture is sampled a run at a time and the combine,
-// depth and blend are written out for the one configuration.
-template <bool Modulate, bool Blend, u8 Depth, bool Persp>
-void FastRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, f32* cur, const f32* adx, f64 z, f64 zdx,
-             f64 iw, f64 wdx, Counters& k)
-{
-    using gxtev::Div255;
-    const GXTevCompiledStage& st = p.tev.stage[0];
-    const u32 si = u32(st.sampler);
-    const GXSampler& smp = *ts.lv[si];
-    const GXSampleSpanFunc sample = ts.span[si];
-    const u32 tu = p.texOffset + st.texCoord * 2u;
-    const s32 ro = Modulate ? p.fastRas : -1;
-    const u32 mask = p.writeMask;
-    constexpr u32 kChunk = 64;
-    f32 us[kChunk], vs[kChunk];
-    s32 rc[4][kChunk];
-    u32 zs[kChunk];
-    GXTexel tex[kChunk];
-    u32 passed = 0;
-    u32* const color = gGXEfbColor;
-    u32* const depth = gGXEfbDepth;
-    // The stepped attributes live in locals so the steps stay in registers.
-    f32 u = cur[tu], v = cur[tu + 1];
-    const f32 du = adx[tu], dv = adx[tu + 1];
-    f32 col[4] = {0.0f, 0.0f, 0.0f, 0.0f}, dcol[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    if (Modulate && ro >= 0)
-    {
-        for (u32 c = 0; c < 4; c++)
-        {
-            col[c] = cur[ro + c];
-            dcol[c] = adx[ro + c];
-        }
-    }
-    for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
-    {
-        const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
-        for (u32 j = 0; j < cnt; j++)
-        {
-            f32 ww = 1.0f;
-            if constexpr (Persp)
-            {
-                ww = iw != 0.0 ? f32(1.0 / iw) : 0.0f;
-                iw += wdx;
-                us[j] = u * ww;
-                vs[j] = v * ww;
-            }
-            else
-            {
-                us[j] = u;
-                vs[j] = v;
-            }
-            u += du;
-            v += dv;
-            if (Modulate && ro >= 0)
-            {
-                for (u32 c = 0; c < 4; c++)
-                {
-                    rc[c][j] = ColorComp(Persp ? col[c] * ww : col[c]);
-                    col[c] += dcol[c];
-                }
-            }
-            if constexpr (Depth != 0)
-            {
-                // DepthToZ as a clamp (a NaN gives 0), without branches.
-                f64 c = z > 0.0 ? z : 0.0;
-                c = c < 1.0 ? c : 1.0;
-                zs[j] = u32(c * f64(GX_MAX_Z24) + 0.5);
-            }
-            z += zdx;
-        }
-        if (Modulate && ro < 0)
-        {
-            for (u32 c = 0; c < 4; c++)
-            {
-                for (u32 j = 0; j < cnt; j++)
-                {
-                    rc[c][j] = 0;
-                }
-            }
-        }
-        sample(smp, us, vs, cnt, tex);
-        const u32 base = row + u32(x0);
-        for (u32 j = 0; j < cnt; j++)
-        {
-            const u32 idx = base + j;
-            // Less-equal selects instead of branching: a failing pixel
-            // writes back what was there.
-            bool pass = true;
-            if constexpr (Depth == 1)
-            {
-                pass = zs[j] <= depth[idx];
-                depth[idx] = pass ? zs[j] : depth[idx];
-            }
-            else if constexpr (Depth != 0)
-            {
-                depth[idx] = zs[j];
-            }
-            u32 sr = u32(tex[j].r), sg = u32(tex[j].g), sb = u32(tex[j].b), sa = u32(tex[j].a);
-            if constexpr (Modulate)
-            {
-                sr = u32(Div255(s32(sr) * rc[0][j]));
-                sg = u32(Div255(s32(sg) * rc[1][j]));
-                sb = u32(Div255(s32(sb) * rc[2][j]));
-                sa = u32(Div255(s32(sa) * rc[3][j]));
-            }
-            const u32 dst = color[idx];
-            u32 out;
-            if constexpr (Blend)
-            {
-                const u32 ia = 255 - sa;
-                const u32 ob = (sb * sa + (dst & 0xFF) * ia + 127) / 255;
-                const u32 og = (sg * sa + ((dst >> 8) & 0xFF) * ia + 127) / 255;
-                const u32 orr = (sr * sa + ((dst >> 16) & 0xFF) * ia + 127) / 255;
-                const u32 oa = (sa * sa + (dst >> 24) * ia + 127) / 255;
-                out = (oa << 24) | (orr << 16) | (og << 8) | ob;
-            }
-            else
-            {
-                out = (sa << 24) | (sr << 16) | (sg << 8) | sb;
-            }
-            const u32 written = (out & mask) | (dst & ~mask);
-            color[idx] = pass ? written : dst;
-            passed += pass ? 1u : 0u;
-        }
-    }
-    const u32 total = u32(hi - lo + 1);
-    if (p.zEarly)
-    {
-        k.metric[1] += total;
-        k.metric[0] += passed;
-    }
-    else
-    {
-        k.metric[2] += total;
-        k.metric[3] += passed;
-    }
-    k.pixels += passed;
-}
-
 // FogAmount for a run of pixels: the linear modes in vector lanes (the same
 // operations in the same order; MAXPD gives its second operand for a NaN as
 // the clamp's select does), the exponential ones pixel by pixel. iws is
@@ -636,18 +493,6 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
 } // namespace
 
 template <bool Persp>
-FastRowFunc PickFastRow(u8 kind)
-{
-    static const FastRowFunc table[12] = {
-        FastRow<false, false, 0, Persp>, FastRow<true, false, 0, Persp>,  FastRow<false, true, 0, Persp>,
-        FastRow<true, true, 0, Persp>,   FastRow<false, false, 1, Persp>, FastRow<true, false, 1, Persp>,
-        FastRow<false, true, 1, Persp>,  FastRow<true, true, 1, Persp>,   FastRow<false, false, 2, Persp>,
-        FastRow<true, false, 2, Persp>,  FastRow<false, true, 2, Persp>,  FastRow<true, true, 2, Persp>,
-    };
-    return table[kind - 1];
-}
-
-template <bool Persp>
 SpanRowFunc PickSpanRow(u8 kind)
 {
     static const SpanRowFunc table[8] = {
@@ -657,8 +502,6 @@ SpanRowFunc PickSpanRow(u8 kind)
     return table[kind - 1];
 }
 
-template FastRowFunc PickFastRow<false>(u8 kind);
-template FastRowFunc PickFastRow<true>(u8 kind);
 template SpanRowFunc PickSpanRow<false>(u8 kind);
 template SpanRowFunc PickSpanRow<true>(u8 kind);
 } // namespace gxraster
