@@ -11,7 +11,8 @@
 // game-release, beside its platform.ini; GX_PROGRAM_FRAMES the retraces,
 // 600 by default; GX_PROGRAM_SCRIPT an input script) and reports the CPU
 // seconds (user and system, of the program and its threads) per retrace
-// played, at gx.threads 1 and as set. Without GX_PROGRAM nothing is run.
+// played, at gx.threads 1 and as set, and the share of the retraces that
+// showed a new picture. Without GX_PROGRAM nothing is run.
 
 #include "BenchBound.h"
 #include "GX.h"
@@ -337,16 +338,36 @@ const Class kClasses[] = {
      GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_LEQUAL, false, true, true},
     {"five-stage/fog", false, true, GX_TF_RGBA8, GX_BLEND, true, GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, false, GX_ALWAYS,
      false, true, true},
+    // The demo's colour passes in perspective (the sky and the shadows'
+    // darkening), with fog or not, and blended over depth.
+    {"passclr/persp/z-lequal", true, false, GX_TF_RGBA8, GX_PASSCLR, false, GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, true,
+     GX_LEQUAL, true, true, true},
+    {"passclr/fog/persp/z-lequal", true, false, GX_TF_RGBA8, GX_PASSCLR, true, GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, true,
+     GX_LEQUAL, true, true, true},
+    {"passclr/blend-srcalpha/z-lequal-read", false, false, GX_TF_RGBA8, GX_PASSCLR, false, GX_BM_BLEND, GX_BL_SRCALPHA,
+     GX_BL_INVSRCALPHA, true, GX_LEQUAL, false, true, true},
+    // The direct loops: modulated in perspective over depth, and blended by
+    // source alpha on the screen.
+    {"rgba8/modulate/persp/z-lequal", true, true, GX_TF_RGBA8, GX_MODULATE, false, GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO,
+     true, GX_LEQUAL, true, true, true},
+    {"rgba8/modulate/blend-srcalpha", false, true, GX_TF_RGBA8, GX_MODULATE, false, GX_BM_BLEND, GX_BL_SRCALPHA,
+     GX_BL_INVSRCALPHA, false, GX_ALWAYS, false, true, true},
+    // A full-screen clear drawn as a flat quad without a depth test: a fill.
+    {"passclr/opaque/fill", false, false, GX_TF_RGBA8, GX_PASSCLR, false, GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, false,
+     GX_ALWAYS, false, true, true},
 };
 
 // ---- the whole program --------------------------------------------------------------
 
-// Runs the program once; returns its CPU seconds, or a negative value.
+// Runs the program once; returns its CPU seconds, or a negative value, and
+// the frames it showed (from its last line), 0 when it printed none.
 double ProgramCpuSeconds(const std::string& program, const std::string& ini, u32 threads, u32 frames,
-                         const char* script)
+                         const char* script, u32& shown)
 {
     const std::string dir = program.substr(0, program.find_last_of('/') + 1);
     const std::string runIni = "/tmp/bench_gx_span." + std::to_string(getpid()) + ".ini";
+    const std::string runLog = "/tmp/bench_gx_span." + std::to_string(getpid()) + ".log";
+    shown = 0;
     {
         std::ifstream in(ini);
         std::ofstream out(runIni);
@@ -366,7 +387,7 @@ double ProgramCpuSeconds(const std::string& program, const std::string& ini, u32
             _exit(127);
         }
         setenv("PLATFORM_INI", runIni.c_str(), 1);
-        if (freopen("/dev/null", "w", stdout) == nullptr || freopen("/dev/null", "w", stderr) == nullptr)
+        if (freopen(runLog.c_str(), "w", stdout) == nullptr || freopen("/dev/null", "w", stderr) == nullptr)
         {
             _exit(127);
         }
@@ -377,10 +398,24 @@ double ProgramCpuSeconds(const std::string& program, const std::string& ini, u32
     if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     {
         std::remove(runIni.c_str());
+        std::remove(runLog.c_str());
         return -1.0;
     }
     getrusage(RUSAGE_CHILDREN, &r1);
     std::remove(runIni.c_str());
+    {
+        std::ifstream log(runLog);
+        std::string line;
+        while (std::getline(log, line))
+        {
+            u32 retraces = 0, n = 0;
+            if (std::sscanf(line.c_str(), "headless: %u retraces, %u frames shown", &retraces, &n) == 2)
+            {
+                shown = n;
+            }
+        }
+    }
+    std::remove(runLog.c_str());
     auto secs = [](const timeval& t) { return f64(t.tv_sec) + f64(t.tv_usec) * 1e-6; };
     return (secs(r1.ru_utime) - secs(r0.ru_utime)) + (secs(r1.ru_stime) - secs(r0.ru_stime));
 }
@@ -398,9 +433,10 @@ void BM_GameCpuSecondsPerFrame(benchmark::State& state, u32 threads)
     const char* framesText = std::getenv("GX_PROGRAM_FRAMES");
     const u32 frames = framesText != nullptr && std::atoi(framesText) > 0 ? u32(std::atoi(framesText)) : 600u;
     double cpu = 0.0;
+    u32 shown = 0;
     for (auto _ : state)
     {
-        cpu = ProgramCpuSeconds(prog, ini, threads, frames, std::getenv("GX_PROGRAM_SCRIPT"));
+        cpu = ProgramCpuSeconds(prog, ini, threads, frames, std::getenv("GX_PROGRAM_SCRIPT"), shown);
         if (cpu < 0.0)
         {
             state.SkipWithError("the program did not run to its end");
@@ -410,6 +446,8 @@ void BM_GameCpuSecondsPerFrame(benchmark::State& state, u32 threads)
     state.counters["cpu_seconds_per_frame"] = cpu / f64(frames);
     // Retraces are 1/60 s: the CPU time's multiple of real time.
     state.counters["multiple_of_real_time"] = cpu > 0.0 ? (f64(frames) / 60.0) / cpu : 0.0;
+    // The share of the retraces that showed a new picture.
+    state.counters["new_picture_share"] = f64(shown) / f64(frames);
 }
 
 const bool sRegistered = [] {

@@ -73,13 +73,7 @@ struct Pipe
     f64 fogStart, fogScale, fogNear, fogRange;
     s32 fogColor[3];
 
-    // The common configurations have a direct span loop (see FastRow):
-    // one textured stage replacing or modulating, no fog, alpha compare,
-    // indirect texturing or constant destination alpha, blending off or by
-    // source alpha, depth off or less-equal / always with write. fastKind
-    // is 0 when the draw needs the general pixel path.
-    u8 fastKind;
-    s32 fastRas; // first attribute of the modulated channel, -1 for zero
+    s32 fastRas; // first attribute of the one stage's colour channel, -1 for zero
 
     // The span loops (see SpanRow) take one stage passing the colour,
     // replacing with or modulating by a texture, and any other programme
@@ -426,13 +420,9 @@ inline s32 FogAmount(const Pipe& p, f64 depth, f64 invW)
 
 // ---- the row loops of the common configurations (GXRasterSpan.cpp) ----------------
 
-using FastRowFunc = void (*)(const Pipe&, const TriSamplers&, u32, s64, s64, f32*, const f32*, f64, f64, f64, f64,
-                             Counters&);
 using SpanRowFunc = void (*)(const Pipe&, const TriSamplers&, u32, s64, s64, const f32*, const f32*, f64, f64, f64, f64,
                              f64, Counters&);
 
-template <bool Persp>
-FastRowFunc PickFastRow(u8 kind);
 template <bool Persp>
 SpanRowFunc PickSpanRow(u8 kind);
 
@@ -455,7 +445,6 @@ struct Edge
 // triangle is first drawn (SetUpPlanes).
 struct TriPlanes
 {
-    FastRowFunc fastRow;
     SpanRowFunc spanRow;
     bool persp;
     f64 iwConst;  // 1/w of a triangle without perspective

@@ -288,7 +288,6 @@ void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
     const f64 z0 = q.z0, zdx = q.zdx, zdy = q.zdy;
     const f64 wdx = q.wdx, wdy = q.wdy;
     const bool persp = q.persp;
-    const FastRowFunc fastRow = q.fastRow;
     const SpanRowFunc spanRow = q.spanRow;
     {
         // Each edge's function at the centre of a row's pixel px is
@@ -369,12 +368,7 @@ void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
             }
             f64 z = z0 + zdx * cx + zdy * cy;
             const u32 row = u32(py) * GX_EFB_WIDTH;
-            if (fastRow != nullptr)
-            {
-                const f64 iw = persp ? q.w0 + wdx * cx + wdy * cy : 0.0;
-                fastRow(p, ts, row, lo, hi, cur, adx, z, zdx, iw, wdx, k);
-            }
-            else if (spanRow != nullptr)
+            if (spanRow != nullptr)
             {
                 const f64 iw = persp ? q.w0 + wdx * cx + wdy * cy : 0.0;
                 spanRow(p, ts, row, lo, hi, cur, adx, z, zdx, iw, wdx, q.iwConst, k);

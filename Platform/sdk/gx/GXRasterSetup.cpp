@@ -210,11 +210,6 @@ void SetUpPlanes(const Tri& t, TriPlanes& q)
     {
         ChooseFilters(p, v, area, ts);
     }
-    q.fastRow = nullptr;
-    if (p.fastKind != 0 && !sReferenceOnly && ts.lv2[p.tev.stage[0].sampler] == nullptr)
-    {
-        q.fastRow = persp ? PickFastRow<true>(p.fastKind) : PickFastRow<false>(p.fastKind);
-    }
     q.spanRow = nullptr;
     bool levelBlend = false;
     for (u32 i = 0; i < p.numSamplers; i++)

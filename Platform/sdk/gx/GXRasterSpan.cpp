@@ -1,7 +1,6 @@
-// The row loops of the common configurations: a direct loop for one
-// textured stage (FastRow), and span loops for any stage or programme
-// without indirect stages (SpanRow, ProgramRow), the same bytes and counts
-// as the general pixel path.
+// The row loops of the common configurations: span loops for any stage or
+// programme without indirect stages (SpanRow, ProgramRow), the same bytes
+// and counts as the general pixel path.
 
 // The pixel loops are written to vectorise; the integer and exactly rounded
 // float lanes give the scalar results to the bit.
@@ -16,148 +15,6 @@ namespace gxraster
 {
 namespace
 {
-// One row of pixels of a fast-kind draw, the same bytes and counts as
-// ShadePixel gives pixel by pixel: the attributes step exactly as in the
-// general loop, the texture is sampled a run at a time and the combine,
-// depth and blend are written out for the one configuration.
-template <bool Modulate, bool Blend, u8 Depth, bool Persp>
-void FastRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, f32* cur, const f32* adx, f64 z, f64 zdx,
-             f64 iw, f64 wdx, Counters& k)
-{
-    using gxtev::Div255;
-    const GXTevCompiledStage& st = p.tev.stage[0];
-    const u32 si = u32(st.sampler);
-    const GXSampler& smp = *ts.lv[si];
-    const GXSampleSpanFunc sample = ts.span[si];
-    const u32 tu = p.texOffset + st.texCoord * 2u;
-    const s32 ro = Modulate ? p.fastRas : -1;
-    const u32 mask = p.writeMask;
-    constexpr u32 kChunk = 64;
-    f32 us[kChunk], vs[kChunk];
-    s32 rc[4][kChunk];
-    u32 zs[kChunk];
-    GXTexel tex[kChunk];
-    u32 passed = 0;
-    u32* const color = gGXEfbColor;
-    u32* const depth = gGXEfbDepth;
-    // The stepped attributes live in locals so the steps stay in registers.
-    f32 u = cur[tu], v = cur[tu + 1];
-    const f32 du = adx[tu], dv = adx[tu + 1];
-    f32 col[4] = {0.0f, 0.0f, 0.0f, 0.0f}, dcol[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    if (Modulate && ro >= 0)
-    {
-        for (u32 c = 0; c < 4; c++)
-        {
-            col[c] = cur[ro + c];
-            dcol[c] = adx[ro + c];
-        }
-    }
-    for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
-    {
-        const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
-        for (u32 j = 0; j < cnt; j++)
-        {
-            f32 ww = 1.0f;
-            if constexpr (Persp)
-            {
-                ww = iw != 0.0 ? f32(1.0 / iw) : 0.0f;
-                iw += wdx;
-                us[j] = u * ww;
-                vs[j] = v * ww;
-            }
-            else
-            {
-                us[j] = u;
-                vs[j] = v;
-            }
-            u += du;
-            v += dv;
-            if (Modulate && ro >= 0)
-            {
-                for (u32 c = 0; c < 4; c++)
-                {
-                    rc[c][j] = ColorComp(Persp ? col[c] * ww : col[c]);
-                    col[c] += dcol[c];
-                }
-            }
-            if constexpr (Depth != 0)
-            {
-                // DepthToZ as a clamp (a NaN gives 0), without branches.
-                f64 c = z > 0.0 ? z : 0.0;
-                c = c < 1.0 ? c : 1.0;
-                zs[j] = u32(c * f64(GX_MAX_Z24) + 0.5);
-            }
-            z += zdx;
-        }
-        if (Modulate && ro < 0)
-        {
-            for (u32 c = 0; c < 4; c++)
-            {
-                for (u32 j = 0; j < cnt; j++)
-                {
-                    rc[c][j] = 0;
-                }
-            }
-        }
-        sample(smp, us, vs, cnt, tex);
-        const u32 base = row + u32(x0);
-        for (u32 j = 0; j < cnt; j++)
-        {
-            const u32 idx = base + j;
-            // Less-equal selects instead of branching: a failing pixel
-            // writes back what was there.
-            bool pass = true;
-            if constexpr (Depth == 1)
-            {
-                pass = zs[j] <= depth[idx];
-                depth[idx] = pass ? zs[j] : depth[idx];
-            }
-            else if constexpr (Depth != 0)
-            {
-                depth[idx] = zs[j];
-            }
-            u32 sr = u32(tex[j].r), sg = u32(tex[j].g), sb = u32(tex[j].b), sa = u32(tex[j].a);
-            if constexpr (Modulate)
-            {
-                sr = u32(Div255(s32(sr) * rc[0][j]));
-                sg = u32(Div255(s32(sg) * rc[1][j]));
-                sb = u32(Div255(s32(sb) * rc[2][j]));
-                sa = u32(Div255(s32(sa) * rc[3][j]));
-            }
-            const u32 dst = color[idx];
-            u32 out;
-            if constexpr (Blend)
-            {
-                const u32 ia = 255 - sa;
-                const u32 ob = (sb * sa + (dst & 0xFF) * ia + 127) / 255;
-                const u32 og = (sg * sa + ((dst >> 8) & 0xFF) * ia + 127) / 255;
-                const u32 orr = (sr * sa + ((dst >> 16) & 0xFF) * ia + 127) / 255;
-                const u32 oa = (sa * sa + (dst >> 24) * ia + 127) / 255;
-                out = (oa << 24) | (orr << 16) | (og << 8) | ob;
-            }
-            else
-            {
-                out = (sa << 24) | (sr << 16) | (sg << 8) | sb;
-            }
-            const u32 written = (out & mask) | (dst & ~mask);
-            color[idx] = pass ? written : dst;
-            passed += pass ? 1u : 0u;
-        }
-    }
-    const u32 total = u32(hi - lo + 1);
-    if (p.zEarly)
-    {
-        k.metric[1] += total;
-        k.metric[0] += passed;
-    }
-    else
-    {
-        k.metric[2] += total;
-        k.metric[3] += passed;
-    }
-    k.pixels += passed;
-}
-
 // FogAmount for a run of pixels: the linear modes in vector lanes (the same
 // operations in the same order; MAXPD gives its second operand for a NaN as
 // the clamp's select does), the exponential ones pixel by pixel. iws is
@@ -369,24 +226,30 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
     const f32 adv[6] = {du, dv, dcol[0], dcol[1], dcol[2], dcol[3]};
     const u32 firstStepped = Tev != 0 ? 0 : 2;
     const u32 numStepped = (ro >= 0 ? 6 : 2) - firstStepped;
+    GXLanesShadeRun shade{};
+    shade.tev = Tev;
+    for (u32 c = 0; c < 4; c++)
+    {
+        shade.col[c] = ro >= 0 ? cl[c] : nullptr;
+    }
+    shade.fogColor = p.fogColor;
+    shade.func = zFunc > GX_ALWAYS ? u32(GX_ALWAYS) : u32(zFunc);
+    shade.zUpdate = zUpdate;
+    shade.blend = blended;
+    shade.srcFactor = p.blendSrc;
+    shade.dstFactor = p.blendDst;
+    shade.dstAlphaOn = p.dstAlphaEnable;
+    shade.dstAlpha = p.dstAlpha;
+    shade.mask = mask;
+    GXLanesDepthStep zw{z, zdx, iw, wdx, zd, Persp ? iws : nullptr};
     for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
     {
         const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
-        // The stepped attributes, each added up pixel by pixel as the
-        // general loop does, all in one loop so that their chains of
-        // additions overlap; then the divisions, products and conversions
-        // of the run in loops without a carried value.
-        for (u32 j = 0; j < cnt; j++)
-        {
-            if constexpr (Persp)
-            {
-                iws[j] = iw;
-                iw += wdx;
-            }
-            zd[j] = z;
-            z += zdx;
-        }
-        GXLanesStep(at + firstStepped, adv + firstStepped, numStepped, cnt, stepped[firstStepped], kChunk);
+        // The stepped attributes, depth and 1/w, each added up pixel by
+        // pixel as the general loop does, all in one loop so that their
+        // chains of additions overlap; then the divisions, products and
+        // conversions of the run in loops without a carried value.
+        GXLanesStep(at + firstStepped, adv + firstStepped, numStepped, cnt, stepped[firstStepped], kChunk, &zw);
         f32 wws[kChunk];
         f64 invs[kChunk]; // 1 / iws, for the attributes and perspective fog
         if constexpr (Persp)
@@ -399,6 +262,32 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
                 GXLanesScale(us, wws, cnt);
                 GXLanesScale(vs, wws, cnt);
             }
+        }
+        s32 fogs[kChunk];
+        if constexpr (Fog)
+        {
+            FogRun(p, zd, Persp ? iws : nullptr, Persp ? invs : nullptr, iwConst, cnt, fogs);
+        }
+        if constexpr (Tev != 0)
+        {
+            ts.span[st.sampler](*ts.lv[st.sampler], us, vs, cnt, tex);
+        }
+        const u32 base = row + u32(x0);
+        if (plain || blended)
+        {
+            // The combine, fog, early depth and the masked write (or the
+            // blend) of the run in one loop without a branch, a failing
+            // pixel writing back what was there.
+            shade.tex = tex;
+            shade.w = Persp ? wws : nullptr;
+            shade.fog = Fog ? fogs : nullptr;
+            shade.z = zEnable ? zd : nullptr;
+            const u32 passed = GXLanesShade(shade, cnt, color + base, depth + base);
+            // Without depth every pixel passes, counted at the draw's location.
+            m[zEarly ? 1 : 2] += cnt;
+            m[zEarly ? 0 : 3] += passed;
+            pixels += passed;
+            continue;
         }
         for (u32 c = 0; c < 4; c++)
         {
@@ -417,44 +306,6 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
         if (zEnable)
         {
             GXLanesDepth(zd, cnt, zqs);
-        }
-        s32 fogs[kChunk];
-        if constexpr (Fog)
-        {
-            FogRun(p, zd, Persp ? iws : nullptr, Persp ? invs : nullptr, iwConst, cnt, fogs);
-        }
-        if constexpr (Tev != 0)
-        {
-            ts.span[st.sampler](*ts.lv[st.sampler], us, vs, cnt, tex);
-        }
-        const u32 base = row + u32(x0);
-        if (plain || blended)
-        {
-            // The combined (and fogged) colours of the run in loops without
-            // a branch, then early depth and the masked write (or the
-            // blend), a failing pixel writing back what was there.
-            u32 packed[kChunk];
-            const s32* const ras[4] = {rc[0], rc[1], rc[2], rc[3]};
-            GXLanesPack(Tev, tex, ras, Fog ? fogs : nullptr, p.fogColor, cnt, packed);
-            const u32 func = zFunc > GX_ALWAYS ? u32(GX_ALWAYS) : u32(zFunc);
-            u32 passed;
-            if (plain)
-            {
-                passed = GXLanesDepthWrite(color + base, zEnable ? depth + base : nullptr, packed, zqs, cnt, func,
-                                           zUpdate, mask);
-            }
-            else
-            {
-                u32 pass[kChunk];
-                passed = zEnable ? GXLanesDepthTest(depth + base, zqs, cnt, func, zUpdate, pass) : cnt;
-                GXLanesBlendWrite(color + base, packed, zEnable ? pass : nullptr, cnt, p.blendSrc, p.blendDst,
-                                  p.dstAlphaEnable, p.dstAlpha, mask);
-            }
-            // Without depth every pixel passes, counted at the draw's location.
-            m[zEarly ? 1 : 2] += cnt;
-            m[zEarly ? 0 : 3] += passed;
-            pixels += passed;
-            continue;
         }
         for (u32 j = 0; j < cnt; j++)
         {
@@ -552,20 +403,11 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
     u32 npend = 0;
     u32 m[4] = {0, 0, 0, 0};
     u32 pixels = 0;
+    GXLanesDepthStep zw{z, zdx, iw, wdx, zd, Persp ? iws : nullptr};
     for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
     {
         const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
-        for (u32 j = 0; j < cnt; j++)
-        {
-            if constexpr (Persp)
-            {
-                iws[j] = iw;
-                iw += wdx;
-            }
-            zd[j] = z;
-            z += zdx;
-        }
-        GXLanesStep(cur, adx, n, cnt, attr[0], kChunk);
+        GXLanesStep(cur, adx, n, cnt, attr[0], kChunk, &zw);
         if constexpr (Persp)
         {
             f64 invs[kChunk];
@@ -651,18 +493,6 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
 } // namespace
 
 template <bool Persp>
-FastRowFunc PickFastRow(u8 kind)
-{
-    static const FastRowFunc table[12] = {
-        FastRow<false, false, 0, Persp>, FastRow<true, false, 0, Persp>,  FastRow<false, true, 0, Persp>,
-        FastRow<true, true, 0, Persp>,   FastRow<false, false, 1, Persp>, FastRow<true, false, 1, Persp>,
-        FastRow<false, true, 1, Persp>,  FastRow<true, true, 1, Persp>,   FastRow<false, false, 2, Persp>,
-        FastRow<true, false, 2, Persp>,  FastRow<false, true, 2, Persp>,  FastRow<true, true, 2, Persp>,
-    };
-    return table[kind - 1];
-}
-
-template <bool Persp>
 SpanRowFunc PickSpanRow(u8 kind)
 {
     static const SpanRowFunc table[8] = {
@@ -672,8 +502,6 @@ SpanRowFunc PickSpanRow(u8 kind)
     return table[kind - 1];
 }
 
-template FastRowFunc PickFastRow<false>(u8 kind);
-template FastRowFunc PickFastRow<true>(u8 kind);
 template SpanRowFunc PickSpanRow<false>(u8 kind);
 template SpanRowFunc PickSpanRow<true>(u8 kind);
 } // namespace gxraster

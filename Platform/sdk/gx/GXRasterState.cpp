@@ -212,26 +212,9 @@ void Compile()
     p.fogColor[1] = f.color.g;
     p.fogColor[2] = f.color.b;
 
-    p.fastKind = 0;
     const GXTevCompiledStage& st0 = p.tev.stage[0];
-    const bool tevOk = p.tev.numStages == 1 &&
-                       (p.tev.fast == GX_TEV_FAST_REPLACE || p.tev.fast == GX_TEV_FAST_MODULATE) && st0.sampler >= 0 &&
-                       st0.texCoord != 0xFF && st0.ras < 2;
-    const bool blendOk = p.blendType == GX_BM_NONE || (p.blendType == GX_BM_BLEND && p.blendSrc == GX_BL_SRCALPHA &&
-                                                       p.blendDst == GX_BL_INVSRCALPHA);
-    const bool depthOk = !p.zEnable || (p.zUpdate && (p.zFunc == GX_LEQUAL || p.zFunc == GX_ALWAYS));
-    if (tevOk && blendOk && depthOk && p.numInd == 0 && !p.anyIndirect && !p.anyBump && p.fogMode == 0 &&
-        !p.alphaTest && !p.dstAlphaEnable)
-    {
-        const u8 tev = p.tev.fast == GX_TEV_FAST_MODULATE ? 1 : 0;
-        const u8 blend = p.blendType == GX_BM_NONE ? 0 : 1;
-        const u8 depth = !p.zEnable ? 0 : (p.zFunc == GX_LEQUAL ? 1 : 2);
-        p.fastKind = u8(1 + tev + 2 * blend + 4 * depth);
-        const s32 c = st0.ras;
-        p.fastRas = c >= 0 && u32(c) < p.numColors && p.tev.usesRas[c] ? c * 4 : -1;
-    }
     p.spanKind = 0;
-    if (p.fastKind == 0 && p.tev.numStages >= 1 && p.numInd == 0 && !p.anyIndirect && !p.anyBump)
+    if (p.tev.numStages >= 1 && p.numInd == 0 && !p.anyIndirect && !p.anyBump)
     {
         s32 tev = 3;
         if (p.tev.numStages == 1 && st0.ras < 2)
@@ -252,8 +235,7 @@ void Compile()
     }
     if (StatsOn())
     {
-        p.statsClass =
-            StatsClassOf(StatsName(p, s) + (p.fastKind ? " (fast)" : (p.spanKind ? " (span)" : " (general)")));
+        p.statsClass = StatsClassOf(StatsName(p, s) + (p.spanKind ? " (span)" : " (general)"));
     }
     gGXState.dirty = false;
 }

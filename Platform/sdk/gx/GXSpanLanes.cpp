@@ -108,45 +108,111 @@ GX_AVX2 inline void StoreD(f64* p, __m256d v, u32 rem)
 }
 
 // Eight attributes at a time in the lanes of a register, a register a
-// pixel; eight pixels' registers transposed into a run per attribute.
-GX_AVX2 void StepAvx2(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride)
+// pixel; eight pixels' registers transposed into a run per attribute. The
+// first group carries the depth and 1/w as well, the two doubles of one
+// register, so that their chain of additions runs beside the attributes'.
+template <bool WithDepth>
+GX_AVX2 inline void StepGroupAvx2(f32* cur, const f32* d, u32 k, u32 n, f32* o, u32 stride, GXLanesDepthStep* zs)
 {
-    for (u32 g = 0; g < count; g += 8)
+    const __m256i lanes = Lanes8(k);
+    __m256 c = _mm256_maskload_ps(cur, lanes);
+    const __m256 dd = _mm256_maskload_ps(d, lanes);
+    __m128d zw = _mm_setzero_pd(), dzw = _mm_setzero_pd();
+    if constexpr (WithDepth)
     {
-        const u32 k = count - g < 8 ? count - g : 8;
-        const __m256i lanes = Lanes8(k);
-        __m256 c = _mm256_maskload_ps(cur + g, lanes);
-        const __m256 dd = _mm256_maskload_ps(d + g, lanes);
-        f32* const o = out + size_t(g) * stride;
-        for (u32 j = 0; j < n; j += 8)
+        zw = _mm_setr_pd(zs->z, zs->iw);
+        dzw = _mm_setr_pd(zs->dz, zs->diw);
+    }
+    for (u32 j = 0; j < n; j += 8)
+    {
+        const u32 rem = n - j;
+        if constexpr (WithDepth)
         {
-            const u32 rem = n - j;
-            // r[i]: the attributes after i more steps.
-            __m256 r[9];
-            r[0] = c;
+            __m128d q[9];
+            q[0] = zw;
+#pragma GCC unroll 8
             for (int i = 0; i < 8; i++)
             {
-                r[i + 1] = _mm256_add_ps(r[i], dd);
+                q[i + 1] = _mm_add_pd(q[i], dzw);
             }
-            const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
-            const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
-            const __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]), t5 = _mm256_unpackhi_ps(r[4], r[5]);
-            const __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]), t7 = _mm256_unpackhi_ps(r[6], r[7]);
-            const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
-            const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
-            const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
-            const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
-            const __m256 a[8] = {_mm256_permute2f128_ps(u0, u4, 0x20), _mm256_permute2f128_ps(u1, u5, 0x20),
-                                 _mm256_permute2f128_ps(u2, u6, 0x20), _mm256_permute2f128_ps(u3, u7, 0x20),
-                                 _mm256_permute2f128_ps(u0, u4, 0x31), _mm256_permute2f128_ps(u1, u5, 0x31),
-                                 _mm256_permute2f128_ps(u2, u6, 0x31), _mm256_permute2f128_ps(u3, u7, 0x31)};
-            for (u32 i = 0; i < k; i++)
+            if (rem >= 8)
             {
-                StoreF(o + size_t(i) * stride + j, a[i], rem);
+#pragma GCC unroll 4
+                for (int i = 0; i < 8; i += 2)
+                {
+                    _mm_storeu_pd(zs->zOut + j + i, _mm_unpacklo_pd(q[i], q[i + 1]));
+                    if (zs->iwOut != nullptr)
+                    {
+                        _mm_storeu_pd(zs->iwOut + j + i, _mm_unpackhi_pd(q[i], q[i + 1]));
+                    }
+                }
             }
-            c = r[rem < 8 ? rem : 8];
+            else
+            {
+                for (u32 i = 0; i < rem; i++)
+                {
+                    _mm_store_sd(zs->zOut + j + i, q[i]);
+                    if (zs->iwOut != nullptr)
+                    {
+                        _mm_storeh_pd(zs->iwOut + j + i, q[i]);
+                    }
+                }
+            }
+            zw = q[rem < 8 ? rem : 8];
         }
-        _mm256_maskstore_ps(cur + g, lanes, c);
+        if (k == 0)
+        {
+            continue;
+        }
+        // r[i]: the attributes after i more steps.
+        __m256 r[9];
+        r[0] = c;
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; i++)
+        {
+            r[i + 1] = _mm256_add_ps(r[i], dd);
+        }
+        const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
+        const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+        const __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]), t5 = _mm256_unpackhi_ps(r[4], r[5]);
+        const __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]), t7 = _mm256_unpackhi_ps(r[6], r[7]);
+        const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+        const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+        const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
+        const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+        const __m256 a[8] = {_mm256_permute2f128_ps(u0, u4, 0x20), _mm256_permute2f128_ps(u1, u5, 0x20),
+                             _mm256_permute2f128_ps(u2, u6, 0x20), _mm256_permute2f128_ps(u3, u7, 0x20),
+                             _mm256_permute2f128_ps(u0, u4, 0x31), _mm256_permute2f128_ps(u1, u5, 0x31),
+                             _mm256_permute2f128_ps(u2, u6, 0x31), _mm256_permute2f128_ps(u3, u7, 0x31)};
+        for (u32 i = 0; i < k; i++)
+        {
+            StoreF(o + size_t(i) * stride + j, a[i], rem);
+        }
+        c = r[rem < 8 ? rem : 8];
+    }
+    if (k != 0)
+    {
+        _mm256_maskstore_ps(cur, lanes, c);
+    }
+    if constexpr (WithDepth)
+    {
+        zs->z = _mm_cvtsd_f64(zw);
+        zs->iw = _mm_cvtsd_f64(_mm_unpackhi_pd(zw, zw));
+    }
+}
+
+GX_AVX2 void StepAvx2(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride, GXLanesDepthStep* zs)
+{
+    u32 g = 0;
+    if (zs != nullptr)
+    {
+        StepGroupAvx2<true>(cur, d, count < 8 ? count : 8, n, out, stride, zs);
+        g = 8;
+    }
+    for (; g < count; g += 8)
+    {
+        StepGroupAvx2<false>(cur + g, d + g, count - g < 8 ? count - g : 8, n, out + size_t(g) * stride, stride,
+                             nullptr);
     }
 }
 
@@ -433,21 +499,190 @@ GX_AVX2 u32 BlendWriteAvx2(u32* color, const u32* src, const u32* pass, u32 n, u
     }
     return n;
 }
+
+// GXLanesShade for one state: eight pixels a step, every value of a pixel
+// in registers from its stepped attributes to its write.
+template <u32 Tev, bool Fog, bool Persp, bool Depth, bool Blend>
+GX_AVX2 u32 ShadeAvx2(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
+{
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const __m256i low = _mm256_set1_epi32(255), zeroI = _mm256_setzero_si256();
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256d zeroD = _mm256_setzero_pd(), oneD = _mm256_set1_pd(1.0);
+    const __m256d zScale = _mm256_set1_pd(f64(GX_MAX_Z24)), halfD = _mm256_set1_pd(0.5);
+    const __m256i fc[3] = {_mm256_set1_epi32(r.fogColor[0]), _mm256_set1_epi32(r.fogColor[1]),
+                           _mm256_set1_epi32(r.fogColor[2])};
+    const __m256i vmask = _mm256_set1_epi32(s32(r.mask));
+    const __m256i bias = _mm256_set1_epi32(s32(0x80000000u));
+    const __m256i all = _mm256_set1_epi32(-1);
+    const __m256i lt = (r.func & 1) != 0 ? all : zeroI, eq = (r.func & 2) != 0 ? all : zeroI;
+    const __m256i gt = (r.func & 4) != 0 ? all : zeroI;
+    const __m256i upd = r.zUpdate ? all : zeroI;
+    const __m256i k127 = _mm256_set1_epi32(127), one = _mm256_set1_epi32(1);
+    const __m256i alphaBits = _mm256_set1_epi32(s32(r.dstAlpha << 24));
+    u32 count = 0;
+    for (u32 j = 0; j < n; j += 8)
+    {
+        const u32 rem = n - j;
+        __m256i ch[4];
+        __m256i ras[4] = {zeroI, zeroI, zeroI, zeroI};
+        if constexpr (Tev != 1)
+        {
+            __m256 wv = half;
+            if constexpr (Persp)
+            {
+                wv = LoadF(r.w + j, rem);
+            }
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; k++)
+            {
+                if (r.col[k] != nullptr)
+                {
+                    __m256 v = LoadF(r.col[k] + j, rem);
+                    if constexpr (Persp)
+                    {
+                        v = _mm256_mul_ps(v, wv);
+                    }
+                    const __m256i i = _mm256_cvttps_epi32(_mm256_add_ps(v, half));
+                    ras[k] = _mm256_min_epi32(_mm256_max_epi32(i, zeroI), low);
+                }
+            }
+        }
+        if constexpr (Tev != 0)
+        {
+            // A partial step's texels from a copy with zeros after them
+            // (made only then: clearing it costs as much as the step).
+            alignas(32) GXTexel part[8];
+            const GXTexel* src = r.tex + j;
+            if (rem < 8)
+            {
+                std::memset(part, 0, sizeof(part));
+                std::memcpy(part, src, rem * sizeof(GXTexel));
+                src = part;
+            }
+            const __m256i* const t = reinterpret_cast<const __m256i*>(src);
+            const __m256i v0 = _mm256_loadu_si256(t + 0), v1 = _mm256_loadu_si256(t + 1);
+            const __m256i v2 = _mm256_loadu_si256(t + 2), v3 = _mm256_loadu_si256(t + 3);
+            const __m256i a = _mm256_unpacklo_epi32(v0, v1), b = _mm256_unpackhi_epi32(v0, v1);
+            const __m256i c = _mm256_unpacklo_epi32(v2, v3), d = _mm256_unpackhi_epi32(v2, v3);
+            ch[0] = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(a, c), order);
+            ch[1] = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(a, c), order);
+            ch[2] = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(b, d), order);
+            ch[3] = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(b, d), order);
+            if constexpr (Tev == 2)
+            {
+#pragma GCC unroll 4
+                for (int k = 0; k < 4; k++)
+                {
+                    ch[k] = Div255Lanes(_mm256_mullo_epi32(ch[k], ras[k]));
+                }
+            }
+        }
+        else
+        {
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; k++)
+            {
+                ch[k] = ras[k];
+            }
+        }
+        if constexpr (Fog)
+        {
+            const __m256i f = LoadI(r.fog + j, rem);
+#pragma GCC unroll 3
+            for (int k = 0; k < 3; k++)
+            {
+                const __m256i d = _mm256_mullo_epi32(_mm256_sub_epi32(fc[k], ch[k]), f);
+                ch[k] = _mm256_add_epi32(ch[k], _mm256_srai_epi32(d, 8));
+            }
+        }
+        const __m256i src = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(ch[3], 24), _mm256_slli_epi32(ch[0], 16)),
+                                            _mm256_or_si256(_mm256_slli_epi32(ch[1], 8), ch[2]));
+        __m256i pass = all;
+        if constexpr (Depth)
+        {
+            const __m256d z0 = _mm256_min_pd(_mm256_max_pd(LoadD(r.z + j, rem), zeroD), oneD);
+            const __m256d z1 = _mm256_min_pd(_mm256_max_pd(LoadD(r.z + j + 4, rem > 4 ? rem - 4 : 0), zeroD), oneD);
+            const __m128i q0 = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(z0, zScale), halfD));
+            const __m128i q1 = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(z1, zScale), halfD));
+            const __m256i z = _mm256_set_m128i(q1, q0);
+            const __m256i d = LoadI(depth + j, rem);
+            const __m256i zb = _mm256_xor_si256(z, bias), db = _mm256_xor_si256(d, bias);
+            pass = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(db, zb), lt),
+                                                   _mm256_and_si256(_mm256_cmpeq_epi32(z, d), eq)),
+                                   _mm256_and_si256(_mm256_cmpgt_epi32(zb, db), gt));
+            StoreI(depth + j, _mm256_blendv_epi8(d, z, _mm256_and_si256(pass, upd)), rem);
+            const u32 on = rem >= 8 ? 0xFFu : (1u << rem) - 1u;
+            count += u32(__builtin_popcount(u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass))) & on));
+        }
+        const __m256i dst = LoadI(color + j, rem);
+        __m256i out = src;
+        if constexpr (Blend)
+        {
+            const __m256i sa = _mm256_srli_epi32(src, 24), da = _mm256_srli_epi32(dst, 24);
+            out = _mm256_setzero_si256();
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; k++)
+            {
+                const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(src, 8 * k), low);
+                const __m256i dc = _mm256_and_si256(_mm256_srli_epi32(dst, 8 * k), low);
+                const __m256i fs = FactorAvx2(r.srcFactor, true, sc, dc, sa, da);
+                const __m256i fd = FactorAvx2(r.dstFactor, false, sc, dc, sa, da);
+                const __m256i x =
+                    _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(sc, fs), _mm256_mullo_epi32(dc, fd)), k127);
+                const __m256i x1 = _mm256_add_epi32(x, one);
+                const __m256i q = _mm256_srli_epi32(
+                    _mm256_add_epi32(x1, _mm256_srli_epi32(_mm256_add_epi32(x1, _mm256_srli_epi32(x, 8)), 8)), 8);
+                out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_min_epi32(q, low), 8 * k));
+            }
+            if (r.dstAlphaOn)
+            {
+                out = _mm256_or_si256(_mm256_and_si256(out, _mm256_set1_epi32(0x00FFFFFF)), alphaBits);
+            }
+        }
+        const __m256i put = _mm256_or_si256(_mm256_and_si256(out, vmask), _mm256_andnot_si256(vmask, dst));
+        StoreI(color + j, Depth ? _mm256_blendv_epi8(dst, put, pass) : put, rem);
+    }
+    return Depth ? count : n;
+}
+
+using ShadeFunc = u32 (*)(const GXLanesShadeRun&, u32, u32*, u32*);
+
+template <u32 Tev, bool Fog, bool Persp>
+constexpr ShadeFunc kShadeOf[4] = {ShadeAvx2<Tev, Fog, Persp, false, false>, ShadeAvx2<Tev, Fog, Persp, true, false>,
+                                   ShadeAvx2<Tev, Fog, Persp, false, true>, ShadeAvx2<Tev, Fog, Persp, true, true>};
+
+// The state's loop: [tev][fog][perspective][depth + 2 * blend].
+const ShadeFunc* const kShade[3][2][2] = {
+    {{kShadeOf<0, false, false>, kShadeOf<0, false, true>}, {kShadeOf<0, true, false>, kShadeOf<0, true, true>}},
+    {{kShadeOf<1, false, false>, kShadeOf<1, false, true>}, {kShadeOf<1, true, false>, kShadeOf<1, true, true>}},
+    {{kShadeOf<2, false, false>, kShadeOf<2, false, true>}, {kShadeOf<2, true, false>, kShadeOf<2, true, true>}},
+};
 #undef GX_AVX2
 #endif
 } // namespace
 
-void GXLanesStep(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride)
+void GXLanesStep(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride, GXLanesDepthStep* zs)
 {
 #if GX_LANES_AVX2
     if (kAvx2)
     {
-        StepAvx2(cur, d, count, n, out, stride);
+        StepAvx2(cur, d, count, n, out, stride, zs);
         return;
     }
 #endif
     for (u32 j = 0; j < n; j++)
     {
+        if (zs != nullptr)
+        {
+            zs->zOut[j] = zs->z;
+            zs->z += zs->dz;
+            if (zs->iwOut != nullptr)
+            {
+                zs->iwOut[j] = zs->iw;
+            }
+            zs->iw += zs->diw;
+        }
         for (u32 a = 0; a < count; a++)
         {
             out[size_t(a) * stride + j] = cur[a];
@@ -696,4 +931,46 @@ void GXLanesBlendWrite(u32* color, const u32* src, const u32* pass, u32 n, u8 sr
         }
         color[j] = (out & mask) | (dst & ~mask);
     }
+}
+
+u32 GXLanesShade(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
+{
+#if GX_LANES_AVX2
+    if (kAvx2)
+    {
+        const u32 tev = r.tev < 2 ? r.tev : 2;
+        const ShadeFunc f = kShade[tev][r.fog != nullptr][r.w != nullptr][(r.z != nullptr ? 1 : 0) + (r.blend ? 2 : 0)];
+        return f(r, n, color, depth);
+    }
+#endif
+    // The stages one after the other.
+    s32 ras[4][GX_SPAN_LANES_MAX];
+    const s32* const rasOf[4] = {ras[0], ras[1], ras[2], ras[3]};
+    for (u32 k = 0; k < 4; k++)
+    {
+        if (r.col[k] != nullptr)
+        {
+            GXLanesChannel(r.col[k], r.w, n, ras[k]);
+        }
+        else
+        {
+            std::memset(ras[k], 0, sizeof(ras[k]));
+        }
+    }
+    u32 zq[GX_SPAN_LANES_MAX];
+    if (r.z != nullptr)
+    {
+        GXLanesDepth(r.z, n, zq);
+    }
+    u32 packed[GX_SPAN_LANES_MAX];
+    GXLanesPack(r.tev, r.tex, rasOf, r.fog, r.fogColor, n, packed);
+    if (!r.blend)
+    {
+        return GXLanesDepthWrite(color, r.z != nullptr ? depth : nullptr, packed, zq, n, r.func, r.zUpdate, r.mask);
+    }
+    u32 pass[GX_SPAN_LANES_MAX];
+    const u32 passed = r.z != nullptr ? GXLanesDepthTest(depth, zq, n, r.func, r.zUpdate, pass) : n;
+    GXLanesBlendWrite(color, packed, r.z != nullptr ? pass : nullptr, n, r.srcFactor, r.dstFactor, r.dstAlphaOn,
+                      r.dstAlpha, r.mask);
+    return passed;
 }

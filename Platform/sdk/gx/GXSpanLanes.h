@@ -14,10 +14,21 @@ enum
     GX_SPAN_LANES_MAX = 64
 };
 
+// The depth and 1/w of a run's pixels, stepped as the attributes are.
+struct GXLanesDepthStep
+{
+    f64 z, dz;
+    f64 iw, diw;
+    f64* zOut;
+    f64* iwOut; // null: 1/w is not kept (it is stepped all the same)
+};
+
 // The attributes stepped over a run of n pixels: out[a * stride + j] is
 // cur[a] after j additions of d[a], added one at a time as the pixel loop
-// does; cur is left n steps on.
-void GXLanesStep(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride);
+// does; cur is left n steps on. With zs given, zs->zOut[j] and
+// zs->iwOut[j] are the depth and 1/w after j additions in the same way,
+// and zs->z and zs->iw are left n steps on.
+void GXLanesStep(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride, GXLanesDepthStep* zs = nullptr);
 
 // inv[j] = 1 / iw[j] (0 where iw[j] is 0), w[j] = inv[j] rounded to float.
 void GXLanesReciprocal(const f64* iw, u32 n, f64* inv, f32* w);
@@ -63,5 +74,32 @@ u32 GXLanesDepthTest(u32* depth, const u32* zq, u32 n, u32 func, bool zUpdate, u
 // where pass[j] is set (every pixel with pass null).
 void GXLanesBlendWrite(u32* color, const u32* src, const u32* pass, u32 n, u8 srcFactor, u8 dstFactor, bool dstAlphaOn,
                        u32 dstAlpha, u32 mask);
+
+// What a run of the span rows' common draws needs after the attributes
+// are stepped and the texture sampled: the one stage's combine, fog, the
+// depth test and the masked write (or factor blend) in one pass.
+struct GXLanesShadeRun
+{
+    u32 tev;             // 0 passes the colour, 1 replaces, 2 modulates (as GXLanesPack)
+    const GXTexel* tex;  // the samples (tev 1 and 2)
+    const f32* col[4];   // the stepped colour channels r g b a; null: the colour is zero
+    const f32* w;        // the pixels' w for perspective, or null
+    const s32* fog;      // fog amounts, or null
+    const s32* fogColor; // three channels
+    const f64* z;        // the screen depths, or null without depth
+    u32 func;            // depth compare as for GXLanesDepthWrite
+    bool zUpdate;
+    bool blend; // factor blending by srcFactor and dstFactor
+    u8 srcFactor, dstFactor;
+    bool dstAlphaOn; // blending only
+    u32 dstAlpha;
+    u32 mask;
+};
+
+// The run's colours as GXLanesChannel, GXLanesDepth and GXLanesPack give
+// them, then GXLanesDepthWrite (blend off) or GXLanesDepthTest and
+// GXLanesBlendWrite (blend on), the same bits, with no run of
+// intermediate values in memory. Returns the pixels that passed.
+u32 GXLanesShade(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth);
 
 #endif

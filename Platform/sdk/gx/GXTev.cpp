@@ -592,13 +592,23 @@ void GXTevRunSpan(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, co
     for (u32 i = 0; i < prog.numStages; i++)
     {
         const GXTevCompiledStage& st = prog.stage[i];
+        // The entries the stage's inputs read: the texture, rasterised and
+        // konst colours are put in the register file only where read.
+        bool readsTex = false, readsRas = false, readsKonst = false;
+        for (u32 k = 0; k < 4; k++)
+        {
+            const u32 lo = st.colorOff[k], hi = lo + 2u * st.colorStep[k], a = st.alphaOff[k];
+            readsTex = readsTex || (lo < 20 && hi >= 16) || (a >= 16 && a < 20);
+            readsRas = readsRas || (lo < 24 && hi >= 20) || (a >= 20 && a < 24);
+            readsKonst = readsKonst || hi >= 36 || a >= 36;
+        }
         // The lanes past the run are filled as well where that is a plain
         // fill of the whole run (a loop of fixed length).
-        if (st.sampler >= 0)
+        if (readsTex && st.sampler >= 0)
         {
             SplitTexels(tex[i], n, f[16], f[17], f[18], f[19]);
         }
-        else
+        else if (readsTex)
         {
             for (u32 c = 0; c < 4; c++)
             {
@@ -606,18 +616,18 @@ void GXTevRunSpan(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, co
             }
         }
         const GXTexel* rc = st.ras >= 0 && st.ras < 2 ? ras[st.ras] : nullptr;
-        if (rc != nullptr)
+        if (readsRas && rc != nullptr)
         {
             SplitTexels(rc, n, f[20], f[21], f[22], f[23]);
         }
-        else
+        else if (readsRas)
         {
             for (u32 c = 0; c < 4; c++)
             {
                 std::fill_n(f[20 + c], N, 0);
             }
         }
-        for (u32 c = 0; c < 4; c++)
+        for (u32 c = 0; c < 4 && readsKonst; c++)
         {
             std::fill_n(f[36 + c], N, st.konst[c]);
         }

@@ -846,67 +846,128 @@ __attribute__((target("avx2"))) inline __m256i ShiftPair(__m256i t, int c)
         return _mm256_srli_epi32(t, 8);
     }
 }
-// The bilinear RGBA8 filter for eight samples at a time with AVX2: texels
+// The bilinear RGBA8 filter for eight samples with AVX2: texels
 // gathered, the weights and sums in 32-bit integer lanes (the scalar
-// filter's arithmetic exactly), the results turned back into texels.
-// Returns the samples done, a multiple of eight.
+// filter's arithmetic exactly), the results turned back into texels: the
+// columns x0 and x1 and rows y0 and y1 of the taps, the fractions ax, ay.
+__attribute__((target("avx2"))) inline void LinearRgba8Lanes(const int* img, __m256i w, __m256i x0, __m256i x1,
+                                                             __m256i y0, __m256i y1, __m256i ax, __m256i ay, GXTexel* o)
+{
+    const __m256i k256 = _mm256_set1_epi32(256), round = _mm256_set1_epi32(32768), one = _mm256_set1_epi32(1);
+    const __m256i r0 = _mm256_mullo_epi32(y0, w), r1 = _mm256_mullo_epi32(y1, w);
+    __m256i t00, t10, t01, t11;
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(x1, _mm256_add_epi32(x0, one))) == -1)
+    {
+        // Every sample's second column is the next texel of the row:
+        // both in one 64-bit load.
+        PairGather(img, _mm256_add_epi32(r0, x0), t00, t10);
+        PairGather(img, _mm256_add_epi32(r1, x0), t01, t11);
+    }
+    else
+    {
+        t00 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r0, x0), 4);
+        t10 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r0, x1), 4);
+        t01 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r1, x0), 4);
+        t11 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r1, x1), 4);
+    }
+    const __m256i by = _mm256_sub_epi32(k256, ay);
+    // The weights 256 - fx and fx as the low and high halves of a lane.
+    const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(k256, ax), _mm256_slli_epi32(ax, 16));
+    const __m256i pairs = _mm256_set1_epi32(0x00FF00FF);
+    __m256i ch[4];
+    for (int c = 0; c < 4; c++)
+    {
+        // Channel c is byte c of the texel in memory. The four taps'
+        // sum c00 w00 + c10 w10 + c01 w01 + c11 w11 is, exactly,
+        // (256 - fy) (c00 (256 - fx) + c10 fx) + fy (c01 (256 - fx) + c11 fx):
+        // a row's two texels' channel as the halves of a lane, and a
+        // 16-bit multiply-add with the weights gives the row's sum.
+        const __m256i top =
+            _mm256_and_si256(_mm256_blend_epi16(_mm256_srli_epi32(t00, 8 * c), ShiftPair(t10, c), 0xAA), pairs);
+        const __m256i bot =
+            _mm256_and_si256(_mm256_blend_epi16(_mm256_srli_epi32(t01, 8 * c), ShiftPair(t11, c), 0xAA), pairs);
+        const __m256i h0 = _mm256_madd_epi16(top, wx), h1 = _mm256_madd_epi16(bot, wx);
+        const __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(h0, by), _mm256_mullo_epi32(h1, ay));
+        ch[c] = _mm256_srai_epi32(_mm256_add_epi32(sum, round), 16);
+    }
+    // r g b a lanes to eight texels.
+    const __m256i rgLo = _mm256_unpacklo_epi32(ch[0], ch[1]), rgHi = _mm256_unpackhi_epi32(ch[0], ch[1]);
+    const __m256i baLo = _mm256_unpacklo_epi32(ch[2], ch[3]), baHi = _mm256_unpackhi_epi32(ch[2], ch[3]);
+    const __m256i p0 = _mm256_unpacklo_epi64(rgLo, baLo), p1 = _mm256_unpackhi_epi64(rgLo, baLo);
+    const __m256i p2 = _mm256_unpacklo_epi64(rgHi, baHi), p3 = _mm256_unpackhi_epi64(rgHi, baHi);
+    __m256i* const out = reinterpret_cast<__m256i*>(o);
+    _mm256_storeu_si256(out + 0, _mm256_permute2x128_si256(p0, p1, 0x20));
+    _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(p2, p3, 0x20));
+    _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(p0, p1, 0x31));
+    _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
+}
+
+// LinearRgba8Lanes for the samples of the runs, eight at a time. Returns
+// the samples done, a multiple of eight.
 __attribute__((target("avx2"))) u32 LinearRgba8Run8(const GXSampler& s, const s32* xa, const s32* xb, const s32* ya,
                                                     const s32* yb, const s32* fx, const s32* fy, u32 m, GXTexel* o)
 {
     const int* const img = reinterpret_cast<const int*>(s.image);
     const __m256i w = _mm256_set1_epi32(s.width);
-    const __m256i k256 = _mm256_set1_epi32(256), round = _mm256_set1_epi32(32768), one = _mm256_set1_epi32(1);
     u32 i = 0;
     for (; i + 8 <= m; i += 8)
     {
-        const __m256i x0 = GX_LOAD8(xa + i), x1 = GX_LOAD8(xb + i);
-        const __m256i r0 = _mm256_mullo_epi32(GX_LOAD8(ya + i), w), r1 = _mm256_mullo_epi32(GX_LOAD8(yb + i), w);
-        __m256i t00, t10, t01, t11;
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(x1, _mm256_add_epi32(x0, one))) == -1)
-        {
-            // Every sample's second column is the next texel of the row:
-            // both in one 64-bit load.
-            PairGather(img, _mm256_add_epi32(r0, x0), t00, t10);
-            PairGather(img, _mm256_add_epi32(r1, x0), t01, t11);
-        }
-        else
-        {
-            t00 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r0, x0), 4);
-            t10 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r0, x1), 4);
-            t01 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r1, x0), 4);
-            t11 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r1, x1), 4);
-        }
-        const __m256i ax = GX_LOAD8(fx + i), ay = GX_LOAD8(fy + i);
-        const __m256i by = _mm256_sub_epi32(k256, ay);
-        // The weights 256 - fx and fx as the low and high halves of a lane.
-        const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(k256, ax), _mm256_slli_epi32(ax, 16));
-        const __m256i pairs = _mm256_set1_epi32(0x00FF00FF);
-        __m256i ch[4];
-        for (int c = 0; c < 4; c++)
-        {
-            // Channel c is byte c of the texel in memory. The four taps'
-            // sum c00 w00 + c10 w10 + c01 w01 + c11 w11 is, exactly,
-            // (256 - fy) (c00 (256 - fx) + c10 fx) + fy (c01 (256 - fx) + c11 fx):
-            // a row's two texels' channel as the halves of a lane, and a
-            // 16-bit multiply-add with the weights gives the row's sum.
-            const __m256i top =
-                _mm256_and_si256(_mm256_blend_epi16(_mm256_srli_epi32(t00, 8 * c), ShiftPair(t10, c), 0xAA), pairs);
-            const __m256i bot =
-                _mm256_and_si256(_mm256_blend_epi16(_mm256_srli_epi32(t01, 8 * c), ShiftPair(t11, c), 0xAA), pairs);
-            const __m256i h0 = _mm256_madd_epi16(top, wx), h1 = _mm256_madd_epi16(bot, wx);
-            const __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(h0, by), _mm256_mullo_epi32(h1, ay));
-            ch[c] = _mm256_srai_epi32(_mm256_add_epi32(sum, round), 16);
-        }
-        // r g b a lanes to eight texels.
-        const __m256i rgLo = _mm256_unpacklo_epi32(ch[0], ch[1]), rgHi = _mm256_unpackhi_epi32(ch[0], ch[1]);
-        const __m256i baLo = _mm256_unpacklo_epi32(ch[2], ch[3]), baHi = _mm256_unpackhi_epi32(ch[2], ch[3]);
-        const __m256i p0 = _mm256_unpacklo_epi64(rgLo, baLo), p1 = _mm256_unpackhi_epi64(rgLo, baLo);
-        const __m256i p2 = _mm256_unpacklo_epi64(rgHi, baHi), p3 = _mm256_unpackhi_epi64(rgHi, baHi);
-        __m256i* const out = reinterpret_cast<__m256i*>(o + i);
-        _mm256_storeu_si256(out + 0, _mm256_permute2x128_si256(p0, p1, 0x20));
-        _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(p2, p3, 0x20));
-        _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(p0, p1, 0x31));
-        _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
+        LinearRgba8Lanes(img, w, GX_LOAD8(xa + i), GX_LOAD8(xb + i), GX_LOAD8(ya + i), GX_LOAD8(yb + i),
+                         GX_LOAD8(fx + i), GX_LOAD8(fy + i), o + i);
+    }
+    return i;
+}
+
+// CoordRun's lanes for eight linear samples along one axis: the tap's
+// position and its fraction.
+__attribute__((target("avx2"))) inline void LinearCoordLanes(__m256 c, __m256 size, __m256i& pos, __m256i& frac)
+{
+    __m256 v = _mm256_sub_ps(_mm256_mul_ps(c, size), _mm256_set1_ps(0.5f));
+    v = _mm256_min_ps(_mm256_max_ps(v, _mm256_set1_ps(-1.0e7f)), _mm256_set1_ps(1.0e7f));
+    __m256i t = _mm256_cvttps_epi32(v);
+    t = _mm256_add_epi32(t, _mm256_castps_si256(_mm256_cmp_ps(v, _mm256_cvtepi32_ps(t), _CMP_LT_OQ)));
+    pos = t;
+    frac = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, _mm256_cvtepi32_ps(t)), _mm256_set1_ps(256.0f)));
+}
+
+// WrapRun's lanes for repeat by a mask and for clamp.
+template <u8 Mode>
+__attribute__((target("avx2"))) inline __m256i WrapLanes(__m256i a, __m256i mask, __m256i last)
+{
+    if constexpr (Mode == GX_REPEAT)
+    {
+        return _mm256_and_si256(a, mask);
+    }
+    else
+    {
+        return _mm256_min_epi32(_mm256_max_epi32(a, _mm256_setzero_si256()), last);
+    }
+}
+
+// A run of bilinear RGBA8 samples from their coordinates, eight at a time,
+// each value in registers from the coordinate to the texel: the caller
+// keeps to repeat by a mask (or a size of one) and clamp. Returns the
+// samples done, a multiple of eight.
+template <u8 WS, u8 WT>
+__attribute__((target("avx2"))) u32 LinearRgba8Coords8(const GXSampler& s, const f32* u, const f32* v, u32 m,
+                                                       GXTexel* o)
+{
+    const int* const img = reinterpret_cast<const int*>(s.image);
+    const __m256i w = _mm256_set1_epi32(s.width);
+    const __m256 fw = _mm256_set1_ps(f32(s.width)), fh = _mm256_set1_ps(f32(s.height));
+    const __m256i maskS = _mm256_set1_epi32(s.maskS), maskT = _mm256_set1_epi32(s.maskT);
+    const __m256i lastS = _mm256_set1_epi32(s.width - 1), lastT = _mm256_set1_epi32(s.height - 1);
+    const __m256i one = _mm256_set1_epi32(1);
+    u32 i = 0;
+    for (; i + 8 <= m; i += 8)
+    {
+        __m256i xa, fx, ya, fy;
+        LinearCoordLanes(_mm256_loadu_ps(u + i), fw, xa, fx);
+        LinearCoordLanes(_mm256_loadu_ps(v + i), fh, ya, fy);
+        const __m256i xb = WrapLanes<WS>(_mm256_add_epi32(xa, one), maskS, lastS);
+        const __m256i yb = WrapLanes<WT>(_mm256_add_epi32(ya, one), maskT, lastT);
+        LinearRgba8Lanes(img, w, WrapLanes<WS>(xa, maskS, lastS), xb, WrapLanes<WT>(ya, maskT, lastT), yb, fx, fy,
+                         o + i);
     }
     return i;
 }
@@ -1059,7 +1120,21 @@ GX_SPAN_LOOP void SampleSpanWrap(const GXSampler& s, const f32* u, const f32* v,
     constexpr u32 kRun = 64;
     s32 xa[kRun], xb[kRun], ya[kRun], yb[kRun], fx[kRun], fy[kRun];
     const f32 fw = f32(s.width), fh = f32(s.height);
-    for (u32 at = 0; at < n; at += kRun)
+    u32 start = 0;
+#if defined(__x86_64__)
+    if constexpr (F == GX_TF_RGBA8 && Linear && WS != GX_MIRROR && WT != GX_MIRROR)
+    {
+        // Repeat by a mask and clamp have their lanes: the coordinates go
+        // to the texels in registers, the runs below take the rest.
+        const bool maskedS = WS != GX_REPEAT || s.maskS != 0 || s.width == 1;
+        const bool maskedT = WT != GX_REPEAT || s.maskT != 0 || s.height == 1;
+        if (kHasAvx2 && maskedS && maskedT)
+        {
+            start = LinearRgba8Coords8<WS, WT>(s, u, v, n, out);
+        }
+    }
+#endif
+    for (u32 at = start; at < n; at += kRun)
     {
         const u32 m = n - at < kRun ? n - at : kRun;
         const f32* const us = u + at;
