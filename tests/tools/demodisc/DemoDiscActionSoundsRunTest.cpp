@@ -159,17 +159,8 @@ TEST(DemoDiscActionSoundsChild, Run)
     const size_t space = v.find(' ');
     ASSERT_NE(space, std::string::npos);
     const std::string ini = v.substr(0, space), disc = v.substr(space + 1);
-    ASSERT_TRUE(ProgramDiscWriteIni(disc, ini.c_str()));
     // The music would cover what the run listens for.
-    std::ofstream(fs::path(disc) / ini, std::ios::app) << "\nNoMusic=1\n";
-    HostSettings s;
-    s.discRoot = disc;
-    s.hostRoot = disc;
-    s.arenaMB = 48;
-    s.runFrames = 3000;
-    s.audioWav = "game.wav";
-    StartProgramHost(s);
-    ProgramDiscRunIni(ini.c_str(), StepHook);
+    ProgramDiscPlayIni(disc, ini.c_str(), 3000, StepHook, nullptr, "game.wav", "NoMusic=1\n");
     FAIL() << "the outer loop returned";
 }
 
