@@ -68,12 +68,18 @@ inline std::string ProgramDiscAsserts(const std::filesystem::path& disc)
     return rows.str();
 }
 
+// Configuration lines for runs that listen to one sound of a scene: no
+// music and no ambience (a development build's filter).
+inline const char* const kProgramDiscQuiet = "NoMusic=1\nDontPlaySounds=ambience_air\n";
+
 // Writes the demo disc to `disc` with the data folder's `ini` beside it,
 // its loading screen drawn on the main thread, as the whole-program runs
 // need; `extra` (when set) is a file of the data folder's disc, copied
-// beside it (a path below disc/). False, with the reason printed, when the
-// disc cannot be written.
-inline bool ProgramDiscWriteIni(const std::string& disc, const char* ini, const char* extra = nullptr)
+// beside it (a path below disc/); `lines` (when set) are added to the end
+// of the configuration file. False, with the reason printed, when the disc
+// cannot be written.
+inline bool ProgramDiscWriteIni(const std::string& disc, const char* ini, const char* extra = nullptr,
+                                const char* lines = nullptr)
 {
     namespace fs = std::filesystem;
     std::string error;
@@ -91,7 +97,7 @@ inline bool ProgramDiscWriteIni(const std::string& disc, const char* ini, const 
     {
         body.replace(at, async.size(), "AsyncLoadingScreen=0");
     }
-    std::ofstream(fs::path(disc) / ini) << body;
+    std::ofstream(fs::path(disc) / ini) << body << "\n" << (lines != nullptr ? lines : "");
     if (extra != nullptr)
     {
         std::error_code ec;
@@ -119,11 +125,12 @@ inline void ProgramDiscRunIni(const char* ini, void (*hook)(const char*))
 // In a child: writes the demo disc to `disc` (as ProgramDiscWriteIni does)
 // and runs the program on it as the command line -ini=`ini` asks, for
 // `frames` retraces with `hook` as its step hook; `audioWav` (when set)
-// names the WAV file the mixed sound goes to, in the disc folder.
+// names the WAV file the mixed sound goes to, in the disc folder, and
+// `lines` (when set) are added to the configuration file.
 inline void ProgramDiscPlayIni(const std::string& disc, const char* ini, unsigned frames, void (*hook)(const char*),
-                               const char* extra = nullptr, const char* audioWav = nullptr)
+                               const char* extra = nullptr, const char* audioWav = nullptr, const char* lines = nullptr)
 {
-    if (!ProgramDiscWriteIni(disc, ini, extra))
+    if (!ProgramDiscWriteIni(disc, ini, extra, lines))
     {
         return;
     }

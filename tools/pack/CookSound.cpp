@@ -100,7 +100,7 @@ std::vector<u8> CookSoundInfo(const nlohmann::json& fields, const std::vector<u8
         }
         SoundInfoEntry e;
         e.id = id;
-        e.loops = recipe.rfind("loop:", 0) == 0 || recipe.rfind("adpcmloop:", 0) == 0;
+        e.loops = SoundRecipeLoops(recipe);
         e.streamed = streamed;
         SoundBankWriter own;
         if (!AddSoundRecipe(streamed ? own : bank, recipe))
@@ -108,7 +108,8 @@ std::vector<u8> CookSoundInfo(const nlohmann::json& fields, const std::vector<u8
             field = "sounds.sound";
             error = "\"" + recipe +
                     "\" is no sound (tone:HZ:MS, loop:HZ:MS, noise:MS, stereo:HZ:HZ:MS, adpcm:HZ:MS:RATE, "
-                    "adpcmloop:HZ:MS:RATE, tune or cutscene:RATE:MS)";
+                    "adpcmloop:HZ:MS:RATE, tune, sweep:HZ:HZ:MS:RATE, burst:MS:RATE, song:RATE:BPM:MELODY[:BASS] "
+                    "or cutscene:RATE:MS)";
             return {};
         }
         if (streamed)

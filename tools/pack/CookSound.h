@@ -12,7 +12,9 @@
 //
 // Sound-info tables ("SNDI"): one bank of generated sounds (tone:HZ:MS,
 // loop:HZ:MS, noise:MS, stereo:HZ:HZ:MS, adpcm:HZ:MS:RATE,
-// adpcmloop:HZ:MS:RATE or tune) and the table that finds them by the hash
+// adpcmloop:HZ:MS:RATE, tune, sweep:HZ:HZ:MS:RATE, burst:MS:RATE,
+// wind:MS:RATE or song:RATE:BPM:MELODY[:BASS], as SoundRecipe.h says) and
+// the table that finds them by the hash
 // of their names. A sound with "streamed" gets a bank of its own and is
 // played as a stream from the package file; a "cutscene:RATE:MS" sound is
 // only an ADPCM header, for a cutscene whose chunks carry its data:

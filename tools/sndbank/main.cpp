@@ -4,8 +4,9 @@
 //   sndbank <out> <sound> ...
 //
 // Each sound is tone:HZ:MS (16-bit PCM), loop:HZ:MS (a looping tone),
-// noise:MS (a noise burst), stereo:HZ:HZ:MS (a tone on each side), or
-// tune (the four-note tune as 4-bit ADPCM).
+// noise:MS (a noise burst), stereo:HZ:HZ:MS (a tone on each side), tune
+// (the four-note tune as 4-bit ADPCM), or one of the other generated
+// sounds of SoundRecipe.h (sweep, burst, wind, song).
 
 #include "SoundBankWriter.h"
 #include "SoundRecipe.h"
@@ -21,8 +22,10 @@ int main(int argc, char** argv)
 {
     static const char kUsage[] = "usage: sndbank <out> <sound> ...\n"
                                  "  writes a sound bank of generated sounds to <out>; each sound is\n"
-                                 "  tone:HZ:MS, loop:HZ:MS (looping), noise:MS, stereo:HZ:HZ:MS or tune\n"
-                                 "  (a four-note tune as 4-bit ADPCM).\n";
+                                 "  tone:HZ:MS, loop:HZ:MS (looping), noise:MS, stereo:HZ:HZ:MS, tune\n"
+                                 "  (a four-note tune as 4-bit ADPCM), adpcm:HZ:MS:RATE,\n"
+                                 "  adpcmloop:HZ:MS:RATE, sweep:HZ:HZ:MS:RATE, burst:MS:RATE,\n"
+                                 "  wind:MS:RATE or song:RATE:BPM:MELODY[:BASS].\n";
     const int checked = toolargs::Check(argc, argv, "sndbank", kUsage, {});
     if (checked >= 0)
     {
@@ -37,10 +40,7 @@ int main(int argc, char** argv)
     {
         if (!AddSoundRecipe(w, argv[i]))
         {
-            std::fprintf(stderr,
-                         "sndbank: \"%s\" is no sound (tone:HZ:MS, loop:HZ:MS, noise:MS, stereo:HZ:HZ:MS, "
-                         "tune)\n",
-                         argv[i]);
+            std::fprintf(stderr, "sndbank: \"%s\" is no sound (see sndbank --help)\n", argv[i]);
             return 2;
         }
     }

@@ -5,8 +5,9 @@
 // timer sends it, and it throws the boulder straight up; it is
 // in the air well over the 15 updates after which a landing sounds, and
 // its impact plays the boulder's sound group (a 250 ms noise burst of the
-// level's sound-info table) at a volume by its speed into the floor. In
-// the WAV the run is silent until the throw and the burst follows it.
+// level's sound-info table) at a volume by its speed into the floor. The
+// run is without the music and the scene's ambience: in the WAV it is
+// silent until the throw and the burst follows it.
 
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
@@ -71,7 +72,7 @@ TEST(DemoDiscBoulderSoundChild, Run)
     {
         GTEST_SKIP();
     }
-    ProgramDiscPlayIni(disc, "HW01.INI", kFrames, Hook, nullptr, "boulder.wav");
+    ProgramDiscPlayIni(disc, "HW01.INI", kFrames, Hook, nullptr, "boulder.wav", kProgramDiscQuiet);
 }
 
 TEST(DemoDiscBoulderSound, TheBouldersLandingIsHeardAfterItsThrow)

@@ -12,9 +12,9 @@
 // plays, the room's 3-D hum (150 Hz) is quieter by the damp's ratio (the
 // 3-D fader's output with the damp over the one without), and it is back
 // to its level after the conversation; the voice sits on the player and
-// the player's jaw opens.
+// the player's jaw opens. It runs without the music and the ambience.
 //
-// A third run, with the sound written too: after the cutscene the pad
+// A third run, with the sound written too (and without them): after the cutscene the pad
 // pulls the switch lever the figure starts at (X); the scene's 'ONEL' gives
 // the lever remark (type 10) a 660 Hz voice, heard from the pull on and
 // not before.
@@ -462,7 +462,7 @@ TEST(DemoDiscConversationChild, Run)
     std::ifstream(std::filesystem::path(folder) / "run.txt") >> scenario;
     if (scenario == "talk")
     {
-        ProgramDiscPlayIni(folder, "CV01.INI", 2000, TalkHook, nullptr, "talk.wav");
+        ProgramDiscPlayIni(folder, "CV01.INI", 2000, TalkHook, nullptr, "talk.wav", kProgramDiscQuiet);
     }
     else if (scenario == "movie")
     {
@@ -470,7 +470,7 @@ TEST(DemoDiscConversationChild, Run)
     }
     else if (scenario == "lever")
     {
-        ProgramDiscPlayIni(folder, "CV01.INI", 2000, LeverHook, nullptr, "lever.wav");
+        ProgramDiscPlayIni(folder, "CV01.INI", 2000, LeverHook, nullptr, "lever.wav", kProgramDiscQuiet);
     }
     else
     {

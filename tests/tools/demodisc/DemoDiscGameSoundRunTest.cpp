@@ -1,15 +1,16 @@
 // The game's own sounds in a whole-program run: DE01 (with the player
 // package PLYR, its level logic held) with audio.wav; the figure is put
 // into the hit trigger, whose hit plays the player's hit sound group from
-// DE01's sound-info table. In the WAV the windows after the hit carry the
-// hit tone well above the silence before; with PlaySoundGroups naming
-// only another group the run stays silent. Both runs are without the
-// level's music.
+// the resident sound-info table. In the WAV the windows after the hit
+// carry the hit tone well above the silence before; with PlaySoundGroups
+// naming only another group the run stays silent. Both runs are without
+// the level's music and ambience.
 
 #include "DemoDisc.h"
 #include "DemoDiscWav.h"
 #include "DemoDiscRun.h"
 #include "HostSettings.h"
+#include "ProgramDiscRun.h"
 #include "ProgramRun.h"
 #include "VIInternal.h"
 
@@ -104,10 +105,11 @@ std::vector<s16> RunLevel(const char* extraIni, std::string& out)
         out = error;
         return {};
     }
-    // DE01's music would sound from the start: the run is without it.
+    // DE01's music and ambience would sound from the start: the run is
+    // without them.
     std::ofstream(disc / "MIBS.INI") << "BOOT=DE01\nShowMenuOnBoot=0\nAsyncLoadingScreen=0\nSkipAsserts=1\n"
-                                        "VideoSystem=NTSC\nNoMusic=1\n"
-                                     << kDemoDiscPlayerIni << extraIni;
+                                        "VideoSystem=NTSC\n"
+                                     << kProgramDiscQuiet << kDemoDiscPlayerIni << extraIni;
     out = RunTestChild(kEnv, disc.string(), "DemoDiscGameSoundChild.Run");
     std::vector<s16> left = ReadWavLeft(disc / "game.wav");
     std::error_code ec;

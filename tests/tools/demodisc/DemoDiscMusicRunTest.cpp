@@ -17,6 +17,7 @@
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
 #include "HostSettings.h"
+#include "ProgramDiscRun.h"
 #include "ProgramRun.h"
 #include "TestFiles.h"
 #include "xCutscene.h"
@@ -302,7 +303,7 @@ TEST(DemoDiscMusic, TheLiftsHumFollowsItAcrossTheListener)
     GTEST_SKIP() << "development configurations only: it acts through the development step hook";
 #endif
     std::string out;
-    const Wav w = RunLevel("hum", "NoMusic=1\n", 900, out);
+    const Wav w = RunLevel("hum", kProgramDiscQuiet, 900, out);
     const long long at = MixOf(out, "beside the lift");
     ASSERT_GT(at, 0) << Tail(out);
     const size_t windows = w.left.size() / kWin;

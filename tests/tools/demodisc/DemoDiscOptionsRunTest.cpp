@@ -1,8 +1,10 @@
 // The options scene (-ini=OPTIONS.INI, scene MNOP): the title music (a
-// 330 Hz tune) plays; Start takes the controller, then Left three times on
-// the focused music row takes three of the eleven bars off the music
-// volume. The WAV's 330 Hz strength falls by the fader's ratio and three
-// green bars go dark, while the effects row's bars stay.
+// tune in G that repeats every three seconds) plays; Start takes the
+// controller, then Left three times on the focused music row takes three
+// of the eleven bars off the music volume. The strength of the tune's G
+// (392 Hz) in the WAV, over the same stretch of the tune before and
+// after, falls by the fader's ratio and three green bars go dark, while
+// the effects row's bars stay.
 
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
@@ -152,14 +154,15 @@ TEST(DemoDiscOptionsRun, ThreeBarsOffTheMusicLowerTheTitleMusicByTheFadersRatio)
     ASSERT_GT(before, 0.5);
     EXPECT_NEAR(after, before - 3.0 / 11.0, 1e-3);
 
-    // The WAV: the second before the presses against the second after.
+    // The WAV: a stretch before the presses against the same stretch of
+    // the tune, one repeat of it later, after them.
     const DemoWav wav = ReadDemoWav(disc / "audio.wav");
     ASSERT_GT(wav.left.size(), size_t(kRate * 11)) << shown;
     auto at = [](double seconds) { return size_t(seconds * kRate); };
-    const double loud = Tone(wav.left, at(5.0), at(6.3), 330.0);
-    const double soft = Tone(wav.left, at(8.0), at(9.3), 330.0);
-    std::printf("330 Hz before %.2f, after %.2f, ratio %.3f (fader %.3f)\n", loud, soft, soft / loud, after / before);
-    ASSERT_GT(loud, 50.0);
+    const double loud = Tone(wav.left, at(5.0), at(6.3), 392.0);
+    const double soft = Tone(wav.left, at(8.0), at(9.3), 392.0);
+    std::printf("392 Hz before %.2f, after %.2f, ratio %.3f (fader %.3f)\n", loud, soft, soft / loud, after / before);
+    ASSERT_GT(loud, 20.0);
     EXPECT_NEAR(soft / loud, after / before, 0.08);
 
     DemoCapture a, b;

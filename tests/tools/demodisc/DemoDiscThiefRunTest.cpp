@@ -176,7 +176,7 @@ void StepHook(const char* step)
     {
         Shot("run-b", npc, crate, player);
     }
-    if (sDropSince >= 0 && sUpdates == sDropSince + 28)
+    if (sDropSince >= 0 && sUpdates == sDropSince + 36)
     {
         Shot("drop-a", npc, crate, player);
     }

@@ -239,7 +239,11 @@ TEST(MenuRunChild, Run)
     s.discRoot = disc.string();
     s.hostRoot = disc.string();
     s.arenaMB = 48;
-    s.runFrames = Mode("boot") || Mode("bootjp") || Mode("intro") || Mode("introfail") ? 900 : 2000;
+    // The idle run ends between two of its one-liners (every 600 retraces
+    // of the title), not on the frame of one.
+    s.runFrames = Mode("boot") || Mode("bootjp") || Mode("intro") || Mode("introfail") ? 900
+                  : Mode("idle")                                                       ? 2150
+                                                                                       : 2000;
     if (Mode("buttons"))
     {
         // A button now and then on the first controller: never idle for
