@@ -1,5 +1,7 @@
 #include "CookAnim.h"
 
+#include "CookRegistry.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -564,3 +566,12 @@ std::vector<u8> CookMorphSequence(const json& fields, const std::vector<u8>& wri
     return BuildMorphSeq(desc);
 }
 } // namespace pkgtool
+
+namespace
+{
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"ANIM", pkgtool::CookSkbAnimation},
+    {"MPHT", pkgtool::CookMorphTargets},
+    {"MPSQ", pkgtool::CookMorphSequence},
+};
+} // namespace

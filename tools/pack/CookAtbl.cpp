@@ -1,6 +1,8 @@
 #include "CookAtbl.h"
 
+#include "CookRegistry.h"
 #include "PkgAssetWriter.h"
+#include "PkgWriter.h"
 #include "xString.h"
 
 #include <nlohmann/json.hpp>
@@ -203,3 +205,25 @@ std::vector<u8> AtblFromSource(const nlohmann::json& fields, const std::function
     return AtblBuild(desc);
 }
 } // namespace pkgtool
+
+namespace
+{
+// The table's lists are read as the cooker finds them: a name where a
+// number goes (or the other way round) is an error in the source, not the
+// end of the cook.
+void WriteAnimTable(pkgtool::CookContext& cooker, const nlohmann::json& fields, pkgtool::PkgAsset& asset)
+{
+    try
+    {
+        asset.data = pkgtool::AtblFromSource(
+            fields, [&](const std::string& n) { return cooker.Ref(n, "raws", true); },
+            [&](const std::string& field, const std::string& what) { cooker.Fail(field, what); });
+    }
+    catch (const nlohmann::json::exception& e)
+    {
+        cooker.Fail("raws", std::string("a value of the table has the wrong type (") + e.what() + ")");
+    }
+}
+
+const pkgtool::CookRegistration kRegistration{"ATBL", WriteAnimTable};
+} // namespace

@@ -1,5 +1,7 @@
 #include "CookButton.h"
 
+#include "CookRegistry.h"
+
 #include <nlohmann/json.hpp>
 
 namespace pkgtool
@@ -25,3 +27,8 @@ std::vector<u8> CookButton(const nlohmann::json&, const std::vector<u8>& written
     return written;
 }
 } // namespace pkgtool
+
+namespace
+{
+const pkgtool::CookRegistration kRegistration{"BUTN", pkgtool::CookButton};
+} // namespace

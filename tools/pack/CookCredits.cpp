@@ -1,5 +1,6 @@
 #include "CookCredits.h"
 
+#include "CookRegistry.h"
 #include "xCM.h"
 
 #include <nlohmann/json.hpp>
@@ -259,3 +260,8 @@ std::vector<u8> CookCredits(const json& fields, const std::vector<u8>& written, 
     return out;
 }
 } // namespace pkgtool
+
+namespace
+{
+const pkgtool::CookRegistration kRegistration{"CRDT", pkgtool::CookCredits};
+} // namespace

@@ -1,5 +1,7 @@
 #include "CookFly.h"
 
+#include "CookRegistry.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -88,3 +90,8 @@ std::vector<u8> CookFlyKeys(const nlohmann::json& fields, const std::vector<u8>&
     return out;
 }
 } // namespace pkgtool
+
+namespace
+{
+const pkgtool::CookRegistration kRegistration{"FLY ", pkgtool::CookFlyKeys};
+} // namespace

@@ -1,11 +1,13 @@
 #include "CookGrass.h"
 
+#include "CookRegistry.h"
 #include "RwStreamWrite.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace pkgtool
 {
@@ -302,3 +304,23 @@ std::vector<u8> BladeModel(u32 blades, const u8 base[3], const u8 tip[3])
     return cb.Build();
 }
 } // namespace pkgtool
+
+namespace
+{
+const pkgtool::CookRegistration kRegistration{"GRSM", pkgtool::CookGrassMesh};
+} // namespace
+
+namespace
+{
+// Prelit grass blades: "color" at the roots, the tips a lighter shade of it.
+bool WriteBlades(const nlohmann::json& fields, u8, std::vector<u8>& out, std::string&, std::string&)
+{
+    u8 rgb[3] = {60, 150, 50};
+    pkgtool::SourceColour(fields, rgb);
+    const u8 tip[3] = {u8(std::min(255, rgb[0] + 60)), u8(std::min(255, rgb[1] + 60)), u8(std::min(255, rgb[2] + 40))};
+    out = pkgtool::BladeModel(3, rgb, tip);
+    return true;
+}
+
+const pkgtool::CookRegistration kModel{"blades", WriteBlades};
+} // namespace

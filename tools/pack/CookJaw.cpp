@@ -1,5 +1,6 @@
 #include "CookJaw.h"
 
+#include "CookRegistry.h"
 #include "xString.h"
 
 #include <nlohmann/json.hpp>
@@ -81,3 +82,8 @@ std::vector<u8> CookJawTable(const nlohmann::json& fields, const std::vector<u8>
     return BuildJaw(entries);
 }
 } // namespace pkgtool
+
+namespace
+{
+const pkgtool::CookRegistration kRegistration{"JAW ", pkgtool::CookJawTable};
+} // namespace

@@ -1,17 +1,5 @@
 #include "CookKinds.h"
 
-#include "CookAnim.h"
-#include "CookButton.h"
-#include "CookFly.h"
-#include "CookGrass.h"
-#include "CookNgms.h"
-#include "CookParticleEmitter.h"
-#include "CookParticles.h"
-#include "CookPlatform.h"
-#include "CookShrapnel.h"
-#include "CookSimple.h"
-#include "CookTrigger.h"
-
 #include "zBase.h"
 #include "zEntModelInfo.h"
 
@@ -348,7 +336,6 @@ const std::vector<Kind>& Kinds()
                        Num("priority", K::U8, 0), Num("maxPar", K::U16, 0), Num("renderFunc", K::U8, 0, 0, 6),
                        Num("renderSrcBlendMode", K::U8, 4, 0, 10), Num("renderDstBlendMode", K::U8, 5, 0, 10), Pad(5),
                        Num("parFlags", K::U32, 1, 0, 0x1FF), cmd});
-            pars.generate = pkgtool::CookParticleSystem;
             pars.transform = true; // the reader swaps the records by type
             v.push_back(pars);
             // A particle emitter: flags (0x1 on, 0x2 distance cull, 0x8
@@ -385,7 +372,6 @@ const std::vector<Kind>& Kinds()
                        Req(Of("propID", K::Ref)), UnionOf({region, volume, bone, bound}), Of("attachToID", K::Ref),
                        V3("pos"), V3("vel"), Num("vel_angle_variation", K::F32, 0.0, 0.0, 6.2832),
                        Num("cull_mode", K::U32, 0), Num("cull_dist_sqr", K::F32, 0.0, 0.0)});
-            pare.generate = pkgtool::CookParticleEmitter;
             v.push_back(pare);
             // Emitter properties: the system fed and the interpolated
             // birth values, each {"val": [A, B], "interp": mode 0 .. 7,
@@ -432,7 +418,6 @@ const std::vector<Kind>& Kinds()
                           {EntityPart(), V3("p0"), V3("p1"), V3("p2"), V3("p3"),
                            UnionOf({V3("direction"), camTransition, V3("safeAreaCenter")}), Num("flags", K::U16, 0),
                            Num("safeAreaRadius", K::U16, 0)});
-        trig.generate = pkgtool::CookTrigger;
         v.push_back(trig);
         // A platform: the entity record (its subtype the platform type), the
         // platform data ("plat": type 0 extend/retract ... 13 FM, the flags: 0x1
@@ -492,12 +477,10 @@ const std::vector<Kind>& Kinds()
                                         Num("flags", K::U16, 0), motionData});
             Field platform = S("plat", {Num("type", K::U8, 0, 0, 13), Pad(1), Num("flags", K::U16, 0), platData});
             Kind plat = Plain("PLAT", Head::Base, eBaseTypePlatform, true, {EntityPart(), platform, motion});
-            plat.generate = pkgtool::CookPlatform;
             v.push_back(plat);
             // A pendulum: the entity record and a pendulum motion (type 5); its
             // swoosh notices go out on its links. Checked by CookPlatform.h.
             Kind pend = Plain("PEND", Head::Base, eBaseTypePendulum, true, {EntityPart(), motion});
-            pend.generate = pkgtool::CookPendulum;
             v.push_back(pend);
             // A button: the entity record, the model shown while pressed,
             // the activation (0 press and reset, 1 hold), whether it comes up
@@ -508,7 +491,6 @@ const std::vector<Kind>& Kinds()
                               {EntityPart(), Of("modelPressedInfoID", K::Ref), Num("actMethod", K::U32, 0, 0, 1),
                                Num("initButtonState", K::S32, 0), Num("isReset", K::S32, 0, 0, 1),
                                Num("resetDelay", K::F32, 0.0, 0.0), Num("buttonActFlags", K::U32, 0x400), motion});
-            butn.generate = pkgtool::CookButton;
             v.push_back(butn);
             // A simple object: the entity record, the animation speed and
             // state (kept, not read), its collision type (0 none, 2 static,
@@ -523,12 +505,10 @@ const std::vector<Kind>& Kinds()
                                        Num("simpleFlags", K::U8, 0, 0, 0x3F),
                                        Pad(2)};
             Kind simpKind = Plain("SIMP", Head::Base, eBaseTypeStatic, true, simp);
-            simpKind.generate = pkgtool::CookSimple;
             v.push_back(simpKind);
             std::vector<Field> trck = simp;
             trck.push_back(Pad(60));
             Kind trckKind = Plain("TRCK", Head::Base, eBaseTypeTrackPhysics, true, trck);
-            trckKind.generate = pkgtool::CookSimple;
             v.push_back(trckKind);
         }
         // A destructible ('DSTR', named after its owner's model plus
@@ -561,7 +541,6 @@ const std::vector<Kind>& Kinds()
                              1))});
             dstr.align = 4;
             dstr.transform = true;
-            dstr.generate = pkgtool::CookDestructible;
             v.push_back(dstr);
         }
         // A zip line: its dismount type, where it starts, the hang length, the
@@ -695,7 +674,6 @@ const std::vector<Kind>& Kinds()
                                           256)});
             frags.align = 4;
             frags.transform = true;
-            frags.generate = pkgtool::CookShrapnelFrags;
             v.push_back(frags);
         }
         {
@@ -794,7 +772,6 @@ const std::vector<Kind>& Kinds()
                             RecordsOf("effects", {Num("start", K::F32, 0), Num("end", K::F32, 0),
                                                   Num("flags", K::U8, 1), Num("type", K::U8, 1, 0, 2),
                                                   Num("probability", K::U8, 100, 0, 100), Of("sound", K::Hash)})})});
-            k.animTable = true;
             k.transform = true;
             k.align = 4;
             v.push_back(k);
@@ -833,12 +810,10 @@ const std::vector<Kind>& Kinds()
                                                 Num("swing", K::Bool, 0), V3("pivot"), Num("hold", K::Bool, 0)})});
             k.transform = true;
             k.align = 4;
-            k.generate = CookSkbAnimation;
             v.push_back(k);
             k = Plain("MPHT", Head::None, 0, false,
                       {V3("size", 0.5f, 0.5f, 0.5f), Req(ListOf(K::Floats, "scales", 64))});
             k.align = 4;
-            k.generate = CookMorphTargets;
             v.push_back(k);
             k = Plain(
                 "MPSQ", Head::None, 0, false,
@@ -847,7 +822,6 @@ const std::vector<Kind>& Kinds()
             k.fourcc = xFourCC("ANIM");
             k.transform = true;
             k.align = 4;
-            k.generate = CookMorphSequence;
             v.push_back(k);
         }
         {
@@ -1263,7 +1237,6 @@ const std::vector<Kind>& Kinds()
                             Num("trackRightHz", K::F32, 0.0, 0.0, 24000.0),
                             Num("trackRate", K::F32, 28672.0, 4000.0, 48000.0)});
             k.align = 32; // read from the file from its own sector
-            k.cutscene = true;
             v.push_back(k);
         }
         LightKinds(v);
@@ -1294,7 +1267,6 @@ const std::vector<Kind>& Kinds()
                                64))});
             k.transform = true;
             k.align = 4;
-            k.generate = CookNavigationMesh;
             v.push_back(k);
         }
         {
@@ -1316,7 +1288,6 @@ const std::vector<Kind>& Kinds()
                             Num("height", K::F32, 2.0, -1000.0, 1000.0), Num("keys", K::U32, 30, 0, 18000),
                             Num("start", K::F32, 0.0, -360.0, 360.0), Num("arc", K::F32, 360.0, -3600.0, 3600.0)});
             k.align = 4;
-            k.generate = CookFlyKeys;
             v.push_back(k);
         }
         v.push_back(
@@ -1373,7 +1344,6 @@ const std::vector<Kind>& Kinds()
                  ListOf(K::Floats, "faces", 196605), grid});
             k.transform = true;
             k.align = 4;
-            k.generate = pkgtool::CookGrassMesh;
             v.push_back(k);
         }
         v.push_back(Dynamic("pointer", 1,

@@ -104,11 +104,6 @@ struct Kind
     bool texture = false;          // the data is a generated texture dictionary
     bool jsp = false;              // a generated world section: a clump stream and an info stream
     bool transform = false;        // the reader has a read step for the type
-    bool animTable = false;        // the data is an animation table (CookAtbl.h)
-    bool cutscene = false;         // a generated cutscene stream and its table of contents (CookCutscene.h)
-    // Generated data (CookAnim.h): the asset's bytes from its fields.
-    std::vector<u8> (*generate)(const nlohmann::json& fields, const std::vector<u8>& written, std::string& field,
-                                std::string& error) = nullptr;
 };
 
 // Field builders: a field of a kind, with its default and range, and the

@@ -1,9 +1,5 @@
 #include "CookKinds.h"
 
-#include "CookCredits.h"
-#include "CookUIMotion.h"
-#include "CookWire.h"
-
 #include "zBase.h"
 
 namespace pkgtool
@@ -132,7 +128,6 @@ void UIKinds(std::vector<Kind>& v)
                        RecordsOf("segments", {Num("start", K::U16, 0), Num("end", K::U16, 0)}, 65535),
                        RecordsOf("boxes", {V3("min"), V3("max")}, 4096)});
     wire.align = 32; // read straight from the package file
-    wire.generate = pkgtool::CookWire;
     v.push_back(wire);
 
     // Credits rolls (CookCredits.h): the layout checks the source's
@@ -162,7 +157,6 @@ void UIKinds(std::vector<Kind>& v)
                            Num("totalTime", K::F32, 10.0, 0.001, 36000.0), Num("scrambled", K::Bool, 0),
                            RecordsOf("sections", section, 256)});
         crdt.align = 4;
-        crdt.generate = pkgtool::CookCredits;
         v.push_back(crdt);
     }
 
@@ -204,7 +198,6 @@ void UIKinds(std::vector<Kind>& v)
                                 255)});
     uim.align = 4;
     uim.transform = true; // the reader builds a native record
-    uim.generate = pkgtool::CookUIMotion;
     v.push_back(uim);
 }
 

@@ -1,8 +1,5 @@
 #include "CookKinds.h"
 
-#include "CookPickup.h"
-#include "CookThrowable.h"
-
 #include "zCarryableObject.h"
 
 namespace pkgtool
@@ -75,7 +72,6 @@ void InteractionKinds(std::vector<Kind>& v)
                                       Num("damage", K::S32, 0), Num("damageRadius", K::F32, 0.0, 0.0)},
                                      1024)});
         trwt.align = 4;
-        trwt.generate = pkgtool::CookThrowable;
         v.push_back(trwt);
     }
     HeistKinds(v);
@@ -424,7 +420,6 @@ void PickupKinds(std::vector<Kind>& v)
                         Num("saveFlag", K::U8, 0), Pad(1)},
                        1024)});
         k.align = 4;
-        k.generate = pkgtool::CookPickupTable;
         v.push_back(k);
     }
     v.push_back(Dynamic("game_object:QV_Pickup", 1, {Req(Num("typeHash", K::U32)), V3("pos")}));

@@ -1,9 +1,5 @@
 #include "CookKinds.h"
 
-#include "CookJaw.h"
-#include "CookSound.h"
-#include "CookSubtitles.h"
-
 #include "zBase.h"
 
 namespace pkgtool
@@ -146,7 +142,6 @@ void AddAnimListKinds(std::vector<Kind>& v)
     Kind jaw = Plain("JAW ", Head::None, 0, false,
                      {RecordsOf("entries", {Req(Of("sound", K::Hash)), ListOf(K::Floats, "samples", 65535)}, 4096)});
     jaw.align = 4;
-    jaw.generate = pkgtool::CookJawTable;
     v.push_back(jaw);
 }
 
@@ -164,7 +159,6 @@ void SoundKinds(std::vector<Kind>& v)
                              255))});
     sgrp.align = 4;
     sgrp.transform = true;
-    sgrp.generate = pkgtool::CookSoundGroup;
     v.push_back(sgrp);
     Kind sndi =
         Plain("SNDI", Head::None, 0, false,
@@ -172,7 +166,6 @@ void SoundKinds(std::vector<Kind>& v)
                   "sounds", {Req(Of("name", K::Text)), Req(Of("sound", K::Text)), Num("streamed", K::Bool, 0)}, 255))});
     sndi.align = 32; // read from the package file at scene start
     sndi.transform = true;
-    sndi.generate = pkgtool::CookSoundInfo;
     v.push_back(sndi);
     // A sound-effect object: plays its group on events, at `pos` or, with
     // flags 4, following the entity `attach`.
@@ -186,7 +179,6 @@ void SoundKinds(std::vector<Kind>& v)
                    65535)});
     subt.align = 4;
     subt.transform = true; // the reader checks it and copies it into the scene's heap
-    subt.generate = pkgtool::CookSubtitles;
     v.push_back(subt);
     // A conversation: plays its dialogue group on Play (the link's widget
     // speaks for the third speaker), ends on Stop.

@@ -1,5 +1,7 @@
 #include "CookNgms.h"
 
+#include "CookRegistry.h"
+
 #include <array>
 #include <bit>
 #include <cmath>
@@ -310,3 +312,8 @@ std::vector<u8> CookNavigationMesh(const json& fields, const std::vector<u8>& wr
     return out;
 }
 } // namespace pkgtool
+
+namespace
+{
+const pkgtool::CookRegistration kRegistration{"NGMS", pkgtool::CookNavigationMesh};
+} // namespace

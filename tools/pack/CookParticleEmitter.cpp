@@ -1,5 +1,7 @@
 #include "CookParticleEmitter.h"
 
+#include "CookRegistry.h"
+
 #include <nlohmann/json.hpp>
 
 namespace pkgtool
@@ -32,3 +34,8 @@ std::vector<u8> CookParticleEmitter(const nlohmann::json& fields, const std::vec
     return written;
 }
 } // namespace pkgtool
+
+namespace
+{
+const pkgtool::CookRegistration kRegistration{"PARE", pkgtool::CookParticleEmitter};
+} // namespace

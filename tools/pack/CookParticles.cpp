@@ -1,5 +1,6 @@
 #include "CookParticles.h"
 
+#include "CookRegistry.h"
 #include "xParCmd.h"
 #include "xParSys.h"
 
@@ -92,3 +93,8 @@ std::vector<u8> CookParticleSystem(const nlohmann::json& fields, const std::vect
     return out;
 }
 } // namespace pkgtool
+
+namespace
+{
+const pkgtool::CookRegistration kRegistration{"PARS", pkgtool::CookParticleSystem};
+} // namespace

@@ -1,5 +1,7 @@
 #include "CookPickup.h"
 
+#include "CookRegistry.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstring>
@@ -48,3 +50,8 @@ std::vector<u8> CookPickupTable(const nlohmann::json&, const std::vector<u8>& wr
     return written;
 }
 } // namespace pkgtool
+
+namespace
+{
+const pkgtool::CookRegistration kRegistration{"TPIK", pkgtool::CookPickupTable};
+} // namespace

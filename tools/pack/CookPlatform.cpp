@@ -1,5 +1,7 @@
 #include "CookPlatform.h"
 
+#include "CookRegistry.h"
+
 #include <nlohmann/json.hpp>
 
 namespace pkgtool
@@ -120,3 +122,12 @@ std::vector<u8> CookDestructible(const nlohmann::json& fields, const std::vector
     return written;
 }
 } // namespace pkgtool
+
+namespace
+{
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"PLAT", pkgtool::CookPlatform},
+    {"PEND", pkgtool::CookPendulum},
+    {"DSTR", pkgtool::CookDestructible},
+};
+} // namespace

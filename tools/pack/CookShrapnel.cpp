@@ -1,5 +1,7 @@
 #include "CookShrapnel.h"
 
+#include "CookRegistry.h"
+
 namespace pkgtool
 {
 namespace
@@ -193,3 +195,8 @@ std::vector<u8> CookShrapnelFrags(const nlohmann::json&, const std::vector<u8>& 
     return v;
 }
 } // namespace pkgtool
+
+namespace
+{
+const pkgtool::CookRegistration kRegistration{"SHRP:frags", pkgtool::CookShrapnelFrags};
+} // namespace

@@ -1,5 +1,7 @@
 #include "CookSimple.h"
 
+#include "CookRegistry.h"
+
 #include <nlohmann/json.hpp>
 
 namespace pkgtool
@@ -30,3 +32,11 @@ std::vector<u8> CookSimple(const nlohmann::json&, const std::vector<u8>& written
     return written;
 }
 } // namespace pkgtool
+
+namespace
+{
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"SIMP", pkgtool::CookSimple},
+    {"TRCK", pkgtool::CookSimple},
+};
+} // namespace

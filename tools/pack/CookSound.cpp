@@ -1,5 +1,6 @@
 #include "CookSound.h"
 
+#include "CookRegistry.h"
 #include "SoundInfoWriter.h"
 #include "SoundRecipe.h"
 #include "xString.h"
@@ -148,3 +149,11 @@ bool CutsceneTrackHeader(const std::string& recipe, CutsceneAudioHeader& out)
     return true;
 }
 } // namespace pkgtool
+
+namespace
+{
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"SGRP", pkgtool::CookSoundGroup},
+    {"SNDI", pkgtool::CookSoundInfo},
+};
+} // namespace

@@ -1,5 +1,7 @@
 #include "CookSubtitles.h"
 
+#include "CookRegistry.h"
+
 #include <nlohmann/json.hpp>
 
 #include <bit>
@@ -109,3 +111,8 @@ std::vector<u8> CookSubtitles(const nlohmann::json& fields, const std::vector<u8
     return BuildSubtitles(written, lines);
 }
 } // namespace pkgtool
+
+namespace
+{
+const pkgtool::CookRegistration kRegistration{"SUBT", pkgtool::CookSubtitles};
+} // namespace

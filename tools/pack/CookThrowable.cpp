@@ -1,5 +1,7 @@
 #include "CookThrowable.h"
 
+#include "CookRegistry.h"
+
 #include <nlohmann/json.hpp>
 
 #include <set>
@@ -38,3 +40,8 @@ std::vector<u8> CookThrowable(const nlohmann::json&, const std::vector<u8>& writ
     return written;
 }
 } // namespace pkgtool
+
+namespace
+{
+const pkgtool::CookRegistration kRegistration{"TRWT", pkgtool::CookThrowable};
+} // namespace

@@ -1,5 +1,7 @@
 #include "CookTrigger.h"
 
+#include "CookRegistry.h"
+
 #include <nlohmann/json.hpp>
 
 namespace pkgtool
@@ -83,3 +85,8 @@ std::vector<u8> CookTrigger(const nlohmann::json&, const std::vector<u8>& writte
     return written;
 }
 } // namespace pkgtool
+
+namespace
+{
+const pkgtool::CookRegistration kRegistration{"TRIG", pkgtool::CookTrigger};
+} // namespace

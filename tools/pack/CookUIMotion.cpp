@@ -1,5 +1,7 @@
 #include "CookUIMotion.h"
 
+#include "CookRegistry.h"
+
 #include <nlohmann/json.hpp>
 
 #include <bit>
@@ -152,3 +154,8 @@ std::vector<u8> CookUIMotion(const nlohmann::json& fields, const std::vector<u8>
     return out;
 }
 } // namespace pkgtool
+
+namespace
+{
+const pkgtool::CookRegistration kRegistration{"UIM ", pkgtool::CookUIMotion};
+} // namespace

@@ -1,5 +1,7 @@
 #include "CookWire.h"
 
+#include "CookRegistry.h"
+
 #include <nlohmann/json.hpp>
 
 namespace pkgtool
@@ -137,3 +139,8 @@ std::vector<u8> CookWire(const nlohmann::json& fields, const std::vector<u8>& wr
     return WireAsset(points, segments);
 }
 } // namespace pkgtool
+
+namespace
+{
+const pkgtool::CookRegistration kRegistration{"WIRE", pkgtool::CookWire};
+} // namespace
