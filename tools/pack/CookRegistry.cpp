@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <set>
 #include <utility>
 
 namespace pkgtool
@@ -69,6 +70,20 @@ KindWriter FindKindWriter(const std::string& type)
 AssetWriter FindAssetWriter(const std::string& type)
 {
     return Find(TheRegistry().assets, type);
+}
+
+std::vector<std::string> RegisteredKindTypes()
+{
+    std::set<std::string> types;
+    for (const auto& [type, writer] : TheRegistry().kinds)
+    {
+        types.insert(type);
+    }
+    for (const auto& [type, writer] : TheRegistry().assets)
+    {
+        types.insert(type);
+    }
+    return {types.begin(), types.end()};
 }
 
 TextureWriter FindTextureWriter(const std::string& pattern)

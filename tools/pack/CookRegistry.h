@@ -84,6 +84,8 @@ struct CookRegistration
 // texture pattern is looked up whole first, then by the prefixes.
 KindWriter FindKindWriter(const std::string& type);
 AssetWriter FindAssetWriter(const std::string& type);
+// The types of every kind a writer is registered for, in type order.
+std::vector<std::string> RegisteredKindTypes();
 TextureWriter FindTextureWriter(const std::string& pattern);
 ModelWriter FindModelWriter(const std::string& shape);
 
