@@ -1,9 +1,11 @@
 #include "CookAtbl.h"
 
+#include "CookKinds.h"
 #include "CookRegistry.h"
 #include "PkgAssetWriter.h"
 #include "PkgWriter.h"
 #include "xString.h"
+#include "zBase.h"
 
 #include <nlohmann/json.hpp>
 
@@ -225,5 +227,29 @@ void WriteAnimTable(pkgtool::CookContext& cooker, const nlohmann::json& fields, 
     }
 }
 
-const pkgtool::CookRegistration kRegistration{"ATBL", WriteAnimTable};
+// An animation table (tools/pack/CookAtbl.h).
+pkgtool::Kind AnimTableKind()
+{
+    using namespace pkgtool;
+    Kind k = Plain(
+        "ATBL", Head::None, 0, false,
+        {Of("construct", K::Hash), ListOf(K::RefList, "raws", 1024),
+         RecordsOf("files", {Num("flags", K::U32, 0), Num("duration", K::F32, -1), Num("timeOffset", K::F32, -1),
+                             Num("width", K::U16, 1, 1, 255), Num("height", K::U16, 1, 1, 255),
+                             ListOf(K::RefList, "raws", 1024)}),
+         RecordsOf("states", {Req(Of("state", K::Hash)), Num("file", K::U32, 0), Num("speed", K::F32, 1.0),
+                              Of("subState", K::Hash), Of("subStateCode", K::Text), Num("subStateNumber", K::U32, 0),
+                              Num("subStateCount", K::U32, 0),
+                              RecordsOf("effects", {Num("start", K::F32, 0), Num("end", K::F32, 0),
+                                                    Num("flags", K::U8, 1), Num("type", K::U8, 1, 0, 2),
+                                                    Num("probability", K::U8, 100, 0, 100), Of("sound", K::Hash)})})});
+    k.transform = true;
+    k.align = 4;
+    return k;
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"ATBL", WriteAnimTable},
+    {"ATBL", AnimTableKind},
+};
 } // namespace

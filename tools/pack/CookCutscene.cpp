@@ -1,11 +1,13 @@
 #include "CookCutscene.h"
 
 #include "CookAnim.h"
+#include "CookKinds.h"
 #include "CookRegistry.h"
 #include "PkgWriter.h"
 #include "RwStreamWrite.h"
 #include "SoundBankWriter.h"
 #include "xString.h"
+#include "zBase.h"
 
 #include <nlohmann/json.hpp>
 #include <cmath>
@@ -391,5 +393,21 @@ void WriteCutscene(pkgtool::CookContext& cooker, const nlohmann::json& fields, p
     }
 }
 
-const pkgtool::CookRegistration kRegistration{"CSN ", WriteCutscene};
+pkgtool::Kind CutsceneKind()
+{
+    using namespace pkgtool;
+    Kind k =
+        Plain("CSN ", Head::None, 0, false,
+              {Num("seconds", K::F32, 2.0, 0.2, 20.0), V3("modelSize", 0.5f, 0.5f, 0.5f), V3("modelPos"),
+               V3("color", 255.0f, 255.0f, 255.0f), V3("cameraPos", 0.0f, 1.0f, -6.0f),
+               Num("fov", K::F32, 60.0, 1.0, 179.0), Num("trackLeftHz", K::F32, 0.0, 0.0, 24000.0),
+               Num("trackRightHz", K::F32, 0.0, 0.0, 24000.0), Num("trackRate", K::F32, 28672.0, 4000.0, 48000.0)});
+    k.align = 32; // read from the file from its own sector
+    return k;
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"CSN ", WriteCutscene},
+    {"CSN ", CutsceneKind},
+};
 } // namespace

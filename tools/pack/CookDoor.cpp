@@ -232,6 +232,8 @@ bool WriteDoor(const nlohmann::json& fields, u8, std::vector<u8>& out, std::stri
     return true;
 }
 
-const pkgtool::CookRegistration kTexture{"label", WriteLabel};
-const pkgtool::CookRegistration kModel{"door", WriteDoor};
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"door", WriteDoor},
+    {"label", WriteLabel},
+};
 } // namespace

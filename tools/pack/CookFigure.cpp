@@ -105,5 +105,5 @@ bool WriteFigure(const nlohmann::json& fields, u8, std::vector<u8>& out, std::st
     return true;
 }
 
-const pkgtool::CookRegistration kModel{"figure", WriteFigure};
+const pkgtool::CookRegistration kRegistration{"figure", WriteFigure};
 } // namespace

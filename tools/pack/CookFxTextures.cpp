@@ -94,8 +94,8 @@ std::vector<u8> SmokePuffTexture(const std::string& name, u32 size)
 
 namespace
 {
-const pkgtool::CookRegistration kTextures[] = {
-    {"star_sheet", pkgtool::SizedTexture<pkgtool::StarSheetTexture>},
+const pkgtool::CookRegistration kRegistrations[] = {
     {"smoke", pkgtool::SizedTexture<pkgtool::SmokePuffTexture>},
+    {"star_sheet", pkgtool::SizedTexture<pkgtool::StarSheetTexture>},
 };
 } // namespace

@@ -183,7 +183,7 @@ bool WriteSolid(const pkgtool::TextureSource& source, std::vector<u8>& out, std:
     return true;
 }
 
-const pkgtool::CookRegistration kTextures[] = {
+const pkgtool::CookRegistration kRegistrations[] = {
     {"glyphs_", WriteGlyphs, true},
     {"solid", WriteSolid},
 };

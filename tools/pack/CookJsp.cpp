@@ -5,6 +5,7 @@
 #include "PkgWriter.h"
 #include "RwStreamWrite.h"
 #include "xString.h"
+#include "zBase.h"
 
 #include <nlohmann/json.hpp>
 #include <algorithm>
@@ -461,5 +462,29 @@ void WriteWorldSection(pkgtool::CookContext& cooker, const nlohmann::json& field
     }
 }
 
-const pkgtool::CookRegistration kRegistration{"JSP ", WriteWorldSection};
+// A generated world section (CookJsp.cpp): "shape" "room" (a
+// closed box seen from inside, its floor lightmapped with the
+// texture named by "lightmap"), "box" (seen from outside) or
+// "ramp" (a wedge seen from outside, sloping down toward +x),
+// centred on "pos" with half sizes "size", textured with
+// "texture"; a room's "pit" (x, y, z) leaves the floor cell
+// under that point open. Written as two assets: its clump
+// stream, then its info stream under the section's name.
+pkgtool::Kind WorldSectionKind()
+{
+    using namespace pkgtool;
+    Kind k = Plain("JSP ", Head::None, 0, false,
+                   {Req(Of("shape", K::Text)), V3("pos"),
+                    Within(V3("size", 1.0f, 1.0f, 1.0f), 0.0, kMaxSectionHalfSize, true), Of("texture", K::Text),
+                    Of("lightmap", K::Text), V3("pit")});
+    k.jsp = true;
+    k.layer = PKR_LTYPE_BSP;
+    k.align = 4;
+    return k;
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"JSP ", WriteWorldSection},
+    {"JSP ", WorldSectionKind},
+};
 } // namespace

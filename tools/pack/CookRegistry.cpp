@@ -1,7 +1,11 @@
 #include "CookRegistry.h"
 
+#include "CookKinds.h"
+
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <utility>
@@ -12,6 +16,7 @@ namespace
 {
 struct Registry
 {
+    std::map<std::string, KindRow> rows;
     std::map<std::string, KindWriter> kinds;
     std::map<std::string, AssetWriter> assets;
     std::map<std::string, TextureWriter> textures;
@@ -34,6 +39,11 @@ Writer Find(const std::map<std::string, Writer>& m, const std::string& name)
     return it == m.end() ? nullptr : it->second;
 }
 } // namespace
+
+CookRegistration::CookRegistration(const char* type, KindRow row)
+{
+    TheRegistry().rows[type] = row;
+}
 
 CookRegistration::CookRegistration(const char* type, KindWriter writer)
 {
@@ -62,6 +72,18 @@ CookRegistration::CookRegistration(const char* shape, ModelWriter writer)
     TheRegistry().models[shape] = writer;
 }
 
+Kind RegisteredKind(const char* type)
+{
+    const KindRow row = Find(TheRegistry().rows, type);
+    if (row == nullptr)
+    {
+        // The table names a kind whose file is not in the program.
+        std::fprintf(stderr, "pack: no file registers the kind \"%s\"\n", type);
+        std::abort();
+    }
+    return row();
+}
+
 KindWriter FindKindWriter(const std::string& type)
 {
     return Find(TheRegistry().kinds, type);
@@ -75,6 +97,10 @@ AssetWriter FindAssetWriter(const std::string& type)
 std::vector<std::string> RegisteredKindTypes()
 {
     std::set<std::string> types;
+    for (const auto& [type, row] : TheRegistry().rows)
+    {
+        types.insert(type);
+    }
     for (const auto& [type, writer] : TheRegistry().kinds)
     {
         types.insert(type);

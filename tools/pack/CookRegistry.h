@@ -40,7 +40,13 @@ using TextureWriter = bool (*)(const TextureSource& source, std::vector<u8>& out
 using ModelWriter = bool (*)(const nlohmann::json& fields, u8 alpha, std::vector<u8>& out, std::string& field,
                              std::string& error);
 
+struct Kind;
 struct PkgAsset;
+
+// A kind's row of the cooker's table (CookKinds.h), made by the file that
+// writes the kind. The table names the kind at its place (RegisteredKind),
+// as the table's order is the order of the schema and the dictionaries.
+using KindRow = Kind (*)();
 
 // What the cooker does for a writer that makes more than the asset's bytes
 // from its fields: references, faults, assets of their own.
@@ -68,6 +74,8 @@ using AssetWriter = void (*)(CookContext& cooker, const nlohmann::json& fields, 
 
 struct CookRegistration
 {
+    // The row of the kind of type `type`.
+    CookRegistration(const char* type, KindRow row);
     // The writer of the kind of type `type`.
     CookRegistration(const char* type, KindWriter writer);
     // The writer of the kind of type `type`, for a kind whose writer needs
@@ -84,7 +92,8 @@ struct CookRegistration
 // texture pattern is looked up whole first, then by the prefixes.
 KindWriter FindKindWriter(const std::string& type);
 AssetWriter FindAssetWriter(const std::string& type);
-// The types of every kind a writer is registered for, in type order.
+// The types of every kind a row or a writer is registered for, in type
+// order.
 std::vector<std::string> RegisteredKindTypes();
 TextureWriter FindTextureWriter(const std::string& pattern);
 ModelWriter FindModelWriter(const std::string& shape);

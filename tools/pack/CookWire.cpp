@@ -1,6 +1,8 @@
 #include "CookWire.h"
 
+#include "CookKinds.h"
 #include "CookRegistry.h"
+#include "zBase.h"
 
 #include <nlohmann/json.hpp>
 
@@ -142,5 +144,19 @@ std::vector<u8> CookWire(const nlohmann::json& fields, const std::vector<u8>& wr
 
 namespace
 {
-const pkgtool::CookRegistration kRegistration{"WIRE", pkgtool::CookWire};
+pkgtool::Kind WireKind()
+{
+    using namespace pkgtool;
+    Kind wire = Plain("WIRE", Head::None, 0, false,
+                      {ListOf(K::Vec3s, "points", 65535),
+                       RecordsOf("segments", {Num("start", K::U16, 0), Num("end", K::U16, 0)}, 65535),
+                       RecordsOf("boxes", {V3("min"), V3("max")}, 4096)});
+    wire.align = 32; // read straight from the package file
+    return wire;
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"WIRE", WireKind},
+    {"WIRE", pkgtool::CookWire},
+};
 } // namespace

@@ -1,7 +1,8 @@
-// The cooker's registered writers: each is registered under the type of a
-// kind in the table (a writer under a misspelt type would never run, and
-// the kind would cook without its generated data), and the programs that
-// cook take every registering file along.
+// The cooker's registered rows and writers: each is registered under the
+// type of a kind in the table (a writer under a misspelt type would never
+// run, and the kind would cook without its generated data; a row the table
+// does not name would be no kind at all), and the programs that cook take
+// every registering file along.
 
 #include "CookKinds.h"
 #include "CookRegistry.h"
@@ -13,7 +14,7 @@
 
 using namespace pkgtool;
 
-TEST(CookRegistry, EveryKindWriterIsRegisteredUnderAKindOfTheTable)
+TEST(CookRegistry, EveryRowAndWriterIsRegisteredUnderAKindOfTheTable)
 {
     const std::vector<std::string> types = RegisteredKindTypes();
     ASSERT_FALSE(types.empty()) << "the registering files were not linked";
