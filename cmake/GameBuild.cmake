@@ -161,19 +161,29 @@ endfunction()
 function(game_add_tools)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/*.cpp")
   set(lib_srcs)
+  set(cook_srcs)
   set(mains)
   foreach(s IN LISTS srcs)
     get_filename_component(n "${s}" NAME)
     if(n STREQUAL "main.cpp")
       list(APPEND mains "${s}")
+    elseif(s MATCHES "/tools/pack/")
+      list(APPEND cook_srcs "${s}")
     else()
       list(APPEND lib_srcs "${s}")
     endif()
   endforeach()
   game_header_dirs(dirs "${CMAKE_SOURCE_DIR}/tools")
-  add_library(gametools STATIC ${lib_srcs} "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
-  target_include_directories(gametools PUBLIC ${dirs})
-  target_link_libraries(gametools PUBLIC engine nlohmann_json::nlohmann_json)
+  add_library(gametools_base STATIC ${lib_srcs} "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
+  target_include_directories(gametools_base PUBLIC ${dirs})
+  target_link_libraries(gametools_base PUBLIC engine nlohmann_json::nlohmann_json)
+  # The level cooker's writers register themselves (tools/pack/CookRegistry.h):
+  # nothing else names their files, so its library goes in whole, ahead of
+  # the rest of the tools' library, which uses it.
+  add_library(gametools_cook STATIC ${cook_srcs})
+  target_link_libraries(gametools_cook PUBLIC gametools_base)
+  add_library(gametools INTERFACE)
+  target_link_libraries(gametools INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,gametools_cook>" gametools_base)
   # The level sources the demo disc is cooked from; on one source alone, so
   # that the others compile the same in any checkout (the compiler cache).
   set_source_files_properties("${CMAKE_SOURCE_DIR}/tools/demodisc/DemoDisc.cpp" PROPERTIES

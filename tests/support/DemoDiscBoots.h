@@ -11,6 +11,7 @@
 // that dump are drawn. The development and the branch test programs share
 // this table's body.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -95,11 +96,7 @@ inline void ShotHook(const char* step)
 // The child's body: "FILE FOLDER" in the variable.
 inline void ChildRun()
 {
-    const char* value = std::getenv(kChildEnv);
-    if (!value)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscBoots";
-    }
+    CHILD_RUN_FOLDER(value, kChildEnv);
     const std::string v = value;
     const size_t space = v.find(' ');
     ASSERT_NE(space, std::string::npos);

@@ -1,5 +1,8 @@
 #include "CookAnim.h"
 
+#include "CookKinds.h"
+#include "CookRegistry.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -365,10 +368,7 @@ u32 ReadU32BE(const std::vector<u8>& b, size_t at)
 {
     return at + 4 <= b.size() ? (u32(b[at]) << 24) | (u32(b[at + 1]) << 16) | (u32(b[at + 2]) << 8) | b[at + 3] : 0;
 }
-} // namespace
 
-namespace
-{
 // `v` turned by the unit quaternion `q`.
 std::array<f32, 3> Rotate(const f32 q[4], const std::array<f32, 3>& v)
 {
@@ -564,3 +564,57 @@ std::vector<u8> CookMorphSequence(const json& fields, const std::vector<u8>& wri
     return BuildMorphSeq(desc);
 }
 } // namespace pkgtool
+
+namespace
+{
+// Generated animation data: an SKB animation of `bones` bones
+// over `frames` frames, bone `bone` turning by `angle` degrees
+// about `axis` through `pivot` and moving by `move` from
+// `offset` (there and back with `swing`; with `hold` the whole
+// turn and move on every frame, a pose), or each bone of
+// `moves` so; morph targets of the box model of half
+// sizes `size`, one per scale in `scales`; a morph sequence of
+// `model` over the targets of `targets`, its `keys` giving the
+// targets' weights (1 = whole) at each time.
+pkgtool::Kind AnimationKind()
+{
+    using namespace pkgtool;
+    Kind k = Plain("ANIM", Head::None, 0, false,
+                   {Num("bones", K::U32, 2, 2, 100), Num("frames", K::U32, 31, 2, 32767), Num("bone", K::U32, 1, 0, 99),
+                    V3("offset"), V3("axis", 0, 0, 1), Num("angle", K::F32, 0.0, -360.0, 360.0), V3("move"),
+                    Num("swing", K::Bool, 0), V3("pivot"), Num("hold", K::Bool, 0),
+                    RecordsOf("moves", {Num("bone", K::U32, 1, 0, 99), V3("offset"), V3("axis", 0, 0, 1),
+                                        Num("angle", K::F32, 0.0, -360.0, 360.0), V3("move"), Num("swing", K::Bool, 0),
+                                        V3("pivot"), Num("hold", K::Bool, 0)})});
+    k.transform = true;
+    k.align = 4;
+    return k;
+}
+
+pkgtool::Kind MorphTargetsKind()
+{
+    using namespace pkgtool;
+    Kind k = Plain("MPHT", Head::None, 0, false, {V3("size", 0.5f, 0.5f, 0.5f), Req(ListOf(K::Floats, "scales", 64))});
+    k.align = 4;
+    return k;
+}
+
+pkgtool::Kind MorphSequenceKind()
+{
+    using namespace pkgtool;
+    Kind k =
+        Plain("MPSQ", Head::None, 0, false,
+              {Req(Of("model", K::Ref)), Req(Of("targets", K::Ref)),
+               Req(RecordsOf("keys", {Req(Num("time", K::F32, 0.0, 0.0, 3600.0)), Of("weights", K::Param4)}, 256))});
+    k.fourcc = xFourCC("ANIM");
+    k.transform = true;
+    k.align = 4;
+    return k;
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"ANIM", AnimationKind},     {"ANIM", pkgtool::CookSkbAnimation},
+    {"MPHT", MorphTargetsKind},  {"MPHT", pkgtool::CookMorphTargets},
+    {"MPSQ", MorphSequenceKind}, {"MPSQ", pkgtool::CookMorphSequence},
+};
+} // namespace

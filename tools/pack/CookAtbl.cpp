@@ -1,7 +1,11 @@
 #include "CookAtbl.h"
 
+#include "CookKinds.h"
+#include "CookRegistry.h"
 #include "PkgAssetWriter.h"
+#include "PkgWriter.h"
 #include "xString.h"
+#include "zBase.h"
 
 #include <nlohmann/json.hpp>
 
@@ -203,3 +207,49 @@ std::vector<u8> AtblFromSource(const nlohmann::json& fields, const std::function
     return AtblBuild(desc);
 }
 } // namespace pkgtool
+
+namespace
+{
+// The table's lists are read as the cooker finds them: a name where a
+// number goes (or the other way round) is an error in the source, not the
+// end of the cook.
+void WriteAnimTable(pkgtool::CookContext& cooker, const nlohmann::json& fields, pkgtool::PkgAsset& asset)
+{
+    try
+    {
+        asset.data = pkgtool::AtblFromSource(
+            fields, [&](const std::string& n) { return cooker.Ref(n, "raws", true); },
+            [&](const std::string& field, const std::string& what) { cooker.Fail(field, what); });
+    }
+    catch (const nlohmann::json::exception& e)
+    {
+        cooker.Fail("raws", std::string("a value of the table has the wrong type (") + e.what() + ")");
+    }
+}
+
+// An animation table (tools/pack/CookAtbl.h).
+pkgtool::Kind AnimTableKind()
+{
+    using namespace pkgtool;
+    Kind k = Plain(
+        "ATBL", Head::None, 0, false,
+        {Of("construct", K::Hash), ListOf(K::RefList, "raws", 1024),
+         RecordsOf("files", {Num("flags", K::U32, 0), Num("duration", K::F32, -1), Num("timeOffset", K::F32, -1),
+                             Num("width", K::U16, 1, 1, 255), Num("height", K::U16, 1, 1, 255),
+                             ListOf(K::RefList, "raws", 1024)}),
+         RecordsOf("states", {Req(Of("state", K::Hash)), Num("file", K::U32, 0), Num("speed", K::F32, 1.0),
+                              Of("subState", K::Hash), Of("subStateCode", K::Text), Num("subStateNumber", K::U32, 0),
+                              Num("subStateCount", K::U32, 0),
+                              RecordsOf("effects", {Num("start", K::F32, 0), Num("end", K::F32, 0),
+                                                    Num("flags", K::U8, 1), Num("type", K::U8, 1, 0, 2),
+                                                    Num("probability", K::U8, 100, 0, 100), Of("sound", K::Hash)})})});
+    k.transform = true;
+    k.align = 4;
+    return k;
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"ATBL", WriteAnimTable},
+    {"ATBL", AnimTableKind},
+};
+} // namespace

@@ -1,5 +1,6 @@
 #include "CookBlob.h"
 
+#include "CookRegistry.h"
 #include "RwStreamWrite.h"
 
 #include <algorithm>
@@ -73,3 +74,11 @@ std::vector<u8> RoundBlobSheetTexture(const std::string& name, u32 size)
     return b.Build();
 }
 } // namespace pkgtool
+
+namespace
+{
+const pkgtool::CookRegistration kTextures[] = {
+    {"round", pkgtool::SizedTexture<pkgtool::RoundBlobTexture>},
+    {"round_sheet", pkgtool::SizedTexture<pkgtool::RoundBlobSheetTexture>},
+};
+} // namespace

@@ -1,5 +1,10 @@
 #include "CookButton.h"
 
+#include "CookKinds.h"
+#include "CookPlatform.h"
+#include "CookRegistry.h"
+#include "zBase.h"
+
 #include <nlohmann/json.hpp>
 
 namespace pkgtool
@@ -25,3 +30,26 @@ std::vector<u8> CookButton(const nlohmann::json&, const std::vector<u8>& written
     return written;
 }
 } // namespace pkgtool
+
+namespace
+{
+// A button: the entity record, the model shown while pressed,
+// the activation (0 press and reset, 1 hold), whether it comes up
+// by itself after the delay, who presses it (0x1 hits, 0x2 hits
+// from behind, 0x400 the player standing on it) and its travel,
+// a returning mechanism. Checked by CookButton.h.
+pkgtool::Kind ButtonKind()
+{
+    using namespace pkgtool;
+    return Plain("BUTN", Head::Base, eBaseTypeButton, true,
+                 {EntityPart(), Of("modelPressedInfoID", K::Ref), Num("actMethod", K::U32, 0, 0, 1),
+                  Num("initButtonState", K::S32, 0), Num("isReset", K::S32, 0, 0, 1),
+                  Num("resetDelay", K::F32, 0.0, 0.0), Num("buttonActFlags", K::U32, 0x400),
+                  ThePlatformFields().motion});
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"BUTN", ButtonKind},
+    {"BUTN", pkgtool::CookButton},
+};
+} // namespace

@@ -1,6 +1,9 @@
 #include "CookCredits.h"
 
+#include "CookKinds.h"
+#include "CookRegistry.h"
 #include "xCM.h"
+#include "zBase.h"
 
 #include <nlohmann/json.hpp>
 
@@ -259,3 +262,43 @@ std::vector<u8> CookCredits(const json& fields, const std::vector<u8>& written, 
     return out;
 }
 } // namespace pkgtool
+
+namespace
+{
+// Credits rolls (CookCredits.h): the layout checks the source's
+// fields, the writer lays out the roll and scrambles it when asked.
+pkgtool::Kind CreditsKind()
+{
+    using namespace pkgtool;
+    const std::vector<Field> box = {Num("font", K::U32, 0, 0, 3), Of("color", K::Rgba),
+                                    ListOf(K::Floats, "charSize", 2), ListOf(K::Floats, "charSpacing", 2),
+                                    ListOf(K::Floats, "box", 2)};
+    const std::vector<Field> preset = {Num("num", K::U16, 0),     Num("align", K::U16, 0, 0, 4),
+                                       Num("delay", K::F32, 0.0), Num("innerspace", K::F32, 0.0, -1.0, 1.0),
+                                       Of("texture", K::Hash),    Num("x", K::F32, 0.4),
+                                       Num("y", K::F32, 0.0),     Num("w", K::F32, 0.2),
+                                       Num("h", K::F32, 0.15),    RecordsOf("boxes", box, 2)};
+    const std::vector<Field> hunk = {Num("preset", K::U32, 0),
+                                     Num("t0", K::F32, 0.0, 0.0, 36000.0),
+                                     Num("t1", K::F32, 1.0, 0.0, 36000.0),
+                                     Of("text1", K::Text),
+                                     Of("text2", K::Text),
+                                     Of("caption", K::Text)};
+    const std::vector<Field> section = {ListOf(K::Floats, "in", 2),        ListOf(K::Floats, "out", 2),
+                                        ListOf(K::Floats, "fin", 2),       ListOf(K::Floats, "fout", 2),
+                                        Num("len", K::F32, 0.0),           Num("flags", K::U32, 0),
+                                        Num("scrollRate", K::F32, 0.0),    Num("lifetime", K::F32, 0.0),
+                                        RecordsOf("presets", preset, 256), RecordsOf("hunks", hunk, 4096)};
+    Kind crdt = Plain("CRDT", Head::None, 0, false,
+                      {ListOf(K::RefList, "textures", 64), Num("version", K::U32, 1), Num("crdID", K::U32, 0),
+                       Num("totalTime", K::F32, 10.0, 0.001, 36000.0), Num("scrambled", K::Bool, 0),
+                       RecordsOf("sections", section, 256)});
+    crdt.align = 4;
+    return crdt;
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"CRDT", CreditsKind},
+    {"CRDT", pkgtool::CookCredits},
+};
+} // namespace

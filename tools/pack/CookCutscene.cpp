@@ -1,11 +1,15 @@
 #include "CookCutscene.h"
 
 #include "CookAnim.h"
+#include "CookKinds.h"
+#include "CookRegistry.h"
 #include "PkgWriter.h"
 #include "RwStreamWrite.h"
 #include "SoundBankWriter.h"
 #include "xString.h"
+#include "zBase.h"
 
+#include <nlohmann/json.hpp>
 #include <cmath>
 
 #include <cstring>
@@ -343,3 +347,67 @@ bool CookCutsceneSource(const std::string& name, const f32 seconds, const f32 mo
     return true;
 }
 } // namespace pkgtool
+
+namespace
+{
+// A generated cutscene: its stream, and its table of contents as an asset
+// of its own before it.
+void WriteCutscene(pkgtool::CookContext& cooker, const nlohmann::json& fields, pkgtool::PkgAsset& asset)
+{
+    auto vec = [&](const char* key, f32 x, f32 y, f32 z, f32* o) {
+        const auto it = fields.find(key);
+        o[0] = it == fields.end() ? x : (*it)[0].get<f32>();
+        o[1] = it == fields.end() ? y : (*it)[1].get<f32>();
+        o[2] = it == fields.end() ? z : (*it)[2].get<f32>();
+    };
+    f32 size[3], pos[3], col[3], cam[3];
+    vec("modelSize", 0.5f, 0.5f, 0.5f, size);
+    vec("modelPos", 0.0f, 0.0f, 0.0f, pos);
+    vec("color", 255.0f, 255.0f, 255.0f, col);
+    vec("cameraPos", 0.0f, 1.0f, -6.0f, cam);
+    u8 rgb[3];
+    for (int i = 0; i < 3; i++)
+    {
+        rgb[i] = u8(col[i] >= 0.0f && col[i] <= 255.0f ? col[i] : 0.0f);
+    }
+    pkgtool::CookedCutscene cooked;
+    std::string error;
+    pkgtool::CsnSoundTrack track;
+    track.hz[0] = fields.value("trackLeftHz", 0.0f);
+    track.hz[1] = fields.value("trackRightHz", 0.0f);
+    track.rate = u32(fields.value("trackRate", 28672.0f));
+    if (!pkgtool::CookCutsceneSource(cooker.AssetName(), fields.value("seconds", 2.0f), size, pos, rgb, cam,
+                                     fields.value("fov", 60.0f), cooked, error, track))
+    {
+        cooker.Fail("seconds", error);
+    }
+    else
+    {
+        asset.data = std::move(cooked.stream);
+        pkgtool::PkgAsset toc = asset;
+        toc.name = cooker.AssetName() + " TOC";
+        toc.id = xStrHash(toc.name.c_str());
+        toc.type = xFourCC("CTOC");
+        toc.data = std::move(cooked.toc);
+        cooker.AddAsset(std::move(toc));
+    }
+}
+
+pkgtool::Kind CutsceneKind()
+{
+    using namespace pkgtool;
+    Kind k =
+        Plain("CSN ", Head::None, 0, false,
+              {Num("seconds", K::F32, 2.0, 0.2, 20.0), V3("modelSize", 0.5f, 0.5f, 0.5f), V3("modelPos"),
+               V3("color", 255.0f, 255.0f, 255.0f), V3("cameraPos", 0.0f, 1.0f, -6.0f),
+               Num("fov", K::F32, 60.0, 1.0, 179.0), Num("trackLeftHz", K::F32, 0.0, 0.0, 24000.0),
+               Num("trackRightHz", K::F32, 0.0, 0.0, 24000.0), Num("trackRate", K::F32, 28672.0, 4000.0, 48000.0)});
+    k.align = 32; // read from the file from its own sector
+    return k;
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"CSN ", WriteCutscene},
+    {"CSN ", CutsceneKind},
+};
+} // namespace

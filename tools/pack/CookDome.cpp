@@ -1,8 +1,10 @@
 #include "CookDome.h"
 
+#include "CookRegistry.h"
 #include "RwStreamWrite.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace pkgtool
 {
@@ -51,3 +53,24 @@ std::vector<u8> DomeModel(f32 radius, u32 rings, u32 segments, const u8 color[3]
     return cb.Build();
 }
 } // namespace pkgtool
+
+namespace
+{
+bool WriteDome(const nlohmann::json& fields, u8, std::vector<u8>& out, std::string& field, std::string& error)
+{
+    const auto sz = fields.find("size");
+    const f32 radius = sz != fields.end() ? (*sz)[0].get<f32>() : 0.5f;
+    u8 rgb[3] = {255, 255, 255};
+    pkgtool::SourceColour(fields, rgb);
+    if (!(radius > 0.0f))
+    {
+        field = "size";
+        error = "a dome's radius (x) must be above 0";
+        return false;
+    }
+    out = pkgtool::DomeModel(radius, 8, 16, rgb);
+    return true;
+}
+
+const pkgtool::CookRegistration kModel{"dome", WriteDome};
+} // namespace

@@ -1,9 +1,11 @@
 #include "CookDoor.h"
 
+#include "CookRegistry.h"
 #include "OSFontShapes.h"
 #include "RwStreamWrite.h"
 
 #include <vector>
+#include <nlohmann/json.hpp>
 
 namespace pkgtool
 {
@@ -200,3 +202,38 @@ std::vector<u8> DoorModel(f32 halfWidth, f32 height, f32 depth, const std::strin
     return cb.Build();
 }
 } // namespace pkgtool
+
+namespace
+{
+// A sign bearing the source's "text".
+bool WriteLabel(const pkgtool::TextureSource& source, std::vector<u8>& out, std::string& field, std::string& error)
+{
+    if (!pkgtool::LabelTexture(source.name, source.fields.value("text", std::string()), out, error))
+    {
+        field = "text";
+        return false;
+    }
+    return true;
+}
+
+bool WriteDoor(const nlohmann::json& fields, u8, std::vector<u8>& out, std::string& field, std::string& error)
+{
+    const auto sz = fields.find("size");
+    const f32 hw = sz != fields.end() ? (*sz)[0].get<f32>() : 0.5f;
+    const f32 h = sz != fields.end() ? (*sz)[1].get<f32>() : 0.5f;
+    const f32 d = sz != fields.end() ? (*sz)[2].get<f32>() : 0.5f;
+    if (!(hw > 0.0f) || !(h > 0.0f) || !(d > 0.0f) || fields.value("texture", std::string()).empty())
+    {
+        field = "size";
+        error = "a door needs an opening (size's x and y above 0), a depth (z) and a sign's texture";
+        return false;
+    }
+    out = pkgtool::DoorModel(hw, h, d, fields.value("texture", std::string()));
+    return true;
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"door", WriteDoor},
+    {"label", WriteLabel},
+};
+} // namespace

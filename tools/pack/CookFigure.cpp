@@ -1,7 +1,10 @@
 #include "CookFigure.h"
 
 #include "CookAnim.h"
+#include "CookRegistry.h"
 #include "RwStreamWrite.h"
+
+#include <nlohmann/json.hpp>
 
 namespace pkgtool
 {
@@ -89,3 +92,18 @@ std::vector<u8> FigureModel(u8 red, u8 green, u8 blue, f32 scale)
     return b.Build();
 }
 } // namespace pkgtool
+
+namespace
+{
+// "scale" sizes the figure (a vehicle player's model is drawn at a twelfth
+// of its size).
+bool WriteFigure(const nlohmann::json& fields, u8, std::vector<u8>& out, std::string&, std::string&)
+{
+    u8 rgb[3] = {255, 255, 255};
+    pkgtool::SourceColour(fields, rgb);
+    out = pkgtool::FigureModel(rgb[0], rgb[1], rgb[2], fields.value("scale", 1.0f));
+    return true;
+}
+
+const pkgtool::CookRegistration kRegistration{"figure", WriteFigure};
+} // namespace

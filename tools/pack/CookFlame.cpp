@@ -1,5 +1,6 @@
 #include "CookFlame.h"
 
+#include "CookRegistry.h"
 #include "RwStreamWrite.h"
 
 #include <algorithm>
@@ -46,3 +47,8 @@ std::vector<u8> FlameSheetTexture(const std::string& name, u32 size)
     return b.Build();
 }
 } // namespace pkgtool
+
+namespace
+{
+const pkgtool::CookRegistration kTexture{"flame_sheet", pkgtool::SizedTexture<pkgtool::FlameSheetTexture>};
+} // namespace

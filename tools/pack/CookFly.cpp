@@ -1,5 +1,9 @@
 #include "CookFly.h"
 
+#include "CookKinds.h"
+#include "CookRegistry.h"
+#include "zBase.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -88,3 +92,22 @@ std::vector<u8> CookFlyKeys(const nlohmann::json& fields, const std::vector<u8>&
     return out;
 }
 } // namespace pkgtool
+
+namespace
+{
+pkgtool::Kind FlyKind()
+{
+    using namespace pkgtool;
+    Kind k = Plain("FLY ", Head::None, 0, false,
+                   {V3("center"), V3("lookAt"), Num("radius", K::F32, 5.0, 0.001, 1000.0),
+                    Num("height", K::F32, 2.0, -1000.0, 1000.0), Num("keys", K::U32, 30, 0, 18000),
+                    Num("start", K::F32, 0.0, -360.0, 360.0), Num("arc", K::F32, 360.0, -3600.0, 3600.0)});
+    k.align = 4;
+    return k;
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"FLY ", FlyKind},
+    {"FLY ", pkgtool::CookFlyKeys},
+};
+} // namespace

@@ -1,5 +1,6 @@
 #include "CookFxTextures.h"
 
+#include "CookRegistry.h"
 #include "RwStreamWrite.h"
 
 #include <algorithm>
@@ -90,3 +91,11 @@ std::vector<u8> SmokePuffTexture(const std::string& name, u32 size)
     return Build(t);
 }
 } // namespace pkgtool
+
+namespace
+{
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"smoke", pkgtool::SizedTexture<pkgtool::SmokePuffTexture>},
+    {"star_sheet", pkgtool::SizedTexture<pkgtool::StarSheetTexture>},
+};
+} // namespace

@@ -1,5 +1,6 @@
 #include "CookGlyphs.h"
 
+#include "CookRegistry.h"
 #include "OSFontShapes.h"
 #include "RwStreamWrite.h"
 
@@ -159,3 +160,31 @@ std::vector<u8> SolidTexture(const std::string& name, u32 size, u8 r, u8 g, u8 b
     return t.Build();
 }
 } // namespace pkgtool
+
+namespace
+{
+// "glyphs_KIND": the glyph texture of that kind.
+bool WriteGlyphs(const pkgtool::TextureSource& source, std::vector<u8>& out, std::string& field, std::string& error)
+{
+    if (!pkgtool::GlyphTexture(source.name, source.pattern.substr(7), out))
+    {
+        field = "pattern";
+        error = "\"" + source.pattern + "\" is no glyph texture (glyphs_futura, glyphs_qv, glyphs_codepage)";
+        return false;
+    }
+    return true;
+}
+
+bool WriteSolid(const pkgtool::TextureSource& source, std::vector<u8>& out, std::string&, std::string&)
+{
+    u8 rgb[3] = {255, 255, 255};
+    pkgtool::SourceTextureColour(source.fields, rgb);
+    out = pkgtool::SolidTexture(source.name, source.size, rgb[0], rgb[1], rgb[2]);
+    return true;
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"glyphs_", WriteGlyphs, true},
+    {"solid", WriteSolid},
+};
+} // namespace

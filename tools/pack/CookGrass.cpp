@@ -1,11 +1,15 @@
 #include "CookGrass.h"
 
+#include "CookKinds.h"
+#include "CookRegistry.h"
 #include "RwStreamWrite.h"
+#include "zBase.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace pkgtool
 {
@@ -302,3 +306,48 @@ std::vector<u8> BladeModel(u32 blades, const u8 base[3], const u8 tip[3])
     return cb.Build();
 }
 } // namespace pkgtool
+
+namespace
+{
+// Prelit grass blades: "color" at the roots, the tips a lighter shade of it.
+bool WriteBlades(const nlohmann::json& fields, u8, std::vector<u8>& out, std::string&, std::string&)
+{
+    u8 rgb[3] = {60, 150, 50};
+    pkgtool::SourceColour(fields, rgb);
+    const u8 tip[3] = {u8(std::min(255, rgb[0] + 60)), u8(std::min(255, rgb[1] + 60)), u8(std::min(255, rgb[2] + 40))};
+    out = pkgtool::BladeModel(3, rgb, tip);
+    return true;
+}
+
+// A painted grass mesh (CookGrass.cpp): vertices and faces (a
+// flat list of vertex index triples), or a flat grid; the
+// cooker writes the counts and the bounds.
+pkgtool::Kind GrassMeshKind()
+{
+    using namespace pkgtool;
+    Field grid = Of("grid", K::Struct);
+    Field size = Of("size", K::FloatSlots);
+    size.n = 2;
+    Field cells = Of("cells", K::FloatSlots);
+    cells.n = 2;
+    grid.sub = {V3("pos"),
+                size,
+                cells,
+                Num("height", K::F32, 1.0, 0.0),
+                Of("color", K::Rgba),
+                Num("density", K::F32, 255, 0, 255)};
+    Kind k = Plain(
+        "GRSM", Head::Base, 0, false,
+        {RecordsOf("vertices", {V3("pos"), Num("height", K::F32, 1.0, 0.0), V3("normal"), Of("color", K::Rgba)}, 65535),
+         ListOf(K::Floats, "faces", 196605), grid});
+    k.transform = true;
+    k.align = 4;
+    return k;
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"GRSM", GrassMeshKind},
+    {"GRSM", pkgtool::CookGrassMesh},
+    {"blades", WriteBlades},
+};
+} // namespace

@@ -1,6 +1,9 @@
 #include "CookJaw.h"
 
+#include "CookKinds.h"
+#include "CookRegistry.h"
 #include "xString.h"
+#include "zBase.h"
 
 #include <nlohmann/json.hpp>
 
@@ -81,3 +84,20 @@ std::vector<u8> CookJawTable(const nlohmann::json& fields, const std::vector<u8>
     return BuildJaw(entries);
 }
 } // namespace pkgtool
+
+namespace
+{
+pkgtool::Kind JawKind()
+{
+    using namespace pkgtool;
+    Kind jaw = Plain("JAW ", Head::None, 0, false,
+                     {RecordsOf("entries", {Req(Of("sound", K::Hash)), ListOf(K::Floats, "samples", 65535)}, 4096)});
+    jaw.align = 4;
+    return jaw;
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"JAW ", JawKind},
+    {"JAW ", pkgtool::CookJawTable},
+};
+} // namespace

@@ -1,7 +1,13 @@
 #include "CookJsp.h"
 
+#include "CookKinds.h"
+#include "CookRegistry.h"
+#include "PkgWriter.h"
 #include "RwStreamWrite.h"
+#include "xString.h"
+#include "zBase.h"
 
+#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -417,3 +423,68 @@ bool CookJspSection(const std::string& shape, const RwV3d& centre, const RwV3d& 
     return false;
 }
 } // namespace pkgtool
+
+namespace
+{
+// A generated world section: its info stream, and its clump stream as an
+// asset of its own before it.
+void WriteWorldSection(pkgtool::CookContext& cooker, const nlohmann::json& fields, pkgtool::PkgAsset& asset)
+{
+    auto vec = [&](const char* key, RwV3d def) {
+        const auto it = fields.find(key);
+        return it == fields.end() ? def : RwV3d{(*it)[0].get<f32>(), (*it)[1].get<f32>(), (*it)[2].get<f32>()};
+    };
+    pkgtool::JspStreams streams;
+    const RwV3d pit = vec("pit", {0, 0, 0});
+    const RwV3d half = vec("size", {1, 1, 1});
+    // A room's floor is cells of about 2 x 2: the half sizes stay within
+    // what a level can hold (and its cell count small).
+    const auto sizeOk = [](f32 v) { return std::isfinite(v) && v > 0.0f && v <= pkgtool::kMaxSectionHalfSize; };
+    if (!sizeOk(half.x) || !sizeOk(half.y) || !sizeOk(half.z))
+    {
+        cooker.Fail("size", "must be three half sizes above 0 and at most 256");
+    }
+    else if (!pkgtool::CookJspSection(fields.value("shape", std::string()), vec("pos", {0, 0, 0}), half,
+                                      fields.value("texture", std::string()), fields.value("lightmap", std::string()),
+                                      streams, fields.contains("pit") ? &pit : nullptr))
+    {
+        cooker.Fail("shape", "must be \"room\", \"box\" or \"ramp\"");
+    }
+    else
+    {
+        // The section's clump stream goes first, as its own asset.
+        pkgtool::PkgAsset clump = asset;
+        clump.name = cooker.AssetName() + " CLUMP";
+        clump.id = xStrHash(clump.name.c_str());
+        clump.data = std::move(streams.clump);
+        asset.data = std::move(streams.info);
+        cooker.AddAsset(std::move(clump));
+    }
+}
+
+// A generated world section (CookJsp.cpp): "shape" "room" (a
+// closed box seen from inside, its floor lightmapped with the
+// texture named by "lightmap"), "box" (seen from outside) or
+// "ramp" (a wedge seen from outside, sloping down toward +x),
+// centred on "pos" with half sizes "size", textured with
+// "texture"; a room's "pit" (x, y, z) leaves the floor cell
+// under that point open. Written as two assets: its clump
+// stream, then its info stream under the section's name.
+pkgtool::Kind WorldSectionKind()
+{
+    using namespace pkgtool;
+    Kind k = Plain("JSP ", Head::None, 0, false,
+                   {Req(Of("shape", K::Text)), V3("pos"),
+                    Within(V3("size", 1.0f, 1.0f, 1.0f), 0.0, kMaxSectionHalfSize, true), Of("texture", K::Text),
+                    Of("lightmap", K::Text), V3("pit")});
+    k.jsp = true;
+    k.layer = PKR_LTYPE_BSP;
+    k.align = 4;
+    return k;
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"JSP ", WriteWorldSection},
+    {"JSP ", WorldSectionKind},
+};
+} // namespace

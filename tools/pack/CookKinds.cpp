@@ -1,17 +1,5 @@
 #include "CookKinds.h"
 
-#include "CookAnim.h"
-#include "CookButton.h"
-#include "CookFly.h"
-#include "CookGrass.h"
-#include "CookNgms.h"
-#include "CookParticleEmitter.h"
-#include "CookParticles.h"
-#include "CookPlatform.h"
-#include "CookShrapnel.h"
-#include "CookSimple.h"
-#include "CookTrigger.h"
-
 #include "zBase.h"
 #include "zEntModelInfo.h"
 
@@ -96,6 +84,26 @@ Field AtLeast(Field f, u32 minItems)
 {
     f.minItems = minItems;
     return f;
+}
+Field FragLocation(const char* name)
+{
+    Field f = Of(name, K::Struct);
+    f.sub = {Num("type", K::U32, 0, 0, 5), Num("index", K::S32, 0), V3("offset"), Pad(16),
+             Num("rand_radius", K::F32, 0.0, 0.0)};
+    return f;
+}
+Field FragLight()
+{
+    Field light = Of("light", K::Struct);
+    light.sub = {Num("r", K::F32, 1.0),
+                 Num("g", K::F32, 1.0),
+                 Num("b", K::F32, 1.0),
+                 Num("a", K::F32, 1.0),
+                 Num("radius", K::F32, 0.0, 0.0),
+                 Num("fadeUpTime", K::F32, 0.0, 0.0),
+                 Num("fadeDownTime", K::F32, 0.0, 0.0),
+                 Num("duration", K::F32, 0.0, 0.0)};
+    return light;
 }
 Field Pad(u32 n)
 {
@@ -328,65 +336,8 @@ const std::vector<Kind>& Kinds()
                        Of("uSubtitlesID", K::Ref), start, end, Slots("emitID", 15)}));
         }
         {
-            // Level particles. A particle system: its carried type word
-            // ("parsType": the asset's own "type" names the kind), its parent system, its
-            // texture, the group's priority and particle limit (0: none),
-            // render type (0 sprite .. 6), blend indices (0 ZERO .. 10
-            // SRCALPHASAT), flags (0x1 visible, 0x2 no aging, 0x8..0x40
-            // pivots, 0x80 ordered tanks, 0x100 bright) and its commands
-            // (CookParticles.h).
-            Field cmd =
-                RecordsOf("commands",
-                          {Req(Num("type", K::U32, 0, 0, 34)), Num("enabled", K::Bool, 1), Num("mode", K::U8, 0),
-                           Pad(2), Of("f", K::FloatSlots), Num("birthMode", K::U8, 0, 0, 6),
-                           Num("rows", K::U8, 1, 1, 16), Num("cols", K::U8, 1, 1, 16), Pad(1)},
-                          255);
-            cmd.sub[4].n = 10;
-            Kind pars =
-                Plain("PARS", Head::Base, eBaseTypeParticleSystem, true,
-                      {Num("parsType", K::U32, 0), Of("parentParSysID", K::Ref), Of("textureID", K::Ref), Pad(1),
-                       Num("priority", K::U8, 0), Num("maxPar", K::U16, 0), Num("renderFunc", K::U8, 0, 0, 6),
-                       Num("renderSrcBlendMode", K::U8, 4, 0, 10), Num("renderDstBlendMode", K::U8, 5, 0, 10), Pad(5),
-                       Num("parFlags", K::U32, 1, 0, 0x1FF), cmd});
-            pars.generate = pkgtool::CookParticleSystem;
-            pars.transform = true; // the reader swaps the records by type
-            v.push_back(pars);
-            // A particle emitter: flags (0x1 on, 0x2 distance cull, 0x8
-            // attach velocity, 0x10 attach visibility), its shape (0 point
-            // .. 16) and the shape's seven numbers, its properties, the
-            // object it emits from (or `pos`), the start velocity and the
-            // cull distance (mode 3 culls beyond it, others within).
-            // The shape's 28 bytes are "region" (seven numbers), or for the
-            // volume shape (6) "volume" {"emit_volumeID"}, for the entity
-            // bone (15) "bone" {"flags" 0x1 turn velocity, 0x2 turn offset,
-            // 0x4 root y; "type" 0 .. 10; "bone"; "offset"; "radius";
-            // "deflection"}, for the entity bound (16) "bound" {"flags",
-            // "type" 0 volume / 1 edge, "expand", "deflection"}
-            // (CookParticleEmitter.h).
-            Field region = Of("region", K::FloatSlots);
-            region.n = 7;
-            Field volume = Of("volume", K::Struct);
-            volume.sub = {Req(Of("emit_volumeID", K::Ref)), Pad(24)};
-            Field bone = Of("bone", K::Struct);
-            bone.sub = {Num("flags", K::U8, 0, 0, 7),
-                        Num("type", K::U8, 1, 0, 10),
-                        Num("bone", K::U8, 0, 0, 64),
-                        Pad(1),
-                        V3("offset"),
-                        Num("radius", K::F32, 1.0),
-                        Num("deflection", K::F32, 0.0),
-                        Pad(4)};
-            Field bound = Of("bound", K::Struct);
-            bound.sub = {Num("flags", K::U8, 0, 0, 1), Num("type", K::U8, 0, 0, 1),    Pad(2),
-                         Num("expand", K::F32, 0.0),   Num("deflection", K::F32, 0.0), Pad(16)};
-            Kind pare =
-                Plain("PARE", Head::Base, eBaseTypeParticleEmitter, true,
-                      {Num("emit_flags", K::U8, 1, 0, 0x3B), Num("emit_type", K::U8, 0, 0, 16), Pad(2),
-                       Req(Of("propID", K::Ref)), UnionOf({region, volume, bone, bound}), Of("attachToID", K::Ref),
-                       V3("pos"), V3("vel"), Num("vel_angle_variation", K::F32, 0.0, 0.0, 6.2832),
-                       Num("cull_mode", K::U32, 0), Num("cull_dist_sqr", K::F32, 0.0, 0.0)});
-            pare.generate = pkgtool::CookParticleEmitter;
-            v.push_back(pare);
+            v.push_back(RegisteredKind("PARS"));
+            v.push_back(RegisteredKind("PARE"));
             // Emitter properties: the system fed and the interpolated
             // birth values, each {"val": [A, B], "interp": mode 0 .. 7,
             // "freq", "oofreq"}; colours 0 .. 255 as "r", "g", "b", "a".
@@ -418,152 +369,13 @@ const std::vector<Kind>& Kinds()
         v.push_back(Plain("EGEN", Head::Base, eBaseTypeEGenerator, true,
                           {EntityPart(), V3("src_dpos"), Num("damage_type", K::U8, 0), Num("flags", K::U8, 0, 0, 1),
                            Pad(2), Num("ontime", K::F32, 0.0, 0.0), Of("onAnimID", K::Ref)}));
-        // A trigger volume: the entity record (subtype 0 box, 1 sphere,
-        // 2 cylinder, 3 circle, 4 quad, 5 flat box), the shape's points
-        // (box: opposite corners p0 and p1; sphere: centre p0, radius p1's
-        // x), the one-way direction and the flags. A camera transition
-        // volume (flag 0x1000) holds its control curve and its two cameras
-        // where a one-way trigger holds its direction, a no-enter volume
-        // its safe area's centre. Watch links and jump flags are checked
-        // by CookTrigger.h.
-        Field camTransition = Of("camTransition", K::Struct);
-        camTransition.sub = {Req(Of("curveID", K::Ref)), Req(Of("cameraAID", K::Ref)), Req(Of("cameraBID", K::Ref))};
-        Kind trig = Plain("TRIG", Head::Base, eBaseTypeTrigger, true,
-                          {EntityPart(), V3("p0"), V3("p1"), V3("p2"), V3("p3"),
-                           UnionOf({V3("direction"), camTransition, V3("safeAreaCenter")}), Num("flags", K::U16, 0),
-                           Num("safeAreaRadius", K::U16, 0)});
-        trig.generate = pkgtool::CookTrigger;
-        v.push_back(trig);
-        // A platform: the entity record (its subtype the platform type), the
-        // platform data ("plat": type 0 extend/retract ... 13 FM, the flags: 0x1
-        // shakes when ridden, 0x4 solid, 0x8 faces the camera, 0x10 faces
-        // the player, then the data of its type) and its motion (type 0
-        // extend/retract, 1 orbit, 2 spline, 3 move points, 4 mechanism,
-        // 5 pendulum, 6 none; flags 0x4 waits for "Run"). Forms that do not
-        // fit the type are refused by CookPlatform.h.
-        {
-            Field jmph = Of("jmph", K::FloatSlots);
-            jmph.n = 3;
-            Field orient = Of("orient", K::FloatSlots);
-            orient.n = 6;
-            auto S = [](const char* name, std::vector<Field> sub) {
-                Field f = Of(name, K::Struct);
-                f.sub = std::move(sub);
-                return f;
-            };
-            Field platData = UnionOf(
-                {Pad(56), S("cb", {Num("speed", K::F32, 0.0), Pad(52)}),
-                 S("fall", {Num("speed", K::F32, 0.0), Of("bustModelID", K::Ref), Pad(48)}),
-                 S("fr", {Num("fspeed", K::F32, 0.0), Num("rspeed", K::F32, 0.0), Num("ret_delay", K::F32, 0.0, 0.0),
-                          Num("post_ret_delay", K::F32, 0.0, 0.0), Pad(40)}),
-                 S("ba", {Num("warningTime", K::F32, 0.0, 0.0), Num("collapseIdleTime", K::F32, 0.0, 0.0),
-                          Num("breakflags", K::U32, 0), Num("collisionOffTime", K::F32, 0.0, 0.0), Pad(40)}),
-                 S("sb", {jmph, Num("jmpbounce", K::F32, 0.0), Slots("animID", 3), V3("jmpdir", 0, 1, 0),
-                          Num("springflags", K::U32, 0), Pad(12)}),
-                 S("teet",
-                   {Num("itilt", K::F32, 0.0), Num("maxtilt", K::F32, 0.5, 0.0, 3.1416), Num("invmass", K::F32, 10.0),
-                    Of("soundGroupCreak", K::Hash), Of("soundGroupEnd", K::Hash), Pad(36)}),
-                 S("paddle", {Num("startOrient", K::S32, 0, 0, 5), Num("countOrient", K::S32, 1, 1, 6),
-                              Num("orientLoop", K::F32, 0.0), orient, Num("paddleFlags", K::U32, 0),
-                              Num("rotateSpeed", K::F32, 90.0), Num("accelTime", K::F32, 0.0, 0.0),
-                              Num("decelTime", K::F32, 0.0, 0.0), Num("hubRadius", K::F32, 0.0, 0.0)})});
-            Field motionData = UnionOf(
-                {Pad(56),
-                 S("er", {V3("ret_pos"), V3("ext_dpos"), Num("ext_tm", K::F32, 1.0, 0.0),
-                          Num("ext_wait_tm", K::F32, 0.0, 0.0), Num("ret_tm", K::F32, 1.0, 0.0),
-                          Num("ret_wait_tm", K::F32, 0.0, 0.0), Pad(16)}),
-                 S("orbit", {V3("center"), Num("w", K::F32, 1.0), Num("h", K::F32, 1.0),
-                             Num("period", K::F32, 1.0, 0.001), Pad(32)}),
-                 S("spline", {Req(Of("spline_id", K::Ref)), Num("speed", K::F32, 1.0),
-                              Num("lean_modifier", K::F32, 0.0), Pad(44)}),
-                 S("mp", {Num("flags", K::U32, 0, 0, 1), Req(Of("mp_id", K::Ref)), Num("speed", K::F32, 1.0), Pad(44)}),
-                 S("mech",
-                   {Num("type", K::U8, 0, 0, 6), Num("flags", K::U8, 0, 0, 3), Num("sld_axis", K::U8, 1, 0, 2),
-                    Num("rot_axis", K::U8, 1, 0, 2), Num("scale_axis", K::U8, 0, 0, 6), Pad(3),
-                    Num("sld_dist", K::F32, 0.0), Num("sld_tm", K::F32, 1.0, 0.0), Num("sld_acc_tm", K::F32, 0.0, 0.0),
-                    Num("sld_dec_tm", K::F32, 0.0, 0.0), Num("rot_dist", K::F32, 0.0), Num("rot_tm", K::F32, 1.0, 0.0),
-                    Num("rot_acc_tm", K::F32, 0.0, 0.0), Num("rot_dec_tm", K::F32, 0.0, 0.0),
-                    Num("ret_delay", K::F32, 0.0, 0.0), Num("post_ret_delay", K::F32, 0.0, 0.0),
-                    Num("scale_amount", K::F32, 0.0), Num("scale_duration", K::F32, 0.0, 0.0)}),
-                 S("pen", {Num("flags", K::U8, 0), Num("plane", K::U8, 0, 0, 2), Pad(2), Num("len", K::F32, 1.0),
-                           Num("range", K::F32, 0.5), Num("period", K::F32, 2.0, 0.001), Num("phase", K::F32, 0.0),
-                           Pad(36)})});
-            Field motion = S("motion", {Num("type", K::U8, 6, 0, 6), Num("use_banking", K::U8, 0),
-                                        Num("flags", K::U16, 0), motionData});
-            Field platform = S("plat", {Num("type", K::U8, 0, 0, 13), Pad(1), Num("flags", K::U16, 0), platData});
-            Kind plat = Plain("PLAT", Head::Base, eBaseTypePlatform, true, {EntityPart(), platform, motion});
-            plat.generate = pkgtool::CookPlatform;
-            v.push_back(plat);
-            // A pendulum: the entity record and a pendulum motion (type 5); its
-            // swoosh notices go out on its links. Checked by CookPlatform.h.
-            Kind pend = Plain("PEND", Head::Base, eBaseTypePendulum, true, {EntityPart(), motion});
-            pend.generate = pkgtool::CookPendulum;
-            v.push_back(pend);
-            // A button: the entity record, the model shown while pressed,
-            // the activation (0 press and reset, 1 hold), whether it comes up
-            // by itself after the delay, who presses it (0x1 hits, 0x2 hits
-            // from behind, 0x400 the player standing on it) and its travel,
-            // a returning mechanism. Checked by CookButton.h.
-            Kind butn = Plain("BUTN", Head::Base, eBaseTypeButton, true,
-                              {EntityPart(), Of("modelPressedInfoID", K::Ref), Num("actMethod", K::U32, 0, 0, 1),
-                               Num("initButtonState", K::S32, 0), Num("isReset", K::S32, 0, 0, 1),
-                               Num("resetDelay", K::F32, 0.0, 0.0), Num("buttonActFlags", K::U32, 0x400), motion});
-            butn.generate = pkgtool::CookButton;
-            v.push_back(butn);
-            // A simple object: the entity record, the animation speed and
-            // state (kept, not read), its collision type (0 none, 2 static,
-            // 4 dynamic) and flags (0x1 fast animation, 0x2 faces the camera,
-            // 0x4 faces the player, 0x10 upright while facing, 0x20 special
-            // collision). A track-physics object holds 60 bytes of its own
-            // before its links. Checked by CookSimple.h.
-            std::vector<Field> simp = {EntityPart(),
-                                       Num("animSpeed", K::F32, 1.0),
-                                       Num("initAnimState", K::U32, 0),
-                                       Num("collType", K::U8, 2),
-                                       Num("simpleFlags", K::U8, 0, 0, 0x3F),
-                                       Pad(2)};
-            Kind simpKind = Plain("SIMP", Head::Base, eBaseTypeStatic, true, simp);
-            simpKind.generate = pkgtool::CookSimple;
-            v.push_back(simpKind);
-            std::vector<Field> trck = simp;
-            trck.push_back(Pad(60));
-            Kind trckKind = Plain("TRCK", Head::Base, eBaseTypeTrackPhysics, true, trck);
-            trckKind.generate = pkgtool::CookSimple;
-            v.push_back(trckKind);
-        }
-        // A destructible ('DSTR', named after its owner's model plus
-        // "_destruct"): its own id, the hit points that count as 100 %, the
-        // hit types it takes (0x2 all) and refuses, what it would drop, the
-        // launch and flight bits (0x1 flies, 0x2 hits what it meets, 0x8
-        // spares players at first), 0x2 counts in the combo, its idle sound,
-        // the respawn time (0 never), then its states in order, each lasting
-        // while the damage stays below its percent (100 marks a wreck that
-        // stays), with its model, debris, sounds, rumble, fire bits and
-        // animations. Checked by CookPlatform.h.
-        {
-            Kind dstr = Plain(
-                "DSTR", Head::None, 0, false,
-                {Of("id", K::Ref), CountOf(K::Count32, "", "states"), Req(Num("hit_points", K::U32, 1, 1)),
-                 Num("hit_filter", K::U32, 2), Num("hit_filter_excluded", K::U32, 0), Num("healthPoints", K::U32, 0),
-                 Num("expPoints", K::U32, 0), Num("healthChance", K::F32, 0.0, 0.0, 100.0),
-                 Num("expChance", K::F32, 0.0, 0.0, 100.0), Num("launch_flag", K::U32, 0, 0, 1),
-                 Num("behaviour", K::U32, 0, 0, 15), Num("flags", K::U32, 0), Of("soundgroupidleID", K::Hash),
-                 Num("respawn", K::F32, 0.0, 0.0), Num("target_priority", K::U8, 0), Pad(3),
-                 Req(AtLeast(RecordsOf("states",
-                                       {Req(Num("percent", K::U32, 100, 0, 100)), Req(Of("modelID", K::Ref)),
-                                        Of("shrapnelID", K::Ref), Of("shrapnelhitID", K::Ref),
-                                        Of("soundgroupidleID", K::Hash), Of("soundgroupfxID", K::Ref),
-                                        Of("soundgrouphitID", K::Hash), Of("soundgroupfxIDswitch", K::Ref),
-                                        Of("soundgrouphitIDswitch", K::Hash), Of("rumbleIDhit", K::Ref),
-                                        Of("rumbleIDswitch", K::Ref), Num("fx_flags", K::U32, 0, 0, 15),
-                                        CountOf(K::Count32, "", "animations"), ListOf(K::RefList, "animations", 64)},
-                                       64),
-                             1))});
-            dstr.align = 4;
-            dstr.transform = true;
-            dstr.generate = pkgtool::CookDestructible;
-            v.push_back(dstr);
-        }
+        v.push_back(RegisteredKind("TRIG"));
+        v.push_back(RegisteredKind("PLAT"));
+        v.push_back(RegisteredKind("PEND"));
+        v.push_back(RegisteredKind("BUTN"));
+        v.push_back(RegisteredKind("SIMP"));
+        v.push_back(RegisteredKind("TRCK"));
+        v.push_back(RegisteredKind("DSTR"));
         // A zip line: its dismount type, where it starts, the hang length, the
         // spline it slides along, the entity it is bound to (none: 0), its
         // speed and flags.
@@ -586,21 +398,8 @@ const std::vector<Kind>& Kinds()
         // bounces (-1 unlimited), flags, the burst left where it ends, its
         // scales, gravity and the light it carries (flag 0x4000).
         {
-            auto loc = [](const char* name) {
-                Field f = Of(name, K::Struct);
-                f.sub = {Num("type", K::U32, 0, 0, 5), Num("index", K::S32, 0), V3("offset"), Pad(16),
-                         Num("rand_radius", K::F32, 0.0, 0.0)};
-                return f;
-            };
-            Field light = Of("light", K::Struct);
-            light.sub = {Num("r", K::F32, 1.0),
-                         Num("g", K::F32, 1.0),
-                         Num("b", K::F32, 1.0),
-                         Num("a", K::F32, 1.0),
-                         Num("radius", K::F32, 0.0, 0.0),
-                         Num("fadeUpTime", K::F32, 0.0, 0.0),
-                         Num("fadeDownTime", K::F32, 0.0, 0.0),
-                         Num("duration", K::F32, 0.0, 0.0)};
+            const auto loc = FragLocation;
+            const Field light = FragLight();
             Kind shrp = Plain("SHRP", Head::None, 0, false,
                               {CountOf(K::Count32, "", "frags"), Of("shrapnelID", K::Hash), Pad(4),
                                RecordsOf("frags",
@@ -633,71 +432,7 @@ const std::vector<Kind>& Kinds()
             shrp.transform = true;
             v.push_back(shrp);
         }
-        {
-            // A burst of the other frag kinds ("SHRP:frags", CookShrapnel.h):
-            // each frag names its kind (2 another burst, 3 a particle spray,
-            // 5 lightning, 6 a sound, 8 an explosion, 9 a screen warp, 10
-            // fire, 11 a light, 12 smoke puffs, 13 a goo drop) and the fields
-            // that kind reads; the rest stay 0.
-            auto loc = [](const char* name) {
-                Field f = Of(name, K::Struct);
-                f.sub = {Num("type", K::U32, 0, 0, 5), Num("index", K::S32, 0), V3("offset"), Pad(16),
-                         Num("rand_radius", K::F32, 0.0, 0.0)};
-                return f;
-            };
-            Field light = Of("light", K::Struct);
-            light.sub = {Num("r", K::F32, 1.0),
-                         Num("g", K::F32, 1.0),
-                         Num("b", K::F32, 1.0),
-                         Num("a", K::F32, 1.0),
-                         Num("radius", K::F32, 0.0, 0.0),
-                         Num("fadeUpTime", K::F32, 0.0, 0.0),
-                         Num("fadeDownTime", K::F32, 0.0, 0.0),
-                         Num("duration", K::F32, 0.0, 0.0)};
-            Kind frags = Plain("SHRP:frags", Head::None, 0, false,
-                               {CountOf(K::Count32, "", "frags"), Of("shrapnelID", K::Hash), Pad(4),
-                                RecordsOf("frags",
-                                          {Req(Num("kind", K::U32, 0, 2, 13)),
-                                           Req(Num("id", K::U32, 0, 1)),
-                                           Num("parent0", K::U32, 0),
-                                           Num("parent1", K::U32, 0),
-                                           Num("lifetime", K::F32, 1.0, 0.0),
-                                           Num("delay", K::F32, 0.0, 0.0),
-                                           Of("burstID", K::Ref),
-                                           Of("emitterID", K::Ref),
-                                           Of("soundID", K::Ref),
-                                           Of("dropModelID", K::Ref),
-                                           Of("splatModelID", K::Ref),
-                                           Of("splatBurstID", K::Ref),
-                                           Of("type", K::Hash),
-                                           loc("loc"),
-                                           loc("end"),
-                                           loc("vel"),
-                                           Num("flags", K::U32, 0),
-                                           Num("radius", K::F32, 0.0, 0.0),
-                                           Num("duration", K::F32, 0.0, 0.0),
-                                           Num("intensity", K::F32, 1.0),
-                                           Num("freq", K::F32, 1.0),
-                                           Num("repeat_delay", K::F32, 0.0, 0.0),
-                                           Num("rate", K::F32, 0.0, 0.0),
-                                           Num("scale", K::F32, 1.0, 0.0),
-                                           Num("fuel", K::F32, 0.0, 0.0),
-                                           Num("heat", K::F32, 0.0, 0.0),
-                                           Num("minScale", K::F32, 1.0, 0.0),
-                                           Num("maxScale", K::F32, 1.0, 0.0),
-                                           light,
-                                           Num("damage", K::F32, 0.0, 0.0),
-                                           Num("knockback", K::F32, 0.0, 0.0),
-                                           Num("height", K::F32, 0.0, 0.0),
-                                           V3("boundCenter"),
-                                           Num("boundRadius", K::F32, 0.0, 0.0),
-                                           Num("custom_flags", K::U32, 0)},
-                                          256)});
-            frags.align = 4;
-            frags.transform = true;
-            frags.generate = pkgtool::CookShrapnelFrags;
-            v.push_back(frags);
-        }
+        v.push_back(RegisteredKind("SHRP:frags"));
         {
             Kind k = Plain("SPLN", Head::Base, eBaseTypeSpline, false,
                            {Req(Num("degree", K::S32, 3, 0, 4)), CountOf(K::MaxIndex, "", "knots"),
@@ -779,26 +514,7 @@ const std::vector<Kind>& Kinds()
             k.layer = PKR_LTYPE_MODEL;
             v.push_back(k);
         }
-        {
-            // An animation table (tools/pack/CookAtbl.h).
-            Kind k = Plain(
-                "ATBL", Head::None, 0, false,
-                {Of("construct", K::Hash), ListOf(K::RefList, "raws", 1024),
-                 RecordsOf("files", {Num("flags", K::U32, 0), Num("duration", K::F32, -1),
-                                     Num("timeOffset", K::F32, -1), Num("width", K::U16, 1, 1, 255),
-                                     Num("height", K::U16, 1, 1, 255), ListOf(K::RefList, "raws", 1024)}),
-                 RecordsOf("states",
-                           {Req(Of("state", K::Hash)), Num("file", K::U32, 0), Num("speed", K::F32, 1.0),
-                            Of("subState", K::Hash), Of("subStateCode", K::Text), Num("subStateNumber", K::U32, 0),
-                            Num("subStateCount", K::U32, 0),
-                            RecordsOf("effects", {Num("start", K::F32, 0), Num("end", K::F32, 0),
-                                                  Num("flags", K::U8, 1), Num("type", K::U8, 1, 0, 2),
-                                                  Num("probability", K::U8, 100, 0, 100), Of("sound", K::Hash)})})});
-            k.animTable = true;
-            k.transform = true;
-            k.align = 4;
-            v.push_back(k);
-        }
+        v.push_back(RegisteredKind("ATBL"));
         {
             // A generated texture dictionary of one checker texture: its
             // name inside the dictionary, its size in texels (a power of two).
@@ -813,61 +529,10 @@ const std::vector<Kind>& Kinds()
             k.layer = PKR_LTYPE_TEXTURE;
             v.push_back(k);
         }
-        {
-            // Generated animation data: an SKB animation of `bones` bones
-            // over `frames` frames, bone `bone` turning by `angle` degrees
-            // about `axis` through `pivot` and moving by `move` from
-            // `offset` (there and back with `swing`; with `hold` the whole
-            // turn and move on every frame, a pose), or each bone of
-            // `moves` so; morph targets of the box model of half
-            // sizes `size`, one per scale in `scales`; a morph sequence of
-            // `model` over the targets of `targets`, its `keys` giving the
-            // targets' weights (1 = whole) at each time.
-            Kind k = Plain("ANIM", Head::None, 0, false,
-                           {Num("bones", K::U32, 2, 2, 100), Num("frames", K::U32, 31, 2, 32767),
-                            Num("bone", K::U32, 1, 0, 99), V3("offset"), V3("axis", 0, 0, 1),
-                            Num("angle", K::F32, 0.0, -360.0, 360.0), V3("move"), Num("swing", K::Bool, 0), V3("pivot"),
-                            Num("hold", K::Bool, 0),
-                            RecordsOf("moves", {Num("bone", K::U32, 1, 0, 99), V3("offset"), V3("axis", 0, 0, 1),
-                                                Num("angle", K::F32, 0.0, -360.0, 360.0), V3("move"),
-                                                Num("swing", K::Bool, 0), V3("pivot"), Num("hold", K::Bool, 0)})});
-            k.transform = true;
-            k.align = 4;
-            k.generate = CookSkbAnimation;
-            v.push_back(k);
-            k = Plain("MPHT", Head::None, 0, false,
-                      {V3("size", 0.5f, 0.5f, 0.5f), Req(ListOf(K::Floats, "scales", 64))});
-            k.align = 4;
-            k.generate = CookMorphTargets;
-            v.push_back(k);
-            k = Plain(
-                "MPSQ", Head::None, 0, false,
-                {Req(Of("model", K::Ref)), Req(Of("targets", K::Ref)),
-                 Req(RecordsOf("keys", {Req(Num("time", K::F32, 0.0, 0.0, 3600.0)), Of("weights", K::Param4)}, 256))});
-            k.fourcc = xFourCC("ANIM");
-            k.transform = true;
-            k.align = 4;
-            k.generate = CookMorphSequence;
-            v.push_back(k);
-        }
-        {
-            // A generated world section (CookJsp.cpp): "shape" "room" (a
-            // closed box seen from inside, its floor lightmapped with the
-            // texture named by "lightmap"), "box" (seen from outside) or
-            // "ramp" (a wedge seen from outside, sloping down toward +x),
-            // centred on "pos" with half sizes "size", textured with
-            // "texture"; a room's "pit" (x, y, z) leaves the floor cell
-            // under that point open. Written as two assets: its clump
-            // stream, then its info stream under the section's name.
-            Kind k = Plain("JSP ", Head::None, 0, false,
-                           {Req(Of("shape", K::Text)), V3("pos"),
-                            Within(V3("size", 1.0f, 1.0f, 1.0f), 0.0, kMaxSectionHalfSize, true),
-                            Of("texture", K::Text), Of("lightmap", K::Text), V3("pit")});
-            k.jsp = true;
-            k.layer = PKR_LTYPE_BSP;
-            k.align = 4;
-            v.push_back(k);
-        }
+        v.push_back(RegisteredKind("ANIM"));
+        v.push_back(RegisteredKind("MPHT"));
+        v.push_back(RegisteredKind("MPSQ"));
+        v.push_back(RegisteredKind("JSP "));
         v.push_back(
             Plain("ENV ", Head::Base, eBaseTypeEnv, true,
                   {Of("bspAssetID", K::Ref), Of("startCameraAssetID", K::Ref), Num("climateFlags", K::U32, 0),
@@ -1255,17 +920,7 @@ const std::vector<Kind>& Kinds()
         CameraKinds(v);
         AddAnimListKinds(v);
         AddSurfaceKinds(v);
-        {
-            Kind k = Plain("CSN ", Head::None, 0, false,
-                           {Num("seconds", K::F32, 2.0, 0.2, 20.0), V3("modelSize", 0.5f, 0.5f, 0.5f), V3("modelPos"),
-                            V3("color", 255.0f, 255.0f, 255.0f), V3("cameraPos", 0.0f, 1.0f, -6.0f),
-                            Num("fov", K::F32, 60.0, 1.0, 179.0), Num("trackLeftHz", K::F32, 0.0, 0.0, 24000.0),
-                            Num("trackRightHz", K::F32, 0.0, 0.0, 24000.0),
-                            Num("trackRate", K::F32, 28672.0, 4000.0, 48000.0)});
-            k.align = 32; // read from the file from its own sector
-            k.cutscene = true;
-            v.push_back(k);
-        }
+        v.push_back(RegisteredKind("CSN "));
         LightKinds(v);
         CarryKinds(v);
         InteractionKinds(v);
@@ -1280,23 +935,7 @@ const std::vector<Kind>& Kinds()
         PickupKinds(v);
         CompassKinds(v);
         UIKinds(v);
-        {
-            // A generated navigation mesh (CookNgms.cpp): per sub-mesh its
-            // vertices, its triangles as corner triples and its exits.
-            Kind k = Plain(
-                "NGMS", Head::Base, eBaseTypeNavigationMesh, false,
-                {Req(RecordsOf("subMeshes",
-                               {Req(ListOf(K::Vec3s, "vertices", 255)), Req(ListOf(K::Floats, "triangles", 759)),
-                                RecordsOf("exits",
-                                          {Req(Num("triangle", K::S32, 0, 0, 252)), Req(Num("dest", K::S32, 0, 0, 252)),
-                                           Req(Num("subMesh", K::S32, 0, 0, 63))},
-                                          64)},
-                               64))});
-            k.transform = true;
-            k.align = 4;
-            k.generate = CookNavigationMesh;
-            v.push_back(k);
-        }
+        v.push_back(RegisteredKind("NGMS"));
         {
             // Simple-shadow table: which blob texture each model's shadow
             // uses, and flags for its blob cache.
@@ -1310,15 +949,7 @@ const std::vector<Kind>& Kinds()
         // Cameras: a fly-through names its key data; the keys are generated
         // on a circle (CookFly.h); a rubber-band widget carries its spring.
         v.push_back(Dynamic("game_object:Flythrough", 1, {Req(Of("flyID", K::Ref))}));
-        {
-            Kind k = Plain("FLY ", Head::None, 0, false,
-                           {V3("center"), V3("lookAt"), Num("radius", K::F32, 5.0, 0.001, 1000.0),
-                            Num("height", K::F32, 2.0, -1000.0, 1000.0), Num("keys", K::U32, 30, 0, 18000),
-                            Num("start", K::F32, 0.0, -360.0, 360.0), Num("arc", K::F32, 360.0, -3600.0, 3600.0)});
-            k.align = 4;
-            k.generate = CookFlyKeys;
-            v.push_back(k);
-        }
+        v.push_back(RegisteredKind("FLY "));
         v.push_back(
             Dynamic("game_object:rband_camera_asset", 1,
                     {Num("spring_len", K::F32, 2.5, 0.001, 10.0), Num("spring_const", K::F32, 3.5, 0.001, 10.0),
@@ -1351,31 +982,7 @@ const std::vector<Kind>& Kinds()
                      Num("height_scale", K::F32, 1.0, 0.01, 100.0), Num("density_scale", K::F32, 1.0, 0.0, 100000.0),
                      Num("width_min", K::F32, 0.1, 0.0), Num("height_min", K::F32, 0.25, 0.0),
                      Num("animate", K::F32, 0.0, 0.0, 100000.0)}));
-        {
-            // A painted grass mesh (CookGrass.cpp): vertices and faces (a
-            // flat list of vertex index triples), or a flat grid; the
-            // cooker writes the counts and the bounds.
-            Field grid = Of("grid", K::Struct);
-            Field size = Of("size", K::FloatSlots);
-            size.n = 2;
-            Field cells = Of("cells", K::FloatSlots);
-            cells.n = 2;
-            grid.sub = {V3("pos"),
-                        size,
-                        cells,
-                        Num("height", K::F32, 1.0, 0.0),
-                        Of("color", K::Rgba),
-                        Num("density", K::F32, 255, 0, 255)};
-            Kind k = Plain(
-                "GRSM", Head::Base, 0, false,
-                {RecordsOf("vertices", {V3("pos"), Num("height", K::F32, 1.0, 0.0), V3("normal"), Of("color", K::Rgba)},
-                           65535),
-                 ListOf(K::Floats, "faces", 196605), grid});
-            k.transform = true;
-            k.align = 4;
-            k.generate = pkgtool::CookGrassMesh;
-            v.push_back(k);
-        }
+        v.push_back(RegisteredKind("GRSM"));
         v.push_back(Dynamic("pointer", 1,
                             {V3("loc"), Num("yaw", K::F32, 0.0, -360.0, 360.0),
                              Num("pitch", K::F32, 0.0, -360.0, 360.0), Num("roll", K::F32, 0.0, -360.0, 360.0)}));

@@ -4,7 +4,9 @@
 // The cooker's table of asset kinds: for each kind the package type (or
 // dynamic type name), its head and the record's fields in file order, and
 // the builders the table is written with. The table's order is the order
-// of the schema and of the packages' dictionaries.
+// of the schema and of the packages' dictionaries. A kind with a writer of
+// its own has its row in the writer's file, which registers it
+// (CookRegistry.h); the table names it at its place (RegisteredKind).
 
 #include "xTypes.h"
 #include "xpkrfmt.h"
@@ -104,11 +106,6 @@ struct Kind
     bool texture = false;          // the data is a generated texture dictionary
     bool jsp = false;              // a generated world section: a clump stream and an info stream
     bool transform = false;        // the reader has a read step for the type
-    bool animTable = false;        // the data is an animation table (CookAtbl.h)
-    bool cutscene = false;         // a generated cutscene stream and its table of contents (CookCutscene.h)
-    // Generated data (CookAnim.h): the asset's bytes from its fields.
-    std::vector<u8> (*generate)(const nlohmann::json& fields, const std::vector<u8>& written, std::string& field,
-                                std::string& error) = nullptr;
 };
 
 // Field builders: a field of a kind, with its default and range, and the
@@ -126,6 +123,10 @@ Field Slots(const char* name, u32 n);
 Field RecordsOf(const char* name, std::vector<Field> sub, u32 max = 0xFFFF);
 Field UnionOf(std::vector<Field> forms);
 Field ListOf(K kind, const char* name, u32 max);
+// A shrapnel frag's location (type, bone index, offset, jitter radius)
+// and the light it carries.
+Field FragLocation(const char* name);
+Field FragLight();
 std::vector<Field> EntityFields();
 Field EntityPart(std::vector<Field> extra = {});
 std::vector<Field> ScriptEventFields();
@@ -133,6 +134,10 @@ std::vector<Field> ProgressEventFields();
 std::vector<Field> ModelInstFields();
 Kind Plain(const char* type, Head head, u8 baseType, bool links, std::vector<Field> fields);
 Kind Dynamic(const char* dynName, u16 version, std::vector<Field> fields);
+
+// The row the file that writes the kind `type` registers for it
+// (CookRegistry.h): the table's entry at the kind's place.
+Kind RegisteredKind(const char* type);
 
 // Every kind, in table order, and the kind of a source type (null for none).
 const std::vector<Kind>& Kinds();

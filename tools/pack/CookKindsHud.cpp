@@ -1,9 +1,5 @@
 #include "CookKinds.h"
 
-#include "CookCredits.h"
-#include "CookUIMotion.h"
-#include "CookWire.h"
-
 #include "zBase.h"
 
 namespace pkgtool
@@ -127,85 +123,11 @@ void UIKinds(std::vector<Kind>& v)
 
     v.push_back(Dynamic("ui:controller", 1, UIElementFields()));
 
-    Kind wire = Plain("WIRE", Head::None, 0, false,
-                      {ListOf(K::Vec3s, "points", 65535),
-                       RecordsOf("segments", {Num("start", K::U16, 0), Num("end", K::U16, 0)}, 65535),
-                       RecordsOf("boxes", {V3("min"), V3("max")}, 4096)});
-    wire.align = 32; // read straight from the package file
-    wire.generate = pkgtool::CookWire;
-    v.push_back(wire);
+    v.push_back(RegisteredKind("WIRE"));
 
-    // Credits rolls (CookCredits.h): the layout checks the source's
-    // fields, the writer lays out the roll and scrambles it when asked.
-    {
-        const std::vector<Field> box = {Num("font", K::U32, 0, 0, 3), Of("color", K::Rgba),
-                                        ListOf(K::Floats, "charSize", 2), ListOf(K::Floats, "charSpacing", 2),
-                                        ListOf(K::Floats, "box", 2)};
-        const std::vector<Field> preset = {Num("num", K::U16, 0),     Num("align", K::U16, 0, 0, 4),
-                                           Num("delay", K::F32, 0.0), Num("innerspace", K::F32, 0.0, -1.0, 1.0),
-                                           Of("texture", K::Hash),    Num("x", K::F32, 0.4),
-                                           Num("y", K::F32, 0.0),     Num("w", K::F32, 0.2),
-                                           Num("h", K::F32, 0.15),    RecordsOf("boxes", box, 2)};
-        const std::vector<Field> hunk = {Num("preset", K::U32, 0),
-                                         Num("t0", K::F32, 0.0, 0.0, 36000.0),
-                                         Num("t1", K::F32, 1.0, 0.0, 36000.0),
-                                         Of("text1", K::Text),
-                                         Of("text2", K::Text),
-                                         Of("caption", K::Text)};
-        const std::vector<Field> section = {ListOf(K::Floats, "in", 2),        ListOf(K::Floats, "out", 2),
-                                            ListOf(K::Floats, "fin", 2),       ListOf(K::Floats, "fout", 2),
-                                            Num("len", K::F32, 0.0),           Num("flags", K::U32, 0),
-                                            Num("scrollRate", K::F32, 0.0),    Num("lifetime", K::F32, 0.0),
-                                            RecordsOf("presets", preset, 256), RecordsOf("hunks", hunk, 4096)};
-        Kind crdt = Plain("CRDT", Head::None, 0, false,
-                          {ListOf(K::RefList, "textures", 64), Num("version", K::U32, 1), Num("crdID", K::U32, 0),
-                           Num("totalTime", K::F32, 10.0, 0.001, 36000.0), Num("scrambled", K::Bool, 0),
-                           RecordsOf("sections", section, 256)});
-        crdt.align = 4;
-        crdt.generate = pkgtool::CookCredits;
-        v.push_back(crdt);
-    }
+    v.push_back(RegisteredKind("CRDT"));
 
-    Kind uim = Plain("UIM ", Head::Base, eBaseTypeUIMotion, false,
-                     {Pad(1), Num("in", K::U8, 1, 0, 1), Pad(2), Pad(4), Num("totalTime", K::F32, 1.0, 0.0, 3600.0),
-                      Num("loopTime", K::F32, 0.0, 0.0, 3600.0),
-                      RecordsOf("commands",
-                                {Req(Of("type", K::Hash)),
-                                 Num("startTime", K::F32, 0.0, 0.0, 3600.0),
-                                 Num("endTime", K::F32, 0.0, 0.0, 3600.0),
-                                 Num("accelTime", K::F32, 0.0, 0.0, 3600.0),
-                                 Num("decelTime", K::F32, 0.0, 0.0, 3600.0),
-                                 Num("enabled", K::U8, 1, 0, 1),
-                                 Num("distX", K::F32, 0.0),
-                                 Num("distY", K::F32, 0.0),
-                                 Num("amountX", K::F32, 1.0),
-                                 Num("amountY", K::F32, 1.0),
-                                 Num("centerPivot", K::U8, 0, 0, 1),
-                                 Num("centerOffsetX", K::F32, 0.0),
-                                 Num("centerOffsetY", K::F32, 0.0),
-                                 Num("rotation", K::F32, 0.0),
-                                 Num("startOpacity", K::U8, 255),
-                                 Num("endOpacity", K::U8, 255),
-                                 Num("startX", K::F32, 1.0),
-                                 Num("startY", K::F32, 1.0),
-                                 Num("endX", K::F32, 1.0),
-                                 Num("endY", K::F32, 1.0),
-                                 Num("textScale", K::U8, 0, 0, 1),
-                                 Num("startBrightness", K::U8, 0),
-                                 Num("endBrightness", K::U8, 0),
-                                 Num("startRed", K::U8, 255),
-                                 Num("startGreen", K::U8, 255),
-                                 Num("startBlue", K::U8, 255),
-                                 Num("endRed", K::U8, 255),
-                                 Num("endGreen", K::U8, 255),
-                                 Num("endBlue", K::U8, 255),
-                                 Num("amountU", K::F32, 0.0),
-                                 Num("amountV", K::F32, 0.0)},
-                                255)});
-    uim.align = 4;
-    uim.transform = true; // the reader builds a native record
-    uim.generate = pkgtool::CookUIMotion;
-    v.push_back(uim);
+    v.push_back(RegisteredKind("UIM "));
 }
 
 // World icons ("Quorvalians:Icon", exactly 48 bytes plus links): the

@@ -1,8 +1,5 @@
 #include "CookKinds.h"
 
-#include "CookPickup.h"
-#include "CookThrowable.h"
-
 #include "zCarryableObject.h"
 
 namespace pkgtool
@@ -62,22 +59,7 @@ void InteractionKinds(std::vector<Kind>& v)
                          Of("launchType", K::Hash), Req(Of("launchObject", K::Ref)), Req(Of("targetAsset", K::Ref)),
                          Num("gravity", K::F32, 20.0, 0.001, 1000.0), Num("height", K::F32, 2.0, 0.0, 1000.0)}));
     v.push_back(Plain("MRKR", Head::None, 0, false, {V3("pos")}));
-    // A throwable table: version 3, then one row for each model that can
-    // be grabbed and thrown: the model (its base name, or the model or
-    // model info an entity names), its size class (0 small, 1 medium, 2
-    // large), the shrapnel it breaks into and the damage it deals, within
-    // a radius. Checked by CookThrowable.h.
-    {
-        Kind trwt = Plain("TRWT", Head::Base, 0, true,
-                          {Fixed(3), CountOf(K::Count32, "", "rows"),
-                           RecordsOf("rows",
-                                     {Req(Of("model", K::Ref)), Num("type", K::U32, 0, 0, 2), Of("shrapnel", K::Ref),
-                                      Num("damage", K::S32, 0), Num("damageRadius", K::F32, 0.0, 0.0)},
-                                     1024)});
-        trwt.align = 4;
-        trwt.generate = pkgtool::CookThrowable;
-        v.push_back(trwt);
-    }
+    v.push_back(RegisteredKind("TRWT"));
     HeistKinds(v);
 }
 
@@ -410,23 +392,7 @@ void CookingKinds(std::vector<Kind>& v)
 // type hash and its resting position.
 void PickupKinds(std::vector<Kind>& v)
 {
-    {
-        Kind k = Plain(
-            "TPIK", Head::Base, 0, true,
-            {Fixed(3), CountOf(K::Count32, "", "rows"),
-             RecordsOf("rows",
-                       {Req(Num("typeHash", K::U32)), Req(Of("modelID", K::Ref)), Of("pulseModelID", K::Ref),
-                        Num("pulseTime", K::F32, 1.0, 0.0, 1000.0), Num("pulseAddScale", K::F32, 0.0, -100.0, 100.0),
-                        Num("pulseMoveDown", K::F32, 0.0, -100.0, 100.0), Num("red", K::F32, 1.0, 0.0, 10.0),
-                        Num("green", K::F32, 1.0, 0.0, 10.0), Num("blue", K::F32, 1.0, 0.0, 10.0), Of("color", K::Rgba),
-                        Of("flyingSoundGroupID", K::Ref), Of("usedSoundGroupID", K::Ref),
-                        Of("cantUseSoundGroupID", K::Ref), Num("healthGain", K::U8, 0), Num("powerGain", K::U8, 0),
-                        Num("saveFlag", K::U8, 0), Pad(1)},
-                       1024)});
-        k.align = 4;
-        k.generate = pkgtool::CookPickupTable;
-        v.push_back(k);
-    }
+    v.push_back(RegisteredKind("TPIK"));
     v.push_back(Dynamic("game_object:QV_Pickup", 1, {Req(Num("typeHash", K::U32)), V3("pos")}));
 }
 

@@ -1,9 +1,5 @@
 #include "CookKinds.h"
 
-#include "CookJaw.h"
-#include "CookSound.h"
-#include "CookSubtitles.h"
-
 #include "zBase.h"
 
 namespace pkgtool
@@ -143,51 +139,19 @@ void AddAnimListKinds(std::vector<Kind>& v)
                    1024)});
     ranm.align = 4;
     v.push_back(ranm);
-    Kind jaw = Plain("JAW ", Head::None, 0, false,
-                     {RecordsOf("entries", {Req(Of("sound", K::Hash)), ListOf(K::Floats, "samples", 65535)}, 4096)});
-    jaw.align = 4;
-    jaw.generate = pkgtool::CookJawTable;
-    v.push_back(jaw);
+    v.push_back(RegisteredKind("JAW "));
 }
 
 // Sound groups and sound-info tables (CookSound.h).
 void SoundKinds(std::vector<Kind>& v)
 {
-    Kind sgrp =
-        Plain("SGRP", Head::Base, eBaseTypeSoundGroup, false,
-              {Pad(4), Pad(2), Num("maxPlays", K::U8, 0, 0, 127), Num("priority", K::U8, 128),
-               Num("flags", K::U8, 0, 0, 3), Num("category", K::U8, 0, 0, 6), Num("playRule", K::U8, 0, 0, 4), Pad(1),
-               Num("innerRadius", K::F32, 25.0, 0.0), Num("outerRadius", K::F32, 100.0, 0.0), Pad(4),
-               Req(RecordsOf("sounds",
-                             {Req(Of("sound", K::Hash)), Num("volume", K::F32, 1.0, 0.0, 1.0),
-                              Num("minPitch", K::F32, 0.0, -48.0, 48.0), Num("maxPitch", K::F32, 0.0, -48.0, 48.0)},
-                             255))});
-    sgrp.align = 4;
-    sgrp.transform = true;
-    sgrp.generate = pkgtool::CookSoundGroup;
-    v.push_back(sgrp);
-    Kind sndi =
-        Plain("SNDI", Head::None, 0, false,
-              {Req(RecordsOf(
-                  "sounds", {Req(Of("name", K::Text)), Req(Of("sound", K::Text)), Num("streamed", K::Bool, 0)}, 255))});
-    sndi.align = 32; // read from the package file at scene start
-    sndi.transform = true;
-    sndi.generate = pkgtool::CookSoundInfo;
-    v.push_back(sndi);
+    v.push_back(RegisteredKind("SGRP"));
+    v.push_back(RegisteredKind("SNDI"));
     // A sound-effect object: plays its group on events, at `pos` or, with
     // flags 4, following the entity `attach`.
     v.push_back(Plain("SDFX", Head::Base, eBaseTypeSoundFX, true,
                       {Req(Of("soundGroup", K::Ref)), Of("attach", K::Ref), V3("pos"), Num("flags", K::U32, 0, 0, 4)}));
-    // Subtitles of a cutscene or a movie (CookSubtitles.h).
-    Kind subt = Plain(
-        "SUBT", Head::Base, 0, false,
-        {RecordsOf("lines",
-                   {Req(Num("start", K::F32, 0.0, 0.0)), Req(Num("stop", K::F32, 0.0, 0.0)), Req(Of("text", K::Text))},
-                   65535)});
-    subt.align = 4;
-    subt.transform = true; // the reader checks it and copies it into the scene's heap
-    subt.generate = pkgtool::CookSubtitles;
-    v.push_back(subt);
+    v.push_back(RegisteredKind("SUBT"));
     // A conversation: plays its dialogue group on Play (the link's widget
     // speaks for the third speaker), ends on Stop.
     v.push_back(Dynamic("audio:conversation", 1, {Req(Of("soundGroupID", K::Ref))}));

@@ -1,5 +1,6 @@
 #include "CookLaser.h"
 
+#include "CookRegistry.h"
 #include "RwStreamWrite.h"
 
 #include <algorithm>
@@ -70,3 +71,11 @@ std::vector<u8> FlareTexture(const std::string& name, u32 size)
     return b.Build();
 }
 } // namespace pkgtool
+
+namespace
+{
+const pkgtool::CookRegistration kTextures[] = {
+    {"laser_beam", pkgtool::SizedTexture<pkgtool::LaserBeamTexture>},
+    {"flare", pkgtool::SizedTexture<pkgtool::FlareTexture>},
+};
+} // namespace

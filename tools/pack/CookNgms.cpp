@@ -1,5 +1,9 @@
 #include "CookNgms.h"
 
+#include "CookKinds.h"
+#include "CookRegistry.h"
+#include "zBase.h"
+
 #include <array>
 #include <bit>
 #include <cmath>
@@ -310,3 +314,30 @@ std::vector<u8> CookNavigationMesh(const json& fields, const std::vector<u8>& wr
     return out;
 }
 } // namespace pkgtool
+
+namespace
+{
+// A generated navigation mesh (CookNgms.cpp): per sub-mesh its
+// vertices, its triangles as corner triples and its exits.
+pkgtool::Kind NavigationMeshKind()
+{
+    using namespace pkgtool;
+    Kind k =
+        Plain("NGMS", Head::Base, eBaseTypeNavigationMesh, false,
+              {Req(RecordsOf("subMeshes",
+                             {Req(ListOf(K::Vec3s, "vertices", 255)), Req(ListOf(K::Floats, "triangles", 759)),
+                              RecordsOf("exits",
+                                        {Req(Num("triangle", K::S32, 0, 0, 252)), Req(Num("dest", K::S32, 0, 0, 252)),
+                                         Req(Num("subMesh", K::S32, 0, 0, 63))},
+                                        64)},
+                             64))});
+    k.transform = true;
+    k.align = 4;
+    return k;
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"NGMS", NavigationMeshKind},
+    {"NGMS", pkgtool::CookNavigationMesh},
+};
+} // namespace

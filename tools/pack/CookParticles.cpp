@@ -1,7 +1,10 @@
 #include "CookParticles.h"
 
+#include "CookKinds.h"
+#include "CookRegistry.h"
 #include "xParCmd.h"
 #include "xParSys.h"
+#include "zBase.h"
 
 #include <nlohmann/json.hpp>
 
@@ -92,3 +95,36 @@ std::vector<u8> CookParticleSystem(const nlohmann::json& fields, const std::vect
     return out;
 }
 } // namespace pkgtool
+
+namespace
+{
+// Level particles. A particle system: its carried type word
+// ("parsType": the asset's own "type" names the kind), its parent system, its
+// texture, the group's priority and particle limit (0: none),
+// render type (0 sprite .. 6), blend indices (0 ZERO .. 10
+// SRCALPHASAT), flags (0x1 visible, 0x2 no aging, 0x8..0x40
+// pivots, 0x80 ordered tanks, 0x100 bright) and its commands
+// (CookParticles.h).
+pkgtool::Kind ParticleSystemKind()
+{
+    using namespace pkgtool;
+    Field cmd = RecordsOf("commands",
+                          {Req(Num("type", K::U32, 0, 0, 34)), Num("enabled", K::Bool, 1), Num("mode", K::U8, 0),
+                           Pad(2), Of("f", K::FloatSlots), Num("birthMode", K::U8, 0, 0, 6),
+                           Num("rows", K::U8, 1, 1, 16), Num("cols", K::U8, 1, 1, 16), Pad(1)},
+                          255);
+    cmd.sub[4].n = 10;
+    Kind pars = Plain("PARS", Head::Base, eBaseTypeParticleSystem, true,
+                      {Num("parsType", K::U32, 0), Of("parentParSysID", K::Ref), Of("textureID", K::Ref), Pad(1),
+                       Num("priority", K::U8, 0), Num("maxPar", K::U16, 0), Num("renderFunc", K::U8, 0, 0, 6),
+                       Num("renderSrcBlendMode", K::U8, 4, 0, 10), Num("renderDstBlendMode", K::U8, 5, 0, 10), Pad(5),
+                       Num("parFlags", K::U32, 1, 0, 0x1FF), cmd});
+    pars.transform = true; // the reader swaps the records by type
+    return pars;
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"PARS", ParticleSystemKind},
+    {"PARS", pkgtool::CookParticleSystem},
+};
+} // namespace

@@ -1,5 +1,9 @@
 #include "CookPickup.h"
 
+#include "CookKinds.h"
+#include "CookRegistry.h"
+#include "zBase.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstring>
@@ -48,3 +52,29 @@ std::vector<u8> CookPickupTable(const nlohmann::json&, const std::vector<u8>& wr
     return written;
 }
 } // namespace pkgtool
+
+namespace
+{
+pkgtool::Kind PickupTableKind()
+{
+    using namespace pkgtool;
+    Kind k = Plain(
+        "TPIK", Head::Base, 0, true,
+        {Fixed(3), CountOf(K::Count32, "", "rows"),
+         RecordsOf("rows",
+                   {Req(Num("typeHash", K::U32)), Req(Of("modelID", K::Ref)), Of("pulseModelID", K::Ref),
+                    Num("pulseTime", K::F32, 1.0, 0.0, 1000.0), Num("pulseAddScale", K::F32, 0.0, -100.0, 100.0),
+                    Num("pulseMoveDown", K::F32, 0.0, -100.0, 100.0), Num("red", K::F32, 1.0, 0.0, 10.0),
+                    Num("green", K::F32, 1.0, 0.0, 10.0), Num("blue", K::F32, 1.0, 0.0, 10.0), Of("color", K::Rgba),
+                    Of("flyingSoundGroupID", K::Ref), Of("usedSoundGroupID", K::Ref), Of("cantUseSoundGroupID", K::Ref),
+                    Num("healthGain", K::U8, 0), Num("powerGain", K::U8, 0), Num("saveFlag", K::U8, 0), Pad(1)},
+                   1024)});
+    k.align = 4;
+    return k;
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"TPIK", PickupTableKind},
+    {"TPIK", pkgtool::CookPickupTable},
+};
+} // namespace

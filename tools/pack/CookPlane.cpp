@@ -1,6 +1,9 @@
 #include "CookPlane.h"
 
+#include "CookRegistry.h"
 #include "RwStreamWrite.h"
+
+#include <nlohmann/json.hpp>
 
 namespace pkgtool
 {
@@ -39,3 +42,17 @@ std::vector<u8> PlaneModel(f32 halfX, f32 halfZ, u32 cells, f32 uvSpan, const st
     return cb.Build();
 }
 } // namespace pkgtool
+
+namespace
+{
+bool WritePlane(const nlohmann::json& fields, u8 alpha, std::vector<u8>& out, std::string&, std::string&)
+{
+    const auto sz = fields.find("size");
+    const bool given = sz != fields.end();
+    out = pkgtool::PlaneModel(given ? (*sz)[0].get<f32>() : 0.5f, given ? (*sz)[2].get<f32>() : 0.5f, 4,
+                              fields.value("uvSpan", 1.0f), fields.value("texture", std::string()), alpha);
+    return true;
+}
+
+const pkgtool::CookRegistration kModel{"plane", WritePlane};
+} // namespace

@@ -13,6 +13,7 @@
 // A destructible has at least one state and hit points above 0; the states'
 // thresholds ("percent") rise and none is above 100.
 
+#include "CookKinds.h"
 #include "xTypes.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -29,6 +30,14 @@ std::vector<u8> CookPendulum(const nlohmann::json& fields, const std::vector<u8>
                              std::string& error);
 std::vector<u8> CookDestructible(const nlohmann::json& fields, const std::vector<u8>& written, std::string& field,
                                  std::string& error);
+// A platform's data ("plat") and motion ("motion") fields, the motion also
+// a pendulum's and a button's.
+struct PlatformFields
+{
+    Field platform;
+    Field motion;
+};
+PlatformFields ThePlatformFields();
 } // namespace pkgtool
 
 #endif

@@ -1,8 +1,10 @@
 #include "CookRing.h"
 
+#include "CookRegistry.h"
 #include "RwStreamWrite.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace pkgtool
 {
@@ -37,3 +39,26 @@ std::vector<u8> RingModel(f32 inner, f32 outer, u32 segments, const u8 rgb[3])
     return cb.Build();
 }
 } // namespace pkgtool
+
+namespace
+{
+// A flat ring: outer radius size's x, inner radius size's z.
+bool WriteRing(const nlohmann::json& fields, u8, std::vector<u8>& out, std::string& field, std::string& error)
+{
+    const auto sz = fields.find("size");
+    const f32 outer = sz != fields.end() ? (*sz)[0].get<f32>() : 0.5f;
+    const f32 inner = sz != fields.end() ? (*sz)[2].get<f32>() : 0.0f;
+    u8 rgb[3] = {255, 255, 255};
+    pkgtool::SourceColour(fields, rgb);
+    if (!(outer > 0.0f) || !(inner >= 0.0f) || !(inner < outer))
+    {
+        field = "size";
+        error = "a ring's outer radius (x) must be above its inner radius (z), and that at least 0";
+        return false;
+    }
+    out = pkgtool::RingModel(inner, outer, 48, rgb);
+    return true;
+}
+
+const pkgtool::CookRegistration kModel{"ring", WriteRing};
+} // namespace

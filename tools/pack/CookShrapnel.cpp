@@ -1,5 +1,9 @@
 #include "CookShrapnel.h"
 
+#include "CookKinds.h"
+#include "CookRegistry.h"
+#include "zBase.h"
+
 namespace pkgtool
 {
 namespace
@@ -193,3 +197,65 @@ std::vector<u8> CookShrapnelFrags(const nlohmann::json&, const std::vector<u8>& 
     return v;
 }
 } // namespace pkgtool
+
+namespace
+{
+// A burst of the other frag kinds ("SHRP:frags", CookShrapnel.h):
+// each frag names its kind (2 another burst, 3 a particle spray,
+// 5 lightning, 6 a sound, 8 an explosion, 9 a screen warp, 10
+// fire, 11 a light, 12 smoke puffs, 13 a goo drop) and the fields
+// that kind reads; the rest stay 0.
+pkgtool::Kind FragsKind()
+{
+    using namespace pkgtool;
+    const auto loc = FragLocation;
+    const Field light = FragLight();
+    Kind frags = Plain("SHRP:frags", Head::None, 0, false,
+                       {CountOf(K::Count32, "", "frags"), Of("shrapnelID", K::Hash), Pad(4),
+                        RecordsOf("frags",
+                                  {Req(Num("kind", K::U32, 0, 2, 13)),
+                                   Req(Num("id", K::U32, 0, 1)),
+                                   Num("parent0", K::U32, 0),
+                                   Num("parent1", K::U32, 0),
+                                   Num("lifetime", K::F32, 1.0, 0.0),
+                                   Num("delay", K::F32, 0.0, 0.0),
+                                   Of("burstID", K::Ref),
+                                   Of("emitterID", K::Ref),
+                                   Of("soundID", K::Ref),
+                                   Of("dropModelID", K::Ref),
+                                   Of("splatModelID", K::Ref),
+                                   Of("splatBurstID", K::Ref),
+                                   Of("type", K::Hash),
+                                   loc("loc"),
+                                   loc("end"),
+                                   loc("vel"),
+                                   Num("flags", K::U32, 0),
+                                   Num("radius", K::F32, 0.0, 0.0),
+                                   Num("duration", K::F32, 0.0, 0.0),
+                                   Num("intensity", K::F32, 1.0),
+                                   Num("freq", K::F32, 1.0),
+                                   Num("repeat_delay", K::F32, 0.0, 0.0),
+                                   Num("rate", K::F32, 0.0, 0.0),
+                                   Num("scale", K::F32, 1.0, 0.0),
+                                   Num("fuel", K::F32, 0.0, 0.0),
+                                   Num("heat", K::F32, 0.0, 0.0),
+                                   Num("minScale", K::F32, 1.0, 0.0),
+                                   Num("maxScale", K::F32, 1.0, 0.0),
+                                   light,
+                                   Num("damage", K::F32, 0.0, 0.0),
+                                   Num("knockback", K::F32, 0.0, 0.0),
+                                   Num("height", K::F32, 0.0, 0.0),
+                                   V3("boundCenter"),
+                                   Num("boundRadius", K::F32, 0.0, 0.0),
+                                   Num("custom_flags", K::U32, 0)},
+                                  256)});
+    frags.align = 4;
+    frags.transform = true;
+    return frags;
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"SHRP:frags", FragsKind},
+    {"SHRP:frags", pkgtool::CookShrapnelFrags},
+};
+} // namespace

@@ -1,8 +1,11 @@
 #include "CookSound.h"
 
+#include "CookKinds.h"
+#include "CookRegistry.h"
 #include "SoundInfoWriter.h"
 #include "SoundRecipe.h"
 #include "xString.h"
+#include "zBase.h"
 
 #include <nlohmann/json.hpp>
 
@@ -149,3 +152,42 @@ bool CutsceneTrackHeader(const std::string& recipe, CutsceneAudioHeader& out)
     return true;
 }
 } // namespace pkgtool
+
+namespace
+{
+pkgtool::Kind SoundGroupKind()
+{
+    using namespace pkgtool;
+    Kind sgrp =
+        Plain("SGRP", Head::Base, eBaseTypeSoundGroup, false,
+              {Pad(4), Pad(2), Num("maxPlays", K::U8, 0, 0, 127), Num("priority", K::U8, 128),
+               Num("flags", K::U8, 0, 0, 3), Num("category", K::U8, 0, 0, 6), Num("playRule", K::U8, 0, 0, 4), Pad(1),
+               Num("innerRadius", K::F32, 25.0, 0.0), Num("outerRadius", K::F32, 100.0, 0.0), Pad(4),
+               Req(RecordsOf("sounds",
+                             {Req(Of("sound", K::Hash)), Num("volume", K::F32, 1.0, 0.0, 1.0),
+                              Num("minPitch", K::F32, 0.0, -48.0, 48.0), Num("maxPitch", K::F32, 0.0, -48.0, 48.0)},
+                             255))});
+    sgrp.align = 4;
+    sgrp.transform = true;
+    return sgrp;
+}
+
+pkgtool::Kind SoundInfoKind()
+{
+    using namespace pkgtool;
+    Kind sndi =
+        Plain("SNDI", Head::None, 0, false,
+              {Req(RecordsOf(
+                  "sounds", {Req(Of("name", K::Text)), Req(Of("sound", K::Text)), Num("streamed", K::Bool, 0)}, 255))});
+    sndi.align = 32; // read from the package file at scene start
+    sndi.transform = true;
+    return sndi;
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"SGRP", SoundGroupKind},
+    {"SGRP", pkgtool::CookSoundGroup},
+    {"SNDI", SoundInfoKind},
+    {"SNDI", pkgtool::CookSoundInfo},
+};
+} // namespace

@@ -1,5 +1,6 @@
 #include "CookStreak.h"
 
+#include "CookRegistry.h"
 #include "RwStreamWrite.h"
 
 #include <algorithm>
@@ -39,3 +40,8 @@ std::vector<u8> StreakTexture(const std::string& name, u32 size)
     return b.Build();
 }
 } // namespace pkgtool
+
+namespace
+{
+const pkgtool::CookRegistration kTexture{"streak", pkgtool::SizedTexture<pkgtool::StreakTexture>};
+} // namespace

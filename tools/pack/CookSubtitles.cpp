@@ -1,5 +1,9 @@
 #include "CookSubtitles.h"
 
+#include "CookKinds.h"
+#include "CookRegistry.h"
+#include "zBase.h"
+
 #include <nlohmann/json.hpp>
 
 #include <bit>
@@ -109,3 +113,25 @@ std::vector<u8> CookSubtitles(const nlohmann::json& fields, const std::vector<u8
     return BuildSubtitles(written, lines);
 }
 } // namespace pkgtool
+
+namespace
+{
+// Subtitles of a cutscene or a movie (CookSubtitles.h).
+pkgtool::Kind SubtitlesKind()
+{
+    using namespace pkgtool;
+    Kind subt = Plain(
+        "SUBT", Head::Base, 0, false,
+        {RecordsOf("lines",
+                   {Req(Num("start", K::F32, 0.0, 0.0)), Req(Num("stop", K::F32, 0.0, 0.0)), Req(Of("text", K::Text))},
+                   65535)});
+    subt.align = 4;
+    subt.transform = true; // the reader checks it and copies it into the scene's heap
+    return subt;
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"SUBT", SubtitlesKind},
+    {"SUBT", pkgtool::CookSubtitles},
+};
+} // namespace

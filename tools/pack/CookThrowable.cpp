@@ -1,5 +1,9 @@
 #include "CookThrowable.h"
 
+#include "CookKinds.h"
+#include "CookRegistry.h"
+#include "zBase.h"
+
 #include <nlohmann/json.hpp>
 
 #include <set>
@@ -38,3 +42,29 @@ std::vector<u8> CookThrowable(const nlohmann::json&, const std::vector<u8>& writ
     return written;
 }
 } // namespace pkgtool
+
+namespace
+{
+// A throwable table: version 3, then one row for each model that can
+// be grabbed and thrown: the model (its base name, or the model or
+// model info an entity names), its size class (0 small, 1 medium, 2
+// large), the shrapnel it breaks into and the damage it deals, within
+// a radius. Checked by CookThrowable.h.
+pkgtool::Kind ThrowableKind()
+{
+    using namespace pkgtool;
+    Kind trwt = Plain("TRWT", Head::Base, 0, true,
+                      {Fixed(3), CountOf(K::Count32, "", "rows"),
+                       RecordsOf("rows",
+                                 {Req(Of("model", K::Ref)), Num("type", K::U32, 0, 0, 2), Of("shrapnel", K::Ref),
+                                  Num("damage", K::S32, 0), Num("damageRadius", K::F32, 0.0, 0.0)},
+                                 1024)});
+    trwt.align = 4;
+    return trwt;
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"TRWT", ThrowableKind},
+    {"TRWT", pkgtool::CookThrowable},
+};
+} // namespace

@@ -1,5 +1,9 @@
 #include "CookTrigger.h"
 
+#include "CookKinds.h"
+#include "CookRegistry.h"
+#include "zBase.h"
+
 #include <nlohmann/json.hpp>
 
 namespace pkgtool
@@ -83,3 +87,31 @@ std::vector<u8> CookTrigger(const nlohmann::json&, const std::vector<u8>& writte
     return written;
 }
 } // namespace pkgtool
+
+namespace
+{
+// A trigger volume: the entity record (subtype 0 box, 1 sphere,
+// 2 cylinder, 3 circle, 4 quad, 5 flat box), the shape's points
+// (box: opposite corners p0 and p1; sphere: centre p0, radius p1's
+// x), the one-way direction and the flags. A camera transition
+// volume (flag 0x1000) holds its control curve and its two cameras
+// where a one-way trigger holds its direction, a no-enter volume
+// its safe area's centre. Watch links and jump flags are checked
+// by CookTrigger.h.
+pkgtool::Kind TriggerKind()
+{
+    using namespace pkgtool;
+    Field camTransition = Of("camTransition", K::Struct);
+    camTransition.sub = {Req(Of("curveID", K::Ref)), Req(Of("cameraAID", K::Ref)), Req(Of("cameraBID", K::Ref))};
+    Kind trig = Plain("TRIG", Head::Base, eBaseTypeTrigger, true,
+                      {EntityPart(), V3("p0"), V3("p1"), V3("p2"), V3("p3"),
+                       UnionOf({V3("direction"), camTransition, V3("safeAreaCenter")}), Num("flags", K::U16, 0),
+                       Num("safeAreaRadius", K::U16, 0)});
+    return trig;
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"TRIG", TriggerKind},
+    {"TRIG", pkgtool::CookTrigger},
+};
+} // namespace

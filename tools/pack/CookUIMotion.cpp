@@ -1,5 +1,9 @@
 #include "CookUIMotion.h"
 
+#include "CookKinds.h"
+#include "CookRegistry.h"
+#include "zBase.h"
+
 #include <nlohmann/json.hpp>
 
 #include <bit>
@@ -152,3 +156,55 @@ std::vector<u8> CookUIMotion(const nlohmann::json& fields, const std::vector<u8>
     return out;
 }
 } // namespace pkgtool
+
+namespace
+{
+pkgtool::Kind UIMotionKind()
+{
+    using namespace pkgtool;
+    Kind uim = Plain("UIM ", Head::Base, eBaseTypeUIMotion, false,
+                     {Pad(1), Num("in", K::U8, 1, 0, 1), Pad(2), Pad(4), Num("totalTime", K::F32, 1.0, 0.0, 3600.0),
+                      Num("loopTime", K::F32, 0.0, 0.0, 3600.0),
+                      RecordsOf("commands",
+                                {Req(Of("type", K::Hash)),
+                                 Num("startTime", K::F32, 0.0, 0.0, 3600.0),
+                                 Num("endTime", K::F32, 0.0, 0.0, 3600.0),
+                                 Num("accelTime", K::F32, 0.0, 0.0, 3600.0),
+                                 Num("decelTime", K::F32, 0.0, 0.0, 3600.0),
+                                 Num("enabled", K::U8, 1, 0, 1),
+                                 Num("distX", K::F32, 0.0),
+                                 Num("distY", K::F32, 0.0),
+                                 Num("amountX", K::F32, 1.0),
+                                 Num("amountY", K::F32, 1.0),
+                                 Num("centerPivot", K::U8, 0, 0, 1),
+                                 Num("centerOffsetX", K::F32, 0.0),
+                                 Num("centerOffsetY", K::F32, 0.0),
+                                 Num("rotation", K::F32, 0.0),
+                                 Num("startOpacity", K::U8, 255),
+                                 Num("endOpacity", K::U8, 255),
+                                 Num("startX", K::F32, 1.0),
+                                 Num("startY", K::F32, 1.0),
+                                 Num("endX", K::F32, 1.0),
+                                 Num("endY", K::F32, 1.0),
+                                 Num("textScale", K::U8, 0, 0, 1),
+                                 Num("startBrightness", K::U8, 0),
+                                 Num("endBrightness", K::U8, 0),
+                                 Num("startRed", K::U8, 255),
+                                 Num("startGreen", K::U8, 255),
+                                 Num("startBlue", K::U8, 255),
+                                 Num("endRed", K::U8, 255),
+                                 Num("endGreen", K::U8, 255),
+                                 Num("endBlue", K::U8, 255),
+                                 Num("amountU", K::F32, 0.0),
+                                 Num("amountV", K::F32, 0.0)},
+                                255)});
+    uim.align = 4;
+    uim.transform = true; // the reader builds a native record
+    return uim;
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"UIM ", UIMotionKind},
+    {"UIM ", pkgtool::CookUIMotion},
+};
+} // namespace

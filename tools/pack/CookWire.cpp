@@ -1,5 +1,9 @@
 #include "CookWire.h"
 
+#include "CookKinds.h"
+#include "CookRegistry.h"
+#include "zBase.h"
+
 #include <nlohmann/json.hpp>
 
 namespace pkgtool
@@ -137,3 +141,22 @@ std::vector<u8> CookWire(const nlohmann::json& fields, const std::vector<u8>& wr
     return WireAsset(points, segments);
 }
 } // namespace pkgtool
+
+namespace
+{
+pkgtool::Kind WireKind()
+{
+    using namespace pkgtool;
+    Kind wire = Plain("WIRE", Head::None, 0, false,
+                      {ListOf(K::Vec3s, "points", 65535),
+                       RecordsOf("segments", {Num("start", K::U16, 0), Num("end", K::U16, 0)}, 65535),
+                       RecordsOf("boxes", {V3("min"), V3("max")}, 4096)});
+    wire.align = 32; // read straight from the package file
+    return wire;
+}
+
+const pkgtool::CookRegistration kRegistrations[] = {
+    {"WIRE", WireKind},
+    {"WIRE", pkgtool::CookWire},
+};
+} // namespace

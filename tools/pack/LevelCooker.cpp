@@ -2,21 +2,7 @@
 
 #include "CookKinds.h"
 #include "CookAnim.h"
-#include "CookAtbl.h"
-#include "CookBlob.h"
-#include "CookCutscene.h"
-#include "CookDome.h"
-#include "CookDoor.h"
-#include "CookFigure.h"
-#include "CookFlame.h"
-#include "CookFxTextures.h"
-#include "CookGlyphs.h"
-#include "CookGrass.h"
-#include "CookJsp.h"
-#include "CookLaser.h"
-#include "CookPlane.h"
-#include "CookRing.h"
-#include "CookStreak.h"
+#include "CookRegistry.h"
 
 #include "MovieWriter.h"
 #include "PkgAssetWriter.h"
@@ -142,6 +128,19 @@ std::vector<u8> GradientTexture(const std::string& name, u32 size)
                                      RwRGBA{120, 120, 120, 255}));
     return t.Build();
 }
+
+bool WriteTile(const TextureSource& source, std::vector<u8>& out, std::string&, std::string&)
+{
+    u8 rgb[3] = {255, 255, 255};
+    SourceTextureColour(source.fields, rgb);
+    out = TileTexture(source.name, source.size, rgb);
+    return true;
+}
+
+const CookRegistration kTextures[] = {
+    {"tile", WriteTile},
+    {"gradient", SizedTexture<GradientTexture>},
+};
 
 bool IsVariable(const std::string& name)
 {
@@ -289,15 +288,12 @@ private:
     PkgAsset StartAsset(const Kind& kind, const json* links, u16 baseFlags);
     void CheckCurve(json& fields);
     void CheckSoundGroup(json& fields);
-    void Generate(const Kind& kind, json& fields, PkgAsset& asset);
+    void Generate(const Kind& kind, KindWriter writer, json& fields, PkgAsset& asset);
     void GenerateMovie(json& fields, std::vector<u8>& data);
     void GenerateModel(json& fields, std::vector<u8>& data);
-    void GenerateAnimTable(json& fields, std::vector<u8>& data);
     void GenerateTexture(json& fields, std::vector<u8>& data);
-    void GenerateCutscene(const Kind& kind, json& fields, PkgAsset& asset, PkgDesc& pkgDesc,
-                          std::map<s32, size_t>& layerOf);
-    void GenerateWorldSection(const Kind& kind, json& fields, PkgAsset& asset, PkgDesc& pkgDesc,
-                              std::map<s32, size_t>& layerOf);
+    // The cooker as a registered asset writer sees it.
+    class AssetContext;
 
     std::string m_file;
     std::vector<std::string>& m_errors;
@@ -309,6 +305,31 @@ private:
     std::set<std::string> m_resident;           // the names the resident packages give
     std::map<u32, std::string> m_byId;          // the names of the package and the resident packages by id
     std::map<std::string, size_t> m_order;      // the package's names and their places in the source
+};
+
+class Cooker::AssetContext final : public CookContext
+{
+public:
+    AssetContext(Cooker& cooker, const Kind& kind, PkgDesc& pkgDesc, std::map<s32, size_t>& layerOf)
+        : m_cooker(cooker), m_kind(kind), m_pkgDesc(pkgDesc), m_layerOf(layerOf)
+    {
+    }
+    const std::string& AssetName() const override { return m_cooker.m_asset; }
+    u32 Ref(const std::string& name, const std::string& field, bool required) override
+    {
+        return m_cooker.RefOf(json(name), field, required);
+    }
+    void Fail(const std::string& field, const std::string& what) override
+    {
+        m_cooker.Fail(m_cooker.m_asset, field, what);
+    }
+    void AddAsset(PkgAsset asset) override;
+
+private:
+    Cooker& m_cooker;
+    const Kind& m_kind;
+    PkgDesc& m_pkgDesc;
+    std::map<s32, size_t>& m_layerOf;
 };
 
 bool Cooker::NumberOf(const Field& f, const json* v, const std::string& path, double& out)
@@ -1041,6 +1062,11 @@ void AddToLayer(PkgDesc& pkgDesc, std::map<s32, size_t>& layerOf, s32 type, PkgA
 
 } // namespace
 
+void Cooker::AssetContext::AddAsset(PkgAsset asset)
+{
+    AddToLayer(m_pkgDesc, m_layerOf, m_kind.layer, std::move(asset));
+}
+
 bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resident, CookedLevel& out)
 {
     out = CookedLevel();
@@ -1248,9 +1274,9 @@ void Cooker::CookAsset(const json& a, const std::string& name, CookedLevel& out,
     {
         CheckSoundGroup(fields);
     }
-    if (kind->generate && clean())
+    if (const KindWriter writer = FindKindWriter(kind->type); writer != nullptr && clean())
     {
-        Generate(*kind, fields, asset);
+        Generate(*kind, writer, fields, asset);
     }
     if (kind->movie && clean())
     {
@@ -1270,21 +1296,14 @@ void Cooker::CookAsset(const json& a, const std::string& name, CookedLevel& out,
     {
         GenerateModel(fields, asset.data);
     }
-    if (kind->animTable && clean())
-    {
-        GenerateAnimTable(fields, asset.data);
-    }
     if (kind->texture && clean())
     {
         GenerateTexture(fields, asset.data);
     }
-    if (kind->cutscene && clean())
+    if (const AssetWriter writer = FindAssetWriter(kind->type); writer != nullptr && clean())
     {
-        GenerateCutscene(*kind, fields, asset, out.pkgDesc, layerOf);
-    }
-    if (kind->jsp && clean())
-    {
-        GenerateWorldSection(*kind, fields, asset, out.pkgDesc, layerOf);
+        AssetContext context(*this, *kind, out.pkgDesc, layerOf);
+        writer(context, fields, asset);
     }
     // A movie with "stream" stays on disc for the texture manager,
     // which plays it as a texture.
@@ -1427,11 +1446,11 @@ void Cooker::CheckSoundGroup(json& fields)
 }
 
 // A kind's generated data, from its fields and written record.
-void Cooker::Generate(const Kind& kind, json& fields, PkgAsset& asset)
+void Cooker::Generate(const Kind& kind, KindWriter writer, json& fields, PkgAsset& asset)
 {
     std::string field;
     std::string error;
-    std::vector<u8> data = kind.generate(fields, asset.data, field, error);
+    std::vector<u8> data = writer(fields, asset.data, field, error);
     if (error.empty() && kind.type == "SNDI" && data.size() >= 4)
     {
         // A sound-info table starts with its own asset id, which
@@ -1503,116 +1522,19 @@ void Cooker::GenerateModel(json& fields, std::vector<u8>& data)
         }
         data = bar.Build();
     }
-    else if (shape == "figure")
+    else if (const ModelWriter writer = FindModelWriter(shape); writer != nullptr)
     {
-        const auto col = fields.find("color");
-        u8 rgb[3] = {255, 255, 255};
-        for (int i = 0; col != fields.end() && i < 3; i++)
+        std::string field;
+        std::string error;
+        if (!writer(fields, alpha, data, field, error))
         {
-            const f32 c = (*col)[size_t(i)].get<f32>();
-            rgb[i] = u8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
+            Fail(m_asset, field, error);
         }
-        // "scale" sizes the figure (a vehicle player's model is
-        // drawn at a twelfth of its size).
-        data = FigureModel(rgb[0], rgb[1], rgb[2], fields.value("scale", 1.0f));
-    }
-    else if (shape == "plane")
-    {
-        const auto sz = fields.find("size");
-        const bool given = sz != fields.end();
-        data = PlaneModel(given ? (*sz)[0].get<f32>() : 0.5f, given ? (*sz)[2].get<f32>() : 0.5f, 4,
-                          fields.value("uvSpan", 1.0f), fields.value("texture", std::string()), alpha);
-    }
-    else if (shape == "dome")
-    {
-        const auto sz = fields.find("size");
-        const f32 radius = sz != fields.end() ? (*sz)[0].get<f32>() : 0.5f;
-        const auto col = fields.find("color");
-        u8 rgb[3] = {255, 255, 255};
-        for (int i = 0; col != fields.end() && i < 3; i++)
-        {
-            const f32 c = (*col)[size_t(i)].get<f32>();
-            rgb[i] = u8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
-        }
-        if (!(radius > 0.0f))
-        {
-            Fail(m_asset, "size", "a dome's radius (x) must be above 0");
-        }
-        data = pkgtool::DomeModel(radius > 0.0f ? radius : 1.0f, 8, 16, rgb);
-    }
-    else if (shape == "ring")
-    {
-        // A flat ring: outer radius size's x, inner radius size's z.
-        const auto sz = fields.find("size");
-        const f32 outer = sz != fields.end() ? (*sz)[0].get<f32>() : 0.5f;
-        const f32 inner = sz != fields.end() ? (*sz)[2].get<f32>() : 0.0f;
-        const auto col = fields.find("color");
-        u8 rgb[3] = {255, 255, 255};
-        for (int i = 0; col != fields.end() && i < 3; i++)
-        {
-            const f32 c = (*col)[size_t(i)].get<f32>();
-            rgb[i] = u8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
-        }
-        if (!(outer > 0.0f) || !(inner >= 0.0f) || !(inner < outer))
-        {
-            Fail(m_asset, "size", "a ring's outer radius (x) must be above its inner radius (z), and that at least 0");
-        }
-        else
-        {
-            data = pkgtool::RingModel(inner, outer, 48, rgb);
-        }
-    }
-    else if (shape == "door")
-    {
-        const auto sz = fields.find("size");
-        const f32 hw = sz != fields.end() ? (*sz)[0].get<f32>() : 0.5f;
-        const f32 h = sz != fields.end() ? (*sz)[1].get<f32>() : 0.5f;
-        const f32 d = sz != fields.end() ? (*sz)[2].get<f32>() : 0.5f;
-        if (!(hw > 0.0f) || !(h > 0.0f) || !(d > 0.0f) || fields.value("texture", std::string()).empty())
-        {
-            Fail(m_asset, "size", "a door needs an opening (size's x and y above 0), a depth (z) and a sign's texture");
-        }
-        else
-        {
-            data = pkgtool::DoorModel(hw, h, d, fields.value("texture", std::string()));
-        }
-    }
-    else if (shape == "blades")
-    {
-        // Prelit grass blades: "color" at the roots, the tips a
-        // lighter shade of it.
-        const auto col = fields.find("color");
-        u8 rgb[3] = {60, 150, 50};
-        for (int i = 0; col != fields.end() && i < 3; i++)
-        {
-            const f32 c = (*col)[size_t(i)].get<f32>();
-            rgb[i] = u8(c >= 0.0f && c <= 255.0f ? c : 0.0f);
-        }
-        const u8 tip[3] = {u8(std::min(255, rgb[0] + 60)), u8(std::min(255, rgb[1] + 60)),
-                           u8(std::min(255, rgb[2] + 40))};
-        data = pkgtool::BladeModel(3, rgb, tip);
     }
     else
     {
         Fail(m_asset, "shape",
              "must be \"box\", \"skinned bar\", \"figure\", \"plane\", \"dome\", \"ring\", \"door\" or \"blades\"");
-    }
-}
-
-void Cooker::GenerateAnimTable(json& fields, std::vector<u8>& data)
-{
-    // The table's lists are read as the cooker finds them: a name
-    // where a number goes (or the other way round) is an error in
-    // the source, not the end of the cook.
-    try
-    {
-        data = AtblFromSource(
-            fields, [&](const std::string& n) { return RefOf(json(n), "raws", true); },
-            [&](const std::string& field, const std::string& what) { Fail(m_asset, field, what); });
-    }
-    catch (const json::exception& e)
-    {
-        Fail(m_asset, "raws", std::string("a value of the table has the wrong type (") + e.what() + ")");
     }
 }
 
@@ -1628,128 +1550,18 @@ void Cooker::GenerateTexture(json& fields, std::vector<u8>& data)
     {
         const std::string pattern = fields.value("pattern", std::string());
         const std::string texName = fields["texture"].get<std::string>();
-        if (pattern == "label")
+        // A pattern no writer knows is the checker.
+        const TextureWriter writer = FindTextureWriter(pattern);
+        std::string field;
+        std::string error;
+        if (writer == nullptr)
         {
-            std::string error;
-            if (!LabelTexture(texName, fields.value("text", std::string()), data, error))
-            {
-                Fail(m_asset, "text", error);
-            }
+            data = CheckerTexture(texName, size);
         }
-        else if (pattern.rfind("glyphs_", 0) == 0)
+        else if (!writer(TextureSource{texName, pattern, size, fields}, data, field, error))
         {
-            if (!GlyphTexture(texName, pattern.substr(7), data))
-            {
-                Fail(m_asset, "pattern",
-                     "\"" + pattern + "\" is no glyph texture (glyphs_futura, glyphs_qv, glyphs_codepage)");
-            }
+            Fail(m_asset, field, error);
         }
-        else if (pattern == "solid" || pattern == "tile")
-        {
-            u8 rgb[3] = {255, 255, 255};
-            const auto c = fields.find("color");
-            for (int i = 0; c != fields.end() && c->is_array() && c->size() == 3 && i < 3; i++)
-            {
-                const f32 v = (*c)[i].get<f32>();
-                rgb[i] = u8(v >= 0.0f && v <= 255.0f ? v : 0.0f);
-            }
-            data = pattern == "solid" ? SolidTexture(texName, size, rgb[0], rgb[1], rgb[2])
-                                      : TileTexture(texName, size, rgb);
-        }
-        else
-        {
-            data = pattern == "gradient"      ? GradientTexture(texName, size)
-                   : pattern == "round"       ? RoundBlobTexture(texName, size)
-                   : pattern == "round_sheet" ? RoundBlobSheetTexture(texName, size)
-                   : pattern == "flame_sheet" ? FlameSheetTexture(texName, size)
-                   : pattern == "laser_beam"  ? LaserBeamTexture(texName, size)
-                   : pattern == "flare"       ? FlareTexture(texName, size)
-                   : pattern == "streak"      ? StreakTexture(texName, size)
-                   : pattern == "star_sheet"  ? StarSheetTexture(texName, size)
-                   : pattern == "smoke"       ? SmokePuffTexture(texName, size)
-                                              : CheckerTexture(texName, size);
-        }
-    }
-}
-
-// A generated cutscene: its stream, and its table of contents as an asset
-// of its own before it.
-void Cooker::GenerateCutscene(const Kind& kind, json& fields, PkgAsset& asset, PkgDesc& pkgDesc,
-                              std::map<s32, size_t>& layerOf)
-{
-    auto vec = [&](const char* key, f32 x, f32 y, f32 z, f32* o) {
-        const auto it = fields.find(key);
-        o[0] = it == fields.end() ? x : (*it)[0].get<f32>();
-        o[1] = it == fields.end() ? y : (*it)[1].get<f32>();
-        o[2] = it == fields.end() ? z : (*it)[2].get<f32>();
-    };
-    f32 size[3], pos[3], col[3], cam[3];
-    vec("modelSize", 0.5f, 0.5f, 0.5f, size);
-    vec("modelPos", 0.0f, 0.0f, 0.0f, pos);
-    vec("color", 255.0f, 255.0f, 255.0f, col);
-    vec("cameraPos", 0.0f, 1.0f, -6.0f, cam);
-    u8 rgb[3];
-    for (int i = 0; i < 3; i++)
-    {
-        rgb[i] = u8(col[i] >= 0.0f && col[i] <= 255.0f ? col[i] : 0.0f);
-    }
-    CookedCutscene cooked;
-    std::string error;
-    CsnSoundTrack track;
-    track.hz[0] = fields.value("trackLeftHz", 0.0f);
-    track.hz[1] = fields.value("trackRightHz", 0.0f);
-    track.rate = u32(fields.value("trackRate", 28672.0f));
-    if (!CookCutsceneSource(m_asset, fields.value("seconds", 2.0f), size, pos, rgb, cam, fields.value("fov", 60.0f),
-                            cooked, error, track))
-    {
-        Fail(m_asset, "seconds", error);
-    }
-    else
-    {
-        asset.data = std::move(cooked.stream);
-        PkgAsset toc = asset;
-        toc.name = m_asset + " TOC";
-        toc.id = xStrHash(toc.name.c_str());
-        toc.type = xFourCC("CTOC");
-        toc.data = std::move(cooked.toc);
-        AddToLayer(pkgDesc, layerOf, kind.layer, std::move(toc));
-    }
-}
-
-// A generated world section: its info stream, and its clump stream as an
-// asset of its own before it.
-void Cooker::GenerateWorldSection(const Kind& kind, json& fields, PkgAsset& asset, PkgDesc& pkgDesc,
-                                  std::map<s32, size_t>& layerOf)
-{
-    // The section's clump stream goes first, as its own asset.
-    auto vec = [&](const char* key, RwV3d def) {
-        const auto it = fields.find(key);
-        return it == fields.end() ? def : RwV3d{(*it)[0].get<f32>(), (*it)[1].get<f32>(), (*it)[2].get<f32>()};
-    };
-    JspStreams streams;
-    const RwV3d pit = vec("pit", {0, 0, 0});
-    const RwV3d half = vec("size", {1, 1, 1});
-    // A room's floor is cells of about 2 x 2: the half sizes stay
-    // within what a level can hold (and its cell count small).
-    const auto sizeOk = [](f32 v) { return std::isfinite(v) && v > 0.0f && v <= kMaxSectionHalfSize; };
-    if (!sizeOk(half.x) || !sizeOk(half.y) || !sizeOk(half.z))
-    {
-        Fail(m_asset, "size", "must be three half sizes above 0 and at most 256");
-    }
-    else if (!CookJspSection(fields.value("shape", std::string()), vec("pos", {0, 0, 0}), half,
-                             fields.value("texture", std::string()), fields.value("lightmap", std::string()), streams,
-                             fields.contains("pit") ? &pit : nullptr))
-    {
-        Fail(m_asset, "shape", "must be \"room\", \"box\" or \"ramp\"");
-    }
-    else
-    {
-        PkgAsset clump = asset;
-        clump.name = m_asset + " CLUMP";
-        clump.id = xStrHash(clump.name.c_str());
-        clump.data = std::move(streams.clump);
-        asset.data = std::move(streams.info);
-        AddToLayer(pkgDesc, layerOf, kind.layer, std::move(clump));
     }
 }
 

@@ -6,6 +6,7 @@
 // apart while walking and running, the idle stance again after the stop,
 // and the whole figure above its standing row while in the air.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -240,11 +241,7 @@ bool InOrder(const std::vector<std::pair<int, std::string>>& t, const std::vecto
 
 TEST(DemoDiscActionsChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscActions";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 1000, StepHook, error);
     FAIL() << error;
@@ -252,15 +249,8 @@ TEST(DemoDiscActionsChild, Run)
 
 TEST(DemoDiscActions, WalkRunStopJumpAndDoubleJumpShowInTheFigure)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscactions.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscactions");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscActionsChild.*");
     const auto trace = Trace(out);
     std::string shown;

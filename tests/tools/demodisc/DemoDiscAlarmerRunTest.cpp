@@ -6,6 +6,7 @@
 // the idle one); back in the room, beyond 1.25 times its distance of 30,
 // it is gone again.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -169,11 +170,7 @@ Box AlarmerBox(const DemoCapture& c)
 
 TEST(DemoDiscAlarmerChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscAlarmer";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     // The boot takes about 150 retraces before the first scene update.
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, kEnd + 200, StepHook, error);
@@ -182,15 +179,8 @@ TEST(DemoDiscAlarmerChild, Run)
 
 TEST(DemoDiscAlarmer, ShowsItselfInRangeAndRaisesItsArmsWhenThePlayerIsNear)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscalarmer.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscalarmer");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscAlarmerChild.*");
     for (const char* line :
          {"shot 0 active 0", "shot 1 active 1 state 0", "shot 2 active 1 state 2", "shot 3 active 0"})

@@ -6,6 +6,7 @@
 // the two times where, without the generator, it stays the same: its idle
 // swings the skinned bar while other models of the room move too.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -148,11 +149,7 @@ using Bmp = DemoCapture;
 
 TEST(DemoDiscAnimListChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscAnimList";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, "", 300, StepHook, error);
     FAIL() << error;
@@ -160,15 +157,8 @@ TEST(DemoDiscAnimListChild, Run)
 
 TEST(DemoDiscAnimList, ListGeneratorAnimatesAndTheTablesAreRead)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscalst.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscalst");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscAnimListChild.*");
     EXPECT_EQ(out.find("refused"), std::string::npos) << out.substr(0, 4000);
     EXPECT_EQ(out.find("Missing animation"), std::string::npos) << out.substr(0, 4000);

@@ -4,6 +4,7 @@
 // and the one playing the pulsing morph sequence on the box each change
 // inside their screen boxes; outside the boxes the frames agree.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -128,11 +129,7 @@ using Bmp = DemoCapture;
 
 TEST(DemoDiscAnimChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscAnim";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, "", 300, StepHook, error);
     FAIL() << error;
@@ -140,15 +137,8 @@ TEST(DemoDiscAnimChild, Run)
 
 TEST(DemoDiscAnim, GeneratorsAnimateInsideTheirBoxesOnly)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscanim.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscanim");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscAnimChild.*");
     EXPECT_EQ(out.find("refused"), std::string::npos) << out.substr(0, 4000);
     int shots = 0;

@@ -6,6 +6,7 @@
 // idle. Captures in the idle and raised steps show the silhouette change;
 // none shows the player's orange.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
@@ -132,26 +133,15 @@ Box Measure(const DemoCapture& c)
 
 TEST(DemoDiscAnimViewerChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscAnimViewer";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "ANIMVIEW.INI", kEnd + 200, ViewerHook, "AnimViewer.ini");
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscAnimViewer, TheSequenceStepsThroughItsStatesAndTheFigureChangesItsSilhouette)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: the run is driven from the step hooks";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscanimviewer.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, ": the run is driven from the step hooks");
+    const std::filesystem::path disc = FreshRunFolder("demodiscanimviewer");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscAnimViewerChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     // A, then B (endless) until the action, then C, then A again.

@@ -8,6 +8,7 @@
 // fall; the event log holds the game's end at its dispatcher once the
 // human is out of lives.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -249,26 +250,15 @@ bool Orange(int r, int g, int b)
 
 TEST(DemoDiscArenaChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscArena";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "MG57.INI", 2 * kEndAt + 200, ArenaHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscArena, FourRidersPlayTheDroppingArena)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscarena.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscarena");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscArenaChild.*");
     const std::string shown = out.size() > 8000 ? out.substr(out.size() - 8000) : out;
     ASSERT_NE(out.find("capture 6 "), std::string::npos) << shown;

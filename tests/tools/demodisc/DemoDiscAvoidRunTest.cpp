@@ -8,6 +8,7 @@
 // wide again. It never leaves its idle state, and with the stick let go
 // it stays as it is.
 
+#include "ChildRun.h"
 #include "DemoDiscRun.h"
 #include "GX.h"
 #include "ProgramDiscRun.h"
@@ -146,26 +147,15 @@ struct Frame
 
 TEST(DemoDiscAvoidChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscAvoid";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "MG63.INI", kEndAt + 400, StepHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscAvoid, TheSilhouetteTurnsWithTheStick)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: the run is watched through the step hooks";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscavoid.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, ": the run is watched through the step hooks");
+    const std::filesystem::path disc = FreshRunFolder("demodiscavoid");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscAvoidChild.*");
     std::error_code ec;
     std::filesystem::remove_all(disc, ec);

@@ -5,6 +5,7 @@
 // screen, and the boulder comes from the band's right. In every frame
 // shown the boulder's pixels must all lie right of the band.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "HostSettings.h"
 #include "OSReport.h"
@@ -69,10 +70,7 @@ void CountBoulder(const char* step)
 
 TEST(DemoDiscBoulderChild, Run)
 {
-    if (!std::getenv(kChildEnv))
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscBoulder";
-    }
+    SKIP_UNLESS_CHILD_RUN(kChildEnv);
     std::string error;
     RunDemoDiscChild("demodiscboulder", "", 900, CountBoulder, error);
     FAIL() << error;
@@ -80,13 +78,7 @@ TEST(DemoDiscBoulderChild, Run)
 
 TEST(DemoDiscBoulder, AFastBoulderStaysOnItsSideOfAThinPartition)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     const std::string out = RunDemoDiscParent(kChildEnv, "DemoDiscBoulderChild.*");
     unsigned seen = 0, launch = 0, beyond = 0;
     const size_t line = out.find("boulder: ");

@@ -9,6 +9,7 @@
 // run is without the music and the scene's ambience: in the WAV it is
 // silent until the throw and the burst follows it.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
 #include "DemoDiscWav.h"
@@ -77,13 +78,7 @@ TEST(DemoDiscBoulderSoundChild, Run)
 
 TEST(DemoDiscBoulderSound, TheBouldersLandingIsHeardAfterItsThrow)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only (the step hook throws the boulder)";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, " (the step hook throws the boulder)");
     char tmpl[] = "/tmp/demoboulder.XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(tmpl));
     const std::filesystem::path disc = tmpl;

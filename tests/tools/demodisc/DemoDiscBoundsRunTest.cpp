@@ -3,6 +3,7 @@
 // frame's debug lines are drawn, how many line vertices were queued and
 // how many pixels of the frame carry the bounds' gold.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "HostSettings.h"
 #include "OSReport.h"
@@ -45,10 +46,7 @@ void ReportBounds(const char* step)
 
 TEST(DemoDiscBoundsChild, Run)
 {
-    if (!std::getenv(kChildEnv))
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscBounds";
-    }
+    SKIP_UNLESS_CHILD_RUN(kChildEnv);
     std::string error;
     RunDemoDiscChild("demodiscbounds", "DebugMode=dm_collision\n", 900, ReportBounds, error);
     FAIL() << error;
@@ -56,13 +54,7 @@ TEST(DemoDiscBoundsChild, Run)
 
 TEST(DemoDiscBounds, CollisionDebugModeDrawsTheEntitiesBoundsAsLines)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     const std::string out = RunDemoDiscParent(kChildEnv, "DemoDiscBoundsChild.*");
     unsigned verts = 0;
     unsigned gold = 0;

@@ -4,6 +4,7 @@
 // goes down under it and runs the mechanism door: the door's magenta pixels
 // leave the doorway.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -155,11 +156,7 @@ Patch Magenta(const DemoCapture& c, u32 rowFrom = 0, u32 rowTo = ~0u)
 
 TEST(DemoDiscButtonChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscButton";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * kLast + 100, StepHook, error);
     FAIL() << error;
@@ -167,15 +164,8 @@ TEST(DemoDiscButtonChild, Run)
 
 TEST(DemoDiscButton, TheFigureOnTheFloorButtonOpensTheDoor)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscbutton.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscbutton");
     const Printed run{RunTestChild(kChildEnv, disc.string(), "DemoDiscButtonChild.*")};
 
     constexpr int kCount = int(std::size(kShots));

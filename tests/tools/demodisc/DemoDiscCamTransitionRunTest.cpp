@@ -7,6 +7,7 @@
 // follow camera. At scene start the preset bound to the start pointer is the one
 // chosen.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -139,11 +140,7 @@ double MeanBrightness(const DemoCapture& c)
 
 TEST(DemoDiscCamTransitionChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscCamTransition";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, kFirstShot + kShotStep * kShots + 120, StepHook, error);
     FAIL() << error;
@@ -151,15 +148,8 @@ TEST(DemoDiscCamTransitionChild, Run)
 
 TEST(DemoDiscCamTransition, CrossingThePathVolumeSwingsTheViewOverSeveralFramesAndATimeTransitionBringsItBack)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodisccamtrans.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodisccamtrans");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscCamTransitionChild.*");
     const size_t from = out.find("preset");
     const std::string where = from != std::string::npos ? out.substr(from, 4000) : out.substr(0, 4000);

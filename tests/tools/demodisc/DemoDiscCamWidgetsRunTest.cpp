@@ -7,6 +7,7 @@
 // marker's trigger the view is the marker's and the figure is in it, off
 // the picture's centre.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -146,11 +147,7 @@ struct Shot
 
 TEST(DemoDiscCamWidgetsChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscCamWidgets";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     // Frames: room for the grown level's load.
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, kFirst + kStep * kShots + 160, StepHook, error);
@@ -159,15 +156,8 @@ TEST(DemoDiscCamWidgetsChild, Run)
 
 TEST(DemoDiscCamWidgets, TheTweakVolumePullsTheCameraInAndTheMarkerTakesTheView)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodisccamwidgets.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodisccamwidgets");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscCamWidgetsChild.*");
     const size_t first = out.find("shot ");
     const std::string where = first != std::string::npos ? out.substr(first, 3000) : out.substr(0, 4000);

@@ -7,6 +7,7 @@
 // One table, one child run per scene, drawing only the frames just before
 // each shot.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscBoots.h"
 #include "DemoDiscCapture.h"
@@ -156,11 +157,7 @@ void Hook(const char* step)
 
 TEST(DemoDiscCameraInsideChild, Run)
 {
-    const char* value = std::getenv(kChildEnv);
-    if (!value)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscCameraInside";
-    }
+    CHILD_RUN_FOLDER(value, kChildEnv);
     const std::string v = value;
     const size_t space = v.find(' ');
     ASSERT_NE(space, std::string::npos);
@@ -175,13 +172,7 @@ class DemoDiscCameraInside : public ::testing::TestWithParam<const char*>
 
 TEST_P(DemoDiscCameraInside, TheBottomOfThePictureShowsTheFloorAt300And600)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     std::string buf = "/tmp/demodisccaminside.XXXXXX";
     ASSERT_NE(mkdtemp(buf.data()), nullptr);
     const std::filesystem::path disc = buf;

@@ -9,6 +9,7 @@
 
 #include "CARDFolder.h"
 #include "CardImages.h"
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -85,11 +86,7 @@ void StepHook(const char* step)
 
 TEST(DemoDiscCardChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscCard";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     const fs::path root = folder;
     std::string error;
     fs::create_directories(root / "disc");
@@ -114,15 +111,8 @@ TEST(DemoDiscCardChild, Run)
 
 TEST(DemoDiscCard, TheRunSavesSeesThePullAndTheDumpShowsTheBanner)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it acts inside the run through the step hook";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodisccard.XXXXXX";
-    const fs::path root = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, ": it acts inside the run through the step hook");
+    const fs::path root = FreshRunFolder("demodisccard");
     struct Cleanup
     {
         fs::path dir;

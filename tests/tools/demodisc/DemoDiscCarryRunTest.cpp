@@ -6,6 +6,7 @@
 // while carried; in the run without the press the figure walks away from
 // them.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -161,11 +162,7 @@ void StepHook(const char* step)
 
 TEST(DemoDiscCarryChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscCarry";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     const std::filesystem::path disc = folder;
     sCarry = disc.filename().string().find("still") == std::string::npos;
     std::string error;
@@ -184,13 +181,7 @@ TEST(DemoDiscCarryChild, Run)
 
 TEST(DemoDiscCarry, TheCarriedCratesPixelsMoveWithTheFigure)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     // Per run: how far the crate's and the figure's pixels moved across
     // the picture during the walk.
     double crateMove[2] = {0.0, 0.0};

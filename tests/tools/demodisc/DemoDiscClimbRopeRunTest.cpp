@@ -7,6 +7,7 @@
 // held: it grabs the rope, and the stick pushed right and left in turn
 // swings it from one side of the rope's anchor to the other.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -220,11 +221,7 @@ double RowSpread(const DemoCapture& c, double x0, double x1, double y0, double y
 
 TEST(DemoDiscClimbRopeChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscClimbRope";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     sClimb = std::filesystem::path(folder).filename().string().rfind("demodiscclimbrope-grab.", 0) == 0;
     std::string error;
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, sClimb ? 2 * kClimbEnd + 80 : 200, StepHook, error);
@@ -233,15 +230,8 @@ TEST(DemoDiscClimbRopeChild, Run)
 
 TEST(DemoDiscClimbRope, TheRopeHangsFromItsMarkerIsDrawnAndSwingsWhenPushed)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscclimbrope.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscclimbrope");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscClimbRopeChild.*");
 
     ShotInfo a, b;
@@ -283,15 +273,8 @@ TEST(DemoDiscClimbRope, TheRopeHangsFromItsMarkerIsDrawnAndSwingsWhenPushed)
 
 TEST(DemoDiscClimbRope, TheFigureGrabsTheRopeAndSwingsFromSideToSide)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscclimbrope-grab.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscclimbrope-grab");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscClimbRopeChild.*");
 
     // From the first swing push on: on the rope all along, and the figure

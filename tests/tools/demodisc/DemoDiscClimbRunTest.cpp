@@ -7,6 +7,7 @@
 // the in-game menu's lose script, which resets the scene: the figure
 // stands at the level's checkpoint again.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -257,11 +258,7 @@ void StepHook(const char* step)
 
 TEST(DemoDiscClimbChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscClimb";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 1000, StepHook, error);
     FAIL() << error;
@@ -269,15 +266,8 @@ TEST(DemoDiscClimbChild, Run)
 
 TEST(DemoDiscClimb, HitClimbAndFallToDeathShowInTheFigure)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscclimb.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscclimb");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscClimbChild.*");
     const auto trace = Trace(out);
     std::string shown;

@@ -3,6 +3,7 @@
 // volume: a headless run (in a child process) reports both once the scene
 // runs.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "OSReport.h"
 #include "ProgramRun.h"
@@ -50,10 +51,7 @@ void Report(const char* step)
 
 TEST(DemoDiscCollGeomChild, Run)
 {
-    if (!std::getenv(kChildEnv))
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscCollGeom";
-    }
+    SKIP_UNLESS_CHILD_RUN(kChildEnv);
     std::string error;
     RunDemoDiscChild("demodisccollgeom", "", 300, Report, error);
     FAIL() << error;
@@ -61,13 +59,7 @@ TEST(DemoDiscCollGeomChild, Run)
 
 TEST(DemoDiscCollGeom, TheBarGeneratorCollidesWithItsLargerBox)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     const std::string out = RunDemoDiscParent(kChildEnv, "DemoDiscCollGeomChild.*");
     int separate = 0;
     int box = 0;

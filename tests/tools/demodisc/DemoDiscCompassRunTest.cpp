@@ -9,6 +9,7 @@
 // on. Two image widgets: a pie layer at a fixed 0.375 covers its wedge,
 // and an endless strobe layer's band moves between the two captures.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -121,26 +122,15 @@ Colour Find(const DemoCapture& c, u32 x0, u32 y0, u32 x1, u32 y1, F is)
 
 TEST(DemoDiscCompassChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscCompass";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "HW01.INI", 2 * kEndAt + 200, CompassHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscCompass, TheDiscShowsItsTextureAndTheBeadsOfThePostAndTheBoulder)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodisccompass.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodisccompass");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscCompassChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("capture 1 at update"), std::string::npos) << shown;

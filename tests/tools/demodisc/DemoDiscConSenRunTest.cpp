@@ -6,6 +6,7 @@
 // then starts the player-on sequence, which without a second press ends in
 // the player-hit ending and the chase again.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
@@ -95,26 +96,15 @@ void GuardHook(const char* step)
 
 TEST(DemoDiscConSenChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscConSen";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "NG01.INI", 2 * kEnd + 200, GuardHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscConSen, TheGuardStrikesMissesAndABPressInItsAttackCycleStartsThePlayerOnSequence)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: the run is driven from the step hooks";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscconsen.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, ": the run is driven from the step hooks");
+    const std::filesystem::path disc = FreshRunFolder("demodiscconsen");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscConSenChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     const size_t chase = out.find("guard state 1 ");

@@ -26,6 +26,7 @@
 // after it, and none above the band.
 
 #include "AX.h"
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -453,11 +454,7 @@ void MovieHook(const char* step)
 
 TEST(DemoDiscConversationChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscConversation";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string scenario;
     std::ifstream(std::filesystem::path(folder) / "run.txt") >> scenario;
     if (scenario == "talk")
@@ -481,15 +478,8 @@ TEST(DemoDiscConversationChild, Run)
 
 TEST(DemoDiscConversation, TheConversationLowersTheHumByTheDampAndLetsItBackAfter)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscconvo.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscconvo");
     std::ofstream(disc / "run.txt") << "talk\n";
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscConversationChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
@@ -543,15 +533,8 @@ TEST(DemoDiscConversation, TheConversationLowersTheHumByTheDampAndLetsItBackAfte
 
 TEST(DemoDiscConversation, TheCutsceneShowsItsSubtitlesWhileALineIsDue)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscconvo.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscconvo");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscConversationChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("captured"), std::string::npos) << shown;
@@ -589,15 +572,8 @@ TEST(DemoDiscConversation, TheCutsceneShowsItsSubtitlesWhileALineIsDue)
 
 TEST(DemoDiscConversation, TheLeverPullIsFollowedByTheRemark)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscconvo.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscconvo");
     std::ofstream(disc / "run.txt") << "lever\n";
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscConversationChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
@@ -629,15 +605,8 @@ TEST(DemoDiscConversation, TheLeverPullIsFollowedByTheRemark)
 
 TEST(DemoDiscConversation, TheTitleMovieShowsItsSubtitlesWhileItsLineIsDue)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscconvo.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscconvo");
     std::ofstream(disc / "run.txt") << "movie\n";
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscConversationChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;

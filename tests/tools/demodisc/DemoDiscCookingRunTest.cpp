@@ -22,6 +22,7 @@
 // with the arm while the reach is in its window and is back where it stood
 // after it.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -296,11 +297,7 @@ std::vector<std::string> Results(const std::string& out)
 
 TEST(DemoDiscCookingChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscCooking";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     if (std::string(folder).find("ck02") != std::string::npos)
     {
         RunCk02(folder);
@@ -314,15 +311,8 @@ TEST(DemoDiscCookingChild, Run)
 
 TEST(DemoDiscCooking, CardsPourResultsPotsAndCompanionInCK01)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodisccooking.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodisccooking");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscCookingChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("capture 6 at update"), std::string::npos) << shown;
@@ -449,15 +439,8 @@ TEST(DemoDiscCooking, CardsPourResultsPotsAndCompanionInCK01)
 
 TEST(DemoDiscCooking, TheLeftArmCarriesTheTubeThroughItsReachInCK02)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscck02.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscck02");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscCookingChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("capture 3 at update"), std::string::npos) << shown;

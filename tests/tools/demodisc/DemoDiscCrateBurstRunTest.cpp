@@ -7,6 +7,7 @@
 // horizon around the drops' resting points once they stick, that they
 // shrink while fading and that nothing of them is left at the end.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -179,26 +180,15 @@ Count Greens(const DemoCapture& c, const Shot& s)
 
 TEST(DemoDiscCrateBurstChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscCrateBurst";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "LB01.INI", kEndAt + 200, BurstHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscCrateBurst, GooSplatsLieOnTheFloorAndShrinkAway)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscburst.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscburst");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscCrateBurstChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     const std::vector<Shot> shots = Shots(out);

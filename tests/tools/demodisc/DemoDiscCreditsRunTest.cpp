@@ -6,6 +6,7 @@
 // picture of the roll's last hunk shows. The roll's development print of
 // its clock tells how far it ran between the captures.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -124,26 +125,15 @@ bool Cyan(int r, int g, int b)
 
 TEST(DemoDiscCreditsChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscCredits";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "MC01.INI", kEndAt + 200, CreditsHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscCredits, TheRollsTitleMovesUpAndItsPictureShows)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only (the roll's clock is a development print)";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodisccredits.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, " (the roll's clock is a development print)");
+    const std::filesystem::path disc = FreshRunFolder("demodisccredits");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscCreditsChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("capture 2 at update"), std::string::npos) << shown;

@@ -7,6 +7,7 @@
 // from the rail on the room side; walking out of the corridor hands the
 // view back to the follow camera.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -161,11 +162,7 @@ struct Bmp : DemoCapture
 
 TEST(DemoDiscCurveChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscCurve";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 660 + 160, StepHook, error);
     FAIL() << error;
@@ -173,15 +170,8 @@ TEST(DemoDiscCurveChild, Run)
 
 TEST(DemoDiscCurve, InTheCorridorTheRailCameraKeepsTheFigureInViewFromTheRoomSide)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodisccurve.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodisccurve");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscCurveChild.*");
     std::string walk;
     for (size_t at = out.find("walk "); at != std::string::npos; at = out.find("walk ", at + 1))

@@ -9,6 +9,7 @@
 // exactly as at the same frame of a run in which the manager stays off:
 // the view comes back as it was.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -202,11 +203,7 @@ std::filesystem::path RunChild(const std::string& value, std::string& out)
 
 TEST(DemoDiscCutsceneChild, Run)
 {
-    const char* value = std::getenv(kChildEnv);
-    if (!value)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscCutscene";
-    }
+    CHILD_RUN_FOLDER(value, kChildEnv);
     // "cutscene" or "plain N": without the cutscene, print update N.
     if (std::strncmp(value, "plain ", 6) == 0)
     {
@@ -220,13 +217,7 @@ TEST(DemoDiscCutsceneChild, Run)
 
 TEST(DemoDiscCutscene, TheModelCoversItsPlaceAndTheSceneComesBackUnchanged)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     std::string out;
     const std::filesystem::path disc = RunChild("cutscene", out);
     const std::string shown = out.substr(0, 4000);

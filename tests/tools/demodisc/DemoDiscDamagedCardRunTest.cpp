@@ -12,6 +12,7 @@
 // back as it was, the earlier game loads.
 
 #include "CARDFolder.h"
+#include "ChildRun.h"
 #include "DemoDiscSaveLoad.h"
 #include "zGlobals.h"
 
@@ -85,13 +86,7 @@ TEST(DemoDiscDamagedCardChild, Run)
 
 TEST_P(DemoDiscDamagedCard, TheLoadScreenSaysSoAndTheEarlierGameSurvives)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: the messages are watched from the step hook";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, ": the messages are watched from the step hook");
     const Damage& d = GetParam();
     std::string buf = std::string("/tmp/demodiscdamagedcard-") + d.how + ".XXXXXX";
     const fs::path root = mkdtemp(buf.data());

@@ -7,6 +7,7 @@
 // the conveyor belt rides it: its pixels move along the belt between the
 // captures and are gone once it has passed the belt's end.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -173,24 +174,14 @@ bool Green(unsigned p, unsigned)
 
 TEST(DemoDiscDecalChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscDecal";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     RunDk01(folder);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscDecal, TheBlastScorchesTheFloorForItsLifeAndTheBeltCarriesTheSplatOff)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: the run is driven by the step hook";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, ": the run is driven by the step hook");
     std::string buf = "/tmp/demodiscdecal.XXXXXX";
     ASSERT_NE(mkdtemp(buf.data()), nullptr);
     const std::filesystem::path disc = buf;

@@ -9,6 +9,7 @@
 // waits with "Wave Completed!!" shown, and after the third wave the green
 // "HUD_win" result image fills its place on the screen.
 
+#include "ChildRun.h"
 #include "DemoDiscRun.h"
 #include "GX.h"
 #include "ProgramDiscRun.h"
@@ -165,26 +166,15 @@ struct Frame
 
 TEST(DemoDiscDefendChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscDefend";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "MG61.INI", kEndAt + 400, StepHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscDefend, WavesMarchShotsKillAndTheWinShows)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: the run is watched through the step hooks";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscdefend.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, ": the run is watched through the step hooks");
+    const std::filesystem::path disc = FreshRunFolder("demodiscdefend");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscDefendChild.*");
     std::error_code ec;
     std::filesystem::remove_all(disc, ec);

@@ -6,6 +6,7 @@
 // a damage event knocks the figure back without costing hit points while
 // it rumbles the pad.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
 #include "PlatformTest_pad.h"
@@ -117,10 +118,7 @@ std::string DiscIni()
 
 TEST(DemoDiscEconomyChild, Run)
 {
-    if (!std::getenv(kChildEnv))
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscEconomy";
-    }
+    SKIP_UNLESS_CHILD_RUN(kChildEnv);
     std::string error;
     const std::string ini = DiscIni();
     ASSERT_FALSE(ini.empty());
@@ -130,13 +128,7 @@ TEST(DemoDiscEconomyChild, Run)
 
 TEST(DemoDiscEconomy, TheFigureStartsFromTheConfigurationAndAHitRumbles)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     const std::string out = RunDemoDiscParent(kChildEnv, "DemoDiscEconomyChild.*");
     int hp = -1, max = -1, xp = -1, next = -1, avail = -1, bonus = -1, sound = -1;
     const size_t at = out.find("economy hp");

@@ -15,6 +15,7 @@
 // At 4 s a timer sets the goo's freeze duration, which starts its freeze;
 // at 6.5 s, frozen, a second timer melts it, and it comes to rest again.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
@@ -309,26 +310,15 @@ Blob Scan(const DemoCapture& c, bool (*is)(unsigned), const Place& near, int hal
 
 TEST(DemoDiscEffectsRoomChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscEffectsRoom";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "FC01.INI", kEndAt + 200, EffectsHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscEffectsRoom, TheRoomShowsItsSurfaceGooShockwaveDecalAndPunchStreakEffects)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscfxroom.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscfxroom");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscEffectsRoomChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     constexpr size_t kShotCount = 4;

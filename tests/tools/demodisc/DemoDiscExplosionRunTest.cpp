@@ -9,6 +9,7 @@
 // (Blasts fired while the picture is black, as the scene starts, are not
 // counted, nor one too late in the run to have faded by its end.)
 
+#include "ChildRun.h"
 #include "DemoDiscRun.h"
 #include "GX.h"
 #include "ProgramRun.h"
@@ -95,10 +96,7 @@ struct Sample
 
 TEST(DemoDiscExplosionChild, Run)
 {
-    if (!std::getenv(kChildEnv))
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscExplosion";
-    }
+    SKIP_UNLESS_CHILD_RUN(kChildEnv);
     std::string error;
     RunDemoDiscChild("demodiscexplosion", kDemoDiscPlayerIni, kLast + 200, StepHook, error);
     FAIL() << error;
@@ -106,13 +104,7 @@ TEST(DemoDiscExplosionChild, Run)
 
 TEST(DemoDiscExplosion, TestBlastsShowAboveTheFigureAndFade)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: the test blast is a development tweak";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, ": the test blast is a development tweak");
     const std::string out = RunDemoDiscParent(kChildEnv, "DemoDiscExplosionChild.*");
     const std::string shown = out.substr(0, 4000);
     std::vector<Sample> s;

@@ -5,6 +5,7 @@
 // which is wrong, so the message box says so and the C stays; A on its OK
 // closes it.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscDrawCaptures.h"
 #include "ProgramDiscRun.h"
@@ -69,11 +70,7 @@ u32 Count(const DemoCapture& c, int x0, int y0, int w, int h, const std::functio
 
 TEST(DemoDiscExtrasRunChild, FrontEnd)
 {
-    const char* disc = std::getenv(kEnv);
-    if (!disc)
-    {
-        GTEST_SKIP();
-    }
+    CHILD_RUN_FOLDER(disc, kEnv);
     ProgramDiscPlayDrawingCaptures(disc, 520, "-ini=EXTRAS.INI", kDrawLead);
 }
 

@@ -8,6 +8,7 @@
 // pixels away from where they start and back each loop, and the blade
 // swooshes twice a period.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -283,11 +284,7 @@ Patch Find(const DemoCapture& c, Hue hue, u32 x0 = 0, u32 x1 = ~0u)
 
 TEST(DemoDiscFMPlatformChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscFMPlatform";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, kReturnBy + 200, StepHook, error);
     FAIL() << error;
@@ -295,15 +292,8 @@ TEST(DemoDiscFMPlatformChild, Run)
 
 TEST(DemoDiscFMPlatform, ScriptedMotionABreakawayAPendulumAndADiscUnderTheFigure)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscfmplatform.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscfmplatform");
     const Printed run{RunTestChild(kChildEnv, disc.string(), "DemoDiscFMPlatformChild.*")};
 
     constexpr int kCount = int(std::size(kShots)) + 1;

@@ -23,6 +23,7 @@
 // pixels than before, and within 2 s the motes are gone and the region is
 // back to a fraction of that.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "GX.h"
@@ -443,11 +444,7 @@ void PrintTrace(const char* run, const std::string& out)
 
 TEST(DemoDiscFireRoomChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscFireRoom";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     const std::string name = std::filesystem::path(folder).filename().string();
     sMode = name.find("blast") != std::string::npos ? Mode::Blast : Mode::Walk;
     ProgramDiscPlayIni(folder, "FI01.INI", std::max(kLastWalk, kLastBlast) + 400, StepHook);
@@ -456,13 +453,7 @@ TEST(DemoDiscFireRoomChild, Run)
 
 TEST(DemoDiscFireRoom, TheDoorwayBurnsWithWispsUntilTheTriggerThePlantCatchesFireAndTheCrateSplashes)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: the wisp texture comes from a tweak file";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, ": the wisp texture comes from a tweak file");
     std::filesystem::path disc;
     const Printed walk{RunChild("walk", disc)};
     PrintTrace("walk", walk.out);
@@ -526,13 +517,7 @@ TEST(DemoDiscFireRoom, TheDoorwayBurnsWithWispsUntilTheTriggerThePlantCatchesFir
 
 TEST(DemoDiscFireRoom, TestBlastsShowAboveTheFigureAndFade)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: the test blast is a development tweak";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, ": the test blast is a development tweak");
     std::filesystem::path disc;
     const std::string out = RunChild("blast", disc);
     std::error_code ec;

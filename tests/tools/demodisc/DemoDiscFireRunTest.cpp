@@ -8,6 +8,7 @@
 // it walks through unhurt. In the stand run the figure is put in the
 // doorway's flames and is hurt.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -288,11 +289,7 @@ void PrintTrace(const char* run, const Printed& p)
 
 TEST(DemoDiscFireChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscFire";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     const std::string name = std::filesystem::path(folder).filename().string();
     sMode = name.find("stand") != std::string::npos ? Mode::Stand : Mode::Walk;
     std::string error;
@@ -302,13 +299,7 @@ TEST(DemoDiscFireChild, Run)
 
 TEST(DemoDiscFire, TheDoorwayBurnsUntilTheTriggerTheRiderMovesAndTheFlamesHurt)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     std::filesystem::path walkDisc, standDisc;
     const Printed walk = RunChild("walk", walkDisc);
     const Printed stand = RunChild("stand", standDisc);

@@ -4,6 +4,7 @@
 // light holds its colour; the floor under the light is brighter in the frame
 // with the brighter light.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "HostSettings.h"
@@ -95,11 +96,7 @@ void StepHook(const char* step)
 
 TEST(DemoDiscFlickerChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscFlicker";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, "", 1800, StepHook, error);
     FAIL() << error;
@@ -107,15 +104,8 @@ TEST(DemoDiscFlickerChild, Run)
 
 TEST(DemoDiscFlicker, FloorUnderTheLightFollowsTheFlicker)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscflicker.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscflicker");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscFlickerChild.*");
     const std::string shown = out.size() > 3000 ? out.substr(out.size() - 3000) : out;
     EXPECT_NE(out.find("effect DE01 LIGHT FLICKER"), std::string::npos) << shown;

@@ -16,6 +16,7 @@
 // The run only follows the game's state, so it draws nothing: a minute of
 // play takes a few seconds.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
@@ -339,11 +340,7 @@ double Figure(const std::string& line, const char* key)
 
 TEST(DemoDiscFloorsChild, Run)
 {
-    const char* value = std::getenv(kChildEnv);
-    if (!value)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscFloors";
-    }
+    CHILD_RUN_FOLDER(value, kChildEnv);
     // "FILE FOLDER DIRECTION..."
     std::istringstream in(value);
     std::string ini, disc, hold;
@@ -366,13 +363,7 @@ class DemoDiscFloors : public ::testing::TestWithParam<std::string>
 
 TEST_P(DemoDiscFloors, HoldingEachDirectionForAMinuteKeepsTheFigureOnAFloorOrBringsItBack)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     if (const auto skip = kNotHere.find(GetParam()); skip != kNotHere.end())
     {
         GTEST_SKIP() << skip->second;

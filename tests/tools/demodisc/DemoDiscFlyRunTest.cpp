@@ -9,6 +9,7 @@
 // starts the rubber-band camera: the view trails the target point above the
 // sliding figure on its spring, looking towards it.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -163,11 +164,7 @@ double Difference(const DemoCapture& a, const DemoCapture& b)
 
 TEST(DemoDiscFlyChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscFly";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * 410 + 60, StepHook, error);
     FAIL() << error;
@@ -175,15 +172,8 @@ TEST(DemoDiscFlyChild, Run)
 
 TEST(DemoDiscFly, TheFlightLeavesTheFollowViewAndGivesItBackThenTheSlopeStartsTheRubberBand)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscfly.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscfly");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscFlyChild.*");
     const size_t from = out.find("fly from");
     const std::string where = from != std::string::npos ? out.substr(from, 3000) : out.substr(0, 4000);

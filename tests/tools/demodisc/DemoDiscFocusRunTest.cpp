@@ -5,6 +5,7 @@
 // on QUIT asks the question on NO, Left to YES, Right and A decline and give
 // QUIT its focus back; -ini=OPTIONS.INI: Down from MUSIC to EFFECTS).
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscDrawCaptures.h"
 #include "ProgramDiscRun.h"
@@ -172,31 +173,19 @@ void Tidy(const FocusRun& run)
 
 TEST(DemoDiscFocusRunChild, Pause)
 {
-    const char* disc = std::getenv(kPauseEnv);
-    if (!disc)
-    {
-        GTEST_SKIP();
-    }
+    CHILD_RUN_FOLDER(disc, kPauseEnv);
     ProgramDiscPlayDrawingCaptures(disc, 1200, nullptr, kDrawLead);
 }
 
 TEST(DemoDiscFocusRunChild, Options)
 {
-    const char* disc = std::getenv(kOptionsEnv);
-    if (!disc)
-    {
-        GTEST_SKIP();
-    }
+    CHILD_RUN_FOLDER(disc, kOptionsEnv);
     ProgramDiscPlayDrawingCaptures(disc, 520, "-ini=OPTIONS.INI", kDrawLead);
 }
 
 TEST(DemoDiscFocusRunChild, Keys)
 {
-    const char* disc = std::getenv(kKeysEnv);
-    if (!disc)
-    {
-        GTEST_SKIP();
-    }
+    CHILD_RUN_FOLDER(disc, kKeysEnv);
     ProgramDiscPlayDrawingCaptures(disc, 610, "-ini=EXTRAS.INI", kDrawLead);
 }
 

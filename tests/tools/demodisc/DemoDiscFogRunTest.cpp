@@ -7,6 +7,7 @@
 // far wall takes on more of the green fog colour than the floor in front
 // of the camera. The view stays the camera marker's fixed view.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -124,11 +125,7 @@ double FromFog(const DemoCapture& c, u32 x0, u32 x1, u32 y0, u32 y1)
 
 TEST(DemoDiscFogChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscFog";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, "", 400, StepHook, error);
     FAIL() << error;
@@ -136,15 +133,8 @@ TEST(DemoDiscFogChild, Run)
 
 TEST(DemoDiscFog, TheFarWallTakesOnTheDenserFog)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscfog.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscfog");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscFogChild.*");
     const std::string shown = out.substr(0, 4000);
     // The fixed view throughout; the level's fog first, then on its way to

@@ -5,6 +5,7 @@
 // the central third of the frame, and the camera ends up turned away from
 // where it started.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -101,11 +102,7 @@ using Bmp = DemoCapture;
 
 TEST(DemoDiscFollowCamChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscFollowCam";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     // Frames: the scene load takes a growing part of the run.
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * 410 + 160, StepHook, error);
@@ -114,15 +111,8 @@ TEST(DemoDiscFollowCamChild, Run)
 
 TEST(DemoDiscFollowCam, TheFigureStaysInTheCentralThirdAsItWalksAndTheViewTurns)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscfollowcam.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscfollowcam");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscFollowCamChild.*");
     const size_t shots = out.find("shot at");
     const std::string where = shots != std::string::npos ? out.substr(shots, 2000) : out.substr(0, 4000);

@@ -9,6 +9,7 @@
 // more, and A on its first item, new game, loads DE01. No assertion on the
 // way.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscDrawCaptures.h"
 #include "ProgramDiscRun.h"
@@ -126,11 +127,7 @@ u32 Keyboard(const DemoCapture& c)
 
 TEST(DemoDiscFrontEndMenuRunChild, FrontEnd)
 {
-    const char* disc = std::getenv(kEnv);
-    if (!disc)
-    {
-        GTEST_SKIP();
-    }
+    CHILD_RUN_FOLDER(disc, kEnv);
     ProgramDiscPlayDrawingCaptures(disc, 1100, "-ini=FRONTEND.INI", kDrawLead);
 }
 

@@ -8,6 +8,7 @@
 // the stepping feet and standing leaves none; at the rope's ends
 // glint-bright pixels show and are not the same between the two captures.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -162,11 +163,7 @@ void RunKt01(const std::string& disc)
 
 TEST(DemoDiscFxKitsChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscFxKits";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     RunKt01(folder);
     FAIL() << "the outer loop returned";
 }
@@ -246,15 +243,8 @@ int BrightOnlyIn(const DemoCapture& a, const DemoCapture& b, const Box& box)
 
 TEST(DemoDiscFxKits, LandingAndStepsRaiseDustAndTheRopeGlints)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only (the step hooks drive the pad)";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscfxkits.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, " (the step hooks drive the pad)");
+    const std::filesystem::path disc = FreshRunFolder("demodiscfxkits");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscFxKitsChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("capture 4 step"), std::string::npos) << shown;

@@ -8,6 +8,7 @@
 // half-second scroll timer, then scrolls again (3 to 5). The focus stays on
 // the third thumbnail while the row scrolls under it.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
@@ -121,11 +122,7 @@ void GalleryHook(const char*)
 
 TEST(DemoDiscGalleryRunChild, FrontEnd)
 {
-    const char* disc = std::getenv(kEnv);
-    if (!disc)
-    {
-        GTEST_SKIP();
-    }
+    CHILD_RUN_FOLDER(disc, kEnv);
     zmain_internal::SetStepHook(GalleryHook);
     ProgramDiscPlay(disc, 560, "-ini=GALLERY.INI");
 }

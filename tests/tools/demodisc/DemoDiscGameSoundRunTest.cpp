@@ -6,6 +6,7 @@
 // naming only another group the run stays silent. Both runs are without
 // the level's music and ambience.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscWav.h"
 #include "DemoDiscRun.h"
@@ -120,11 +121,7 @@ std::vector<s16> RunLevel(const char* extraIni, std::string& out)
 
 TEST(DemoDiscGameSoundChild, Run)
 {
-    const char* disc = std::getenv(kEnv);
-    if (!disc)
-    {
-        GTEST_SKIP();
-    }
+    CHILD_RUN_FOLDER(disc, kEnv);
     HostSettings s;
     s.discRoot = disc;
     s.hostRoot = disc;

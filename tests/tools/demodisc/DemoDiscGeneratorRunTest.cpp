@@ -6,6 +6,7 @@
 // on. The parent checks that the generator's face is brighter in
 // a capture after the combo than in one before it.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "DemoDiscSlamShots.h"
@@ -183,11 +184,7 @@ double Brightness(const DemoCapture& c, double col, double row)
 
 TEST(DemoDiscGeneratorChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscGenerator";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * (kAfterAt + 5) + 200, StepHook, error);
     FAIL() << error;
@@ -195,15 +192,8 @@ TEST(DemoDiscGeneratorChild, Run)
 
 TEST(DemoDiscGenerator, TheComboReachesTheGeneratorAndItsLightComesOn)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscgenerator.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscgenerator");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscGeneratorChild.*");
     std::string shown;
     {

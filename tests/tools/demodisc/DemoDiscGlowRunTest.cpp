@@ -4,6 +4,7 @@
 // Just outside the model's screen box the frame with glow is brighter; far
 // from it the two frames agree.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -117,8 +118,7 @@ struct GlowRun
 
 void RunChild(bool glow, GlowRun& run)
 {
-    char tmpl[] = "/tmp/demodiscglow.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    const std::filesystem::path disc = FreshRunFolder("demodiscglow");
     run.out = RunTestChild(kChildEnv, (glow ? "on:" : "off:") + disc.string(), "DemoDiscGlowChild.*");
     ASSERT_TRUE(run.frame.Load(disc / "dump00000.bmp")) << run.out.substr(0, 4000);
     const size_t at = run.out.find("glow box: ");
@@ -134,11 +134,7 @@ void RunChild(bool glow, GlowRun& run)
 
 TEST(DemoDiscGlowChild, Run)
 {
-    const char* value = std::getenv(kChildEnv);
-    if (!value)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscGlow";
-    }
+    CHILD_RUN_FOLDER(value, kChildEnv);
     const std::string v = value;
     sGlowOff = v.rfind("off:", 0) == 0;
     const std::filesystem::path disc = v.substr(v.find(':') + 1);
@@ -149,13 +145,7 @@ TEST(DemoDiscGlowChild, Run)
 
 TEST(DemoDiscGlow, PixelsJustOutsideTheGlowingModelAreBrighterWithTheGlowPass)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     GlowRun on, off;
     RunChild(true, on);
     RunChild(false, off);

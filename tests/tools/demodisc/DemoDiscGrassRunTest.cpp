@@ -7,6 +7,7 @@
 // would land, as the throw itself is not played here) whose cone and mist
 // rise above the floor.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -114,26 +115,15 @@ u32 Differ(const DemoCapture& a, const DemoCapture& b, double y0, double y1)
 
 TEST(DemoDiscGrassChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscGrass";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "GS01.INI", kEndAt + 200, GrassHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscGrass, GrassCoversTheNearFloorSwaysAndASplashRises)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: the step hooks drive the run";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscgrass.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, ": the step hooks drive the run");
+    const std::filesystem::path disc = FreshRunFolder("demodiscgrass");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscGrassChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("capture 2 at update"), std::string::npos) << shown;

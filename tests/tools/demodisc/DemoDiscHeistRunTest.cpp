@@ -11,6 +11,7 @@
 // before the lookout's own link, an arrival at each point of the walked
 // path and the guard's distraction.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -171,26 +172,15 @@ bool Magenta(int r, int g, int b)
 
 TEST(DemoDiscHeistChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscHeist";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     RunHe01(folder);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscHeist, TheLookoutShowsThePathsAndTheCommandedMemberWalksItsPath)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodischeist.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodischeist");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscHeistChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("capture 2 at update"), std::string::npos) << shown;

@@ -11,6 +11,7 @@
 // Debug drawing is left out of frames that take a screen dump, so the
 // frame buffer is read right after the frame's debug drawing.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "GX.h"
@@ -206,26 +207,15 @@ void StepHook(const char* step)
 
 TEST(DemoDiscHitFXChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscHitFX";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "HF01.INI", 2 * kEndAt + 400, StepHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscHitFX, AttackAndBoundSpheresShowThroughTheTweakFile)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodischitfx.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodischitfx");
     std::ofstream(disc / "autotweaks.ini", std::ios::binary) << "# autotweaks.ini\r\n# In-game tweak variables.\r\n\r\n"
                                                                 "Debugging Options|Draw Combat Attack = true\r\n"
                                                                 "Debugging Options|Draw Combat Bounds = All\r\n";

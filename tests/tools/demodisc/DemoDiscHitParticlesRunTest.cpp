@@ -9,6 +9,7 @@
 // particles' bright pixels lie over the far wall and the spark and rock
 // systems hold live records; two seconds on every record has died.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
@@ -154,26 +155,15 @@ double Coord(const std::string& out, const char* surface, bool column)
 
 TEST(DemoDiscHitParticlesChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscHitParticles";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "HF01.INI", kEnd + 200, Hook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscHitParticles, SparksOnMetalAndChipsOnStoneShowAndAreGoneAfterTheirLives)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodischitparticles.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodischitparticles");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscHitParticlesChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("struck HF01 SURF METAL (found)"), std::string::npos) << shown;

@@ -19,6 +19,7 @@
 // input script for the child (a draft of a walk) and DEMODISC_HUB_INI
 // another command line argument than -ini=FRONTEND.INI.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
@@ -294,11 +295,7 @@ TEST(DemoDiscHub, EveryBootedSceneHasADoorFromTheHubAndADoorBack)
 
 TEST(DemoDiscHubChild, Run)
 {
-    const char* disc = std::getenv(kChildEnv);
-    if (!disc)
-    {
-        GTEST_SKIP();
-    }
+    CHILD_RUN_FOLDER(disc, kChildEnv);
     if (const char* every = std::getenv("DEMODISC_HUB_TRACE"))
     {
         sTraceEvery = std::atoi(every);

@@ -9,6 +9,7 @@
 // fills it with its blue, and sends the player ControlOff, which hides the
 // HUD; its timer's ControlOn brings the HUD back and hides the text box.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -159,11 +160,7 @@ bool BackdropBlue(int r, int g, int b)
 
 TEST(DemoDiscHudChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscHud";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 600, StepHook, error);
     FAIL() << error;
@@ -171,15 +168,8 @@ TEST(DemoDiscHudChild, Run)
 
 TEST(DemoDiscHud, MetersTextBoxAndTheHiddenHud)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodischud.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodischud");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscHudChild.*");
     const size_t first = out.find("shot 0");
     const std::string shown = first != std::string::npos ? out.substr(first, 3000) : out.substr(0, 4000);

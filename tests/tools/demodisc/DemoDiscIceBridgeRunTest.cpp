@@ -16,6 +16,7 @@
 // dump leave debug drawing out), and were not before. Once the cutscene is
 // over the bridge has stopped and nothing of it is left on screen.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "GX.h"
 #include "DemoDiscRun.h"
@@ -217,26 +218,15 @@ Colour Find(const DemoCapture& c)
 
 TEST(DemoDiscIceBridgeChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscIceBridge";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "PJ01.INI", kEnd + 200, Hook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscIceBridge, TheCutsceneLaysTheBridgeAlongItsPathAndItMeltsBehind)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscicebridge.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscicebridge");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscIceBridgeChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("capture 4 after the cutscene: bridge off"), std::string::npos) << shown;

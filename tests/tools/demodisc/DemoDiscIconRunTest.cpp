@@ -7,6 +7,7 @@
 // swirl's colour is absent around its screen position; a second later it
 // covers the place.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
@@ -119,25 +120,14 @@ int SwirlPixels(const DemoCapture& c, u32 x, u32 y, u32 half)
 
 TEST(DemoDiscIconChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscIcon";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "HW01.INI", 400, StepHook);
 }
 
 TEST(DemoDiscIcon, TheIconFadesInAndTheSwirlShowsAsTheViewComesNear)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscicon.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscicon");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscIconChild.*");
     const size_t first = out.find("shot ");
     const std::string where = first != std::string::npos ? out.substr(first, 4000) : out.substr(0, 4000);

@@ -14,6 +14,7 @@
 // magenta debris rocks, which fade after a second and give way to new
 // ones. Nothing of the three shows before the menu.
 
+#include "ChildRun.h"
 #include "DemoDiscRun.h"
 #include "GX.h"
 #include "ProgramDiscRun.h"
@@ -208,26 +209,15 @@ struct Frame
 
 TEST(DemoDiscImpactChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscImpact";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "IM01.INI", kEndAt + 400, StepHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscImpact, SparksRingsDirtAndDebrisShow)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: the ring, dust and debris emitters are development tweaks";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscimpact.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, ": the ring, dust and debris emitters are development tweaks");
+    const std::filesystem::path disc = FreshRunFolder("demodiscimpact");
     std::ofstream(disc / "autotweaks.ini", std::ios::binary) << "# autotweaks.ini\r\n# In-game tweak variables.\r\n\r\n"
                                                                 "FX|Smash Ring|debug::test_ring::loop = true\r\n"
                                                                 "FX|Smash Ring|debug::test_ring::repeat_delay = 0.5\r\n"

@@ -6,6 +6,7 @@
 // no-render distance is not drawn (its box shows the same room in both);
 // a third one, far beyond it, is hidden and no longer updated.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "ProgramRun.h"
 #include "RwCamera.h"
@@ -164,11 +165,7 @@ bool ReadBox(const std::string& out, const char* which, Box& b)
 
 TEST(DemoDiscLODChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscLOD";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, "", 600, StepHook, error);
     FAIL() << error;
@@ -176,15 +173,8 @@ TEST(DemoDiscLODChild, Run)
 
 TEST(DemoDiscLOD, TheFarGeneratorIsNotDrawnAndTheNearOneIs)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodisclod.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodisclod");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscLODChild.*");
     const std::string shown = out.substr(0, 4000);
     EXPECT_NE(out.find("exit 0"), std::string::npos) << shown;

@@ -4,6 +4,7 @@
 // move points across the floor ahead of the figure; two captures a second
 // apart show its green across the corridor, in two places.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -109,26 +110,15 @@ Colour FindGreen(const DemoCapture& c)
 
 TEST(DemoDiscLaserChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscLaser";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "LZ01.INI", 2 * kEndAt + 200, LaserHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscLaser, TheBeamSweepsAcrossTheCorridor)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodisclaser.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodisclaser");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscLaserChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("capture 1 at update"), std::string::npos) << shown;

@@ -7,6 +7,7 @@
 // pass the corner wall's pixels, and after the drop its lowest pixel row is
 // lower: it stands on the floor below.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -187,11 +188,7 @@ struct Shot
 
 TEST(DemoDiscLedgeChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscLedge";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 700, StepHook, error);
     FAIL() << error;
@@ -199,15 +196,8 @@ TEST(DemoDiscLedgeChild, Run)
 
 TEST(DemoDiscLedge, TheFigureRunsAlongTheWallAndDropsOffTheLedge)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscledge.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscledge");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscLedgeChild.*");
     const size_t first = out.find("update ");
     const std::string where = first != std::string::npos ? out.substr(first, 6000) : out.substr(0, 4000);

@@ -5,6 +5,7 @@
 // the lever's link turns the level light beside it on. The same frame of a
 // run without the press shows the light's region darker.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -104,11 +105,7 @@ double Brightness(const DemoCapture& c)
 
 TEST(DemoDiscLeverChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscLever";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     const std::filesystem::path disc = folder;
     // The run that leaves the lever alone has "still" in its folder's name.
     sPull = disc.filename().string().find("still") == std::string::npos;
@@ -119,13 +116,7 @@ TEST(DemoDiscLeverChild, Run)
 
 TEST(DemoDiscLever, ThePulledLeverTurnsItsLightOn)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     double brightness[2] = {0.0, 0.0};
     std::string pulled;
     for (int i = 0; i < 2; i++)

@@ -10,6 +10,7 @@
 // segment is yellow only while its bolt runs. A smoke emitter over a chimney
 // puts out grey puffs that drift between captures.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -196,26 +197,15 @@ u32 Around(const DemoCapture& c, const Segment& s, F is, std::vector<bool>* mask
 
 TEST(DemoDiscLightningChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscLightning";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "LB01.INI", kEndAt + 200, LightningHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscLightning, ArcsFlickerTheTimedBoltShowsOnlyWhileOnAndTheChimneySmokeDrifts)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodisclightning.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodisclightning");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscLightningChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     const std::vector<Shot> shots = Shots(out);

@@ -6,6 +6,7 @@
 // the blue box far down the view takes on the green fog colour, the near one
 // does not.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -60,11 +61,7 @@ void StepHook(const char* step)
 
 TEST(DemoDiscLightsChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscLights";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, "", 300, StepHook, error);
     FAIL() << error;
@@ -72,15 +69,8 @@ TEST(DemoDiscLightsChild, Run)
 
 TEST(DemoDiscLights, LitSideOutshinesTheFarSideAndFogTintsTheFarBox)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodisclights.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodisclights");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscLightsChild.*");
     EXPECT_NE(out.find("fog type 1 start 12.0 stop 24.0 colour 0 255 0"), std::string::npos) << out.substr(0, 4000);
 

@@ -5,6 +5,7 @@
 // again.
 
 #include "Capture.h"
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "HostMain.h"
@@ -117,11 +118,7 @@ u32 Count(const DemoCapture& c, int x0, int y0, int w, int h, bool (*is)(unsigne
 
 TEST(DemoDiscLoadingRunChild, Run)
 {
-    const char* value = std::getenv(kEnv);
-    if (!value)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscLoadingRun";
-    }
+    CHILD_RUN_FOLDER(value, kEnv);
     const std::string disc = value;
     std::string error;
     ASSERT_TRUE(demodisc::WriteDemoDisc(disc, error)) << error;
@@ -143,15 +140,8 @@ TEST(DemoDiscLoadingRunChild, Run)
 
 TEST(DemoDiscLoadingRun, TheLoadingScreenTurnsDE01sWireframeAndLeavesNothingBehind)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demoloading.XXXXXX";
-    const fs::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kEnv);
+    const fs::path disc = FreshRunFolder("demoloading");
     const std::string out = RunTestChild(kEnv, disc.string(), "DemoDiscLoadingRunChild.Run");
     const std::string shown = out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
     ASSERT_NE(std::string::npos, out.find("exit 0")) << shown;

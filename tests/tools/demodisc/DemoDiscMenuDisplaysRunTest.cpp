@@ -3,6 +3,7 @@
 // range), the description has been typed out in its colour, and the
 // number ticker's line moves on within half a second (it steps every 0.4 s).
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "ProgramDiscRun.h"
 
@@ -66,11 +67,7 @@ u32 Count(const DemoCapture& c, int x0, int y0, int w, int h, const std::functio
 
 TEST(DemoDiscMenuDisplaysRunChild, FrontEnd)
 {
-    const char* disc = std::getenv(kEnv);
-    if (!disc)
-    {
-        GTEST_SKIP();
-    }
+    CHILD_RUN_FOLDER(disc, kEnv);
     ProgramDiscPlay(disc, 332, "-ini=FRONTEND.INI");
 }
 

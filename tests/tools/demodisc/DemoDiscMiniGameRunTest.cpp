@@ -11,6 +11,7 @@
 //   for longer than its decay time; the lit floor brightens step by step
 //   and dims again, and the event log holds each threshold event once.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -176,11 +177,7 @@ size_t EventCount(const std::string& out, const char* to, const char* event)
 
 TEST(DemoDiscMiniGameChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscMiniGame";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     const std::string name = std::filesystem::path(folder).filename().string();
     if (name.find("mg01") != std::string::npos)
     {
@@ -194,13 +191,7 @@ TEST(DemoDiscMiniGameChild, Run)
 
 TEST(DemoDiscMiniGame, TestGameShowsItsTimerInWhiteInMG01)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     std::filesystem::path disc;
     const std::string out = RunChild("mg01", disc);
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
@@ -230,13 +221,7 @@ TEST(DemoDiscMiniGame, TestGameShowsItsTimerInWhiteInMG01)
 
 TEST(DemoDiscMiniGame, MasherLightsTheFloorAsTheRateRisesAndDimsAfterTheDecay)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     std::filesystem::path disc;
     const std::string out = RunChild("masher", disc);
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;

@@ -4,6 +4,7 @@
 // scene is not the title menu, so the question comes first); Left moves to
 // YES and A warps, and DE02 loads.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscDrawCaptures.h"
 #include "ProgramDiscRun.h"
@@ -77,11 +78,7 @@ u32 CountWhite(const DemoCapture& c)
 
 TEST(DemoDiscMissionRunChild, FrontEnd)
 {
-    const char* disc = std::getenv(kEnv);
-    if (!disc)
-    {
-        GTEST_SKIP();
-    }
+    CHILD_RUN_FOLDER(disc, kEnv);
     ProgramDiscPlayDrawingCaptures(disc, 720, "-ini=MISSION.INI", kDrawLead);
 }
 

@@ -3,6 +3,7 @@
 // child process) reports, at the scene's first update, what the scene's
 // assets hold.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "HostSettings.h"
 #include "OSReport.h"
@@ -50,10 +51,7 @@ void ReportAssets(const char* step)
 
 TEST(DemoDiscModelChild, Run)
 {
-    if (!std::getenv(kChildEnv))
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscModel";
-    }
+    SKIP_UNLESS_CHILD_RUN(kChildEnv);
     std::string error;
     RunDemoDiscChild("demodiscmodel", "", 900, ReportAssets, error);
     FAIL() << error;
@@ -61,13 +59,7 @@ TEST(DemoDiscModelChild, Run)
 
 TEST(DemoDiscModel, TheProgramLoadsTheSkinnedModelAndItsTexture)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     const std::string out = RunDemoDiscParent(kChildEnv, "DemoDiscModelChild.*");
     EXPECT_NE(out.find("model: loaded 1 bones 2 hierarchy nodes 2 triangles 32"), std::string::npos) << out;
     EXPECT_NE(out.find("texture: checker 32x32"), std::string::npos) << out;

@@ -14,6 +14,7 @@
 // tone (a Goertzel filter).
 
 #include "AX.h"
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
 #include "HostSettings.h"
@@ -228,11 +229,7 @@ std::string Tail(const std::string& out)
 
 TEST(DemoDiscMusicChild, Run)
 {
-    const char* disc = std::getenv(kEnv);
-    if (!disc)
-    {
-        GTEST_SKIP();
-    }
+    CHILD_RUN_FOLDER(disc, kEnv);
     std::ifstream f(fs::path(disc) / "run.txt");
     int frames = 0;
     f >> sScenario >> frames;

@@ -6,6 +6,7 @@
 // move that faces the player, which the chef's type does not play): the
 // chef stands in its place again (its reset takes the invincibility away).
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
@@ -106,26 +107,15 @@ size_t ChefRed(const DemoCapture& c)
 
 TEST(DemoDiscNPCEventsChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscNPCEvents";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "NN01.INI", kEnd + 200, StepHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscNPCEvents, ATriggerSwitchesTheChefOffAndATimerOnAgain)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscnpcevents.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscnpcevents");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscNPCEventsChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("shot 2 "), std::string::npos) << shown;

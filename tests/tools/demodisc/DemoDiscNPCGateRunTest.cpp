@@ -6,6 +6,7 @@
 // the closed part up to the front of the furthest NPC. Once the gate is
 // disabled by an event he walks in past that face.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -169,26 +170,15 @@ double Scan(const std::string& out, const char* key, size_t from = 0)
 
 TEST(DemoDiscNPCGateChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscNPCGate";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "NG01.INI", kEnd + 200, GateHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscNPCGate, TheGateHoldsThePlayerAtTheCorridorsMouthUntilItIsDisabled)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: the run is driven from the step hooks";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscnpcgate.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, ": the run is driven from the step hooks");
+    const std::filesystem::path disc = FreshRunFolder("demodiscnpcgate");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscNPCGateChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("capture 1 at update"), std::string::npos) << shown;

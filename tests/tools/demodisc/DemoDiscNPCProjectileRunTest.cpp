@@ -15,6 +15,7 @@
 // tracking grub's blue and its yellow trail flying at the knocked-down
 // figure, and neither grub once both have splatted.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
@@ -333,11 +334,7 @@ int UpdateOf(const std::string& out, const char* what)
 
 TEST(DemoDiscNPCProjectileChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscNPCProjectile";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "NP01.INI", kEnd + 200, Hook);
     FAIL() << "the outer loop returned";
 }
@@ -351,8 +348,7 @@ TEST(DemoDiscNPCProjectile, AGrubFliesFromTheChefToThePlayerAndSplats)
     {
         GTEST_SKIP();
     }
-    std::string buf = "/tmp/demodiscnpcproj.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    const std::filesystem::path disc = FreshRunFolder("demodiscnpcproj");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscNPCProjectileChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("pressed NPC OLD|debug|Projectiles|Fire Grub"), std::string::npos) << shown;

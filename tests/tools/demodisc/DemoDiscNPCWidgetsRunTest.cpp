@@ -12,6 +12,7 @@
 // start; last the figure enters the one-liner trigger and the chef hears
 // its one-liner event.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -149,26 +150,15 @@ void Green(const DemoCapture& c, u32& left, u32& right)
 
 TEST(DemoDiscNPCWidgetsChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscNPCWidgets";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "NC01.INI", 2 * kEndAt + 200, Hook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscNPCWidgets, SelectedNPCsShowTheirTextAndEachTakesItsOwnCoverPoint)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscnpcwidgets.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscnpcwidgets");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscNPCWidgetsChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("capture 1 at update"), std::string::npos) << shown;

@@ -3,6 +3,7 @@
 // view's chartreuse lines; the scene's timer then makes the second mesh,
 // disabled in the level, the active one.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "OSReport.h"
 #include "PlatformTest_gx.h"
@@ -72,10 +73,7 @@ void ReportMeshes(const char* step)
 
 TEST(DemoDiscNavMeshChild, Run)
 {
-    if (!std::getenv(kChildEnv))
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscNavMesh";
-    }
+    SKIP_UNLESS_CHILD_RUN(kChildEnv);
     std::string error;
     RunDemoDiscChild("demodiscnavmesh", "", 900, ReportMeshes, error);
     FAIL() << error;
@@ -83,13 +81,7 @@ TEST(DemoDiscNavMeshChild, Run)
 
 TEST(DemoDiscNavMesh, DebugViewDrawsTheFloorMeshAndTheTimerSwitchesMeshes)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     const std::string out = RunDemoDiscParent(kChildEnv, "DemoDiscNavMeshChild.*");
     unsigned before = 0, beforePixels = 0, after = 0, afterPixels = 0;
     const size_t line = out.find("navmesh: ");

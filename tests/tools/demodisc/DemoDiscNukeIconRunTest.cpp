@@ -5,6 +5,7 @@
 // rings around it, growing between captures; the chef's perception makes
 // it the figure's nearby enemy. Before that, neither shows.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
@@ -130,26 +131,15 @@ size_t Changed(const Mask& a, const Mask& b)
 
 TEST(DemoDiscNukeIconChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscNukeIcon";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "NB01.INI", kEnd + 200, StepHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscNukeIcon, ComingNearTheChefShowsItsNukeIconAndRings)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscnukeicon.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscnukeicon");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscNukeIconChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("shot 3 "), std::string::npos) << shown;

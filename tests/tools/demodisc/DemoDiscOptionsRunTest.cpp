@@ -6,6 +6,7 @@
 // after, falls by the fader's ratio and three green bars go dark, while
 // the effects row's bars stay.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscDrawCaptures.h"
@@ -95,11 +96,7 @@ u32 Bars(const DemoCapture& c, int y, bool green)
 
 TEST(DemoDiscOptionsRunChild, FrontEnd)
 {
-    const char* disc = std::getenv(kEnv);
-    if (!disc)
-    {
-        GTEST_SKIP();
-    }
+    CHILD_RUN_FOLDER(disc, kEnv);
     HostSettings s;
     s.discRoot = disc;
     s.hostRoot = disc;

@@ -13,6 +13,7 @@
 // are known by their particles alone), and every template system has
 // particles alive.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "GX.h"
@@ -182,26 +183,15 @@ struct Row
 
 TEST(DemoDiscParPeriChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscParPeri";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "PQ01.INI", 2 * kEndAt + 400, StepHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscParPeri, RenderSlotsAndTemplatesShowOnceTheSwitchesAreOn)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscparperi.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscparperi");
     std::ofstream(disc / "autotweaks.ini", std::ios::binary) << "# autotweaks.ini\r\n# In-game tweak variables.\r\n\r\n"
                                                                 "Particle Emitters|Debug|Draw Render Slots = true\r\n"
                                                                 "Particle Emitters|Debug|Emit FX Templates = true\r\n";

@@ -8,6 +8,7 @@
 // mirrored box on its left has some. The emitter on the swinging bar's
 // bone shows red sprites that move with the bone between captures.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -156,26 +157,15 @@ struct Sample
 
 TEST(DemoDiscParticleCmdChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscParticleCmd";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "PM01.INI", kLast + 400, Hook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscParticleCmd, TheFountainFallsToTheFloorOutsideTheClipVolumeAndTheBoneSpritesFollowTheBone)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: the run watches through the step hooks";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscparcmd.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, ": the run watches through the step hooks");
+    const std::filesystem::path disc = FreshRunFolder("demodiscparcmd");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscParticleCmdChild.*");
     std::error_code ec;
     std::filesystem::remove_all(disc, ec);

@@ -7,6 +7,7 @@
 // pixel lies round the first waterfall's source; after it, the gold cone
 // of its launch direction does, and the switch reads on.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "GX.h"
@@ -108,11 +109,7 @@ void StepHook(const char* step)
 
 TEST(DemoDiscParticleDebugChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscParticleDebug";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
 #ifdef X_DEBUG
     ProgramDiscPlayIni(folder, "PG01.INI", 2 * kEndAt + 400, StepHook);
     FAIL() << "the outer loop returned";
@@ -121,15 +118,8 @@ TEST(DemoDiscParticleDebugChild, Run)
 
 TEST(DemoDiscParticleDebug, GeneratorViewsShowOnceTheSwitchIsOn)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscparticledebug.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscparticledebug");
     std::ofstream(disc / "autotweaks.ini", std::ios::binary) << "# autotweaks.ini\r\n# In-game tweak variables.\r\n\r\n"
                                                                 "FX|Particles|Debug|Draw All = true\r\n";
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscParticleDebugChild.*");

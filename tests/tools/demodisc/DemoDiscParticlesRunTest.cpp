@@ -9,6 +9,7 @@
 // sprites beside the cutscene's box inside that window and none once the
 // window and the sprites' life are over.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -259,11 +260,7 @@ struct CutSample
 
 TEST(DemoDiscParticlesChild, Run)
 {
-    const char* mode = std::getenv(kChildEnv);
-    if (!mode)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscParticles";
-    }
+    CHILD_RUN_FOLDER(mode, kChildEnv);
     sMode = std::strstr(mode, "cutscene") ? Mode::Cutscene : Mode::Rider;
     std::string error;
     if (sMode == Mode::Rider)
@@ -279,13 +276,7 @@ TEST(DemoDiscParticlesChild, Run)
 
 TEST(DemoDiscParticles, TheRidersTrailLiesBehindItAndDiesAfterTheTimer)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: the run watches through the step hooks";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, ": the run watches through the step hooks");
     const std::string out = RunDemoDiscParent(kChildEnv, "DemoDiscParticlesChild.*");
     const std::string shown = out.substr(0, 6000);
     std::vector<RiderSample> s;
@@ -336,13 +327,7 @@ TEST(DemoDiscParticles, TheRidersTrailLiesBehindItAndDiesAfterTheTimer)
 
 TEST(DemoDiscParticles, TheCutscenesEmitterShowsInsideItsWindowOnly)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: the run watches through the step hooks";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, ": the run watches through the step hooks");
     const std::string out = RunTestChild(kChildEnv, "cutscene", "DemoDiscParticlesChild.*");
     const std::string mark = "disc folder: /tmp/";
     if (const size_t at = out.find(mark); at != std::string::npos)

@@ -4,6 +4,7 @@
 // items a box panel shows while paused: its border's colour frames them
 // (on the four sides of the panel's rectangle) and is gone in play.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscDrawCaptures.h"
 #include "ProgramDiscRun.h"
@@ -94,11 +95,7 @@ double Change(const DemoCapture& a, const DemoCapture& b)
 
 TEST(DemoDiscPauseRunChild, Level)
 {
-    const char* disc = std::getenv(kEnv);
-    if (!disc)
-    {
-        GTEST_SKIP();
-    }
+    CHILD_RUN_FOLDER(disc, kEnv);
     ProgramDiscPlayDrawingCaptures(disc, 900, nullptr, kDrawLead);
 }
 

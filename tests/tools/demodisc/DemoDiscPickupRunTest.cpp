@@ -8,6 +8,7 @@
 // pickup's link to its counter, which fires when it is collected, and the
 // scene's record has the gallery flag.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
@@ -151,26 +152,15 @@ bool Magentaish(int r, int g, int b)
 
 TEST(DemoDiscPickupChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscPickup";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "DE03.INI", kShotAfter + 200, StepHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscPickup, TheFigureCollectsBothPickupsAndTheirPixelsAreGone)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscpickup.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscpickup");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscPickupChild.*");
     const size_t first = out.find("trace at");
     const std::string shown = first != std::string::npos ? out.substr(first, 8000) : out.substr(0, 6000);

@@ -3,6 +3,7 @@
 // update, the pipe table and the model buckets made from it (opaque,
 // alpha-layered, unlit and glowing models).
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "HostSettings.h"
 #include "OSReport.h"
@@ -45,10 +46,7 @@ void ReportPipes(const char* step)
 
 TEST(DemoDiscPipesChild, Run)
 {
-    if (!std::getenv(kChildEnv))
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscPipes";
-    }
+    SKIP_UNLESS_CHILD_RUN(kChildEnv);
     std::string error;
     RunDemoDiscChild("demodiscpipes", "", 900, ReportPipes, error);
     FAIL() << error;
@@ -56,13 +54,7 @@ TEST(DemoDiscPipesChild, Run)
 
 TEST(DemoDiscPipes, TheSceneBucketsItsModelsByTheirPipes)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     const std::string out = RunDemoDiscParent(kChildEnv, "DemoDiscPipesChild.*");
     // Five, the level-of-detail models' (their fading needs a layer), then
     // the glowing model's.

@@ -9,6 +9,7 @@
 // and the top band of every capture shows the sky dome's blue, not the
 // black the screen is cleared to.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -164,11 +165,7 @@ u32 CountNear(const DemoCapture& c, int r, int g, int b, int tol, u32 x0 = 0, u3
 
 TEST(DemoDiscPlatformChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscPlatform";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 560, StepHook, error);
     FAIL() << error;
@@ -176,15 +173,8 @@ TEST(DemoDiscPlatformChild, Run)
 
 TEST(DemoDiscPlatform, TheFigureRidesTheLiftTheCrateBreaksAndTheSkyShows)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscplatform.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscplatform");
     const Printed run{RunTestChild(kChildEnv, disc.string(), "DemoDiscPlatformChild.*")};
 
     Shot shots[4];

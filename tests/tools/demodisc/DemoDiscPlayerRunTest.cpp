@@ -4,6 +4,7 @@
 // two captures half a second apart (the idle plays), and the memory the
 // scene took, players included, is given back when the scene exits.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -110,11 +111,7 @@ struct Bmp : DemoCapture
 
 TEST(DemoDiscPlayerChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscPlayer";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 500, StepHook, error);
     FAIL() << error;
@@ -122,15 +119,8 @@ TEST(DemoDiscPlayerChild, Run)
 
 TEST(DemoDiscPlayer, FigureIdlesOnScreenAndItsSceneGivesBackItsMemory)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscplayer.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscplayer");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscPlayerChild.*");
     EXPECT_NE(out.find("players 1 visible 1"), std::string::npos) << out.substr(0, 4000);
 

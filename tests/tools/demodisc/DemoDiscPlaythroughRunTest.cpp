@@ -15,6 +15,7 @@
 // length.
 
 #include "CARDFolder.h"
+#include "ChildRun.h"
 #include "DemoDiscSaveLoad.h"
 #include "PlatformTest_gx.h"
 #include "zGlobals.h"
@@ -76,11 +77,7 @@ fs::path PlaythroughInput()
 
 TEST(DemoDiscPlaythroughChild, Run)
 {
-    const char* root = std::getenv(kChildEnv);
-    if (!root)
-    {
-        GTEST_SKIP();
-    }
+    CHILD_RUN_FOLDER(root, kChildEnv);
     HostSettings s;
     s.discRoot = (fs::path(root) / "disc").string();
     s.hostRoot = root;

@@ -11,6 +11,7 @@
 // seconds apart. (The demo input script would walk the figure from place
 // to place; this test moves the view itself.)
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -172,26 +173,15 @@ bool RegionOf(const std::string& out, int i, Region& r, int& puffs)
 
 TEST(DemoDiscPopChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscPop";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "PO01.INI", kEndAt + 200, PopHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscPop, SparklesWhilePoppingDustFallingAndTheLampTogglingWithThePuffs)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only (the step hooks and captures)";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscpop.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, " (the step hooks and captures)");
+    const std::filesystem::path disc = FreshRunFolder("demodiscpop");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscPopChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("capture " + std::to_string(kShotCount - 1) + " at update"), std::string::npos) << shown;

@@ -2,6 +2,7 @@
 // screen's press-start text opens the main menu, and A on its first item,
 // new game, warps to DE01, which the game then loads and plays.
 
+#include "ChildRun.h"
 #include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
 
@@ -28,11 +29,7 @@ void DrawNothing(const char*)
 
 TEST(DemoDiscPressStartRunChild, FrontEnd)
 {
-    const char* disc = std::getenv(kEnv);
-    if (!disc)
-    {
-        GTEST_SKIP();
-    }
+    CHILD_RUN_FOLDER(disc, kEnv);
     zmain_internal::SetStepHook(DrawNothing);
     ProgramDiscPlay(disc, 600, "-ini=FRONTEND.INI");
 }

@@ -6,6 +6,7 @@
 // figure passes through one, which then moves while the figure is gone
 // again.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -232,11 +233,7 @@ u32 Changed(const DemoCapture& a, const DemoCapture& b, double col, double row, 
 
 TEST(DemoDiscPropsChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscProps";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * kLast + 100, StepHook, error);
     FAIL() << error;
@@ -244,15 +241,8 @@ TEST(DemoDiscPropsChild, Run)
 
 TEST(DemoDiscProps, RowsAreDrawnByTheBatchAndOnlyThePlantTheFigureRunsThroughMoves)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscprops.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscprops");
     const Printed run{RunTestChild(kChildEnv, disc.string(), "DemoDiscPropsChild.*")};
 
     constexpr int kShots = 4;

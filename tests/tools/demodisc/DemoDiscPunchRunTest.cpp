@@ -6,6 +6,7 @@
 // checks that the punches alternate hands and that the captured figure
 // reaches beyond its idle bounding box, on alternating sides.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -167,11 +168,7 @@ std::vector<Trace> Traces(const std::string& out)
 
 TEST(DemoDiscPunchChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscPunch";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, kFirstPress + kPresses * kPressEvery + 60 + 200, StepHook, error);
     FAIL() << error;
@@ -179,15 +176,8 @@ TEST(DemoDiscPunchChild, Run)
 
 TEST(DemoDiscPunch, AFourBlowComboAlternatesHandsAndReachesOutOnAlternatingSides)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscpunch.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscpunch");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscPunchChild.*");
     const auto trace = Traces(out);
     std::string shown;

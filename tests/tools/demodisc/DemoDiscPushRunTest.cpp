@@ -26,6 +26,7 @@
 // jump; then it walks back onto the pad, stops on it, and a jump from
 // there is the pad's throw onto the ledge.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
@@ -591,26 +592,15 @@ bool Purple(unsigned p)
 
 TEST(DemoDiscPushChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscPush";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "PP01.INI", kEndAt + 200, StepHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscPush, TheFigurePushesABlockTwoCellsPullsItBackOneAndItsSlamKnocksAnotherOneCell)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscpush.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscpush");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscPushChild.*");
     const size_t first = out.find("trace ");
     const std::string shown = first != std::string::npos ? out.substr(first, 8000) : out.substr(0, 6000);
@@ -710,26 +700,15 @@ TEST(DemoDiscPush, TheFigurePushesABlockTwoCellsPullsItBackOneAndItsSlamKnocksAn
 
 TEST(DemoDiscBounceChild, Run)
 {
-    const char* folder = std::getenv(kBounceEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscPush";
-    }
+    CHILD_RUN_FOLDER(folder, kBounceEnv);
     ProgramDiscPlayIni(folder, "PP01.INI", kBounceEndAt + 200, BounceHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscPush, TheBouncePadThrowsTheFigureOntoTheLedge)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kBounceEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscbounce.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kBounceEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscbounce");
     const std::string out = RunTestChild(kBounceEnv, disc.string(), "DemoDiscBounceChild.*");
     const size_t first = out.find("bounce ");
     const std::string shown = first != std::string::npos ? out.substr(first, 8000) : out.substr(0, 6000);
@@ -795,26 +774,15 @@ TEST(DemoDiscPush, TheBouncePadThrowsTheFigureOntoTheLedge)
 
 TEST(DemoDiscBounceWalkChild, Run)
 {
-    const char* folder = std::getenv(kWalkEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscPush";
-    }
+    CHILD_RUN_FOLDER(folder, kWalkEnv);
     ProgramDiscPlayIni(folder, "PP01.INI", kWalkEndAt + 200, WalkHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscPush, AFigureThatWalkedAcrossThePadJumpsPlainlyBeyondItAndIsThrownFromOnIt)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kWalkEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscbouncewalk.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kWalkEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscbouncewalk");
     const std::string out = RunTestChild(kWalkEnv, disc.string(), "DemoDiscBounceWalkChild.*");
     const size_t first = out.find("walk ");
     const std::string shown = first != std::string::npos ? out.substr(first, 8000) : out.substr(0, 6000);

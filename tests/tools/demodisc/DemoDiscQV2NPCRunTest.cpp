@@ -6,6 +6,7 @@
 // the old thief, whose green is gone at once, and starts a timer that
 // resets it 5 s later, when it stands in its place again.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -162,11 +163,7 @@ double Column(const std::vector<bool>& m, u32 width)
 
 TEST(DemoDiscQV2NPCChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscQV2NPC";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, kEnd + 200, StepHook, error);
     FAIL() << error;
@@ -174,15 +171,8 @@ TEST(DemoDiscQV2NPCChild, Run)
 
 TEST(DemoDiscQV2NPC, ChefAndOldThiefStandIdleAndTheThiefIsDisabledThenReset)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscqv2npc.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscqv2npc");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscQV2NPCChild.*");
     DemoCapture c[kShotCount];
     std::vector<bool> red[kShotCount], green[kShotCount];

@@ -5,6 +5,7 @@
 // quit item, A, Left to the question's Yes and A again leave the level for
 // the title scene's menu loop.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
@@ -84,11 +85,7 @@ double Change(const DemoCapture& a, const DemoCapture& b)
 
 TEST(DemoDiscQuitRunChild, FrontEnd)
 {
-    const char* disc = std::getenv(kEnv);
-    if (!disc)
-    {
-        GTEST_SKIP();
-    }
+    CHILD_RUN_FOLDER(disc, kEnv);
     zmain_internal::SetStepHook(DrawTheCapturedFrames);
     ProgramDiscPlay(disc, 1500, "-ini=FRONTEND.INI");
 }

@@ -7,6 +7,7 @@
 // between captures, further per capture over the fast stretch; the pad
 // steers it left and then right of the track's middle.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
@@ -151,26 +152,15 @@ Blob Measure(const DemoCapture& c)
 
 TEST(DemoDiscRaftChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscRaft";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "DE04.INI", kFirstShot + kShotEvery * kShotCount + 200, StepHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscRaft, TheRiderMovesDownTheTrackFasterOverTheFastStretchAndSteersBothWays)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscraft.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscraft");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscRaftChild.*");
     const size_t first = out.find("trace at");
     const std::string shown = first != std::string::npos ? out.substr(first, 9000) : out.substr(0, 6000);

@@ -5,6 +5,7 @@
 // it. The captures show the neutral orange puff, then the puff in the
 // shooter's blue growing under fire, and the shots' models in flight.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -135,26 +136,15 @@ bool Magenta(int r, int g, int b)
 
 TEST(DemoDiscRizidariziChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscRizidarizi";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "MG60.INI", kEndAt + 200, RizidariziHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscRizidarizi, ThePuffGrowsUnderFireAndTheShotsShow)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscrizi.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscrizi");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscRizidariziChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("capture 2 (grown)"), std::string::npos) << shown;

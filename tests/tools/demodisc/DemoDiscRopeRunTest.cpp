@@ -9,6 +9,7 @@
 // the pole swing bar beside the rope: the jump button flings it off,
 // forward and up, and its pixels rise above the bar's.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -306,11 +307,7 @@ void PrintTrace(const char* run, const Printed& p)
 
 TEST(DemoDiscRopeChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscRope";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     const std::string name = std::filesystem::path(folder).filename().string();
     sMode = name.find("fall") != std::string::npos  ? Mode::Fall
             : name.find("bar") != std::string::npos ? Mode::Bar
@@ -322,13 +319,7 @@ TEST(DemoDiscRopeChild, Run)
 
 TEST(DemoDiscRope, TheFigureWalksTheRopeOverTheGapAndFallsInWithoutIt)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     std::filesystem::path ropeDisc, fallDisc;
     const Printed rope = RunChild("rope", ropeDisc);
     const Printed fall = RunChild("fall", fallDisc);
@@ -389,13 +380,7 @@ TEST(DemoDiscRope, TheFigureWalksTheRopeOverTheGapAndFallsInWithoutIt)
 
 TEST(DemoDiscRope, TheFigureSwingsOnTheBarAndIsFlungOff)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     std::filesystem::path disc;
     const Printed bar = RunChild("bar", disc);
     PrintTrace("bar", bar);

@@ -9,6 +9,7 @@
 // each is hit through its destructible, whose states play their break
 // sound as the rock passes them, and leaves play.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -125,26 +126,15 @@ struct Sighting
 
 TEST(DemoDiscRubbleChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscRubble";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "VT01.INI", kCheckAt + 200, RubbleHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscRubble, RocksAreThrownOntoTheMarkersAndStayThere)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscrubble.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscrubble");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscRubbleChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("rubble run: captured"), std::string::npos) << shown;

@@ -6,6 +6,7 @@
 // file's blocks in order.
 
 #include "CARDFolder.h"
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -125,11 +126,7 @@ void StepHook(const char* step)
 
 TEST(DemoDiscSaveDataChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscSaveData";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     const fs::path root = folder;
     std::string error;
     fs::create_directories(root / "disc");
@@ -152,15 +149,8 @@ TEST(DemoDiscSaveDataChild, Run)
 
 TEST(DemoDiscSaveData, TheScenesSandboxesComeBackFromCardAAndCardtoolListsTheBlocks)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: it acts inside the run through the step hook";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscsave.XXXXXX";
-    const fs::path root = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, ": it acts inside the run through the step hook");
+    const fs::path root = FreshRunFolder("demodiscsave");
     struct Cleanup
     {
         fs::path dir;

@@ -20,6 +20,7 @@
 // each: the earlier game or the new one, never none.
 
 #include "CARDFolder.h"
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscSaveLoad.h"
 #include "PlatformTest_card.h"
@@ -418,13 +419,7 @@ TEST(DemoDiscSaveLoadChild, Run)
 
 TEST(DemoDiscSaveLoad, AGameSavedFromThePauseMenuLoadsFromTheFrontEndWithTheMarkerStillHidden)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: the run is watched from the step hook";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, ": the run is watched from the step hook");
     const fs::path root = NewRoot("play");
     const std::string saved = RunChild(root, "save", 0, true);
     const std::string savedTail = Tail(saved);
@@ -528,13 +523,7 @@ class DemoDiscSaveLoadKill : public ::testing::TestWithParam<int>
 
 TEST_P(DemoDiscSaveLoadKill, AProgramKilledDuringASaveLoadsAGameAfterwards)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: the run is watched from the step hook";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, ": the run is watched from the step hook");
     const int kill = GetParam();
     const fs::path root = NewRoot("kill");
     const std::string first = RunChild(root, "save");

@@ -7,6 +7,7 @@
 // frame, so that the background is the clear colour, and so is the lever in
 // the middle of the view, whose model is the same bar).
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "OSReport.h"
 #include "ProgramRun.h"
@@ -96,11 +97,7 @@ void StepHook(const char* step)
 
 TEST(DemoDiscSceneChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscScene";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, "", 300, StepHook, error);
     FAIL() << error;
@@ -108,15 +105,8 @@ TEST(DemoDiscSceneChild, Run)
 
 TEST(DemoDiscScene, TheModelsShowThroughTheCameraMarker)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscscene.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscscene");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscSceneChild.*");
     EXPECT_NE(out.find("camera at 0.0 1.0 -6.0 main 1"), std::string::npos) << out.substr(0, 4000);
     EXPECT_EQ(out.find("refused"), std::string::npos) << out.substr(0, 4000);

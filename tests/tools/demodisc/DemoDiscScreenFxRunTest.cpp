@@ -6,6 +6,7 @@
 // spot's screen position through the centre; and the models' edges move
 // between the shake's frames.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "ProgramRun.h"
 #include "RwCamera.h"
@@ -201,11 +202,7 @@ struct Bmp : DemoCapture
 
 TEST(DemoDiscScreenFxChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscScreenFx";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, "", 600, StepHook, error);
     FAIL() << error;
@@ -213,15 +210,8 @@ TEST(DemoDiscScreenFxChild, Run)
 
 TEST(DemoDiscScreenFx, FadeFlareAndShakeShowInTheFrames)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscscreenfx.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscscreenfx");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscScreenFxChild.*");
     const std::string shown = out.substr(0, 4000);
     EXPECT_NE(out.find("exit 0"), std::string::npos) << shown;

@@ -28,6 +28,7 @@
 // timings of the script's lines are read from it; DEMODISC_SCRIPT_INPUT
 // names another script file for the child to play (a draft of the script).
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
 #include "GX.h"
@@ -300,11 +301,7 @@ std::string Visits(const std::string& out)
 
 TEST(DemoDiscScriptChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscScript";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     const std::filesystem::path disc = folder;
     std::error_code ec;
     std::filesystem::copy(demodisc::DataFolder() + "/disc", disc,
@@ -326,15 +323,8 @@ TEST(DemoDiscScriptChild, Run)
 
 TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscscript.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscscript");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscScriptChild.*");
     std::vector<u32> oneWayHeard;
     // The masher's rate events, in order.

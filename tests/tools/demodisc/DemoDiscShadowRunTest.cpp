@@ -10,6 +10,7 @@
 // must darken the floor under the boulder and the generator and nothing
 // beside them, and the blob must follow its boulder.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "HostSettings.h"
@@ -209,10 +210,7 @@ void Look(const char* step)
 
 TEST(DemoDiscShadowChild, Run)
 {
-    if (!std::getenv(kChildEnv))
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscShadow";
-    }
+    SKIP_UNLESS_CHILD_RUN(kChildEnv);
     std::string error;
     RunDemoDiscChild("demodiscshadow", "", 1200, Look, error);
     FAIL() << error;
@@ -220,13 +218,7 @@ TEST(DemoDiscShadowChild, Run)
 
 TEST(DemoDiscShadow, ShadowsDarkenTheFloorUnderTheBoulderAndTheGenerator)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     const std::string out = RunDemoDiscParent(kChildEnv, "DemoDiscShadowChild.*");
     struct Look
     {

@@ -8,6 +8,7 @@
 // lower a second later, and are gone after their lifetime; the floor round
 // the crate is brighter while the light one piece carries is on.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -133,11 +134,7 @@ double FloorRed(const DemoCapture& c)
 
 TEST(DemoDiscShrapnelChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscShrapnel";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 900, StepHook, error);
     FAIL() << error;
@@ -145,15 +142,8 @@ TEST(DemoDiscShrapnelChild, Run)
 
 TEST(DemoDiscShrapnel, DebrisFliesFromTheCrateAndTheGeneratorAndIsGoneAfterItsLifetime)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscshrapnel.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscshrapnel");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscShrapnelChild.*");
 
     for (size_t at = out.find("update "); at != std::string::npos; at = out.find("update ", at + 1))

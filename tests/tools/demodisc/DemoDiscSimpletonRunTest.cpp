@@ -8,6 +8,7 @@
 // trigger plays the first animation of its list: the arms go up and out,
 // and then it stands where it stopped.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -165,11 +166,7 @@ Box SimpletonBox(const DemoCapture& c)
 
 TEST(DemoDiscSimpletonChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscSimpleton";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     // The boot takes about 150 retraces before the first scene update.
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, kEnd + 200, StepHook, error);
@@ -178,15 +175,8 @@ TEST(DemoDiscSimpletonChild, Run)
 
 TEST(DemoDiscSimpleton, PatrolsInsideItsWallsAndPlaysItsAnimationWhenThePlayerLeaves)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscsimpleton.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscsimpleton");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscSimpletonChild.*");
     Box boxes[kShotCount];
     DemoCapture c[kShotCount];

@@ -11,6 +11,7 @@
 // crate within the slam's radius (but beside the fist's sweep) takes its
 // damaged state.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "DemoDiscSlamShots.h"
@@ -222,26 +223,15 @@ void StepHook(const char* step)
 
 TEST(DemoDiscSlamPlayChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscSlamPlay";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "SL02.INI", kEndAt + 200, StepHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscSlamPlay, TheComboUppercutSlamsTheFloorRipplingRoundItAndDamagingTheCrate)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only (the finishing-move tweak)";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscslamplay.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, " (the finishing-move tweak)");
+    const std::filesystem::path disc = FreshRunFolder("demodiscslamplay");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscSlamPlayChild.*");
     std::string shown;
     {

@@ -9,6 +9,7 @@
 // the frame before while the far wall does not, and that the crate within
 // the slam's radius takes its damaged state.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "DemoDiscSlamShots.h"
@@ -193,11 +194,7 @@ void StepHook(const char* step)
 
 TEST(DemoDiscSlamChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscSlam";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, kFirstPress + kPresses * kPressEvery + 60 + 200, StepHook, error);
     FAIL() << error;
@@ -205,15 +202,8 @@ TEST(DemoDiscSlamChild, Run)
 
 TEST(DemoDiscSlam, TheUppercutsSlamRipplesRoundTheFeetAndDamagesTheCrate)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscslam.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscslam");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscSlamChild.*");
     // The child's own lines, for the log.
     std::string shown;

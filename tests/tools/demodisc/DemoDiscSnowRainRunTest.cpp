@@ -8,6 +8,7 @@
 // screen. (The demo input script would walk the figure out of the snow and
 // over to the rain; this test moves the view itself.)
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -158,26 +159,15 @@ bool RainRegion(const std::string& out, int i, double& x0, double& y0, double& x
 
 TEST(DemoDiscSnowRainChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscSnowRain";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "SN01.INI", 2 * kEndAt + 200, SnowRainHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscSnowRain, FlakesAroundTheStartGoneFarAwayAndStreaksInTheRain)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only (the step hooks and captures)";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscsnowrain.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, " (the step hooks and captures)");
+    const std::filesystem::path disc = FreshRunFolder("demodiscsnowrain");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscSnowRainChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("capture 3 at update"), std::string::npos) << shown;

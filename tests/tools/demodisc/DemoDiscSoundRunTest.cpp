@@ -3,6 +3,7 @@
 // while it plays: energy far above the silence before the first one, at
 // the movie's own tone as found by counting zero crossings.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscWav.h"
 #include "HostSettings.h"
@@ -27,11 +28,7 @@ constexpr const char* kEnv = "DEMO_SOUND_RUN_CHILD";
 
 TEST(DemoDiscSoundRunChild, FrontEnd)
 {
-    const char* disc = std::getenv(kEnv);
-    if (!disc)
-    {
-        GTEST_SKIP();
-    }
+    CHILD_RUN_FOLDER(disc, kEnv);
     HostSettings s;
     s.discRoot = disc;
     s.hostRoot = disc;

@@ -9,6 +9,7 @@
 // aura outshining the floor, and the lamp lighting its (lit) box yellow
 // only while the figure stands in the cone.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -159,26 +160,15 @@ Shot Measure(const DemoCapture& c)
 
 TEST(DemoDiscSpotlightChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscSpotlight";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "LZ01.INI", 2 * kEndAt + 200, SpotHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscSpotlight, TheConeSwitchesTheLampWhileTheFigureStandsInIt)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscspot.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscspot");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscSpotlightChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("check 1 at update"), std::string::npos) << shown;

@@ -8,6 +8,7 @@
 // the springboard bounces, and his lowest pixel row rises above the
 // springboard's top.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -154,26 +155,15 @@ bool Magenta(int r, int g, int b)
 
 TEST(DemoDiscSpringBoardNPCChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscSpringBoardNPC";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "NG01.INI", kEnd + 200, BoardHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscSpringBoardNPC, ALandingOnItsTopThrowsTheFigureAboveIt)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: the run is driven from the step hooks";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscspringboardnpc.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, ": the run is driven from the step hooks");
+    const std::filesystem::path disc = FreshRunFolder("demodiscspringboardnpc");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscSpringBoardNPCChild.*");
     const std::string shown = out.size() > 8000 ? out.substr(out.size() - 8000) : out;
     ASSERT_NE(out.find("dropped at update"), std::string::npos) << shown;

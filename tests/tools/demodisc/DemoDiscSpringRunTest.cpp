@@ -14,6 +14,7 @@
 // The boards are springboard entities drawing their own model: the
 // trampoline's shot shows both boards' blue where they stand.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -374,11 +375,7 @@ std::string RunMode(const char* mode, std::filesystem::path& disc)
 
 TEST(DemoDiscSpringChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscSpring";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     const std::string leaf = std::filesystem::path(folder).filename().string();
     for (const ModeInfo& m : kModes)
     {
@@ -394,13 +391,7 @@ TEST(DemoDiscSpringChild, Run)
 
 TEST(DemoDiscSpring, TheActionLaunchCarriesTheFigureOverTheGap)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     // With the launch the figure lands beyond the gap and stands there, on
     // the floor at the launch's target.
     std::filesystem::path disc;
@@ -447,13 +438,7 @@ TEST(DemoDiscSpring, TheActionLaunchCarriesTheFigureOverTheGap)
 
 TEST(DemoDiscSpring, AWellTimedJumpThrowsTheFigureHigherOffTheTrampoline)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     int top[2] = {0, 0};
     f32 apex[2] = {0.0f, 0.0f};
     const char* modes[2] = {"bounce", "timed"};
@@ -500,13 +485,7 @@ TEST(DemoDiscSpring, AWellTimedJumpThrowsTheFigureHigherOffTheTrampoline)
 
 TEST(DemoDiscSpring, AChargeboardThrowsTheFigureUp)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     std::filesystem::path disc;
     const std::string out = RunMode("charge", disc);
     const std::string trace = Trace(out);

@@ -5,6 +5,7 @@
 // before the push and one after it, and the figure's model info carries
 // its movement parameters.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -122,11 +123,7 @@ struct Bmp : DemoCapture
 
 TEST(DemoDiscSteerChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscSteer";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 700, StepHook, error);
     FAIL() << error;
@@ -134,15 +131,8 @@ TEST(DemoDiscSteerChild, Run)
 
 TEST(DemoDiscSteer, TheStickMovesTheFigureAcrossTheFrame)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscsteer.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscsteer");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscSteerChild.*");
 
     // The figure's model info carries its movement parameters.

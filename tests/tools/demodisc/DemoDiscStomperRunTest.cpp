@@ -7,6 +7,7 @@
 // points as they count, and ends with the result image (green "HUD_win"
 // for 20 points or more, red "HUD_lose" below).
 
+#include "ChildRun.h"
 #include "DemoDiscRun.h"
 #include "GX.h"
 #include "ProgramDiscRun.h"
@@ -134,26 +135,15 @@ struct Frame
 
 TEST(DemoDiscStomperChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscStomper";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "MG62.INI", kEndAt + 400, StepHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscStomper, MashingStompsSplashesAndTheCountUpSplats)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only: the run is watched through the step hooks";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscstomper.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv, ": the run is watched through the step hooks");
+    const std::filesystem::path disc = FreshRunFolder("demodiscstomper");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscStomperChild.*");
     std::error_code ec;
     std::filesystem::remove_all(disc, ec);

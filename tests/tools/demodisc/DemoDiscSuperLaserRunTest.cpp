@@ -9,6 +9,7 @@
 // white covers more of the picture in the second capture; the event log
 // holds the On.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -208,11 +209,7 @@ u32 Count(const DemoCapture& c, bool (*is)(unsigned))
 
 TEST(DemoDiscSuperLaserChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscSuperLaser";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     // The first shot fires half a second in and lasts 6.4 s.
     ProgramDiscPlayIni(folder, "SL01.INI", 2 * 620 + 200, LaserHook);
     FAIL() << "the outer loop returned";
@@ -220,15 +217,8 @@ TEST(DemoDiscSuperLaserChild, Run)
 
 TEST(DemoDiscSuperLaser, TheBeamRunsBetweenTheMarkersAndTheOrbGrowsThenAllFades)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscsuperlaser.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscsuperlaser");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscSuperLaserChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("capture 3 at update"), std::string::npos) << shown;

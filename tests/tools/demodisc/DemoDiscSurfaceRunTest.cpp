@@ -8,6 +8,7 @@
 // material map gives it, and the floor the built-in default; a strip of
 // world geometry mapped to the strip's surface changes with it.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -134,11 +135,7 @@ bool ShotOf(const std::string& out, int n, ShotInfo& shot)
 
 TEST(DemoDiscSurfaceChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscSurface";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 360, StepHook, error);
     FAIL() << error;
@@ -146,15 +143,8 @@ TEST(DemoDiscSurfaceChild, Run)
 
 TEST(DemoDiscSurface, TheStripsSurfaceCyclesItsTexturesAndTheWallsMapMakesItClimbable)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscsurface.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscsurface");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscSurfaceChild.*");
 
     EXPECT_NE(out.find("wall climbable 1 default 0; floor climbable 0 default 1; maps 1"), std::string::npos) << out;

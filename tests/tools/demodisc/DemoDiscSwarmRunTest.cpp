@@ -8,6 +8,7 @@
 // tells the owl swarm's state and that the instant-kill NPC's perception
 // reads its own parameter asset.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
@@ -205,26 +206,15 @@ bool Coord(const std::string& out, int shot, const char* what, double& x, double
 
 TEST(DemoDiscSwarmChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscSwarm";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "SW01.INI", 2 * kEnd + 200, SwarmHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscSwarm, OwlsGatherRoundANearPlayerAndTheKillerWalksItsLoop)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscswarm.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscswarm");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscSwarmChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("shot 2 "), std::string::npos) << shown;

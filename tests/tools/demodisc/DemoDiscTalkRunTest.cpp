@@ -9,6 +9,7 @@
 // holds the talk's and the task's events in order; the WAV of the mix
 // carries the voice's 330 Hz tone from the first page on.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscWav.h"
 #include "DemoDiscRun.h"
@@ -177,11 +178,7 @@ bool FrameOf(const std::string& out, const std::string& page, unsigned& white, u
 
 TEST(DemoDiscTalkChild, Run)
 {
-    const char* disc = std::getenv(kChildEnv);
-    if (!disc)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscTalk";
-    }
+    CHILD_RUN_FOLDER(disc, kChildEnv);
     HostSettings s;
     s.discRoot = disc;
     s.hostRoot = disc;
@@ -194,13 +191,7 @@ TEST(DemoDiscTalkChild, Run)
 
 TEST(DemoDiscTalk, AConversationIsPagedAndAnsweredAndATaskIsDone)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     char tmpl[] = "/tmp/demodisctalk.XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const std::filesystem::path disc = tmpl;

@@ -6,6 +6,7 @@
 // selected one in its "_active" colours, and a third language without
 // textures is reported and leaves its place empty.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -104,11 +105,7 @@ Counts Count(const DemoCapture& c, u32 x0, u32 y0, u32 x1, u32 y1, int whiteFloo
 
 TEST(DemoDiscTextOverlayChild, Run)
 {
-    const char* folder = std::getenv(kOverlayEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscText";
-    }
+    CHILD_RUN_FOLDER(folder, kOverlayEnv);
     // The overlay settings of the disc's configuration file (data/disc), on top of
     // the usual lines of a run that boots into DE01.
     std::string error;
@@ -129,15 +126,8 @@ TEST(DemoDiscTextOverlayChild, Run)
 
 TEST(DemoDiscText, WatermarkShowsAndTheNoticeBlinks)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kOverlayEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodisctext.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kOverlayEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodisctext");
     const std::string out = RunTestChild(kOverlayEnv, disc.string(), "DemoDiscTextOverlayChild.*");
     const std::string shown = out.size() > 3000 ? out.substr(out.size() - 3000) : out;
     EXPECT_NE(out.find("exit 0"), std::string::npos) << shown;
@@ -169,11 +159,7 @@ TEST(DemoDiscText, WatermarkShowsAndTheNoticeBlinks)
 
 TEST(DemoDiscTextLanguageChild, Run)
 {
-    const char* folder = std::getenv(kLanguageEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscText";
-    }
+    CHILD_RUN_FOLDER(folder, kLanguageEnv);
     // The front-end configuration with two languages and a third that has
     // no flag textures: the language screen comes first. The first capture
     // is taken on it, then A confirms.
@@ -193,15 +179,8 @@ TEST(DemoDiscTextLanguageChild, Run)
 
 TEST(DemoDiscText, LanguageScreenShowsBothFlagsTheSelectedOneActive)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kLanguageEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodisclang.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kLanguageEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodisclang");
     const std::string out = RunTestChild(kLanguageEnv, disc.string(), "DemoDiscTextLanguageChild.*");
     const std::string shown = out.size() > 3000 ? out.substr(out.size() - 3000) : out;
     EXPECT_NE(out.find("exit 0"), std::string::npos) << shown;

@@ -10,6 +10,7 @@
 // seconds, the thief comes back to the crate and picks it up again. The
 // level's green distance fog stays off in this run.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -220,11 +221,7 @@ void StepHook(const char* step)
 
 TEST(DemoDiscThiefChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscThief";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, kEnd + 200, StepHook, error);
     FAIL() << error;
@@ -286,15 +283,8 @@ double Apart(const Centroid& a, const Centroid& b)
 
 TEST(DemoDiscThief, TheThiefTakesTheCrateRunsWithItDropsItWhenPunchedAndComesBack)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscthief.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscthief");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscThiefChild.*");
     const size_t first = out.find("state ");
     const std::string where = first != std::string::npos ? out.substr(first, 12000) : out.substr(0, 6000);

@@ -4,6 +4,7 @@
 // rectangle, and the "press start" text fades with its looping motion, so
 // its rectangle is not equally bright half a period apart.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "ProgramDiscRun.h"
 
@@ -62,11 +63,7 @@ double Change(const DemoCapture& a, const DemoCapture& b, int x0, int y0, int w,
 
 TEST(DemoDiscTitleRunChild, FrontEnd)
 {
-    const char* disc = std::getenv(kEnv);
-    if (!disc)
-    {
-        GTEST_SKIP();
-    }
+    CHILD_RUN_FOLDER(disc, kEnv);
     ProgramDiscPlay(disc, 335, "-ini=FRONTEND.INI");
 }
 

@@ -6,6 +6,7 @@
 // its arc, comes down and rests on the pointer's spot, and its red pixels
 // go with it.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -176,11 +177,7 @@ Patch Red(const DemoCapture& c)
 
 TEST(DemoDiscTossChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscToss";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * kLast + 100, StepHook, error);
     FAIL() << error;
@@ -188,15 +185,8 @@ TEST(DemoDiscTossChild, Run)
 
 TEST(DemoDiscToss, TheTriggersThrowTossesTheCrateAlongAnArcOntoThePointer)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodisctoss.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodisctoss");
     const Printed run{RunTestChild(kChildEnv, disc.string(), "DemoDiscTossChild.*")};
 
     // The path: still at its start until the figure enters the trigger,

@@ -9,6 +9,7 @@
 // enabled-trigger colour (255, 32, 0): there are none before the menu
 // opens and many once the file has switched the tweak on.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "GX.h"
 #include "ProgramRun.h"
@@ -85,11 +86,7 @@ void StepHook(const char* step)
 
 TEST(DemoDiscTriggerDrawChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscTriggerDraw";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, "EnableDebugControls=1\n", 600, StepHook, error);
     FAIL() << error;
@@ -97,15 +94,8 @@ TEST(DemoDiscTriggerDrawChild, Run)
 
 TEST(DemoDiscTriggerDraw, TheTweakFileSwitchesTheTriggerDrawingOn)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodisctrigdraw.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodisctrigdraw");
     std::ofstream(disc / "autotweaks.ini", std::ios::binary)
         << "# autotweaks.ini\r\n# In-game tweak variables.\r\n\r\nTriggers|Draw all = true\r\n";
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscTriggerDrawChild.*");

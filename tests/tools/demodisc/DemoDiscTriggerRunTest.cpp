@@ -7,6 +7,7 @@
 // light reaches (on the screen's left, world +x) grows redder, the floor
 // on the other side hardly changes.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -75,11 +76,7 @@ void StepHook(const char* step)
 
 TEST(DemoDiscTriggerChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscTrigger";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, "", 400, StepHook, error);
     FAIL() << error;
@@ -87,15 +84,8 @@ TEST(DemoDiscTriggerChild, Run)
 
 TEST(DemoDiscTrigger, TheStartTriggerSwitchesOnTheLightThroughItsLinks)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodisctrigger.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodisctrigger");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscTriggerChild.*");
     const std::string shown = out.substr(0, 4000);
     // The main character is inside the trigger (bits 0x01 and 0x08; the

@@ -4,6 +4,7 @@
 // frames it in a border colour used nowhere else on the screen; the
 // player figure's colour shows inside the model element's rectangle.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "ProgramDiscRun.h"
 
@@ -87,11 +88,7 @@ u32 Differing(const DemoCapture& a, const DemoCapture& b, int x0, int y0, int w,
 
 TEST(DemoDiscUIElementsRunChild, FrontEnd)
 {
-    const char* disc = std::getenv(kEnv);
-    if (!disc)
-    {
-        GTEST_SKIP();
-    }
+    CHILD_RUN_FOLDER(disc, kEnv);
     ProgramDiscPlay(disc, 320, "-ini=FRONTEND.INI");
 }
 

@@ -6,6 +6,7 @@
 // figure) travel across the captures, and the trace shows it stopped by the
 // wall and its direction of travel reversed.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
@@ -136,26 +137,15 @@ std::vector<double> TraceZ(const std::string& out)
 
 TEST(DemoDiscVehicleChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscVehicle";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "VH01.INI", 2 * kShot2 + 200, StepHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscVehicle, TheVehicleTravelsAcrossTheCapturesAndReversesAtTheWall)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscvehicle.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscvehicle");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscVehicleChild.*");
     const size_t first = out.find("trace at");
     const std::string shown = first != std::string::npos ? out.substr(first, 8000) : out.substr(0, 6000);

@@ -12,6 +12,7 @@
 // 5.7 s into the scene: its cards show blue over the dark far floor, and
 // the figure, put into the stream, is pushed along it.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -198,26 +199,15 @@ u32 Bluish(const DemoCapture& c)
 
 TEST(DemoDiscVentChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscVent";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "VT01.INI", kEndAt + 200, VentHook);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscVent, TheVentLiftsTheBoulderTheFlameThrowerHurtsAndTheHosePushes)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscvent.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscvent");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscVentChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("vent run: done"), std::string::npos) << shown;

@@ -10,6 +10,7 @@
 // ledge and climbs up, and at the end it stands on the wall's top. Without
 // the button it only runs against the wall.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -158,11 +159,7 @@ Printed RunChild(const char* mode, std::filesystem::path& disc)
 
 TEST(DemoDiscWallClimbChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscWallClimb";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     sContext = std::filesystem::path(folder).filename().string().find("walk") == std::string::npos;
     std::string error;
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, kShotEnd + 200, StepHook, error);
@@ -171,13 +168,7 @@ TEST(DemoDiscWallClimbChild, Run)
 
 TEST(DemoDiscWallClimb, TheFigureClimbsTheWallToItsTopAndJumpsOntoIt)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     std::filesystem::path climbDisc, walkDisc;
     const Printed climb = RunChild("climb", climbDisc);
     const Printed walk = RunChild("walk", walkDisc);

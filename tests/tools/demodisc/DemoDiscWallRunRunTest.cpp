@@ -10,6 +10,7 @@
 // Without the button no wall run starts (the running figure carries
 // over the narrow gap on its own).
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -177,11 +178,7 @@ Printed RunChild(const char* mode, std::filesystem::path& disc)
 
 TEST(DemoDiscWallRunChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscWallRun";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     sContext = std::filesystem::path(folder).filename().string().find("nobutton") == std::string::npos;
     std::string error;
     RunDemoDiscChildIn(folder, kDemoDiscPlayerIni, 2 * kEndAt + 200, StepHook, error);
@@ -190,13 +187,7 @@ TEST(DemoDiscWallRunChild, Run)
 
 TEST(DemoDiscWallRun, OverTheGapTheRunHoldsTheFigureLevelOnTheWallOnlyWithTheButton)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     std::filesystem::path runDisc, fallDisc;
     const Printed run = RunChild("run", runDisc);
     const Printed fall = RunChild("nobutton", fallDisc);

@@ -4,6 +4,7 @@
 // differ inside the ring round the warper's screen position and agree far
 // from it (away from the animated generators; the lens flare is left out).
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "ProgramRun.h"
 #include "RpClump.h"
@@ -118,11 +119,7 @@ using Bmp = DemoCapture;
 
 TEST(DemoDiscWarpChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscWarp";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, "", 300, StepHook, error);
     FAIL() << error;
@@ -130,15 +127,8 @@ TEST(DemoDiscWarpChild, Run)
 
 TEST(DemoDiscWarp, ShockwaveMovesTheRingOnly)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscwarp.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscwarp");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscWarpChild.*");
     const std::string shown = out.substr(0, 4000);
     Bmp a, b;

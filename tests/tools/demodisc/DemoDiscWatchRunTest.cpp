@@ -6,6 +6,7 @@
 // captured: the floor the light reaches grows greener (and no redder), and
 // the event log holds the link's event once.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -81,11 +82,7 @@ void StepHook(const char* step)
 
 TEST(DemoDiscWatchChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscWatch";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     // The second capture comes some 130 retraces after the scene starts;
     // the budget leaves room for the start-up's package loads (the font
@@ -96,15 +93,8 @@ TEST(DemoDiscWatchChild, Run)
 
 TEST(DemoDiscWatch, TheRollingBoulderSwitchesTheLightOnThroughTheWatchLink)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscwatch.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscwatch");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscWatchChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("capture 1 at update"), std::string::npos) << shown;

@@ -13,6 +13,7 @@
 // fill the rows just above the floor there, and none stand at the other
 // waterfall's foot while it is off.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -194,26 +195,15 @@ size_t Delivery(const std::string& out, const char* to, const char* event)
 
 TEST(DemoDiscWaterfallChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscWaterfall";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     RunPg01(folder);
     FAIL() << "the outer loop returned";
 }
 
 TEST(DemoDiscWaterfall, ColumnsPourBelowTheSourcesAndTheTriggeredOneDrains)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demodiscwaterfall.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(buf.data());
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscwaterfall");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscWaterfallChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
     ASSERT_NE(out.find("capture 3 at update"), std::string::npos) << shown;

@@ -6,6 +6,7 @@
 // and closing the window ends the run cleanly. Without a display the run
 // reports it and ends with its own status, or goes on headless when told.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "HostMain.h"
 #include "HostSettings.h"
@@ -220,10 +221,7 @@ void StepHook(const char* step)
 
 TEST(DemoDiscWindowChild, Run)
 {
-    if (!std::getenv(kChildEnv))
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscWindow";
-    }
+    SKIP_UNLESS_CHILD_RUN(kChildEnv);
     char tmpl[] = "/tmp/demodiscwindow.XXXXXX";
     ASSERT_TRUE(mkdtemp(tmpl));
     const std::filesystem::path disc = tmpl;
@@ -254,13 +252,7 @@ TEST(DemoDiscWindowChild, Run)
 
 TEST(DemoDiscWindow, KeysReachThePadTheScriptOverridesAndTheWindowShowsTheFrame)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     if (!HostWindowBuilt())
     {
         GTEST_SKIP() << "this build has no window back end (SDL2 not found: apt-get install libsdl2-dev)";

@@ -9,6 +9,7 @@
 // DE02 comes. The step hook prints each scene's start and the figure's
 // place every third of a second.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
 #include "HostSettings.h"
@@ -131,10 +132,7 @@ void StepHook(const char* step)
 
 TEST(DemoDiscWindowWalkChild, Run)
 {
-    if (!std::getenv(kChildEnv))
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscWindowWalk";
-    }
+    SKIP_UNLESS_CHILD_RUN(kChildEnv);
     char tmpl[] = "/tmp/demodiscwalk.XXXXXX";
     ASSERT_TRUE(mkdtemp(tmpl));
     const std::filesystem::path disc = tmpl;
@@ -162,13 +160,7 @@ TEST(DemoDiscWindowWalkChild, Run)
 
 TEST(DemoDiscWindowWalk, KeysWalkTheFigureAboutForAMinuteWithNoSceneChangeThenIntoTheDoorToDE02)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     if (!HostWindowBuilt())
     {
         GTEST_SKIP() << "this build has no window back end (SDL2 not found: apt-get install libsdl2-dev)";

@@ -6,6 +6,7 @@
 // begins 8 units out, tints the far wall more than the side walls where
 // they meet the edges of the view.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -194,11 +195,7 @@ bool Tan(const unsigned c[3])
 
 TEST(DemoDiscWorldChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscWorld";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     std::string error;
     RunDemoDiscChildIn(folder, "", 300, StepHook, error);
     FAIL() << error;
@@ -206,15 +203,8 @@ TEST(DemoDiscWorldChild, Run)
 
 TEST(DemoDiscWorld, TheRoomFillsTheViewAndTheTimerSwitchesItsSecondSectionOn)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/demodiscworld.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscworld");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscWorldChild.*");
     // All sections load; the room, the walking geometry (walls, step,
     // ledge box, slope, climb box), the spring room under the level, the

@@ -6,6 +6,7 @@
 // DE02 and back) and the heap back at the same level each time a scene
 // starts.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
 #include "OSReport.h"
@@ -138,11 +139,7 @@ std::vector<std::string> HeapLines(const std::string& out)
 // the parent names.
 TEST(DemoLevelRunChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoLevelRun";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     const std::filesystem::path disc = folder;
     // The demo's own disc (its MIBS.INI, its boot, its event log): the
     // script's walks are timed from its start.
@@ -167,8 +164,7 @@ TEST(DemoLevelRun, TheLevelsChainRunsInOrderThroughDE02AndBack)
     {
         GTEST_SKIP();
     }
-    char tmpl[] = "/tmp/demolevelrun.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    const std::filesystem::path disc = FreshRunFolder("demolevelrun");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoLevelRunChild.*");
     const std::vector<Delivery> log = ReadEventLog(disc / k_ZEVENT_LOG_FILE);
     std::error_code ec;

@@ -3,6 +3,7 @@
 // choice, and goes on to the font package once a choice is confirmed. The
 // run takes place in a child process of this test program.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "MovieWriter.h"
 #include "PkgWriter.h"
@@ -48,11 +49,7 @@ void StepHook(const char* step)
 
 TEST(LanguageRunChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of LanguageRun";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     const std::filesystem::path disc = folder;
     std::string error;
     ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
@@ -90,15 +87,8 @@ TEST(LanguageRunChild, Run)
 
 TEST(LanguageRun, AttractMoviePlaysAfterFiveSecondsAndAChoiceGoesOn)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/languagerun.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("languagerun");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "LanguageRunChild.*");
     const std::string tail = out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
     EXPECT_NE(out.find("exit 0"), std::string::npos) << tail;

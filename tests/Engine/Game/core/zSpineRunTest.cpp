@@ -8,6 +8,7 @@
 // frame limit); the child prints every step it takes, and the parent
 // checks the order against the program's lists.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
 #include "HostSettings.h"
@@ -158,11 +159,7 @@ long FindInOrder(const std::vector<std::string>& steps, const std::vector<std::s
 // The run itself; only runs as a child of the tests below.
 TEST(SpineRunChild, Run)
 {
-    const char* mode = std::getenv(kChildEnv);
-    if (!mode)
-    {
-        GTEST_SKIP() << "runs as a child of SpineRun";
-    }
+    CHILD_RUN_FOLDER(mode, kChildEnv);
     char tmpl[] = "/tmp/spinerun.XXXXXX";
     std::filesystem::path disc = mkdtemp(tmpl);
     // The parent removes the folder when the run is over.
@@ -215,13 +212,7 @@ TEST(SpineRunChild, Run)
 
 TEST(SpineRun, StartUpAndFrameOrderFollowTheLists)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     const std::string out = RunChild("plain");
     RemoveLastDisc();
     const std::vector<std::string> steps = PrintedSteps(out);
@@ -351,13 +342,7 @@ TEST(SpineRun, StartUpAndFrameOrderFollowTheLists)
 
 TEST(SpineRun, ScriptedStartPressPauses)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     const std::string out = RunChild("pause");
     RemoveLastDisc();
     const std::vector<std::string> steps = PrintedSteps(out);
@@ -385,13 +370,7 @@ TEST(SpineRun, ScriptedStartPressPauses)
 // before the language screen: their presses still choose a language.
 TEST(SpineRun, DirectBootConfirmsTheLanguageWithAnActiveController)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     const std::string out = RunChild("language");
     RemoveLastDisc();
     const std::vector<std::string> steps = PrintedSteps(out);
@@ -401,13 +380,7 @@ TEST(SpineRun, DirectBootConfirmsTheLanguageWithAnActiveController)
 
 TEST(SpineRun, GameOverEndsTheSceneAndTheOuterLoopStartsAgain)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     const std::string out = RunChild("gameover");
     RemoveLastDisc();
     const std::vector<std::string> steps = PrintedSteps(out);
@@ -442,13 +415,7 @@ TEST(SpineRun, GameOverEndsTheSceneAndTheOuterLoopStartsAgain)
 
 TEST(SpineRun, SceneSwitchThroughAPendingPortal)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     const std::string out = RunChild("sceneswitch");
     RemoveLastDisc();
     const std::vector<std::string> steps = PrintedSteps(out);
@@ -516,13 +483,7 @@ bool ShowsColourBars(const std::vector<u8>& rgb)
 
 TEST(SpineRun, FrontEndPlaysTheBootMoviesOnScreen)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     const std::string out = RunChild("frontend");
     const std::vector<std::string> steps = PrintedSteps(out);
     EXPECT_NE(out.find("exit 0"), std::string::npos) << out;

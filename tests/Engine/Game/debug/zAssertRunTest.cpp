@@ -6,6 +6,7 @@
 // with no frame limit runs on past its assertions to the input script's
 // end. The runs take place in child processes of this test program.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
 #include "HostSettings.h"
@@ -171,11 +172,7 @@ bool DarkRed(const Rgb& c, int lo, int hi)
 
 TEST(AssertRunChild, Run)
 {
-    const char* env = std::getenv(kChildEnv);
-    if (!env)
-    {
-        GTEST_SKIP() << "runs as a child of AssertRun";
-    }
+    CHILD_RUN_FOLDER(env, kChildEnv);
     const std::string arg = env;
     const std::filesystem::path disc = arg.substr(0, arg.find('|'));
     const std::string what = arg.substr(arg.find('|') + 1);
@@ -214,15 +211,8 @@ TEST(AssertRunChild, Run)
 // limit and ends cleanly.
 TEST(AssertRun, ScriptedAssertionShowsTheBoxAndItsBandsAndTheRunGoesOn)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/assertrun.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("assertrun");
     const std::string out = RunChild(disc, "script");
     EXPECT_NE(out.find("exit 0"), std::string::npos) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
     EXPECT_NE(out.find("ASSERTION FAILED (0) in DispatcherAssert"), std::string::npos);
@@ -271,13 +261,7 @@ TEST(AssertRun, ScriptedAssertionShowsTheBoxAndItsBandsAndTheRunGoesOn)
 // first assertion's prompt: the run reaches the input script's quit.
 TEST(AssertRun, FailOnAssertSetsTheStatusAndNothingWaitsAtThePrompt)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     for (const char* what : {"script-fail", "empty"})
     {
         SCOPED_TRACE(what);

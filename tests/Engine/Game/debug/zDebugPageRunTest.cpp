@@ -3,6 +3,7 @@
 // text. The run takes place in a child process of this test program (the
 // run ends the process at its frame limit).
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
 #include "ProgramRun.h"
@@ -67,11 +68,7 @@ std::string RunChild(const std::string& folder)
 
 TEST(DebugPageRunChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DebugPageRun";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     const std::filesystem::path disc = folder;
     std::string error;
     ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
@@ -84,15 +81,8 @@ TEST(DebugPageRunChild, Run)
 
 TEST(DebugPageRun, ConfiguredPageShowsInACapturedFrame)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    char tmpl[] = "/tmp/debugpagerun.XXXXXX";
-    const std::filesystem::path disc = mkdtemp(tmpl);
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("debugpagerun");
     const std::string out = RunChild(disc.string());
     EXPECT_NE(out.find("exit 0"), std::string::npos) << out.substr(0, 4000);
     EXPECT_NE(out.find("page mode 1, pad 1"), std::string::npos) << out.substr(0, 4000);

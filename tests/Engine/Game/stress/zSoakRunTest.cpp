@@ -4,6 +4,7 @@
 // through the game's own scene switch, and the menu masher's presses reach
 // the game through the pad records the controllers fill.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
 #include "OSReport.h"
@@ -47,11 +48,7 @@ void PrintStep(const char* step)
 
 TEST(SoakRunChild, Run)
 {
-    const char* mode = std::getenv(kChildEnv);
-    if (!mode)
-    {
-        GTEST_SKIP() << "runs as a child of SoakRun";
-    }
+    SKIP_UNLESS_CHILD_RUN(kChildEnv);
     char tmpl[] = "/tmp/soakrun.XXXXXX";
     std::filesystem::path disc = mkdtemp(tmpl);
     OSReport("disc folder: %s\n", disc.c_str());
@@ -67,13 +64,7 @@ TEST(SoakRunChild, Run)
 
 TEST(SoakRun, TheSoakWalkSwitchesScenesAndTheMasherPresses)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     const std::string out = RunTestChild(kChildEnv, "soak", "SoakRunChild.*");
     const size_t at = out.find("disc folder: /tmp/soakrun.");
     if (at != std::string::npos)

@@ -8,6 +8,7 @@
 // order in which they were asked for. Also the mode exits and the frame
 // time in process.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
 #include "HostSettings.h"
@@ -204,11 +205,7 @@ constexpr int kModeTitle = 2;
 // The run itself; only runs as a child of the tests below.
 TEST(MenuRunChild, Run)
 {
-    const char* mode = std::getenv(kChildEnv);
-    if (!mode)
-    {
-        GTEST_SKIP() << "runs as a child of MenuRun";
-    }
+    CHILD_RUN_FOLDER(mode, kChildEnv);
     sMode = mode;
     char tmpl[] = "/tmp/menurun.XXXXXX";
     std::filesystem::path disc = mkdtemp(tmpl);
@@ -274,13 +271,7 @@ TEST(MenuRunChild, Run)
 
 TEST(MenuRun, BootPlaysTheLogosInOrderThenTheTitleScreen)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     struct Case
     {
         const char* mode;
@@ -333,13 +324,7 @@ TEST(MenuRun, BootPlaysTheLogosInOrderThenTheTitleScreen)
 
 TEST(MenuRun, AllowedAttractPlaysEveryFiveIdleSecondsAndFailuresGoOn)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     const RunOutput run = RunChild("attract");
     EXPECT_NE(run.out.find("exit 0"), std::string::npos) << run.out.substr(0, 4000);
     // The attract movie cannot be opened: each time the error is printed
@@ -382,13 +367,7 @@ TEST(MenuRun, AllowedAttractPlaysEveryFiveIdleSecondsAndFailuresGoOn)
 
 TEST(MenuRun, WithoutAttractOnlyTheOneLinerPlaysEveryTenSeconds)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     const RunOutput run = RunChild("idle");
     EXPECT_NE(run.out.find("exit 0"), std::string::npos) << run.out.substr(0, 4000);
     ASSERT_GE(run.frames.size(), 700u);
@@ -417,13 +396,7 @@ TEST(MenuRun, WithoutAttractOnlyTheOneLinerPlaysEveryTenSeconds)
 
 TEST(MenuRun, ButtonsOnAConnectedControllerKeepBothTimersFromRunningOut)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     const RunOutput run = RunChild("buttons");
     EXPECT_NE(run.out.find("exit 0"), std::string::npos) << run.out.substr(0, 4000);
     ASSERT_GE(run.frames.size(), 700u);
@@ -447,13 +420,7 @@ TEST(MenuRun, ButtonsOnAConnectedControllerKeepBothTimersFromRunningOut)
 
 TEST(MenuRun, FirstStorySceneShowsTheIntroMovieOnlyAfterTheIntroText)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     struct Case
     {
         const char* mode;

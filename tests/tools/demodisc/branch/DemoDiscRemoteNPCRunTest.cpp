@@ -10,6 +10,7 @@
 // program reads the memory-reserve file and prints no start-up load
 // statistics.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "ProgramDiscRun.h"
@@ -188,11 +189,7 @@ bool Yellow(int r, int g, int b)
 
 TEST(DemoDiscRemoteNPCChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscRemoteNPC";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     ProgramDiscPlayIni(folder, "RM01.INI", 2 * kEnd + 200, StepHook);
     FAIL() << "the outer loop returned";
 }

@@ -9,6 +9,7 @@
 // figure where it is (the branch build reads no console pad), and without
 // remote lines every port is empty and the run plays on to its frame limit.
 
+#include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
 #include "PlatformTest_remote.h"
@@ -217,11 +218,7 @@ void Tidy(const std::filesystem::path& disc)
 
 TEST(DemoDiscRemoteChild, Run)
 {
-    const char* folder = std::getenv(kChildEnv);
-    if (!folder)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscRemote";
-    }
+    CHILD_RUN_FOLDER(folder, kChildEnv);
     sMode = ModeOf(folder);
     ProgramDiscPlayIni(folder, "RM01.INI", 2 * kEnd + 200, StepHook);
     FAIL() << "the outer loop returned";

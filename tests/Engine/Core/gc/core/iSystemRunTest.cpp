@@ -3,6 +3,7 @@
 // place in a child process (the shutdown halts the console), twice; in
 // fixed-step time both runs print exactly the same.
 
+#include "ChildRun.h"
 #include "HostSettings.h"
 #include "OSReport.h"
 #include "PlatformTest_dvd.h"
@@ -71,10 +72,7 @@ std::string RunChild()
 // The run itself; only runs as the child of the test below.
 TEST(SystemRunChild, StartLoadShutDown)
 {
-    if (!std::getenv(kChildEnv))
-    {
-        GTEST_SKIP() << "runs as a child of SystemRun";
-    }
+    SKIP_UNLESS_CHILD_RUN(kChildEnv);
     char tmpl[] = "/tmp/isystemrun.XXXXXX";
     std::filesystem::path disc = mkdtemp(tmpl);
     std::ofstream(disc / "DATA.BIN") << "data";

@@ -14,6 +14,7 @@
 // of a refusal, and the screenshot service's in-frame wait for a tool that
 // went silent.
 
+#include "ChildRun.h"
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
@@ -361,11 +362,7 @@ double TimedChild(const char* mode, std::string& out)
 
 TEST(HostLinkRunChild, Run)
 {
-    const char* mode = std::getenv(kChildEnv);
-    if (!mode)
-    {
-        GTEST_SKIP() << "runs as a child of HostLinkRun";
-    }
+    CHILD_RUN_FOLDER(mode, kChildEnv);
     char tmpl[] = "/tmp/hostlinkrun.XXXXXX";
     std::filesystem::path disc = mkdtemp(tmpl);
     std::printf("disc folder: %s\n", disc.c_str());
@@ -403,13 +400,7 @@ TEST(HostLinkRunChild, Run)
 
 TEST(HostLinkRun, MisbehavingToolsDoNotStallTheGame)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     // The same run without tools first: what the tools may cost is measured
     // against it, on a machine however busy. Sanitizer builds run too slowly
     // for any time bound, so they make only the run with tools.
