@@ -17,29 +17,7 @@
 #include "zNPCWalls.h"
 #include "zScene.h"
 
-#include <cfloat>
 #include <cmath>
-
-void zCompSteeringGenericParams::SetDefaults()
-{
-    maxAcc = 10.0f;
-    maxSpeed = 8.0f;
-    turnSpringK = 10.0f;
-    gravity = 9.8f;
-    avoidenceTime = 1.0f;
-    wallAvoidenceRatio = 1.0f;
-    sphereAvoidenceRatio = 1.0f;
-    wanderRatio = 0.5f;
-    wanderFOV = 0.5f;
-    wanderJitterPerSec = 10.0f;
-    frictionK = 10.0f;
-    steeringType = eSteeringType_Straight;
-    wallAvoidenceOn = true;
-    sphereAvoidenceOn = true;
-    wanderOn = true;
-    frictionOn = false;
-    gravityOn = false;
-}
 
 void zCompSteeringGenericParams::AddTweaks(const char* prefix, const char* name)
 {
@@ -65,32 +43,6 @@ const zCompSteeringGenericParams& ParamsOrDefault(const zCompSteeringGenericPara
     return p ? *p : gDefaultSteeringGenericParams;
 }
 } // namespace
-
-void zCompSteeringGeneric::Attached()
-{
-    if (!steeringParameters)
-    {
-        steeringParameters = &gDefaultSteeringGenericParams;
-    }
-    prevWanderDir = prevRandomizerDir = {0.0f, 0.0f, 1.0f};
-    npcWalls = nullptr;
-    const zNPCAssetMIBS* asset = owner ? owner->GetNPCAsset() : nullptr;
-    if (asset && asset->npcWalls != 0)
-    {
-        xBase* w = zSceneFindObject(asset->npcWalls);
-        if (w && w->baseType == eBaseTypeNPCWalls)
-        {
-            npcWalls = static_cast<zNPCWalls*>(w);
-        }
-        else
-        {
-            xFAIL("The widget attached to the NPC for NPCwalls is not a type eBaseTypeNPCWalls!");
-        }
-    }
-    destination = facingPos = nullptr;
-    swCircle.PrepareXZ(xVec3{0.0f, 0.0f, 0.0f}, 0.0f, xVec3{1.0f, 0.0f, 0.0f}, 0.0f);
-    wallID = -1;
-}
 
 void zCompSteeringGeneric::ApplySteering(zICompNPCEntity* npcEnt, f32 dt)
 {
@@ -177,15 +129,11 @@ f32 zCompSteeringGeneric::GetSeekAcc(xVec3& acc, const zSteeringGenericDynamics&
 {
     const zCompSteeringGenericParams& p = ParamsOrDefault(steeringParameters);
     acc = {0.0f, 0.0f, 0.0f};
-    xASSERTMSG(destination, "destination");
-    if (!destination)
+    xVec3 desired = {0.0f, 0.0f, 0.0f};
+    if (!SeekVelocity(desired, dyn, p.maxSpeed))
     {
         return 0.0f;
     }
-    xVec3 desired = {destination->x - dyn.pos->x, destination->y - dyn.pos->y, destination->z - dyn.pos->z};
-    // On the destination there is no direction to seek.
-    desired.safe_normalize(g_O3);
-    desired *= p.maxSpeed;
     return GetVelCorrectionAcc(acc, desired, dyn, dt);
 }
 
@@ -200,11 +148,7 @@ f32 zCompSteeringGeneric::GetVelCorrectionAcc(xVec3& acc, const xVec3& desired, 
     {
         return 0.0f;
     }
-    f32 a = dt < 0.00001f ? FLT_MAX : len / dt;
-    if (a > p.maxAcc)
-    {
-        a = p.maxAcc;
-    }
+    const f32 a = CorrectionAcc(len, dt, p.maxAcc);
     acc = {d.x / len * a, 0.0f, d.z / len * a};
     return len;
 }

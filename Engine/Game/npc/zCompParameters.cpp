@@ -33,3 +33,11 @@ void zCompParameters::AddTweak(const char* prefix, const char* group, const char
     (void)prefix, (void)group, (void)name, (void)value;
 #endif
 }
+
+void zCompParameters::AddTweaks(const char* prefix, const char* group, std::initializer_list<SwitchTweak> switches)
+{
+    for (const SwitchTweak& t : switches)
+    {
+        AddTweak(prefix, group, t.name, t.value);
+    }
+}

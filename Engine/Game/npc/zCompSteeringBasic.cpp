@@ -1,4 +1,5 @@
 #include "zCompSteeringBasic.h"
+#include "zCompSteeringWalls.h"
 
 #include "xBound.h"
 #include "xDebug.h"
@@ -165,14 +166,13 @@ void zSteeringBasicDynamics::Initialize(zICompNPCEntity* npcEnt)
 
 void zCompSteeringBasic::AddStaticTweaks()
 {
-    const char* root = "Components";
-    const char* g = "Steering Basic";
-    zCompParameters::AddTweak(root, g, "renderWallAvoidenceForce", &sRender.wall);
-    zCompParameters::AddTweak(root, g, "renderSphereAvoidenceForce", &sRender.sphere);
-    zCompParameters::AddTweak(root, g, "renderWanderForce", &sRender.wander);
-    zCompParameters::AddTweak(root, g, "renderSeekForce", &sRender.seek);
-    zCompParameters::AddTweak(root, g, "renderFleeForce", &sRender.flee);
-    zCompParameters::AddTweak(root, g, "renderArriveForce", &sRender.arrive);
+    zCompParameters::AddTweaks("Components", "Steering Basic",
+                               {{"renderWallAvoidenceForce", &sRender.wall},
+                                {"renderSphereAvoidenceForce", &sRender.sphere},
+                                {"renderWanderForce", &sRender.wander},
+                                {"renderSeekForce", &sRender.seek},
+                                {"renderFleeForce", &sRender.flee},
+                                {"renderArriveForce", &sRender.arrive}});
 }
 
 void zCompSteeringBasic::Attached()
@@ -184,20 +184,7 @@ void zCompSteeringBasic::Attached()
     m_vWanderTarget = {0.0f, 0.0f, steeringParameters->wanderRadius};
     Attractor = Repeller = Arriver = nullptr;
     AttractorV = RepellerV = ArriverV = nullptr;
-    npcWalls = nullptr;
-    const zNPCAssetMIBS* asset = owner ? owner->GetNPCAsset() : nullptr;
-    if (asset && asset->npcWalls != 0)
-    {
-        xBase* w = zSceneFindObject(asset->npcWalls);
-        if (w && w->baseType == eBaseTypeNPCWalls)
-        {
-            npcWalls = static_cast<zNPCWalls*>(w);
-        }
-        else
-        {
-            xFAIL("The widget attached to the NPC for NPCwalls is not a type eBaseTypeNPCWalls!");
-        }
-    }
+    npcWalls = zCompSteeringFindNPCWalls(owner);
 }
 
 void zCompSteeringBasic::SetParameters(const zCompParameters* params)
@@ -207,19 +194,7 @@ void zCompSteeringBasic::SetParameters(const zCompParameters* params)
 
 bool zCompSteeringBasic::SystemEvent(xBase*, xBase*, u32 event, const f32*, xBase* widget, u32)
 {
-    if (event != eEventSwitchNPCWalls)
-    {
-        return false;
-    }
-    if (widget && widget->baseType == eBaseTypeNPCWalls)
-    {
-        npcWalls = static_cast<zNPCWalls*>(widget);
-    }
-    else
-    {
-        xFAIL("Switch NPC Walls event sent with a wrong to_param_widget parameter");
-    }
-    return true;
+    return zCompSteeringSwitchNPCWalls(event, widget, npcWalls);
 }
 
 void zCompSteeringBasic::SetAttractor(xEnt* e)

@@ -66,17 +66,16 @@ void zCompSteeringFlockingParams::AddTweaks(const char* prefix)
 
 void zCompSteeringFlocking::AddStaticTweaks()
 {
-    const char* root = "Components";
-    const char* g = "Steering Flocking";
-    zCompParameters::AddTweak(root, g, "renderSeperationForce", &sRender.seperation);
-    zCompParameters::AddTweak(root, g, "renderPlayerAvoidenceForce", &sRender.player);
-    zCompParameters::AddTweak(root, g, "renderAlignmentForce", &sRender.alignment);
-    zCompParameters::AddTweak(root, g, "renderCohesionForce", &sRender.cohesion);
-    zCompParameters::AddTweak(root, g, "renderWallAvoidenceForce", &sRender.wall);
-    zCompParameters::AddTweak(root, g, "renderSphereAvoidenceForce", &sRender.sphere);
-    zCompParameters::AddTweak(root, g, "renderWanderForce", &sRender.wander);
-    zCompParameters::AddTweak(root, g, "renderSeekForce", &sRender.seek);
-    zCompParameters::AddTweak(root, g, "renderFleeForce", &sRender.flee);
+    zCompParameters::AddTweaks("Components", "Steering Flocking",
+                               {{"renderSeperationForce", &sRender.seperation},
+                                {"renderPlayerAvoidenceForce", &sRender.player},
+                                {"renderAlignmentForce", &sRender.alignment},
+                                {"renderCohesionForce", &sRender.cohesion},
+                                {"renderWallAvoidenceForce", &sRender.wall},
+                                {"renderSphereAvoidenceForce", &sRender.sphere},
+                                {"renderWanderForce", &sRender.wander},
+                                {"renderSeekForce", &sRender.seek},
+                                {"renderFleeForce", &sRender.flee}});
 }
 
 void zCompSteeringFlocking::SetParameters(const zCompParameters* p)

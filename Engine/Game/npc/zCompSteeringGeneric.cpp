@@ -1,4 +1,5 @@
 #include "zCompSteeringGeneric.h"
+#include "zCompSteeringWalls.h"
 
 #include "xDebug.h"
 #include "xDraw.h"
@@ -45,17 +46,13 @@ RenderSwitches sRender = {};
 }
 } // namespace
 
-#ifndef X_BRANCH
 void zCompSteeringGenericParams::SetDefaults()
 {
     maxAcc = 10.0f;
     maxSpeed = 8.0f;
     turnSpringK = 10.0f;
     wallAvoidenceRatio = 1.0f;
-    wallFeelerLength = 2.0f;
     sphereAvoidenceRatio = 1.0f;
-    sphereAvoidenceRange = 2.0f;
-    sphereAvoidenceBreakRatio = 0.0f;
     wanderRatio = 0.5f;
     wanderFOV = 0.5f;
     wanderJitterPerSec = 10.0f;
@@ -64,21 +61,28 @@ void zCompSteeringGenericParams::SetDefaults()
     sphereAvoidenceOn = true;
     wanderOn = true;
     gravityOn = false;
-}
+#ifdef X_BRANCH
+    gravity = 9.8f;
+    avoidenceTime = 1.0f;
+    frictionK = 10.0f;
+    frictionOn = false;
+#else
+    wallFeelerLength = 2.0f;
+    sphereAvoidenceRange = 2.0f;
+    sphereAvoidenceBreakRatio = 0.0f;
 #endif
+}
 
 void zCompSteeringGeneric::AddStaticTweaks()
 {
-    const char* root = "Components";
-    const char* g = "Steering Generic";
-    zCompParameters::AddTweak(root, g, "renderWallAvoidenceForce", &sRender.wall);
-    zCompParameters::AddTweak(root, g, "renderSphereAvoidenceForce", &sRender.sphere);
-    zCompParameters::AddTweak(root, g, "renderWanderForce", &sRender.wander);
-    zCompParameters::AddTweak(root, g, "renderDestForce", &sRender.dest);
-    zCompParameters::AddTweak(root, g, "renderTotalForce", &sRender.total);
+    zCompParameters::AddTweaks("Components", "Steering Generic",
+                               {{"renderWallAvoidenceForce", &sRender.wall},
+                                {"renderSphereAvoidenceForce", &sRender.sphere},
+                                {"renderWanderForce", &sRender.wander},
+                                {"renderDestForce", &sRender.dest},
+                                {"renderTotalForce", &sRender.total}});
 }
 
-#ifndef X_BRANCH
 void zCompSteeringGeneric::Attached()
 {
     if (!steeringParameters)
@@ -86,39 +90,19 @@ void zCompSteeringGeneric::Attached()
         steeringParameters = &gDefaultSteeringGenericParams;
     }
     prevWanderDir = prevRandomizerDir = {0.0f, 0.0f, 1.0f};
-    npcWalls = nullptr;
-    const zNPCAssetMIBS* asset = owner ? owner->GetNPCAsset() : nullptr;
-    if (asset && asset->npcWalls != 0)
-    {
-        xBase* w = zSceneFindObject(asset->npcWalls);
-        if (w && w->baseType == eBaseTypeNPCWalls)
-        {
-            npcWalls = static_cast<zNPCWalls*>(w);
-        }
-        else
-        {
-            xFAIL("The widget attached to the NPC for NPCwalls is not a type eBaseTypeNPCWalls!");
-        }
-    }
+    npcWalls = zCompSteeringFindNPCWalls(owner);
+#ifdef X_BRANCH
+    destination = facingPos = nullptr;
+    swCircle.PrepareXZ(xVec3{0.0f, 0.0f, 0.0f}, 0.0f, xVec3{1.0f, 0.0f, 0.0f}, 0.0f);
+    wallID = -1;
+#else
     destination = facing = nullptr;
-}
 #endif
+}
 
 bool zCompSteeringGeneric::SystemEvent(xBase*, xBase*, u32 event, const f32*, xBase* widget, u32)
 {
-    if (event != eEventSwitchNPCWalls)
-    {
-        return false;
-    }
-    if (widget && widget->baseType == eBaseTypeNPCWalls)
-    {
-        npcWalls = static_cast<zNPCWalls*>(widget);
-    }
-    else
-    {
-        xFAIL("Switch NPC Walls event sent with a wrong to_param_widget parameter");
-    }
-    return true;
+    return zCompSteeringSwitchNPCWalls(event, widget, npcWalls);
 }
 
 #ifndef X_BRANCH
@@ -186,6 +170,16 @@ bool zCompSteeringGeneric::AccumulateVec(xVec3& acc, f32& used, f32 budget, cons
     return false;
 }
 
+f32 zCompSteeringGeneric::CorrectionAcc(f32 error, f32 dt, f32 maxAcc)
+{
+    f32 a = dt < 0.00001f ? FLT_MAX : error / dt;
+    if (a > maxAcc)
+    {
+        a = maxAcc;
+    }
+    return a;
+}
+
 #ifndef X_BRANCH
 void zCompSteeringGeneric::CalculateAcc(xVec3& acc, zSteeringGenericDynamics& dyn, f32 dt)
 {
@@ -220,31 +214,37 @@ f32 zCompSteeringGeneric::GetSeekAcc(xVec3& acc, const zSteeringGenericDynamics&
 {
     const zCompSteeringGenericParams& p = steeringParameters ? *steeringParameters : gDefaultSteeringGenericParams;
     acc = {0.0f, 0.0f, 0.0f};
-    xASSERTMSG(destination, "destination");
-    if (!destination)
+    xVec3 desired = {0.0f, 0.0f, 0.0f};
+    if (!SeekVelocity(desired, dyn, p.maxSpeed))
     {
         return 0.0f;
     }
-    xVec3 desired = {destination->x - dyn.pos->x, destination->y - dyn.pos->y, destination->z - dyn.pos->z};
-    // On the destination there is no direction to seek: the wanted
-    // velocity is zero rather than a full-speed step forward.
-    desired.safe_normalize(g_O3);
-    desired *= p.maxSpeed;
     xVec3 dv = {desired.x - dyn.vel->x, 0.0f, desired.z - dyn.vel->z};
     const f32 L = dv.length();
     if (L < 0.00001f)
     {
         return 0.0f;
     }
-    f32 a = dt < 0.00001f ? FLT_MAX : L / dt;
-    if (a > p.maxAcc)
-    {
-        a = p.maxAcc;
-    }
+    const f32 a = CorrectionAcc(L, dt, p.maxAcc);
     acc = dv * (a / L);
     return L;
 }
 #endif
+
+bool zCompSteeringGeneric::SeekVelocity(xVec3& desired, const zSteeringGenericDynamics& dyn, f32 speed) const
+{
+    xASSERTMSG(destination, "destination");
+    if (!destination)
+    {
+        return false;
+    }
+    desired = {destination->x - dyn.pos->x, destination->y - dyn.pos->y, destination->z - dyn.pos->z};
+    // On the destination there is no direction to seek: the wanted
+    // velocity is zero rather than a full-speed step forward.
+    desired.safe_normalize(g_O3);
+    desired *= speed;
+    return true;
+}
 
 f32 zCompSteeringGeneric::GetWanderAcc(xVec3& acc, const zSteeringGenericDynamics& dyn, f32 dt)
 {

@@ -159,7 +159,13 @@ public:
 
     // Adds v (of weight w) to acc within the budget: true once it is full.
     static bool AccumulateVec(xVec3& acc, f32& used, f32 budget, const xVec3& v, f32 w);
+    // The acceleration that takes out a velocity error of size `error` this
+    // step, at most `maxAcc`.
+    static f32 CorrectionAcc(f32 error, f32 dt, f32 maxAcc);
     f32 GetSeekAcc(xVec3& acc, const zSteeringGenericDynamics& dyn, f32 dt);
+    // The velocity of `speed` towards the destination (zero on it); false
+    // without a destination.
+    bool SeekVelocity(xVec3& desired, const zSteeringGenericDynamics& dyn, f32 speed) const;
     f32 GetWanderAcc(xVec3& acc, const zSteeringGenericDynamics& dyn, f32 dt);
 
     const zCompSteeringGenericParams* Params() const

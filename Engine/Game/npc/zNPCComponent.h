@@ -9,6 +9,8 @@
 #include "xDebug.h"
 #include "xTypes.h"
 
+#include <initializer_list>
+
 struct xBase;
 struct xScene;
 
@@ -20,6 +22,14 @@ public:
     // Debug tweaks at "prefix|group|name" (no callbacks, flags 2).
     static void AddTweak(const char* prefix, const char* group, const char* name, f32* value, f32 min, f32 max);
     static void AddTweak(const char* prefix, const char* group, const char* name, bool* value);
+
+    // Switches under "prefix|group|", in the order given.
+    struct SwitchTweak
+    {
+        const char* name;
+        bool* value;
+    };
+    static void AddTweaks(const char* prefix, const char* group, std::initializer_list<SwitchTweak> switches);
 };
 
 template <class Owner>

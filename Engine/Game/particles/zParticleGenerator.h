@@ -10,10 +10,13 @@
 #include "xBase.h"
 #include "xDynAsset.h"
 #include "xMath3.h"
+#include "xMemMgr.h"
 #include "xTypes.h"
 #include "xVec3.h"
 
 #include <cstddef>
+#include <cstring>
+#include <new>
 #include <type_traits>
 
 struct xEnt;
@@ -262,6 +265,41 @@ void* zParticleGeneratorSlotOf(xBase* head);
 
 // Allocates the ten systems in table order from the current heap level.
 zParticleSystem** zParticleSystemCreateAll();
+
+// A new generator of class G for `asset` in `sys`, from the active heap
+// (cleared first; `file` names the caller for the heap's records); null when
+// the heap is full.
+template <class G, class S>
+zParticleGenerator* zParticleMakeGenerator(S& sys, zParticleAsset& asset, const char* file)
+{
+    void* mem = xMemAlloc(gActiveHeap, u32(sizeof(G)), 0, eMemMgrTag_Particle, 0, file, "create_generator", __LINE__);
+    if (mem == nullptr)
+    {
+        return nullptr;
+    }
+    std::memset(mem, 0, sizeof(G));
+    G* g = new (mem) G();
+    g->create(sys, asset);
+    return g;
+}
+
+// The locator's part of the reset of a generator G that places its
+// particles with a locator: the locator restarts stopped, and a generator
+// that is on starts it again at its asset (and resumes, with `resume`).
+template <class G>
+void zParticleRestartLocator(G& g, bool resume)
+{
+    g.locator.restart();
+    g.locator.deactivate();
+    if ((g.flags & zParticleGenerator::FLAG_ON) != 0)
+    {
+        g.locator.activate(*g.asset, g.attach_to);
+        if (resume)
+        {
+            g.resume();
+        }
+    }
+}
 
 template <class G>
 void zParticleSystem::update_generators(float dt)

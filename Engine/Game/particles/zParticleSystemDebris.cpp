@@ -63,35 +63,8 @@ const char* KindName(zParticleGeneratorDebris::kind_type k)
 
 template <class G>
 zParticleSystemDebrisOf<G>::zParticleSystemDebrisOf(int type, const char* name, int asset_size)
-    : zParticleSystem(type, k_PARTICLE_NEED_ENTER_RESET_UPDATE, name), batch_group{}, asset_size(asset_size)
+    : zParticleBatchSystemOf<zParticleSystemDebrisOf<G>, G>(type, name), asset_size(asset_size)
 {
-}
-
-template <class G>
-zParticleGenerator* zParticleSystemDebrisOf<G>::create_generator(zParticleAsset& asset)
-{
-    void* mem = xMemAlloc(gActiveHeap, u32(sizeof(G)), 0, eMemMgrTag_Particle, 0, "zParticleSystemDebris.cpp",
-                          "create_generator", __LINE__);
-    if (mem == nullptr)
-    {
-        return nullptr;
-    }
-    std::memset(mem, 0, sizeof(G));
-    G* g = new (mem) G();
-    g->create(*this, asset);
-    return g;
-}
-
-template <class G>
-void zParticleSystemDebrisOf<G>::scene_enter()
-{
-    batch_group.create();
-}
-
-template <class G>
-void zParticleSystemDebrisOf<G>::update(float dt)
-{
-    this->template update_generators<G>(dt);
 }
 
 template <class G>
@@ -107,17 +80,11 @@ int zParticleSystemDebrisOf<G>::update_particles(unsigned char* records, int cou
     const auto& a = g.block();
     auto& cursor = static_cast<ptank_pool__pos_color_size_rot_uv2&>(pool);
     using particle = zParticleGeneratorDebris::particle_instance;
-    particle* p = reinterpret_cast<particle*>(records);
-    int i = 0;
-    while (i < count)
-    {
-        particle& r = p[i];
+    auto step = [&a, dt](particle& r) {
         r.age -= dt;
         if (r.age <= 0.0f)
         {
-            count--;
-            r = p[count];
-            continue;
+            return zParticleRecordFate::Gone;
         }
         if constexpr (std::is_same_v<G, zParticleGeneratorBurrowKickup>)
         {
@@ -125,16 +92,9 @@ int zParticleSystemDebrisOf<G>::update_particles(unsigned char* records, int cou
         }
         r.loc = xVec3{r.loc.x + r.vel.x * dt, r.loc.y + r.vel.y * dt, r.loc.z + r.vel.z * dt};
         r.rotation = WrapRotation(r.rotation + r.rotSpeed * dt);
-        if (!InView(r.loc, a.size))
-        {
-            i++;
-            continue;
-        }
-        cursor.next();
-        if (!cursor.valid())
-        {
-            return i; // this record and those after it are dropped
-        }
+        return InView(r.loc, a.size) ? zParticleRecordFate::Drawn : zParticleRecordFate::Hidden;
+    };
+    auto draw = [&a, &cursor](const particle& r) {
         u8 alpha;
         if constexpr (std::is_same_v<G, zParticleGeneratorBurrowKickup>)
         {
@@ -145,9 +105,8 @@ int zParticleSystemDebrisOf<G>::update_particles(unsigned char* records, int cou
             alpha = FadeAlpha(a.birthAlpha, a.deathAlpha, r.age, a.lifetime);
         }
         WriteSprite(cursor, r.loc, a.size, alpha, r.rotation, r.flags);
-        i++;
-    }
-    return count;
+    };
+    return zParticleWalkRecords(reinterpret_cast<particle*>(records), count, cursor, step, draw);
 }
 
 template class zParticleSystemDebrisOf<zParticleGeneratorEarthDust>;
@@ -155,6 +114,26 @@ template class zParticleSystemDebrisOf<zParticleGeneratorBurrowKickup>;
 template class zParticleSystemDebrisOf<zParticleGeneratorPuffer>;
 
 // ---- what the generators share ------------------------------------------------
+
+void zParticleGeneratorDebris::reset()
+{
+    zParticleGenerator::reset();
+    emitted = 0.0f;
+    shrapEmitted = 0.0f;
+    zParticleRestartLocator(*this, true);
+}
+
+void zParticleGeneratorDebris::activate(xEnt* e)
+{
+    zParticleGenerator::activate(e);
+    locator.activate(*asset, attach_to);
+}
+
+void zParticleGeneratorDebris::deactivate(xEnt* e)
+{
+    locator.deactivate();
+    zParticleGenerator::deactivate(e);
+}
 
 void zParticleGeneratorDebris::create_common(zParticleSystem& sys, xParticleBatchGroup& group, zParticleAsset& a,
                                              xParticleBatchUpdate update, kind_type k, u32 shrapID)
@@ -164,19 +143,8 @@ void zParticleGeneratorDebris::create_common(zParticleSystem& sys, xParticleBatc
     kind = k;
     locator.create();
     attach_to = get_attach_entity(a);
-    xParticleBatchSystem desc{};
-    desc.pool_type = PGT_POS_COLOR_SIZE_ROT_UV2;
-    desc.rs.texture =
-        a.texture != 0 ? static_cast<RwTexture*>(xSTFindAssetOfType(a.texture, xFourCC("RWTX"))) : nullptr;
-    desc.rs.src_blend = rwBLENDSRCALPHA;
-    desc.rs.dst_blend = rwBLENDINVSRCALPHA;
-    desc.rs.flags = ptank_pool::FLAG_ORDERED;
-    desc.order_group = k_XPARBATCH_ORDER_GROUP;
-    desc.order_index = 1;
-    desc.stride = int(sizeof(particle_instance));
-    desc.update = update;
-    desc.context = this;
-    batch_id = group.create_system(desc, sys.name, 0);
+    batch_id = zParticleCreateBatch(group, sys.name, PGT_POS_COLOR_SIZE_ROT_UV2, a.texture, 1,
+                                    int(sizeof(particle_instance)), update, this);
     shrapAsset = nullptr;
     tempModel = nullptr;
     shrapThrown = 0;
@@ -393,32 +361,6 @@ void zParticleGeneratorEarthDust::create(zParticleSystem& sys, zParticleAsset& a
     reset();
 }
 
-void zParticleGeneratorEarthDust::reset()
-{
-    zParticleGenerator::reset();
-    emitted = 0.0f;
-    shrapEmitted = 0.0f;
-    locator.restart();
-    locator.deactivate();
-    if ((flags & FLAG_ON) != 0)
-    {
-        locator.activate(*asset, attach_to);
-        resume();
-    }
-}
-
-void zParticleGeneratorEarthDust::activate(xEnt* e)
-{
-    zParticleGenerator::activate(e);
-    locator.activate(*asset, attach_to);
-}
-
-void zParticleGeneratorEarthDust::deactivate(xEnt* e)
-{
-    locator.deactivate();
-    zParticleGenerator::deactivate(e);
-}
-
 void zParticleGeneratorEarthDust::update(float dt)
 {
     if (!locator.active())
@@ -465,32 +407,6 @@ void zParticleGeneratorBurrowKickup::create(zParticleSystem& sys, zParticleAsset
     create_common(sys, s.batch_group, a, zParticleSystemBurrowKickup::update_particles, KIND_BURROW_KICKUP,
                   reinterpret_cast<const zParticleBurrowKickupAsset*>(a.system_block())->shrap.shrapID);
     reset();
-}
-
-void zParticleGeneratorBurrowKickup::reset()
-{
-    zParticleGenerator::reset();
-    emitted = 0.0f;
-    shrapEmitted = 0.0f;
-    locator.restart();
-    locator.deactivate();
-    if ((flags & FLAG_ON) != 0)
-    {
-        locator.activate(*asset, attach_to);
-        resume();
-    }
-}
-
-void zParticleGeneratorBurrowKickup::activate(xEnt* e)
-{
-    zParticleGenerator::activate(e);
-    locator.activate(*asset, attach_to);
-}
-
-void zParticleGeneratorBurrowKickup::deactivate(xEnt* e)
-{
-    locator.deactivate();
-    zParticleGenerator::deactivate(e);
 }
 
 void zParticleGeneratorBurrowKickup::update(float dt)
@@ -554,13 +470,7 @@ void zParticleGeneratorPuffer::reset()
     isParticlesOn = false;
     timer = 0.0f;
     nextTimeEvent = 0.0f;
-    locator.restart();
-    locator.deactivate();
-    if ((flags & FLAG_ON) != 0)
-    {
-        locator.activate(*asset, attach_to);
-        resume();
-    }
+    zParticleRestartLocator(*this, true);
 }
 
 void zParticleGeneratorPuffer::activate(xEnt* e)

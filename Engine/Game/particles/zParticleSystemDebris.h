@@ -11,6 +11,7 @@
 // burrow kick-up sprites fly out and up and fall back under gravity.
 
 #include "xParticleBatch.h"
+#include "zParticleBatchSystem.h"
 #include "zParticleGenerator.h"
 #include "zParticleLocator.h"
 
@@ -112,6 +113,12 @@ public:
         s32 attemptedEmit, failedEmit;
     };
 
+    // The reset, start and stop of the locator generators: the locator
+    // restarts with the generator and follows its on and off.
+    void reset() override;
+    void activate(xEnt*) override;
+    void deactivate(xEnt*) override;
+
     zParticleSystem* system;
     xEnt* attach_to;
     f32 emitted;
@@ -141,9 +148,6 @@ class zParticleGeneratorEarthDust : public zParticleGeneratorDebris
 {
 public:
     void create(zParticleSystem& system, zParticleAsset& asset);
-    void reset() override;
-    void activate(xEnt*) override;
-    void deactivate(xEnt*) override;
     void add_tweaks(const char* prefix) override;
     void update(float dt);
     zParticleEarthDustAsset& block() { return *reinterpret_cast<zParticleEarthDustAsset*>(asset->system_block()); }
@@ -153,9 +157,6 @@ class zParticleGeneratorBurrowKickup : public zParticleGeneratorDebris
 {
 public:
     void create(zParticleSystem& system, zParticleAsset& asset);
-    void reset() override;
-    void activate(xEnt*) override;
-    void deactivate(xEnt*) override;
     void add_tweaks(const char* prefix) override;
     void update(float dt);
     zParticleBurrowKickupAsset& block()
@@ -184,15 +185,12 @@ public:
 
 // The system of generator class G.
 template <class G>
-class zParticleSystemDebrisOf : public zParticleSystem
+class zParticleSystemDebrisOf : public zParticleBatchSystemOf<zParticleSystemDebrisOf<G>, G>
 {
 public:
-    xParticleBatchGroup batch_group;
+    static constexpr const char* SOURCE = "zParticleSystemDebris.cpp";
 
     zParticleSystemDebrisOf(int type, const char* name, int asset_size);
-    zParticleGenerator* create_generator(zParticleAsset& asset) override;
-    void scene_enter() override;
-    void update(float dt) override;
     int get_asset_size() const override { return asset_size; }
 
     static int update_particles(unsigned char* records, int count, ptank_pool& pool, float dt, void* context);

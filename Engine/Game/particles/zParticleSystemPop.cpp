@@ -75,28 +75,13 @@ int zParticlePopLocatorsUsed()
 
 // ---- the system ---------------------------------------------------------------
 
-zParticleSystemPop::zParticleSystemPop()
-    : zParticleSystem(k_PARTICLE_SYSTEM_POP, k_PARTICLE_NEED_ENTER_RESET_UPDATE, "Pop"), batch_group{}
+zParticleSystemPop::zParticleSystemPop() : zParticleBatchSystemOf(k_PARTICLE_SYSTEM_POP, "Pop")
 {
-}
-
-zParticleGenerator* zParticleSystemPop::create_generator(zParticleAsset& asset)
-{
-    void* mem = xMemAlloc(gActiveHeap, u32(sizeof(zParticleGeneratorPop)), 0, eMemMgrTag_Particle, 0,
-                          "zParticleSystemPop.cpp", "create_generator", __LINE__);
-    if (mem == nullptr)
-    {
-        return nullptr;
-    }
-    std::memset(mem, 0, sizeof(zParticleGeneratorPop));
-    zParticleGeneratorPop* g = new (mem) zParticleGeneratorPop();
-    g->create(*this, asset);
-    return g;
 }
 
 void zParticleSystemPop::scene_enter()
 {
-    batch_group.create();
+    zParticleBatchSystemOf::scene_enter();
     const u32 bytes = u32(sizeof(zParticleLocator) * MAX_LOCATORS_ACTIVE + sizeof(bool) * MAX_LOCATORS_ACTIVE);
     void* mem =
         xMemAlloc(gActiveHeap, bytes, 0, eMemMgrTag_Particle, 0, "zParticleSystemPop.cpp", "scene_enter", __LINE__);
@@ -119,11 +104,6 @@ void zParticleSystemPop::scene_exit()
     sLocatorsUsed = 0;
 }
 
-void zParticleSystemPop::update(float dt)
-{
-    update_generators<zParticleGeneratorPop>(dt);
-}
-
 int zParticleSystemPop::update_particles(unsigned char* records, int count, ptank_pool& pool, float dt, void* context)
 {
     xASSERTMSG(context, "context");
@@ -135,35 +115,21 @@ int zParticleSystemPop::update_particles(unsigned char* records, int count, ptan
     const zParticlePopAsset& a = g->block();
     auto& cursor = static_cast<ptank_pool__pos_color_size_rot_uv2&>(pool);
     using particle = zParticleGeneratorPop::particle_instance;
-    particle* p = reinterpret_cast<particle*>(records);
-    int i = 0;
-    while (i < count)
-    {
-        particle& r = p[i];
+    auto step = [&a, dt](particle& r) {
         r.age -= dt;
         if (r.age <= 0.0f)
         {
-            count--;
-            r = p[count];
-            continue;
+            return zParticleRecordFate::Gone;
         }
         r.loc = xVec3{r.loc.x + r.vel.x * dt, r.loc.y + r.vel.y * dt, r.loc.z + r.vel.z * dt};
         r.rotation = WrapRotation(r.rotation + r.rotSpeed * dt);
-        if (!InView(r.loc, a.size))
-        {
-            i++;
-            continue;
-        }
-        cursor.next();
-        if (!cursor.valid())
-        {
-            return i; // this record and those after it are dropped
-        }
+        return InView(r.loc, a.size) ? zParticleRecordFate::Drawn : zParticleRecordFate::Hidden;
+    };
+    auto draw = [&a, &cursor](const particle& r) {
         const f32 alpha = a.lifetime > 0.0f ? a.maxAlpha * r.age / a.lifetime : 0.0f;
         WriteSprite(cursor, r.loc, a.size, AlphaByte(alpha), r.rotation, r.flags);
-        i++;
-    }
-    return count;
+    };
+    return zParticleWalkRecords(reinterpret_cast<particle*>(records), count, cursor, step, draw);
 }
 
 // ---- generators ---------------------------------------------------------------
@@ -183,19 +149,8 @@ void zParticleGeneratorPop::create(zParticleSystemPop& sys, zParticleAsset& a)
     }
     numLocators = 1;
     attach_to = get_attach_entity(a);
-    xParticleBatchSystem desc{};
-    desc.pool_type = PGT_POS_COLOR_SIZE_ROT_UV2;
-    desc.rs.texture =
-        a.texture != 0 ? static_cast<RwTexture*>(xSTFindAssetOfType(a.texture, xFourCC("RWTX"))) : nullptr;
-    desc.rs.src_blend = rwBLENDSRCALPHA;
-    desc.rs.dst_blend = rwBLENDINVSRCALPHA;
-    desc.rs.flags = ptank_pool::FLAG_ORDERED;
-    desc.order_group = k_XPARBATCH_ORDER_GROUP;
-    desc.order_index = 1;
-    desc.stride = int(sizeof(particle_instance));
-    desc.update = zParticleSystemPop::update_particles;
-    desc.context = this;
-    batch_id = sys.batch_group.create_system(desc, sys.name, 0);
+    batch_id = zParticleCreateBatch(sys.batch_group, sys.name, PGT_POS_COLOR_SIZE_ROT_UV2, a.texture, 1,
+                                    int(sizeof(particle_instance)), zParticleSystemPop::update_particles, this);
     reset();
 }
 

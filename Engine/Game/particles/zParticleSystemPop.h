@@ -10,6 +10,7 @@
 // and mirroring each sprite picks at birth.
 
 #include "xParticleBatch.h"
+#include "zParticleBatchSystem.h"
 #include "zParticleGenerator.h"
 #include "zParticleLocator.h"
 
@@ -26,18 +27,18 @@ struct zParticlePopAsset
 };
 static_assert(sizeof(zParticlePopAsset) == 28);
 
-class zParticleSystemPop : public zParticleSystem
+class zParticleGeneratorPop;
+
+class zParticleSystemPop : public zParticleBatchSystemOf<zParticleSystemPop, zParticleGeneratorPop>
 {
 public:
     static constexpr int MAX_LOCATORS_ACTIVE = 128;
 
-    xParticleBatchGroup batch_group;
+    static constexpr const char* SOURCE = "zParticleSystemPop.cpp";
 
     zParticleSystemPop();
-    zParticleGenerator* create_generator(zParticleAsset& asset) override;
     void scene_enter() override;
     void scene_exit() override;
-    void update(float dt) override;
     int get_asset_size() const override { return 28; }
 
     static int update_particles(unsigned char* records, int count, ptank_pool& pool, float dt, void* context);

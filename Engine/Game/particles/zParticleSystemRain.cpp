@@ -31,17 +31,6 @@ namespace
 // Every record the batch blocks can hold.
 constexpr f32 kMaxOwed = f32(k_XPARBATCH_BLOCKS * (k_XPARBATCH_BLOCK_BYTES / 16));
 
-bool CameraPos(xVec3& pos)
-{
-    const xGlobals& g = zGlobalsGet();
-    if (g.cam == nullptr)
-    {
-        return false;
-    }
-    pos = g.cam->mat.pos;
-    return true;
-}
-
 void Normalise(xVec3& v)
 {
     const f32 l2 = v.x * v.x + v.y * v.y + v.z * v.z;
@@ -53,33 +42,8 @@ void Normalise(xVec3& v)
 }
 } // namespace
 
-zParticleSystemRain::zParticleSystemRain()
-    : zParticleSystem(k_PARTICLE_SYSTEM_RAIN, k_PARTICLE_NEED_ENTER_RESET_UPDATE, "Rain"), batch_group{}
+zParticleSystemRain::zParticleSystemRain() : zParticleBatchSystemOf(k_PARTICLE_SYSTEM_RAIN, "Rain")
 {
-}
-
-zParticleGenerator* zParticleSystemRain::create_generator(zParticleAsset& asset)
-{
-    void* mem = xMemAlloc(gActiveHeap, u32(sizeof(zParticleGeneratorRain)), 0, eMemMgrTag_Particle, 0,
-                          "zParticleSystemRain.cpp", "create_generator", __LINE__);
-    if (mem == nullptr)
-    {
-        return nullptr;
-    }
-    std::memset(mem, 0, sizeof(zParticleGeneratorRain));
-    zParticleGeneratorRain* g = new (mem) zParticleGeneratorRain();
-    g->create(*this, asset);
-    return g;
-}
-
-void zParticleSystemRain::scene_enter()
-{
-    batch_group.create();
-}
-
-void zParticleSystemRain::update(float dt)
-{
-    update_generators<zParticleGeneratorRain>(dt);
 }
 
 int zParticleSystemRain::update_particles(unsigned char* records, int count, ptank_pool& pool, float dt, void* context)
@@ -96,7 +60,7 @@ int zParticleSystemRain::update_particles(unsigned char* records, int count, pta
     const xGlobals& gl = zGlobalsGet();
     const RwCamera* cam = gl.screen != nullptr ? gl.screen->icam : nullptr;
     xVec3 campos{0.0f, 0.0f, 0.0f};
-    const bool have_cam = CameraPos(campos);
+    const bool have_cam = zParticleCameraPos(campos);
     const f32 height = g->locator.get_height();
     const f32 fadeDist = a.gravity * zParticleGeneratorRain::FADE_TIME;
     using particle = zParticleGeneratorRain::particle_instance;
@@ -204,81 +168,20 @@ void zParticleGeneratorRain::create(zParticleSystemRain& sys, zParticleAsset& a)
             break;
         }
     }
-    xParticleBatchSystem desc{};
-    desc.pool_type = PGT_COLOR_MAT;
-    desc.rs.texture =
-        a.texture != 0 ? static_cast<RwTexture*>(xSTFindAssetOfType(a.texture, xFourCC("RWTX"))) : nullptr;
-    desc.rs.src_blend = rwBLENDSRCALPHA;
-    desc.rs.dst_blend = rwBLENDINVSRCALPHA;
-    desc.rs.flags = ptank_pool::FLAG_ORDERED;
-    desc.order_group = k_XPARBATCH_ORDER_GROUP;
-    desc.order_index = 1;
-    desc.stride = int(sizeof(particle_instance));
-    desc.update = zParticleSystemRain::update_particles;
-    desc.context = this;
-    batch_id = sys.batch_group.create_system(desc, sys.name, 0);
+    batch_id = zParticleCreateBatch(sys.batch_group, sys.name, PGT_COLOR_MAT, a.texture, 1,
+                                    int(sizeof(particle_instance)), zParticleSystemRain::update_particles, this);
     reset();
-}
-
-void zParticleGeneratorRain::reset()
-{
-    if ((flags & FLAG_RUNNING) != 0)
-    {
-        pause();
-    }
-    zParticleGenerator::reset();
-    emitted = 0.0f;
-    locator.restart();
-    locator.deactivate();
-    if ((flags & FLAG_ON) != 0)
-    {
-        locator.activate(*asset, attach_to);
-        resume();
-    }
 }
 
 void zParticleGeneratorRain::activate(xEnt* e)
 {
-    zParticleGenerator::activate(e);
-    locator.activate(*asset, attach_to);
+    zParticleGeneratorWeather::activate(e);
     xASSERTMSG(asset->volume_type == 5 || asset->volume_type == 2, "Must use a Box or Circle volume with Rain.");
-    resume();
-}
-
-void zParticleGeneratorRain::deactivate(xEnt* e)
-{
-    pause();
-    locator.deactivate();
-    zParticleGenerator::deactivate(e);
-}
-
-void zParticleGeneratorRain::pause()
-{
-    zParticleGenerator::pause();
-    killParticles = true;
-}
-
-void zParticleGeneratorRain::resume()
-{
-    zParticleGenerator::resume();
-    if (locator.active())
-    {
-        locator.setEmitFromEdge(true);
-    }
-    firstEmit = true;
-    killParticles = false;
 }
 
 bool zParticleGeneratorRain::cullUpdate()
 {
-    xVec3 campos;
-    if (!locator.active() || !CameraPos(campos))
-    {
-        return false;
-    }
-    xSphere s;
-    locator.get_bounding_sphere(s);
-    return xVec3DistFast(&s.center, &campos) > MAX_RENDER_DISTANCE + s.r;
+    return culledBeyond(MAX_RENDER_DISTANCE);
 }
 
 f32 zParticleGeneratorRain::wanted(f32 dt) const
@@ -344,13 +247,8 @@ void zParticleGeneratorRain::update(float dt)
 
 void zParticleGeneratorRain::add_tweaks(const char* prefix)
 {
-    zParticleGenerator::add_tweaks(prefix);
+    add_weather_tweaks(prefix);
 #ifdef X_DEBUG
-    if (system != nullptr && batch_id >= 0)
-    {
-        system->batch_group.add_tweaks(&batch_id, prefix);
-    }
-    locator.add_tweaks(prefix, *asset, attach_to);
     char sys[192];
     std::snprintf(sys, sizeof(sys), "%s\001system|", prefix);
     zParticleRainAsset& b = block();

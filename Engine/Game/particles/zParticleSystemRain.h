@@ -8,8 +8,10 @@
 // a resume fills the whole height at once; a pause drops every drop.
 
 #include "xParticleBatch.h"
+#include "zParticleBatchSystem.h"
 #include "zParticleGenerator.h"
 #include "zParticleLocator.h"
+#include "zParticleWeather.h"
 
 // The rain's block of the generator asset (at byte 108).
 struct zParticleRainAsset
@@ -20,21 +22,20 @@ struct zParticleRainAsset
 };
 static_assert(sizeof(zParticleRainAsset) == 12);
 
-class zParticleSystemRain : public zParticleSystem
+class zParticleGeneratorRain;
+
+class zParticleSystemRain : public zParticleBatchSystemOf<zParticleSystemRain, zParticleGeneratorRain>
 {
 public:
-    xParticleBatchGroup batch_group;
+    static constexpr const char* SOURCE = "zParticleSystemRain.cpp";
 
     zParticleSystemRain();
-    zParticleGenerator* create_generator(zParticleAsset& asset) override;
-    void scene_enter() override;
-    void update(float dt) override;
     int get_asset_size() const override { return 12; }
 
     static int update_particles(unsigned char* records, int count, ptank_pool& pool, float dt, void* context);
 };
 
-class zParticleGeneratorRain : public zParticleGenerator
+class zParticleGeneratorRain : public zParticleGeneratorWeather<zParticleSystemRain>
 {
 public:
     static f32 FADE_TIME;
@@ -55,23 +56,12 @@ public:
         s32 attemptedEmit, failedEmit;
     };
 
-    zParticleSystemRain* system;
-    xEnt* attach_to;
-    f32 emitted;
-    zParticleLocator locator;
-    s32 batch_id;
-    bool firstEmit;
-    bool killParticles;
     bool refused; // the volume was refused at creation: no rain
     debug debugInfo;
 
     void create(zParticleSystemRain& system, zParticleAsset& asset);
-    void reset() override;
     void activate(xEnt*) override;
-    void deactivate(xEnt*) override;
     bool cullUpdate() override;
-    void pause() override;
-    void resume() override;
     void add_tweaks(const char* prefix) override;
     void debug_render(bool all) override;
     void update(float dt);

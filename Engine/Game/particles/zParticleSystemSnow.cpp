@@ -54,18 +54,6 @@ const RwCamera* ScreenCamera()
     return g.screen != nullptr ? g.screen->icam : nullptr;
 }
 
-// The camera's position; false between scenes.
-bool CameraPos(xVec3& pos)
-{
-    const xGlobals& g = zGlobalsGet();
-    if (g.cam == nullptr)
-    {
-        return false;
-    }
-    pos = g.cam->mat.pos;
-    return true;
-}
-
 f32 Bipolar()
 {
     return 2.0f * xurand() - 1.0f;
@@ -87,33 +75,8 @@ bool Finite(f32 v)
 
 // ---- the system ---------------------------------------------------------------
 
-zParticleSystemSnow::zParticleSystemSnow()
-    : zParticleSystem(k_PARTICLE_SYSTEM_SNOW, k_PARTICLE_NEED_ENTER_RESET_UPDATE, "Snow"), batch_group{}
+zParticleSystemSnow::zParticleSystemSnow() : zParticleBatchSystemOf(k_PARTICLE_SYSTEM_SNOW, "Snow")
 {
-}
-
-zParticleGenerator* zParticleSystemSnow::create_generator(zParticleAsset& asset)
-{
-    void* mem = xMemAlloc(gActiveHeap, u32(sizeof(zParticleGeneratorSnow)), 0, eMemMgrTag_Particle, 0,
-                          "zParticleSystemSnow.cpp", "create_generator", __LINE__);
-    if (mem == nullptr)
-    {
-        return nullptr;
-    }
-    std::memset(mem, 0, sizeof(zParticleGeneratorSnow));
-    zParticleGeneratorSnow* g = new (mem) zParticleGeneratorSnow();
-    g->create(*this, asset);
-    return g;
-}
-
-void zParticleSystemSnow::scene_enter()
-{
-    batch_group.create();
-}
-
-void zParticleSystemSnow::update(float dt)
-{
-    update_generators<zParticleGeneratorSnow>(dt);
 }
 
 int zParticleSystemSnow::update_particles(unsigned char* records, int count, ptank_pool& pool, float dt, void* context)
@@ -129,7 +92,7 @@ int zParticleSystemSnow::update_particles(unsigned char* records, int count, pta
     auto& cursor = static_cast<ptank_pool__pos_color_size_rot_uv2&>(pool);
     const RwCamera* cam = ScreenCamera();
     xVec3 campos{0.0f, 0.0f, 0.0f};
-    const bool have_cam = CameraPos(campos);
+    const bool have_cam = zParticleCameraPos(campos);
     const f32 height = g->locator.get_height();
     const f32 fadeDist = a.gravity * zParticleGeneratorSnow::FADE_TIME;
     const f32 keep = 1.0f - zParticleGeneratorSnow::DAMPENING;
@@ -253,19 +216,8 @@ void zParticleGeneratorSnow::create(zParticleSystemSnow& sys, zParticleAsset& a)
         OSReport("Snow %s: gravity %f raised to %f\n", name, double(b.gravity), double(MIN_GRAVITY));
         b.gravity = MIN_GRAVITY;
     }
-    xParticleBatchSystem desc{};
-    desc.pool_type = PGT_POS_COLOR_SIZE_ROT_UV2;
-    desc.rs.texture =
-        a.texture != 0 ? static_cast<RwTexture*>(xSTFindAssetOfType(a.texture, xFourCC("RWTX"))) : nullptr;
-    desc.rs.src_blend = rwBLENDSRCALPHA;
-    desc.rs.dst_blend = rwBLENDINVSRCALPHA;
-    desc.rs.flags = ptank_pool::FLAG_ORDERED;
-    desc.order_group = k_XPARBATCH_ORDER_GROUP;
-    desc.order_index = 1;
-    desc.stride = int(sizeof(particle_instance));
-    desc.update = zParticleSystemSnow::update_particles;
-    desc.context = this;
-    batch_id = sys.batch_group.create_system(desc, sys.name, 0);
+    batch_id = zParticleCreateBatch(sys.batch_group, sys.name, PGT_POS_COLOR_SIZE_ROT_UV2, a.texture, 1,
+                                    int(sizeof(particle_instance)), zParticleSystemSnow::update_particles, this);
     reset();
 
     xASSERTMSG(a.volume_type == 5, "Must use a Box volume with Snow.");
@@ -318,64 +270,9 @@ void zParticleGeneratorSnow::create(zParticleSystemSnow& sys, zParticleAsset& a)
     }
 }
 
-void zParticleGeneratorSnow::reset()
-{
-    if ((flags & FLAG_RUNNING) != 0)
-    {
-        pause();
-    }
-    zParticleGenerator::reset();
-    emitted = 0.0f;
-    locator.restart();
-    locator.deactivate();
-    if ((flags & FLAG_ON) != 0)
-    {
-        locator.activate(*asset, attach_to);
-        resume();
-    }
-}
-
-void zParticleGeneratorSnow::activate(xEnt* e)
-{
-    zParticleGenerator::activate(e);
-    locator.activate(*asset, attach_to);
-    resume();
-}
-
-void zParticleGeneratorSnow::deactivate(xEnt* e)
-{
-    pause();
-    locator.deactivate();
-    zParticleGenerator::deactivate(e);
-}
-
-void zParticleGeneratorSnow::pause()
-{
-    zParticleGenerator::pause();
-    killParticles = true;
-}
-
-void zParticleGeneratorSnow::resume()
-{
-    zParticleGenerator::resume();
-    if (locator.active())
-    {
-        locator.setEmitFromEdge(true);
-    }
-    firstEmit = true;
-    killParticles = false;
-}
-
 bool zParticleGeneratorSnow::cullUpdate()
 {
-    xVec3 campos;
-    if (!locator.active() || !CameraPos(campos))
-    {
-        return false;
-    }
-    xSphere s;
-    locator.get_bounding_sphere(s);
-    return xVec3DistFast(&s.center, &campos) > MAX_RENDER_DISTANCE + s.r;
+    return culledBeyond(MAX_RENDER_DISTANCE);
 }
 
 void zParticleGeneratorSnow::updateSubBoxStatus(int& activeBoxes, int& newBoxes)
@@ -384,7 +281,7 @@ void zParticleGeneratorSnow::updateSubBoxStatus(int& activeBoxes, int& newBoxes)
     newBoxes = 0;
     const RwCamera* cam = ScreenCamera();
     xVec3 campos{0.0f, 0.0f, 0.0f};
-    const bool have_cam = CameraPos(campos);
+    const bool have_cam = zParticleCameraPos(campos);
     for (int i = 0; i < numSubBoxes; i++)
     {
         zParticleSnowSubBox& b = subBoxList[i];
@@ -535,13 +432,8 @@ void zParticleGeneratorSnow::update(float dt)
 
 void zParticleGeneratorSnow::add_tweaks(const char* prefix)
 {
-    zParticleGenerator::add_tweaks(prefix);
+    add_weather_tweaks(prefix);
 #ifdef X_DEBUG
-    if (system != nullptr && batch_id >= 0)
-    {
-        system->batch_group.add_tweaks(&batch_id, prefix);
-    }
-    locator.add_tweaks(prefix, *asset, attach_to);
     char sys[192];
     std::snprintf(sys, sizeof(sys), "%s\001system|", prefix);
     zParticleSnowAsset& b = block();

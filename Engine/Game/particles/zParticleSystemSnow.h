@@ -12,8 +12,10 @@
 #include "xMath3.h"
 #include "xParticleBatch.h"
 #include "xVec2.h"
+#include "zParticleBatchSystem.h"
 #include "zParticleGenerator.h"
 #include "zParticleLocator.h"
+#include "zParticleWeather.h"
 
 #include <cstddef>
 
@@ -40,21 +42,20 @@ struct zParticleSnowSubBox
 };
 static_assert(sizeof(zParticleSnowSubBox) == 32);
 
-class zParticleSystemSnow : public zParticleSystem
+class zParticleGeneratorSnow;
+
+class zParticleSystemSnow : public zParticleBatchSystemOf<zParticleSystemSnow, zParticleGeneratorSnow>
 {
 public:
-    xParticleBatchGroup batch_group;
+    static constexpr const char* SOURCE = "zParticleSystemSnow.cpp";
 
     zParticleSystemSnow();
-    zParticleGenerator* create_generator(zParticleAsset& asset) override;
-    void scene_enter() override;
-    void update(float dt) override;
     int get_asset_size() const override { return 28; }
 
     static int update_particles(unsigned char* records, int count, ptank_pool& pool, float dt, void* context);
 };
 
-class zParticleGeneratorSnow : public zParticleGenerator
+class zParticleGeneratorSnow : public zParticleGeneratorWeather<zParticleSystemSnow>
 {
 public:
     // The tunable values every snow generator shares.
@@ -95,13 +96,6 @@ public:
         s32 attemptedEmit, failedEmit, activeBoxes;
     };
 
-    zParticleSystemSnow* system;
-    xEnt* attach_to;
-    f32 emitted;
-    zParticleLocator locator;
-    s32 batch_id;
-    bool firstEmit;
-    bool killParticles;
     s32 numSubBoxes;
     s32 numRows, numCols;
     f32 subBoxRowSize, subBoxColSize, subBoxHeight;
@@ -111,12 +105,7 @@ public:
     debug debugInfo;
 
     void create(zParticleSystemSnow& system, zParticleAsset& asset);
-    void reset() override;
-    void activate(xEnt*) override;
-    void deactivate(xEnt*) override;
     bool cullUpdate() override;
-    void pause() override;
-    void resume() override;
     void add_tweaks(const char* prefix) override;
     void debug_render(bool all) override;
     void update(float dt);

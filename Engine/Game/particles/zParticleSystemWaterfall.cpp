@@ -51,33 +51,8 @@ u8 Scaled(u8 channel, f32 f)
 
 // ---- the system ---------------------------------------------------------------
 
-zParticleSystemWaterfall::zParticleSystemWaterfall()
-    : zParticleSystem(k_PARTICLE_SYSTEM_WATERFALL, k_PARTICLE_NEED_ENTER_RESET_UPDATE, "Waterfall"), batch_group{}
+zParticleSystemWaterfall::zParticleSystemWaterfall() : zParticleBatchSystemOf(k_PARTICLE_SYSTEM_WATERFALL, "Waterfall")
 {
-}
-
-zParticleGenerator* zParticleSystemWaterfall::create_generator(zParticleAsset& asset)
-{
-    void* mem = xMemAlloc(gActiveHeap, u32(sizeof(zParticleGeneratorWaterfall)), 0, eMemMgrTag_Particle, 0,
-                          "zParticleSystemWaterfall.cpp", "create_generator", __LINE__);
-    if (mem == nullptr)
-    {
-        return nullptr;
-    }
-    std::memset(mem, 0, sizeof(zParticleGeneratorWaterfall));
-    zParticleGeneratorWaterfall* g = new (mem) zParticleGeneratorWaterfall();
-    g->create(*this, asset);
-    return g;
-}
-
-void zParticleSystemWaterfall::scene_enter()
-{
-    batch_group.create();
-}
-
-void zParticleSystemWaterfall::update(float dt)
-{
-    update_generators<zParticleGeneratorWaterfall>(dt);
 }
 
 int zParticleSystemWaterfall::update_particles(unsigned char* records, int count, ptank_pool& pool, float dt, void*)
@@ -153,19 +128,9 @@ void zParticleGeneratorWaterfall::create(zParticleSystemWaterfall& sys, zParticl
                  double(zParticleSystemWaterfall::MIN_GRAVITY));
         b.gravity = zParticleSystemWaterfall::MIN_GRAVITY;
     }
-    xParticleBatchSystem desc{};
-    desc.pool_type = PGT_POS_COLOR_SIZE;
-    desc.rs.texture =
-        a.texture != 0 ? static_cast<RwTexture*>(xSTFindAssetOfType(a.texture, xFourCC("RWTX"))) : nullptr;
-    desc.rs.src_blend = rwBLENDSRCALPHA;
-    desc.rs.dst_blend = rwBLENDINVSRCALPHA;
-    desc.rs.flags = ptank_pool::FLAG_ORDERED;
-    desc.order_group = k_XPARBATCH_ORDER_GROUP;
-    desc.order_index = 1;
-    desc.stride = int(sizeof(particle_instance));
-    desc.update = zParticleSystemWaterfall::update_particles;
-    desc.context = nullptr;
-    batch_id = sys.batch_group.create_system(desc, sys.name, 0);
+    batch_id =
+        zParticleCreateBatch(sys.batch_group, sys.name, PGT_POS_COLOR_SIZE, a.texture, 1,
+                             int(sizeof(particle_instance)), zParticleSystemWaterfall::update_particles, nullptr);
     vel_dir = direction(b.vel_dir.yaw, b.vel_dir.pitch);
     reset();
 }
@@ -174,12 +139,7 @@ void zParticleGeneratorWaterfall::reset()
 {
     zParticleGenerator::reset();
     emitted = 0.0f;
-    locator.restart();
-    locator.deactivate();
-    if ((flags & FLAG_ON) != 0)
-    {
-        locator.activate(*asset, attach_to);
-    }
+    zParticleRestartLocator(*this, false);
 }
 
 void zParticleGeneratorWaterfall::activate(xEnt* e)

@@ -12,6 +12,7 @@
 
 #include "xColor.h"
 #include "xParticleBatch.h"
+#include "zParticleBatchSystem.h"
 #include "zParticleGenerator.h"
 #include "zParticleLocator.h"
 
@@ -40,18 +41,17 @@ static_assert(sizeof(zParticleWaterfallAsset) == 76);
 static_assert(offsetof(zParticleWaterfallAsset, vel_dir) == 20 && offsetof(zParticleWaterfallAsset, color) == 64);
 static_assert(offsetof(zParticleWaterfallAsset, kill_yoffset) == 72);
 
-class zParticleSystemWaterfall : public zParticleSystem
+class zParticleGeneratorWaterfall;
+
+class zParticleSystemWaterfall : public zParticleBatchSystemOf<zParticleSystemWaterfall, zParticleGeneratorWaterfall>
 {
 public:
     // The least gravity an asset may have (its particles must fall).
     static constexpr f32 MIN_GRAVITY = 0.01f;
 
-    xParticleBatchGroup batch_group;
+    static constexpr const char* SOURCE = "zParticleSystemWaterfall.cpp";
 
     zParticleSystemWaterfall();
-    zParticleGenerator* create_generator(zParticleAsset& asset) override;
-    void scene_enter() override;
-    void update(float dt) override;
     int get_asset_size() const override { return 76; }
 
     static int update_particles(unsigned char* records, int count, ptank_pool& pool, float dt, void* context);

@@ -73,20 +73,6 @@ void Outward(f32& ox, f32& oz, f32 x, f32 z, const xVec3& center)
     oz *= s;
 }
 
-template <class Sys, class Gen>
-zParticleGenerator* MakeGenerator(Sys& sys, zParticleAsset& asset, const char* file)
-{
-    void* mem = xMemAlloc(gActiveHeap, u32(sizeof(Gen)), 0, eMemMgrTag_Particle, 0, file, "create_generator", __LINE__);
-    if (mem == nullptr)
-    {
-        return nullptr;
-    }
-    std::memset(mem, 0, sizeof(Gen));
-    Gen* g = new (mem) Gen();
-    g->create(sys, asset);
-    return g;
-}
-
 // The generator skeleton of the waterfall: framework, locator, attach
 // entity and a batch system of the given layout.
 template <class Gen, class Sys>
@@ -97,46 +83,9 @@ void CreateCommon(Gen& g, Sys& sys, zParticleAsset& a, ptank_group_type layout, 
     g.system = &sys;
     g.locator.create();
     g.attach_to = zParticleGenerator::get_attach_entity(a);
-    xParticleBatchSystem desc{};
-    desc.pool_type = layout;
-    desc.rs.texture =
-        a.texture != 0 ? static_cast<RwTexture*>(xSTFindAssetOfType(a.texture, xFourCC("RWTX"))) : nullptr;
-    desc.rs.src_blend = rwBLENDSRCALPHA;
-    desc.rs.dst_blend = rwBLENDINVSRCALPHA;
-    desc.rs.flags = ptank_pool::FLAG_ORDERED;
-    desc.order_group = k_XPARBATCH_ORDER_GROUP;
-    desc.order_index = order_index;
-    desc.stride = stride;
-    desc.update = update;
-    desc.context = nullptr;
-    g.batch_id = sys.batch_group.create_system(desc, sys.name, 0);
+    g.batch_id =
+        zParticleCreateBatch(sys.batch_group, sys.name, layout, a.texture, order_index, stride, update, nullptr);
     g.reset();
-}
-
-template <class Gen>
-void ResetCommon(Gen& g)
-{
-    g.zParticleGenerator::reset();
-    g.emitted = 0.0f;
-    g.locator.restart();
-    g.locator.deactivate();
-    if ((g.flags & zParticleGenerator::FLAG_ON) != 0)
-    {
-        g.locator.activate(*g.asset, g.attach_to);
-    }
-}
-
-template <class Gen>
-bool CullCommon(const Gen& g)
-{
-    const xGlobals& gl = zGlobalsGet();
-    if (!g.locator.active() || gl.cam == nullptr)
-    {
-        return false;
-    }
-    xVec3 c;
-    g.locator.get_center(c);
-    return xVec3DistFast(&c, &gl.cam->mat.pos) > g.asset->emitDistance;
 }
 
 // Steps 1 and 2 of every spray emission: how many records to make now.
@@ -252,25 +201,8 @@ void add_tweaks(const char* prefix)
 // ---- the mist -----------------------------------------------------------------
 
 zParticleSystemWaterfallMist::zParticleSystemWaterfallMist()
-    : zParticleSystem(k_PARTICLE_SYSTEM_WATERFALL_MIST, k_PARTICLE_NEED_ENTER_RESET_UPDATE, "WaterfallMist"),
-      batch_group{}
+    : zParticleBatchSystemOf(k_PARTICLE_SYSTEM_WATERFALL_MIST, "WaterfallMist")
 {
-}
-
-zParticleGenerator* zParticleSystemWaterfallMist::create_generator(zParticleAsset& asset)
-{
-    return MakeGenerator<zParticleSystemWaterfallMist, zParticleGeneratorWaterfallMist>(
-        *this, asset, "zParticleSystemWaterfallSpray.cpp");
-}
-
-void zParticleSystemWaterfallMist::scene_enter()
-{
-    batch_group.create();
-}
-
-void zParticleSystemWaterfallMist::update(float dt)
-{
-    update_generators<zParticleGeneratorWaterfallMist>(dt);
 }
 
 void zParticleSystemWaterfallMist::add_tweaks(const char* prefix)
@@ -377,28 +309,6 @@ void zParticleGeneratorWaterfallMist::create(zParticleSystemWaterfallMist& sys, 
                  zParticleSystemWaterfallMist::update_particles);
 }
 
-void zParticleGeneratorWaterfallMist::reset()
-{
-    ResetCommon(*this);
-}
-
-void zParticleGeneratorWaterfallMist::activate(xEnt* e)
-{
-    zParticleGenerator::activate(e);
-    locator.activate(*asset, attach_to);
-}
-
-void zParticleGeneratorWaterfallMist::deactivate(xEnt* e)
-{
-    zParticleGenerator::deactivate(e);
-    locator.deactivate();
-}
-
-bool zParticleGeneratorWaterfallMist::cullUpdate()
-{
-    return CullCommon(*this);
-}
-
 void zParticleGeneratorWaterfallMist::add_tweaks(const char* prefix)
 {
 #ifdef X_DEBUG
@@ -480,25 +390,8 @@ void zParticleGeneratorWaterfallMist::update(float dt)
 // ---- the splash ---------------------------------------------------------------
 
 zParticleSystemWaterfallSplash::zParticleSystemWaterfallSplash()
-    : zParticleSystem(k_PARTICLE_SYSTEM_WATERFALL_SPLASH, k_PARTICLE_NEED_ENTER_RESET_UPDATE, "WaterfallSplash"),
-      batch_group{}
+    : zParticleBatchSystemOf(k_PARTICLE_SYSTEM_WATERFALL_SPLASH, "WaterfallSplash")
 {
-}
-
-zParticleGenerator* zParticleSystemWaterfallSplash::create_generator(zParticleAsset& asset)
-{
-    return MakeGenerator<zParticleSystemWaterfallSplash, zParticleGeneratorWaterfallSplash>(
-        *this, asset, "zParticleSystemWaterfallSpray.cpp");
-}
-
-void zParticleSystemWaterfallSplash::scene_enter()
-{
-    batch_group.create();
-}
-
-void zParticleSystemWaterfallSplash::update(float dt)
-{
-    update_generators<zParticleGeneratorWaterfallSplash>(dt);
 }
 
 int zParticleSystemWaterfallSplash::update_particles(unsigned char* records, int count, ptank_pool& pool, float dt,
@@ -548,28 +441,6 @@ void zParticleGeneratorWaterfallSplash::create(zParticleSystemWaterfallSplash& s
 {
     CreateCommon(*this, sys, a, PGT_POS_COLOR_SIZE_ROT, 3, int(sizeof(particle_instance)),
                  zParticleSystemWaterfallSplash::update_particles);
-}
-
-void zParticleGeneratorWaterfallSplash::reset()
-{
-    ResetCommon(*this);
-}
-
-void zParticleGeneratorWaterfallSplash::activate(xEnt* e)
-{
-    zParticleGenerator::activate(e);
-    locator.activate(*asset, attach_to);
-}
-
-void zParticleGeneratorWaterfallSplash::deactivate(xEnt* e)
-{
-    zParticleGenerator::deactivate(e);
-    locator.deactivate();
-}
-
-bool zParticleGeneratorWaterfallSplash::cullUpdate()
-{
-    return CullCommon(*this);
 }
 
 void zParticleGeneratorWaterfallSplash::add_tweaks(const char* prefix)

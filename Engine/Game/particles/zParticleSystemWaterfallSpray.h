@@ -9,10 +9,14 @@
 // locator and a batch system per generator, positions in closed form from
 // the birth values and the age.
 
+#include "xCam.h"
 #include "xColor.h"
+#include "xGlobals.h"
 #include "xParticleBatch.h"
+#include "zParticleBatchSystem.h"
 #include "zParticleGenerator.h"
 #include "zParticleLocator.h"
+#include "zGameCalls.h"
 
 #include <cstddef>
 
@@ -44,15 +48,15 @@ struct zParticleSplashAsset
 static_assert(sizeof(zParticleSplashAsset) == 56 && offsetof(zParticleSplashAsset, color) == 44);
 static_assert(offsetof(zParticleSplashAsset, kill_yoffset) == 52);
 
-class zParticleSystemWaterfallMist : public zParticleSystem
+class zParticleGeneratorWaterfallMist;
+
+class zParticleSystemWaterfallMist
+    : public zParticleBatchSystemOf<zParticleSystemWaterfallMist, zParticleGeneratorWaterfallMist>
 {
 public:
-    xParticleBatchGroup batch_group;
+    static constexpr const char* SOURCE = "zParticleSystemWaterfallSpray.cpp";
 
     zParticleSystemWaterfallMist();
-    zParticleGenerator* create_generator(zParticleAsset& asset) override;
-    void scene_enter() override;
-    void update(float dt) override;
     int get_asset_size() const override { return 52; }
     void add_tweaks(const char* prefix) override;
 
@@ -71,7 +75,53 @@ public:
     static void reset_fade();
 };
 
-class zParticleGeneratorWaterfallMist : public zParticleGenerator
+// What the mist and the splash generators share: the locator they emit
+// from, which restarts with the generator and follows its on and off, and
+// the culling of a generator farther from the camera than its asset's
+// emission distance.
+template <class Sys>
+class zParticleGeneratorSpray : public zParticleGenerator
+{
+public:
+    Sys* system;
+    xEnt* attach_to;
+    f32 emitted;
+    zParticleLocator locator;
+    s32 batch_id;
+
+    void reset() override
+    {
+        zParticleGenerator::reset();
+        emitted = 0.0f;
+        zParticleRestartLocator(*this, false);
+    }
+
+    void activate(xEnt* e) override
+    {
+        zParticleGenerator::activate(e);
+        locator.activate(*asset, attach_to);
+    }
+
+    void deactivate(xEnt* e) override
+    {
+        zParticleGenerator::deactivate(e);
+        locator.deactivate();
+    }
+
+    bool cullUpdate() override
+    {
+        const xGlobals& gl = zGlobalsGet();
+        if (!locator.active() || gl.cam == nullptr)
+        {
+            return false;
+        }
+        xVec3 c;
+        locator.get_center(c);
+        return xVec3DistFast(&c, &gl.cam->mat.pos) > asset->emitDistance;
+    }
+};
+
+class zParticleGeneratorWaterfallMist : public zParticleGeneratorSpray<zParticleSystemWaterfallMist>
 {
 public:
     struct particle_instance
@@ -88,17 +138,7 @@ public:
     };
     static_assert(sizeof(particle_instance) == 52 && offsetof(particle_instance, x) == 8);
 
-    zParticleSystemWaterfallMist* system;
-    xEnt* attach_to;
-    f32 emitted;
-    zParticleLocator locator;
-    s32 batch_id;
-
     void create(zParticleSystemWaterfallMist& system, zParticleAsset& asset);
-    void reset() override;
-    void activate(xEnt*) override;
-    void deactivate(xEnt*) override;
-    bool cullUpdate() override;
     void add_tweaks(const char* prefix) override;
     void debug_render(bool all) override;
     void update(float dt);
@@ -108,21 +148,21 @@ public:
     void birth(particle_instance& p, const xVec3& center);
 };
 
-class zParticleSystemWaterfallSplash : public zParticleSystem
+class zParticleGeneratorWaterfallSplash;
+
+class zParticleSystemWaterfallSplash
+    : public zParticleBatchSystemOf<zParticleSystemWaterfallSplash, zParticleGeneratorWaterfallSplash>
 {
 public:
-    xParticleBatchGroup batch_group;
+    static constexpr const char* SOURCE = "zParticleSystemWaterfallSpray.cpp";
 
     zParticleSystemWaterfallSplash();
-    zParticleGenerator* create_generator(zParticleAsset& asset) override;
-    void scene_enter() override;
-    void update(float dt) override;
     int get_asset_size() const override { return 56; }
 
     static int update_particles(unsigned char* records, int count, ptank_pool& pool, float dt, void* context);
 };
 
-class zParticleGeneratorWaterfallSplash : public zParticleGenerator
+class zParticleGeneratorWaterfallSplash : public zParticleGeneratorSpray<zParticleSystemWaterfallSplash>
 {
 public:
     struct particle_instance
@@ -140,17 +180,7 @@ public:
     };
     static_assert(sizeof(particle_instance) == 56 && offsetof(particle_instance, x) == 8);
 
-    zParticleSystemWaterfallSplash* system;
-    xEnt* attach_to;
-    f32 emitted;
-    zParticleLocator locator;
-    s32 batch_id;
-
     void create(zParticleSystemWaterfallSplash& system, zParticleAsset& asset);
-    void reset() override;
-    void activate(xEnt*) override;
-    void deactivate(xEnt*) override;
-    bool cullUpdate() override;
     void add_tweaks(const char* prefix) override;
     void debug_render(bool all) override;
     void update(float dt);

@@ -779,53 +779,77 @@ void zCommonPlayer::HandleControl(f32 dt)
     AbsControl(playerInput.stick1.x, playerInput.stick1.y, dt);
 }
 
-void zCommonPlayer::AbsControl(f32 x, f32 y, f32 dt)
+// What one frame of stick steering works with, step to step.
+struct zCommonPlayer::StickStep
 {
-    if (frame == nullptr)
-    {
-        return;
-    }
-    facingAngleValid = 0;
-    maxVelmag = 0.0f;
+    u32 userFlags = 0; // the current state's user flags
+    u32 K = 0;         // its movement kind
+    u32 B = 0;         // the kind of the state blended into, 0 without one
+    f32 T = 0.0f;      // turn factor
+    bool plainTurn = false;
+    f32 A = 0.0f; // the wanted direction (a world yaw once the camera is applied)
+    f32 M = 0.0f; // the magnitude, then the distance per second
+    f32 R = 0.0f; // the raw stick magnitude
+    bool moving = false;
+    bool autoWalk = false;
+    f32 animTime = 0.0f; // the playing animation's time
+    u8 S0 = 0;           // the speed of the frame before
+    bool stopping = false;
+    const f32* P = nullptr; // the speed table of the kind
+    f32 V = 0.0f;           // the provisional speed
+    f32 delta = 0.0f;       // the turn still wanted
+    f32 F = 1.0f;           // the facing factor
+    bool turnInPlace = false;
+};
+
+void zCommonPlayer::ReadMoveKinds(StickStep& s) const
+{
     const xAnimState* state = CurrentState();
-    const u32 userFlags = state != nullptr ? state->UserFlags : 0;
-    const u32 K = userFlags & k_MOVE_KIND_MASK;
+    s.userFlags = state != nullptr ? state->UserFlags : 0;
+    s.K = s.userFlags & k_MOVE_KIND_MASK;
     u32 blendFlags = 0;
     if (model != nullptr && model->Anim != nullptr && model->Anim->Single != nullptr &&
         model->Anim->Single->Blend != nullptr && model->Anim->Single->Blend->State != nullptr)
     {
         blendFlags = model->Anim->Single->Blend->State->UserFlags;
     }
-    const u32 B = blendFlags & k_MOVE_KIND_MASK;
+    s.B = blendFlags & k_MOVE_KIND_MASK;
+}
 
+void zCommonPlayer::AbortTurnToFaceByStick(f32 x)
+{
     if ((x < -0.15f || x > 0.15f) && allowTurnToFaceAbort)
     {
         shouldTurnToFace = 0;
     }
+}
 
-    // Turn factor.
-    f32 T = normalTurnFactor;
-    bool plainTurn = false;
-    switch (K)
+void zCommonPlayer::ChooseTurnFactor(StickStep& s) const
+{
+    s.T = normalTurnFactor;
+    s.plainTurn = false;
+    switch (s.K)
     {
     case 8:
-        T = attackTurnFactor;
+        s.T = attackTurnFactor;
         break;
     case 4:
-        T = airTurnFactor;
+        s.T = airTurnFactor;
         break;
     case 5:
-        T = FAST_RUN_TURN_FACTOR;
+        s.T = FAST_RUN_TURN_FACTOR;
         break;
     case 7:
-        T = 8.0f;
+        s.T = 8.0f;
         break;
     default:
-        plainTurn = true;
+        s.plainTurn = true;
         break;
     }
+}
 
-    frame->dpos.assign(0.0f, 0.0f, 0.0f);
+void zCommonPlayer::CountDownWalkToAction(f32 dt)
+{
     if (IsControlOn())
     {
         autoMoveMode = eAutoMoveOff;
@@ -840,105 +864,114 @@ void zCommonPlayer::AbsControl(f32 x, f32 y, f32 dt)
             walkToActionTimer = -1.0f;
         }
     }
+}
 
-    // Input.
-    f32 A = 0.0f;
-    f32 M = 0.0f;
-    bool moving = false;
-    const bool autoWalk = autoMoveMode != eAutoMoveOff;
-    if (autoWalk)
+void zCommonPlayer::ReadStickInput(StickStep& s, f32 x, f32 y, f32 dt)
+{
+    s.autoWalk = autoMoveMode != eAutoMoveOff;
+    if (s.autoWalk)
     {
-        moving = AutoDampenControls(&A, &M, dt);
+        s.moving = AutoDampenControls(&s.A, &s.M, dt);
     }
     else
     {
-        A = std::atan2(x, y);
-        M = std::max(std::fabs(x), std::fabs(y));
-        moving = M > 0.0f;
-        if (M != 0.0f && WALK_USE_MINSPEED)
+        s.A = std::atan2(x, y);
+        s.M = std::max(std::fabs(x), std::fabs(y));
+        s.moving = s.M > 0.0f;
+        if (s.M != 0.0f && WALK_USE_MINSPEED)
         {
-            M = std::max(M, MIN_WALK_ANALOGMAG);
+            s.M = std::max(s.M, MIN_WALK_ANALOGMAG);
         }
     }
-    stickMagnitude = M;
-    stickAngle = A;
-    const f32 R = M;
-    M = ApplyMoveSupression(M);
+}
+
+void zCommonPlayer::StickToWorldYaw(StickStep& s)
+{
+    stickMagnitude = s.M;
+    stickAngle = s.A;
+    s.R = s.M;
+    s.M = ApplyMoveSupression(s.M);
     if (const xMat4x3* cam = zCamGetMatrix())
     {
         playerAbsMat = *cam;
     }
-    if (!autoWalk)
+    if (!s.autoWalk)
     {
-        A = Wrap2Pi(A - std::atan2(playerAbsMat.right.z, playerAbsMat.right.x));
+        s.A = Wrap2Pi(s.A - std::atan2(playerAbsMat.right.z, playerAbsMat.right.x));
     }
+}
 
-    // A skid stop holds the heading until its deceleration has run.
-    const f32 animTime = (model != nullptr && model->Anim != nullptr && model->Anim->Single != nullptr)
-                             ? model->Anim->Single->Time
-                             : 0.0f;
-    if (K == 9 && animTime < skidStopDecelTime + skidStopLerpTime)
+void zCommonPlayer::HoldSkidStopHeading(StickStep& s)
+{
+    s.animTime = (model != nullptr && model->Anim != nullptr && model->Anim->Single != nullptr)
+                     ? model->Anim->Single->Time
+                     : 0.0f;
+    if (s.K == 9 && s.animTime < skidStopDecelTime + skidStopLerpTime)
     {
-        A = Wrap2Pi(GetHeading());
-        lastAngle = A;
+        s.A = Wrap2Pi(GetHeading());
+        lastAngle = s.A;
     }
+}
 
-    // Acceleration limits.
+void zCommonPlayer::LimitStickAcceleration(StickStep& s, f32 dt)
+{
     SetFlagC(k_CPLAYER_STOPPING, false);
-    if (!IsCheating() && autoMoveMode != eAutoMoveInterp && M != lastMag)
+    if (!IsCheating() && autoMoveMode != eAutoMoveInterp && s.M != lastMag)
     {
-        if (M < lastMag)
+        if (s.M < lastMag)
         {
-            const bool stopping = M <= 0.001f;
+            const bool stopping = s.M <= 0.001f;
             SetFlagC(k_CPLAYER_STOPPING, stopping);
             f32 D = moveDeceleration * dt;
-            if (K == 9)
+            if (s.K == 9)
             {
                 // Skid stop: its own deceleration, blending into the normal
                 // one over the lerp time once the decel time has passed.
                 f32 b = 0.0f;
-                if (animTime >= skidStopDecelTime)
+                if (s.animTime >= skidStopDecelTime)
                 {
                     b = skidStopLerpTime <= 1e-6f ? 1.0f
-                                                  : std::min(1.0f, (animTime - skidStopDecelTime) / skidStopLerpTime);
+                                                  : std::min(1.0f, (s.animTime - skidStopDecelTime) / skidStopLerpTime);
                 }
                 D = dt * ((1.0f - b) * skidStopDeceleration + b * moveDeceleration);
             }
-            if (lastMag - M > D && !IsNearLedge())
+            if (lastMag - s.M > D && !IsNearLedge())
             {
-                M = lastMag - D;
-                moving = true;
+                s.M = lastMag - D;
+                s.moving = true;
             }
             if (stopping)
             {
-                A = lastAngle;
+                s.A = lastAngle;
             }
         }
         else
         {
-            M = std::min(M, lastMag + moveAcceleration * dt);
+            s.M = std::min(s.M, lastMag + moveAcceleration * dt);
         }
     }
-    lastMag = M;
-    lastAngle = A;
-    const u8 S0 = speed;
+    lastMag = s.M;
+    lastAngle = s.A;
+    s.S0 = speed;
     speed = 0;
     SetFlagC(k_CPLAYER_TURNING, false);
-    const bool stopping = GetFlagC(k_CPLAYER_STOPPING);
+    s.stopping = GetFlagC(k_CPLAYER_STOPPING);
+}
 
-    // Stick flick.
-    if (R < 0.2f)
+void zCommonPlayer::TrackStickFlick(const StickStep& s, f32 dt)
+{
+    if (s.R < 0.2f)
     {
         stickFlickMinTimer = 0.0f;
         stickFlickMaxTimer += dt;
     }
-    else if (R > 0.8f)
+    else if (s.R > 0.8f)
     {
         if (stickFlickMaxTimer != 0.0f)
         {
-            stickFlickAngle = A;
-            stickFlickUnit[0] = std::sin(A);
-            stickFlickUnit[1] = std::cos(A);
+            stickFlickAngle = s.A;
+            stickFlickUnit[0] = std::sin(s.A);
+            stickFlickUnit[1] = std::cos(s.A);
         }
         stickFlickMinTimer += dt;
         stickFlickMaxTimer = 0.0f;
@@ -948,20 +981,29 @@ void zCommonPlayer::AbsControl(f32 x, f32 y, f32 dt)
         stickFlickMinTimer += dt;
         stickFlickMaxTimer += dt;
     }
+}
 
-    const f32* P = (K == 4 || K == 8) ? moveSpeedJump : moveSpeedNormal;
+void zCommonPlayer::ChooseProvisionalSpeed(StickStep& s)
+{
+    s.P = (s.K == 4 || s.K == 8) ? moveSpeedJump : moveSpeedNormal;
     maxVelmag = moveSpeedNormal[1];
-    f32 V = moveSpeedNormal[4] != 0.0f ? M * moveSpeedNormal[1] / moveSpeedNormal[4] : M;
+    s.V = moveSpeedNormal[4] != 0.0f ? s.M * moveSpeedNormal[1] / moveSpeedNormal[4] : s.M;
+}
 
-    // Throw aim: turn toward the target at a limited rate.
-    if ((userFlags & k_STATE_THROW_TURN) && useThrowTarget)
+void zCommonPlayer::TurnTowardThrowTarget(const StickStep& s, f32 dt)
+{
+    if ((s.userFlags & k_STATE_THROW_TURN) && useThrowTarget)
     {
         const f32 want = std::atan2(throwTarget.x - frame->mat.pos.x, throwTarget.z - frame->mat.pos.z);
         const f32 d = zCommonPlayerWrapPi(want - GetHeading());
         const f32 lim = THROW_TURN_SPEED * dt;
         RotateFrame(frame, std::clamp(d, -lim, lim));
     }
-    // Hit turn: face into a front hit, away from a back hit, at once.
+}
+
+void zCommonPlayer::TurnIntoHit()
+{
+    // Face into a front hit, away from a back hit, at once.
     if (currentHitType == eHitType_BackGround || currentHitType == eHitType_FrontGround ||
         currentHitType == eHitType_BackAir || currentHitType == eHitType_FrontAir)
     {
@@ -973,122 +1015,124 @@ void zCommonPlayer::AbsControl(f32 x, f32 y, f32 dt)
             RotateFrame(frame, zCommonPlayerWrapPi(std::atan2(dx, dz) - GetHeading()));
         }
     }
+}
 
-    f32 delta = 0.0f;
-    f32 F = 1.0f;
-    bool turnInPlace = false;
-    if (moving)
+void zCommonPlayer::StepOntoAutoMovePointer(const StickStep& s, f32 dt)
+{
+    // Final approach: turn to the pointer's yaw and step onto it.
+    const f32 d = zCommonPlayerWrapPi(s.A - GetHeading());
+    const f32 maxTurn = s.T * dt;
+    const f32 turn = std::clamp(d, -maxTurn, maxTurn);
+    RotateFrame(frame, turn);
+    xVec3 to;
+    to.Sub(autoMovePointer->loc, frame->mat.pos);
+    to.y = 0.0f;
+    const f32 dist = to.length();
+    const f32 step = kAutoInterpSpeed * dt;
+    if (dist > step)
     {
-        if (autoMoveMode == eAutoMoveInterp && autoMovePointer != nullptr)
+        to.Scale(step / dist);
+    }
+    frame->dpos = to;
+    frame->mode |= XENT_MODE_DPOS;
+    if (std::fabs(d) <= maxTurn && dist <= step)
+    {
+        HandleArrive(autoMoveSender);
+    }
+}
+
+void zCommonPlayer::TurnTowardStick(StickStep& s, f32 dt)
+{
+    if (s.userFlags & (k_STATE_NO_STICK_TURN | k_STATE_NO_CONTROL))
+    {
+        return;
+    }
+    s.delta = zCommonPlayerWrapPi(s.A - GetHeading());
+    if (std::fabs(s.delta) > MIN_MOVEMENT_ANGLE)
+    {
+        turnInPlaceTimer += dt;
+        s.turnInPlace = turnInPlaceTimer < MAX_TURN_INPLACE_TIME;
+    }
+    if (std::fabs(s.delta) > MIN_ANIMATE_MOVEMENT_ANGLE)
+    {
+        SetFlagC(k_CPLAYER_TURNING, true);
+        extraIdleTimer = 0.0f;
+    }
+    s.F = std::cos(s.delta);
+    f32 rot = s.delta * s.T * dt * s.R;
+    if (s.S0 == 0 && s.turnInPlace && s.plainTurn)
+    {
+        rot *= stoppedTurnSpeedUp;
+    }
+    // Never past the stick's direction.
+    if (std::fabs(rot) > std::fabs(s.delta))
+    {
+        rot = s.delta;
+    }
+    RotateFrame(frame, rot);
+}
+
+void zCommonPlayer::ChooseGait(StickStep& s, f32 dt)
+{
+    const f32 M = s.M;
+    const f32* P = s.P;
+    const bool holdForTurn = s.turnInPlace && s.S0 == 0;
+    bool carryRun = false;
+    if (s.K == 12)
+    {
+        const zPlayerAction* act = actionManager.GetCurrentAction();
+        const bool carrying = act != nullptr && act->GetID() == u32(k_PLAYER_ACTION_CARRY);
+        xASSERTMSG(carrying, "In order to use this flag the player should have the carry action and should be carrying "
+                             "something");
+        carryRun = carrying && zPlayerCarryAnimCode(this) == xStrHash("Large");
+    }
+    if (carryRun)
+    {
+        // A large object: one gait up to the carry run's top speed.
+        const CarryRunMoveParams& c = CARRY_RUN_MOVE_PARAMS;
+        if (M > c.stickMagMin && !holdForTurn)
         {
-            // Final approach: turn to the pointer's yaw and step onto it.
-            const f32 d = zCommonPlayerWrapPi(A - GetHeading());
-            const f32 maxTurn = T * dt;
-            const f32 turn = std::clamp(d, -maxTurn, maxTurn);
-            RotateFrame(frame, turn);
-            xVec3 to;
-            to.Sub(autoMovePointer->loc, frame->mat.pos);
-            to.y = 0.0f;
-            const f32 dist = to.length();
-            const f32 step = kAutoInterpSpeed * dt;
-            if (dist > step)
-            {
-                to.Scale(step / dist);
-            }
-            frame->dpos = to;
-            frame->mode |= XENT_MODE_DPOS;
-            if (std::fabs(d) <= maxTurn && dist <= step)
-            {
-                HandleArrive(autoMoveSender);
-            }
-            return;
-        }
-        if (!(userFlags & (k_STATE_NO_STICK_TURN | k_STATE_NO_CONTROL)))
-        {
-            delta = zCommonPlayerWrapPi(A - GetHeading());
-            if (std::fabs(delta) > MIN_MOVEMENT_ANGLE)
-            {
-                turnInPlaceTimer += dt;
-                turnInPlace = turnInPlaceTimer < MAX_TURN_INPLACE_TIME;
-            }
-            if (std::fabs(delta) > MIN_ANIMATE_MOVEMENT_ANGLE)
-            {
-                SetFlagC(k_CPLAYER_TURNING, true);
-                extraIdleTimer = 0.0f;
-            }
-            F = std::cos(delta);
-            f32 rot = delta * T * dt * R;
-            if (S0 == 0 && turnInPlace && plainTurn)
-            {
-                rot *= stoppedTurnSpeedUp;
-            }
-            // Never past the stick's direction.
-            if (std::fabs(rot) > std::fabs(delta))
-            {
-                rot = delta;
-            }
-            RotateFrame(frame, rot);
-        }
-        const bool holdForTurn = turnInPlace && S0 == 0;
-        bool carryRun = false;
-        if (K == 12)
-        {
-            const zPlayerAction* act = actionManager.GetCurrentAction();
-            const bool carrying = act != nullptr && act->GetID() == u32(k_PLAYER_ACTION_CARRY);
-            xASSERTMSG(carrying,
-                       "In order to use this flag the player should have the carry action and should be carrying "
-                       "something");
-            carryRun = carrying && zPlayerCarryAnimCode(this) == xStrHash("Large");
-        }
-        if (carryRun)
-        {
-            // A large object: one gait up to the carry run's top speed.
-            const CarryRunMoveParams& c = CARRY_RUN_MOVE_PARAMS;
-            if (M > c.stickMagMin && !holdForTurn)
-            {
-                maxVelmag = c.moveSpeedMax;
-                speed = 1;
-                V = c.stickMagMax != 0.0f ? M * c.moveSpeedMax / c.stickMagMax : c.moveSpeedMax;
-                extraIdleTimer = 0.0f;
-            }
-            else if (holdForTurn)
-            {
-                V = 0.0f;
-            }
-        }
-        else if (M > P[3] && !holdForTurn)
-        {
-            f32 W = 0.0f;
-            if (M <= P[4])
-            {
-                speed = 1;
-                maxVelmag = P[1];
-                V = M * P[1] / P[4];
-                W = 0.5f * (M - P[3]) / (P[4] - P[3]);
-            }
-            else
-            {
-                speed = 2;
-                maxVelmag = P[2];
-                const f32 t = std::min(1.0f, (M - P[4]) / (P[5] - P[4]));
-                V = P[1] + t * (P[2] - P[1]);
-                W = 0.5f + 0.5f * (M - P[4]) / (1.0f - P[4]);
-            }
+            maxVelmag = c.moveSpeedMax;
+            speed = 1;
+            s.V = c.stickMagMax != 0.0f ? M * c.moveSpeedMax / c.stickMagMax : c.moveSpeedMax;
             extraIdleTimer = 0.0f;
-            const f32 step = std::max(0.05f, std::fabs(20.0f * dt * (W - walkLerp)));
-            walkLerp = Approach(walkLerp, W, step);
         }
         else if (holdForTurn)
         {
-            V = 0.0f;
+            s.V = 0.0f;
         }
     }
-    else
+    else if (M > P[3] && !holdForTurn)
     {
-        walkLerp = 0.0f;
+        f32 W = 0.0f;
+        if (M <= P[4])
+        {
+            speed = 1;
+            maxVelmag = P[1];
+            s.V = M * P[1] / P[4];
+            W = 0.5f * (M - P[3]) / (P[4] - P[3]);
+        }
+        else
+        {
+            speed = 2;
+            maxVelmag = P[2];
+            const f32 t = std::min(1.0f, (M - P[4]) / (P[5] - P[4]));
+            s.V = P[1] + t * (P[2] - P[1]);
+            W = 0.5f + 0.5f * (M - P[4]) / (1.0f - P[4]);
+        }
+        extraIdleTimer = 0.0f;
+        const f32 step = std::max(0.05f, std::fabs(20.0f * dt * (W - walkLerp)));
+        walkLerp = Approach(walkLerp, W, step);
     }
+    else if (holdForTurn)
+    {
+        s.V = 0.0f;
+    }
+}
 
-    if (!turnInPlace)
+void zCommonPlayer::UpdateTurnAndRunTimers(StickStep& s, f32 dt)
+{
+    if (!s.turnInPlace)
     {
         turnInPlaceTimer = 0.0f;
     }
@@ -1096,123 +1140,181 @@ void zCommonPlayer::AbsControl(f32 x, f32 y, f32 dt)
     {
         runTimer += dt;
     }
-    else if (!stopping)
+    else if (!s.stopping)
     {
         runTimer = 0.0f;
     }
-    if (K == 6)
+    if (s.K == 6)
     {
         runTimer = 0.0f;
     }
-    if (stopping)
+    if (s.stopping)
     {
         speed = 0;
-        F = 1.0f;
+        s.F = 1.0f;
     }
     frame->mode &= ~XENT_MODE_DPOS;
     DisableGravity(false);
+}
 
-    if (!((K == 0 && B == 0) || (userFlags & k_STATE_NO_STICK_MOVE)) && (moving || stopping))
+bool zCommonPlayer::StickDistance(StickStep& s, f32& dist) const
+{
+    const u32 E = s.K != 0 ? s.K : s.B;
+    bool stop = false;
+    dist = s.V;
+    switch (E)
     {
-        const u32 E = K != 0 ? K : B;
-        bool stop = false;
-        f32 dist = V;
-        switch (E)
+    case 6:
+        stop = true;
+        break;
+    case 1:
+    case 2:
+    case 7:
+    case 9:
+    case 10:
+    case 13:
+        stop = s.F <= 0.0f;
+        dist = s.V * s.F;
+        break;
+    case 14:
+        stop = s.F <= 0.0f;
+        dist = s.V * s.F * GLIDE_DAMP_FACTOR;
+        break;
+    case 3:
+    case 5:
+    case 11:
+    case 12:
+    {
+        const f32 h = GetHeading();
+        const f32 d = zCommonPlayerWrapPi(s.A - h);
+        s.A = h + std::clamp(d, -kMaxRunAngle, kMaxRunAngle);
+        stop = s.M == 0.0f;
+        break;
+    }
+    case 4:
+    case 8:
+        stop = s.F <= 0.0f && !IsCheating();
+        dist = s.V * s.F;
+        break;
+    default:
+        stop = true;
+        break;
+    }
+    if (s.stopping && E != 6)
+    {
+        stop = s.M <= 0.0f;
+    }
+    return stop;
+}
+
+void zCommonPlayer::SetLocomotionAnimSpeed(const StickStep& s, f32 dist)
+{
+    if (s.K == 1 || s.K == 2)
+    {
+        CalcAnimSpeed(dist, animWalk);
+    }
+    else if (s.K == 3 || s.K == 12)
+    {
+        CalcAnimSpeed(dist, animRun);
+    }
+    else if (s.K == 5 && model != nullptr && model->Anim != nullptr && model->Anim->Single != nullptr)
+    {
+        model->Anim->Single->CurrentSpeed = 1.0f;
+    }
+}
+
+void zCommonPlayer::DisplaceByStick(const StickStep& s, f32 dist, f32 dt)
+{
+    f32 step = dist * dt;
+    if (IsCheating())
+    {
+        step *= 3.0f;
+        if (GetPad() != nullptr && GetPad()->On(k_FLY_FAST))
         {
-        case 6:
-            stop = true;
-            break;
-        case 1:
-        case 2:
-        case 7:
-        case 9:
-        case 10:
-        case 13:
-            stop = F <= 0.0f;
-            dist = V * F;
-            break;
-        case 14:
-            stop = F <= 0.0f;
-            dist = V * F * GLIDE_DAMP_FACTOR;
-            break;
-        case 3:
-        case 5:
-        case 11:
-        case 12:
-        {
-            const f32 h = GetHeading();
-            const f32 d = zCommonPlayerWrapPi(A - h);
-            A = h + std::clamp(d, -kMaxRunAngle, kMaxRunAngle);
-            stop = M == 0.0f;
-            break;
-        }
-        case 4:
-        case 8:
-            stop = F <= 0.0f && !IsCheating();
-            dist = V * F;
-            break;
-        default:
-            stop = true;
-            break;
-        }
-        if (stopping && E != 6)
-        {
-            stop = M <= 0.0f;
-        }
-        if (!stop)
-        {
-            if (K == 1 || K == 2)
-            {
-                CalcAnimSpeed(dist, animWalk);
-            }
-            else if (K == 3 || K == 12)
-            {
-                CalcAnimSpeed(dist, animRun);
-            }
-            else if (K == 5 && model != nullptr && model->Anim != nullptr && model->Anim->Single != nullptr)
-            {
-                model->Anim->Single->CurrentSpeed = 1.0f;
-            }
-            f32 step = dist * dt;
-            if (IsCheating())
-            {
-                step *= 3.0f;
-                if (GetPad() != nullptr && GetPad()->On(k_FLY_FAST))
-                {
-                    step *= 4.0f;
-                }
-            }
-            const bool physPending = model != nullptr && model->Anim != nullptr && model->Anim->Single != nullptr &&
-                                     (model->Anim->Single->SingleFlags & 0x4);
-            if (!physPending)
-            {
-                frame->dpos.assign(std::sin(A) * step, 0.0f, std::cos(A) * step);
-                frame->mode |= XENT_MODE_DPOS;
-            }
-            if (autoMoveMode == eAutoMoveMoving && autoMovePointer != nullptr)
-            {
-                xVec3 to;
-                to.Sub(autoMovePointer->loc, frame->mat.pos);
-                to.y = 0.0f;
-                const f32 remain = to.length();
-                if (remain < step)
-                {
-                    frame->dpos = to;
-                }
-                if (remain < autoMoveDist)
-                {
-                    autoMoveMode = eAutoMoveInterp;
-                    autoMoveSpeed = 0.0f;
-                }
-            }
+            step *= 4.0f;
         }
     }
-    LeanUpdate(delta * R, dt);
+    const bool physPending = model != nullptr && model->Anim != nullptr && model->Anim->Single != nullptr &&
+                             (model->Anim->Single->SingleFlags & 0x4);
+    if (!physPending)
+    {
+        frame->dpos.assign(std::sin(s.A) * step, 0.0f, std::cos(s.A) * step);
+        frame->mode |= XENT_MODE_DPOS;
+    }
+    if (autoMoveMode == eAutoMoveMoving && autoMovePointer != nullptr)
+    {
+        xVec3 to;
+        to.Sub(autoMovePointer->loc, frame->mat.pos);
+        to.y = 0.0f;
+        const f32 remain = to.length();
+        if (remain < step)
+        {
+            frame->dpos = to;
+        }
+        if (remain < autoMoveDist)
+        {
+            autoMoveMode = eAutoMoveInterp;
+            autoMoveSpeed = 0.0f;
+        }
+    }
+}
+
+void zCommonPlayer::LeanAndBlendLocomotion(const StickStep& s, f32 x, f32 dt)
+{
+    LeanUpdate(s.delta * s.R, dt);
     if (model != nullptr && model->Anim != nullptr && model->Anim->Single != nullptr)
     {
         UpdateBlendAxes(model->Anim->Single, x);
         UpdateBlendAxes(model->Anim->Single->Blend, x);
     }
+}
+
+void zCommonPlayer::AbsControl(f32 x, f32 y, f32 dt)
+{
+    if (frame == nullptr)
+    {
+        return;
+    }
+    facingAngleValid = 0;
+    maxVelmag = 0.0f;
+    StickStep s;
+    ReadMoveKinds(s);
+    AbortTurnToFaceByStick(x);
+    ChooseTurnFactor(s);
+    frame->dpos.assign(0.0f, 0.0f, 0.0f);
+    CountDownWalkToAction(dt);
+    ReadStickInput(s, x, y, dt);
+    StickToWorldYaw(s);
+    // A skid stop holds the heading until its deceleration has run.
+    HoldSkidStopHeading(s);
+    LimitStickAcceleration(s, dt);
+    TrackStickFlick(s, dt);
+    ChooseProvisionalSpeed(s);
+    TurnTowardThrowTarget(s, dt);
+    TurnIntoHit();
+    if (s.moving)
+    {
+        if (autoMoveMode == eAutoMoveInterp && autoMovePointer != nullptr)
+        {
+            StepOntoAutoMovePointer(s, dt);
+            return;
+        }
+        TurnTowardStick(s, dt);
+        ChooseGait(s, dt);
+    }
+    else
+    {
+        walkLerp = 0.0f;
+    }
+    UpdateTurnAndRunTimers(s, dt);
+    f32 dist = 0.0f;
+    if (!((s.K == 0 && s.B == 0) || (s.userFlags & k_STATE_NO_STICK_MOVE)) && (s.moving || s.stopping) &&
+        !StickDistance(s, dist))
+    {
+        SetLocomotionAnimSpeed(s, dist);
+        DisplaceByStick(s, dist, dt);
+    }
+    LeanAndBlendLocomotion(s, x, dt);
 }
 
 void zCommonPlayer::UpdateBlendAxes(xAnimSingle* single, f32 stickX)

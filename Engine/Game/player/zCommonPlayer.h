@@ -597,6 +597,33 @@ public:
     f32 smoke_emit_timer = 0.0f;
     f32 smoke_emit_remaining = 0.0f;
     f32 fadeAlpha = 1.0f;
+
+private:
+    // The steps of AbsControl, in their order; StickStep carries what one
+    // step hands to the next.
+    struct StickStep;
+    void ReadMoveKinds(StickStep& s) const;
+    void AbortTurnToFaceByStick(f32 x);
+    void ChooseTurnFactor(StickStep& s) const;
+    void CountDownWalkToAction(f32 dt);
+    void ReadStickInput(StickStep& s, f32 x, f32 y, f32 dt);
+    void StickToWorldYaw(StickStep& s);
+    void HoldSkidStopHeading(StickStep& s);
+    void LimitStickAcceleration(StickStep& s, f32 dt);
+    void TrackStickFlick(const StickStep& s, f32 dt);
+    void ChooseProvisionalSpeed(StickStep& s);
+    void TurnTowardThrowTarget(const StickStep& s, f32 dt);
+    void TurnIntoHit();
+    void StepOntoAutoMovePointer(const StickStep& s, f32 dt);
+    void TurnTowardStick(StickStep& s, f32 dt);
+    void ChooseGait(StickStep& s, f32 dt);
+    void UpdateTurnAndRunTimers(StickStep& s, f32 dt);
+    // The distance per second the stick gives (into `dist`); true when it
+    // gives none this frame.
+    bool StickDistance(StickStep& s, f32& dist) const;
+    void SetLocomotionAnimSpeed(const StickStep& s, f32 dist);
+    void DisplaceByStick(const StickStep& s, f32 dist, f32 dt);
+    void LeanAndBlendLocomotion(const StickStep& s, f32 x, f32 dt);
 };
 
 // Reads a list of `count` floats from `text` into `out`: at most `count`

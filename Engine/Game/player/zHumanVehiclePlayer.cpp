@@ -114,7 +114,9 @@ xVec3 BoneLocation(const xModelInstance* m, u32 bone, const xVec3& fallback)
 }
 } // namespace
 
-zHumanVehiclePlayer::zHumanVehiclePlayer() = default;
+zHumanVehiclePlayer::zHumanVehiclePlayer() : zPlayerDriven(false)
+{
+}
 
 void zHumanVehiclePlayer::Init(xEntAsset* a)
 {
@@ -128,12 +130,7 @@ void zHumanVehiclePlayer::Init(xEntAsset* a)
         }
     }
     SetupRumbles();
-    SetFlag(k_ZPLAYER_REFRACT, true);
-    SetFlag(k_ZPLAYER_REFLECT, false);
-    InitAtomicRenderOrder();
-    prev_at = frame != nullptr ? frame->mat.at : xVec3{0.0f, 0.0f, 1.0f};
-    prev_bi_normal = xVec3{0.0f, 1.0f, 0.0f};
-    last_sign = 0.0f;
+    InitDriven();
     soundAsset[0] = xSndMgrGetSoundGroup(xStrHash("Lg_skid"));
     soundAsset[1] = xSndMgrGetSoundGroup(xStrHash("Lg_collide"));
 }
@@ -218,24 +215,6 @@ void zPlayerReadAtomicOrder(u32* order, u32& count, xModelAssetParam* p, u16 lef
     }
 }
 
-void zHumanVehiclePlayer::InitAtomicRenderOrder()
-{
-    atomics_order = zPlayerNewAtomicOrder();
-    atomics_count = 0;
-    if (asset == nullptr)
-    {
-        return;
-    }
-    u16 left = 0;
-    xModelAssetParam* p = zEntGetModelParams(asset->modelInfoID, &left);
-    ReadAtomicOrder(p, p != nullptr ? left : 0);
-}
-
-void zHumanVehiclePlayer::ReadAtomicOrder(xModelAssetParam* p, u16 left)
-{
-    zPlayerReadAtomicOrder(atomics_order, atomics_count, p, left);
-}
-
 void zHumanVehiclePlayer::Reset()
 {
     actionManager.Reset();
@@ -252,12 +231,6 @@ void zHumanVehiclePlayer::Reset()
     velocity = xVec3{};
     hitTimer = 0.0f;
     debugDrawDebugLines = false;
-}
-
-void zHumanVehiclePlayer::Exit()
-{
-    lastPadPort = pad != nullptr ? pad->GetPadPort() : -1;
-    zPlayer::Exit();
 }
 
 void zHumanVehiclePlayer::InitActions()
@@ -304,16 +277,6 @@ bool zHumanVehiclePlayer::Damage(const zCombatDamageInfo& info)
         velocity = info.knockback;
     }
     return zPlayer::Damage(info);
-}
-
-f32 zHumanVehiclePlayer::InitialDepenetrationVelocity()
-{
-    const xAnimSingle* s = model != nullptr && model->Anim != nullptr ? model->Anim->Single : nullptr;
-    if (s != nullptr && s->State != nullptr && (s->State->Flags & (1u << 26)) != 0)
-    {
-        return 20.0f;
-    }
-    return zPlayer::InitialDepenetrationVelocity();
 }
 
 void zHumanVehiclePlayer::ParseIni()
@@ -421,21 +384,6 @@ void zHumanVehiclePlayer::BoundUpdate(xVec3*)
     QuickCullMergeExtraSpheres();
 }
 
-void zHumanVehiclePlayer::SetFlyCheat(bool on)
-{
-    SetDrivenFlyCheat(on, currAction);
-}
-
-void zHumanVehiclePlayer::Update_FlyCheatMode()
-{
-    Update_DrivenFlyCheatMode(currAction);
-}
-
-void zHumanVehiclePlayer::DefaultBeginUpdate(f32 dt)
-{
-    DrivenBeginUpdate(dt, bone_adjust, update_motion, currAction);
-}
-
 void zHumanVehiclePlayer::DefaultUpdate(f32 dt)
 {
     zPickup::TryBeGrabbedAll(this);
@@ -456,31 +404,6 @@ void zHumanVehiclePlayer::DefaultUpdate(f32 dt)
     hitTimer -= dt;
 }
 
-void zHumanVehiclePlayer::DrawBounds()
-{
-#ifdef X_DEBUG
-    if (Get_collisionOn())
-    {
-        xDrawSetColor(0, 0, 255, 255);
-    }
-    else
-    {
-        xDrawSetColor(0, 255, 0, 255);
-    }
-    if (GetFlag(k_ZPLAYER_USE_BASE_SPHERE))
-    {
-        xSphere s{};
-        xBoundGetSphere(s, bound);
-        xDrawSphere(&s, 0);
-    }
-    xDrawSetColor(255, 0, 255, 255);
-    for (s32 i = 0; i < numExtraSpheres && i < MAX_EXTRA_SPHERES; i++)
-    {
-        xDrawSphere(&extraSpheres[i], 0);
-    }
-#endif
-}
-
 void zHumanVehiclePlayer::RenderEffects()
 {
     zPlayer::RenderEffects();
@@ -496,14 +419,5 @@ void zHumanVehiclePlayer::SetupTweaks()
 
 xAnimTable* zHumanVehiclePlayerCreate(s32 brainID)
 {
-    if (globals.players.size() >= MAX_PLAYERS_PER_SCENE)
-    {
-        xFAIL("numPlayers < MAX_PLAYERS_PER_SCENE");
-        return nullptr;
-    }
-    zHumanVehiclePlayer* p = new (xMemStaticType{}, eMemMgrTag_Player, 0) zHumanVehiclePlayer();
-    globals.players.PushBack(p);
-    p->brain_id = brainID;
-    p->index = globals.players.size() - 1;
-    return p->CreateAnimTable();
+    return zPlayerDrivenCreate<zHumanVehiclePlayer>(brainID);
 }

@@ -8,18 +8,15 @@
 // window, the lean blend of its animation, three collision rumbles, its
 // model's atomic drawing order, the fly cheat and on/off by events.
 
-#include "xHierarchyBound.h"
 #include "xRumble.h"
 #include "xSndMgr.h"
 #include "zContextObject.h"
-#include "zPlayer.h"
+#include "zPlayerDriven.h"
 
-class zInteraction;
 struct xModelAssetParam;
 
 // The most atomics a multi-atomic model orders.
 constexpr u32 MAX_MULTIATOMICS_COUNT = 12;
-constexpr u32 k_HV_BONES = 50;
 constexpr u32 k_HV_RUMBLES = 3;
 
 // Bound and lean constants, shared with the drive.
@@ -38,10 +35,7 @@ extern bool drawPlayerBounds;
 extern s32 lastPadPort;
 } // namespace zHumanVehicle
 
-extern const char* const hvBoneNames[k_HV_BONES + 1];
-extern const xHierarchyBoundInitData hvHierarchyBounds[6];
-
-class zHumanVehiclePlayer : public zPlayer
+class zHumanVehiclePlayer : public zPlayerDriven
 {
 public:
     zHumanVehiclePlayer();
@@ -49,26 +43,14 @@ public:
     void Init(xEntAsset* asset) override;
     void SceneSetup() override;
     void BoundUpdate(xVec3* pos) override;
-    void DefaultBeginUpdate(f32 dt) override;
     void DefaultUpdate(f32 dt) override;
     void HandleEvent(xBase* from, u32 event, const f32* params, xBase* paramWidget, u32 paramWidgetID) override;
     void Reset() override;
-    void Exit() override;
     bool Damage(const zCombatDamageInfo& info) override;
     void RenderEffects() override;
     void SetupTweaks() override;
-    bool IsInteractioning() const override { return currAction != nullptr; }
-    bool IsJumping() override { return false; }
     void ParseIni() override;
     void InitActions() override;
-    f32 InitialDepenetrationVelocity() override;
-
-    virtual bool AllowInteraction(zInteraction*) { return currAction == nullptr; }
-    virtual const char* const* GetHeadBones() const { return nullptr; }
-    virtual const char* const* GetBoneNames() const { return hvBoneNames; }
-    virtual void BeforeAnimMatrices() {}
-    virtual const xHierarchyBoundInitData* GetHierarchyBoundInitData() const { return hvHierarchyBounds; }
-    virtual f32 GetHierarchyMasterRadius() const { return 3.0f; }
 
     // Adds rumble effect `index` (0 to 2) to the player's pad.
     void Rumble(u32 index);
@@ -79,37 +61,15 @@ public:
     void LeanUpdate(f32 angle, f32 dt);
     // The frame position lifted along the frame's up axis by boundYShift.
     void GetCenter(xVec3* out) const;
-    // Reads the "Atomic%d" model parameters, in ascending order only.
-    void InitAtomicRenderOrder();
-    // The same over a parameter block of `size` bytes.
-    void ReadAtomicOrder(xModelAssetParam* params, u16 size);
-    // The developer fly mode's pad check.
-    void Update_FlyCheatMode();
-    void SetFlyCheat(bool on);
-    void DrawBounds();
 
     zContextObjectManager contextManager;
-    u8 isOn = 1;
     f32 hitTimer = 0.0f;
     f32 leanLerp = 0.0f;
     f32 animWalk[3] = {3.0f, 0.5f, 2.5f};
     f32 animRun[3] = {3.0f, 0.5f, 2.5f};
-    bool debugDrawDebugLines = false;
-    f32 modelYaw = 0.0f;
     xVec3 velocity{};
     iSndGroupHandle soundAsset[2] = {};
     xSndHandle soundSkidLoopHandle = XSNDMGR_INVALID_SND_HANDLE;
-    zInteraction* currAction = nullptr;
-    u32* atomics_order = nullptr;
-    u32 atomics_count = 0;
-    xVec3 bone_adjust{};
-    xVec3 prev_at{};
-    xVec3 prev_bi_normal{0.0f, 1.0f, 0.0f};
-    f32 x_lean = 0.0f;
-    f32 y_lean = 0.0f;
-    f32 last_sign = 0.0f;
-    u32 modelRender = 0;
-    xVec3 update_motion{};
 
     static xRumble::effectAsset rumbleAssets[k_HV_RUMBLES];
     static xRumble::effect rumbleEffects[k_HV_RUMBLES];

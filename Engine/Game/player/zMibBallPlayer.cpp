@@ -32,25 +32,7 @@ void zMibBallPlayer::Init(xEntAsset* a)
     zPlayer::Init(a);
     actionManager.Setup();
     zHumanVehicle::lastPadPort = pad != nullptr ? pad->GetPadPort() : -1;
-    SetFlag(k_ZPLAYER_REFRACT, true);
-    SetFlag(k_ZPLAYER_REFLECT, false);
-    InitAtomicRenderOrder();
-    prev_at = frame != nullptr ? frame->mat.at : xVec3{0.0f, 0.0f, 1.0f};
-    prev_bi_normal = xVec3{0.0f, 1.0f, 0.0f};
-    last_sign = 0.0f;
-}
-
-void zMibBallPlayer::InitAtomicRenderOrder()
-{
-    atomics_order = zPlayerNewAtomicOrder();
-    atomics_count = 0;
-    if (asset == nullptr)
-    {
-        return;
-    }
-    u16 left = 0;
-    xModelAssetParam* p = zEntGetModelParams(asset->modelInfoID, &left);
-    zPlayerReadAtomicOrder(atomics_order, atomics_count, p, p != nullptr ? left : 0);
+    InitDriven();
 }
 
 void zMibBallPlayer::Reset()
@@ -60,12 +42,6 @@ void zMibBallPlayer::Reset()
     modelYaw = asset != nullptr ? asset->ang.x : 0.0f;
     isOn = 1;
     debugDrawDebugLines = true;
-}
-
-void zMibBallPlayer::Exit()
-{
-    zHumanVehicle::lastPadPort = pad != nullptr ? pad->GetPadPort() : -1;
-    zPlayer::Exit();
 }
 
 void zMibBallPlayer::InitActions()
@@ -88,16 +64,6 @@ void zMibBallPlayer::HandleEvent(xBase* from, u32 event, const f32* params, xBas
         zPlayer::HandleEvent(from, event, params, paramWidget, widgetID);
         break;
     }
-}
-
-f32 zMibBallPlayer::InitialDepenetrationVelocity()
-{
-    const xAnimSingle* s = model != nullptr && model->Anim != nullptr ? model->Anim->Single : nullptr;
-    if (s != nullptr && s->State != nullptr && (s->State->Flags & (1u << 26)) != 0)
-    {
-        return 20.0f;
-    }
-    return zPlayer::InitialDepenetrationVelocity();
 }
 
 xVec3 zMibBallPlayer::GetBoundOffset() const
@@ -147,21 +113,6 @@ void zMibBallPlayer::BoundUpdate(xVec3*)
     QuickCullMergeExtraSpheres();
 }
 
-void zMibBallPlayer::SetFlyCheat(bool on)
-{
-    SetDrivenFlyCheat(on, currAction);
-}
-
-void zMibBallPlayer::Update_FlyCheatMode()
-{
-    Update_DrivenFlyCheatMode(currAction);
-}
-
-void zMibBallPlayer::DefaultBeginUpdate(f32 dt)
-{
-    DrivenBeginUpdate(dt, bone_adjust, update_motion, currAction);
-}
-
 void zMibBallPlayer::DefaultUpdate(f32 dt)
 {
     zPlayer::DefaultUpdate(dt);
@@ -171,24 +122,6 @@ void zMibBallPlayer::DefaultUpdate(f32 dt)
     {
         DrawBounds();
     }
-}
-
-void zMibBallPlayer::DrawBounds()
-{
-#ifdef X_DEBUG
-    xDrawSetColor(Get_collisionOn() ? xColor_tag{0, 0, 255, 255} : xColor_tag{0, 255, 0, 255});
-    if (GetFlag(k_ZPLAYER_USE_BASE_SPHERE))
-    {
-        xSphere s{};
-        xBoundGetSphere(s, bound);
-        xDrawSphere(&s, 0);
-    }
-    xDrawSetColor(255, 0, 255, 255);
-    for (s32 i = 0; i < numExtraSpheres && i < MAX_EXTRA_SPHERES; i++)
-    {
-        xDrawSphere(&extraSpheres[i], 0);
-    }
-#endif
 }
 
 void zMibBallPlayer::SetupTweaks()
@@ -201,14 +134,5 @@ void zMibBallPlayer::SetupTweaks()
 
 xAnimTable* zMibBallPlayerCreate(s32 brainID)
 {
-    if (globals.players.size() >= MAX_PLAYERS_PER_SCENE)
-    {
-        xFAIL("numPlayers < MAX_PLAYERS_PER_SCENE");
-        return nullptr;
-    }
-    zMibBallPlayer* p = new (xMemStaticType{}, eMemMgrTag_Player, 0) zMibBallPlayer();
-    globals.players.PushBack(p);
-    p->brain_id = brainID;
-    p->index = globals.players.size() - 1;
-    return p->CreateAnimTable();
+    return zPlayerDrivenCreate<zMibBallPlayer>(brainID);
 }

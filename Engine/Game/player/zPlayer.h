@@ -250,15 +250,6 @@ public:
     virtual f32 PredictY(f32 t);
     // Riding: mounts and dismounts drivers by the floor entity.
     void UpdatePlayerDrive(f32 dt);
-    // The driven players' (the vehicle's and the ball's) share
-    // (zPlayerDriven.cpp): the fly cheat switched on or off, the pad's
-    // check for it, and the begin update that takes the bones back by
-    // `boneAdjust`, checks the cheat, drives and moves (the step's motion
-    // into `motion`) and rides. Switching the cheat on stops the player's
-    // interaction `action`.
-    void SetDrivenFlyCheat(bool on, zInteraction*& action);
-    void Update_DrivenFlyCheatMode(zInteraction*& action);
-    void DrivenBeginUpdate(f32 dt, const xVec3& boneAdjust, xVec3& motion, zInteraction*& action);
     void NPCAttackerAdd(zNPC::zNPCCommon* npc);
     void NPCAttackerReset();
     s32 NPCAttackerGetTotal(ezNPCAttackerType type) const;

@@ -1,4 +1,5 @@
 #include "zEntButton.h"
+#include "zPropInit.h"
 
 #include "OSReport.h"
 #include "xDebug.h"
@@ -29,7 +30,6 @@
 
 namespace
 {
-constexpr u32 k_LINK_SIZE = 32;
 constexpr u8 k_ENT_VISIBLE = 0x01; // bit 0 of the asset's flags
 
 const xPKRSchemaStep s_buttonSchema[] = {xPKRS_Array(1, xEntAssetSchema),
@@ -120,40 +120,18 @@ void zEntButtonRegisterSchemas()
 
 void zEntButton_Init(void* button, void* asset)
 {
-    xEntAsset* a = static_cast<xEntAsset*>(asset);
-    u32 size = 0;
-    if (a != nullptr && xSTFindAsset(a->base.id, &size) != asset)
-    {
-        size = 0;
-    }
-    zEntButton_Init(static_cast<_zEntButton*>(button), a, size);
+    zEntButton_Init(static_cast<_zEntButton*>(button), static_cast<xEntAsset*>(asset), zPropTableAssetSize(asset));
 }
 
 void zEntButton_Init(_zEntButton* button, xEntAsset* asset)
 {
-    zEntButton_Init(button, asset,
-                    asset != nullptr ? u32(k_BUTTON_ASSET_LINKS + asset->base.linkCount * k_LINK_SIZE) : 0);
+    zEntButton_Init(button, asset, zPropLinkedAssetSize(asset, k_BUTTON_ASSET_LINKS));
 }
 
 void zEntButton_Init(_zEntButton* button, xEntAsset* asset, u32 assetSize)
 {
-    if (button == nullptr)
+    if (!zPropInitBegin(button, asset, assetSize, eBaseTypeButton, k_BUTTON_ASSET_LINKS, "Button"))
     {
-        return;
-    }
-    std::memset(static_cast<void*>(button), 0, sizeof(*button));
-    button->baseType = eBaseTypeButton;
-    const u64 need = asset != nullptr && assetSize >= sizeof(xBaseAsset)
-                         ? u64(k_BUTTON_ASSET_LINKS) + u64(asset->base.linkCount) * k_LINK_SIZE
-                         : 0;
-    if (asset == nullptr || need == 0 || assetSize < need)
-    {
-        if (asset != nullptr && assetSize >= sizeof(xBaseAsset))
-        {
-            button->id = asset->base.id;
-        }
-        OSReport("Button 0x%08X (%s): asset of %u bytes is too short for its record and links; it is not made\n",
-                 button->id, xSTAssetNameOrID(button->id), assetSize);
         return;
     }
 

@@ -1,6 +1,7 @@
 #include "zFXGoo.h"
 #include "zGoo.h"
 #include "zEntSimpleObj.h"
+#include "zPropInit.h"
 #include "zToss.h"
 
 #include "OSReport.h"
@@ -52,7 +53,6 @@ bool sRenderModels = true;
 
 namespace
 {
-constexpr u32 k_LINK_SIZE = 32;
 constexpr f32 k_FAR = 1e38f;
 constexpr u32 k_MAX_ANIM_BONES = 64;
 constexpr u32 k_PIPE_FADE_BITS = 0x00300000;
@@ -436,22 +436,15 @@ void InitFromTable(void* obj, void* asset, bool track)
     {
         return;
     }
-    u32 size = 0;
-    if (a != nullptr && xSTFindAsset(a->base.id, &size) != asset)
-    {
-        size = 0;
-    }
+    const u32 size = zPropTableAssetSize(asset);
     const u32 links = track ? k_TRACKPHYSICS_ASSET_LINKS : k_SIMPLEOBJ_ASSET_LINKS;
-    const u64 need = a != nullptr && size >= sizeof(xBaseAsset) ? u64(links) + u64(a->base.linkCount) * k_LINK_SIZE : 0;
+    const u64 need = zPropLinkedAssetNeed(a, size, links);
     if (a == nullptr || need == 0 || size < need)
     {
         // Inert: it answers to its id and does nothing.
         std::memset(static_cast<void*>(o), 0, sizeof(*o));
         o->baseType = track ? eBaseTypeTrackPhysics : eBaseTypeStatic;
-        o->id = a != nullptr && size >= sizeof(xBaseAsset) ? a->base.id : 0;
-        OSReport("Simple object 0x%08X (%s): asset of %u bytes is too short for its record and links; it is not "
-                 "made\n",
-                 o->id, xSTAssetNameOrID(o->id), size);
+        zPropRefuseShort(*o, a, size, "Simple object");
         return;
     }
     zEntSimpleObj_Init(o, a, track, true);

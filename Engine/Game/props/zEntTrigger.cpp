@@ -1,4 +1,5 @@
 #include "zEntTrigger.h"
+#include "zPropInit.h"
 
 #include "xCamTransition.h"
 #include "xDraw.h"
@@ -217,13 +218,7 @@ void zEntTriggerRegisterSchemas()
 
 void zEntTriggerInit(void* trig, void* asset)
 {
-    xEntAsset* a = static_cast<xEntAsset*>(asset);
-    u32 size = 0;
-    if (a != nullptr && xSTFindAsset(a->base.id, &size) != asset)
-    {
-        size = 0;
-    }
-    zEntTriggerInit(static_cast<zEntTrigger*>(trig), a, size);
+    zEntTriggerInit(static_cast<zEntTrigger*>(trig), static_cast<xEntAsset*>(asset), zPropTableAssetSize(asset));
 }
 
 void zEntTriggerInit(zEntTrigger* t, xEntAsset* a, u32 assetSize)

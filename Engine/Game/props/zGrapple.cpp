@@ -1,4 +1,5 @@
 #include "zGrapple.h"
+#include "zPropInit.h"
 #include "zPropGroupWalk.h"
 
 #include "OSReport.h"
@@ -133,24 +134,8 @@ void zGrappleRegisterSchemas()
 void zGrapple_Init(void* record, xDynAsset* asset, u32 size)
 {
     zGrapple* g = new (record) zGrapple{};
-    if (asset == nullptr)
-    {
-        return;
-    }
-    const bool whole = xDynAssetCheck<zGrappleAsset>(asset, size);
-    xBaseInit(g, &asset->base);
-    g->baseType = eBaseTypeGrapple;
-    g->eventFunc = zGrapple_EventCB;
-    if (!whole)
-    {
-        // Too short to be read: it answers to its id and holds no point.
-        g->link = nullptr;
-        g->linkCount = 0;
-        g->grappleAsset = nullptr;
-        return;
-    }
-    g->grappleAsset = reinterpret_cast<zGrappleAsset*>(asset);
-    g->link = asset->base.linkCount != 0 ? reinterpret_cast<const xLinkAsset*>(g->grappleAsset + 1) : nullptr;
+    // Too short to be read: it answers to its id and holds no point.
+    g->grappleAsset = zPropDynInit<zGrappleAsset>(*g, asset, size, eBaseTypeGrapple, zGrapple_EventCB);
 }
 
 s32 zGrapple_EventCB(xBase*, xBase* to, u32 event, const f32*, xBase*, u32)

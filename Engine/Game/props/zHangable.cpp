@@ -1,4 +1,5 @@
 #include "zHangable.h"
+#include "zPropInit.h"
 #include "zPropGroupWalk.h"
 
 #include "OSReport.h"
@@ -361,24 +362,12 @@ void zHangableRegisterSchemas()
 void zHangable_Init(void* record, xDynAsset* asset, u32 size)
 {
     zHangable* h = new (record) zHangable{};
-    if (asset == nullptr)
-    {
-        return;
-    }
-    const bool whole = xDynAssetCheck<zHangableAsset>(asset, size);
-    xBaseInit(h, &asset->base);
-    h->baseType = eBaseTypeHangableObj;
-    h->eventFunc = zHangable_EventCB;
-    if (!whole)
-    {
-        h->link = nullptr;
-        h->linkCount = 0;
-        h->hangableAsset = nullptr;
-        return;
-    }
-    zHangableAsset* a = reinterpret_cast<zHangableAsset*>(asset);
+    zHangableAsset* a = zPropDynInit<zHangableAsset>(*h, asset, size, eBaseTypeHangableObj, zHangable_EventCB);
     h->hangableAsset = a;
-    h->link = asset->base.linkCount != 0 ? reinterpret_cast<const xLinkAsset*>(a + 1) : nullptr;
+    if (a == nullptr)
+    {
+        return;
+    }
     a->maxAngVel *= kDegToRad;
     if ((a->hangFlags & (k_HANGABLE_SWING_RIGHT | k_HANGABLE_SWING_AT)) !=
         (k_HANGABLE_SWING_RIGHT | k_HANGABLE_SWING_AT))

@@ -1,4 +1,5 @@
 #include "zPendulum.h"
+#include "zPropInit.h"
 
 #include "OSReport.h"
 #include "xDebug.h"
@@ -24,7 +25,6 @@
 
 namespace
 {
-constexpr u32 k_LINK_SIZE = 32;
 constexpr u8 k_CHKBY_SOLID = XENT_COLLTYPE_NPC | XENT_COLLTYPE_PLYR; // 0x18
 
 const xPKRSchemaStep s_pendSchema[] = {xPKRS_Array(1, xEntAssetSchema),
@@ -85,40 +85,18 @@ void zPendulumRegisterSchemas()
 
 void zPendulum_Init(void* pend, void* asset)
 {
-    xEntAsset* a = static_cast<xEntAsset*>(asset);
-    u32 size = 0;
-    if (a != nullptr && xSTFindAsset(a->base.id, &size) != asset)
-    {
-        size = 0;
-    }
-    zPendulum_Init(static_cast<_zPendulum*>(pend), a, size);
+    zPendulum_Init(static_cast<_zPendulum*>(pend), static_cast<xEntAsset*>(asset), zPropTableAssetSize(asset));
 }
 
 void zPendulum_Init(_zPendulum* pend, xEntAsset* asset)
 {
-    zPendulum_Init(pend, asset,
-                   asset != nullptr ? u32(k_PENDULUM_ASSET_LINKS + asset->base.linkCount * k_LINK_SIZE) : 0);
+    zPendulum_Init(pend, asset, zPropLinkedAssetSize(asset, k_PENDULUM_ASSET_LINKS));
 }
 
 void zPendulum_Init(_zPendulum* pend, xEntAsset* asset, u32 assetSize)
 {
-    if (pend == nullptr)
+    if (!zPropInitBegin(pend, asset, assetSize, eBaseTypePendulum, k_PENDULUM_ASSET_LINKS, "Pendulum"))
     {
-        return;
-    }
-    std::memset(static_cast<void*>(pend), 0, sizeof(*pend));
-    pend->baseType = eBaseTypePendulum;
-    const u64 need = asset != nullptr && assetSize >= sizeof(xBaseAsset)
-                         ? u64(k_PENDULUM_ASSET_LINKS) + u64(asset->base.linkCount) * k_LINK_SIZE
-                         : 0;
-    if (asset == nullptr || need == 0 || assetSize < need)
-    {
-        if (asset != nullptr && assetSize >= sizeof(xBaseAsset))
-        {
-            pend->id = asset->base.id;
-        }
-        OSReport("Pendulum 0x%08X (%s): asset of %u bytes is too short for its record and links; it is not made\n",
-                 pend->id, xSTAssetNameOrID(pend->id), assetSize);
         return;
     }
     const xEntMotionAsset* ma =

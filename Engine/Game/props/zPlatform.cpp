@@ -1,4 +1,5 @@
 #include "zPlatform.h"
+#include "zPropInit.h"
 #include "zPlatformBreakaway.h"
 #include "zPlatformFM.h"
 #include "zPlatformPaddle.h"
@@ -49,7 +50,6 @@
 
 namespace
 {
-constexpr u32 k_LINK_SIZE = 32;
 constexpr u8 k_CHKBY_SOLID = XENT_COLLTYPE_NPC | XENT_COLLTYPE_PLYR; // 0x18
 constexpr f32 k_MOUNT_BLEND_MIN = 0.00001f;
 constexpr f32 k_SPEED_TIME_MIN = 0.00001f;
@@ -388,19 +388,12 @@ void zPlatformRegisterSchemas()
 
 void zPlatform_Init(void* plat, void* asset)
 {
-    xEntAsset* a = static_cast<xEntAsset*>(asset);
-    u32 size = 0;
-    if (a != nullptr && xSTFindAsset(a->base.id, &size) != asset)
-    {
-        size = 0;
-    }
-    zPlatform_Init(static_cast<zPlatform*>(plat), a, size);
+    zPlatform_Init(static_cast<zPlatform*>(plat), static_cast<xEntAsset*>(asset), zPropTableAssetSize(asset));
 }
 
 void zPlatform_Init(zPlatform* plat, xEntAsset* asset)
 {
-    zPlatform_Init(plat, asset,
-                   asset != nullptr ? u32(k_PLATFORM_ASSET_LINKS + asset->base.linkCount * k_LINK_SIZE) : 0);
+    zPlatform_Init(plat, asset, zPropLinkedAssetSize(asset, k_PLATFORM_ASSET_LINKS));
 }
 
 void zPlatform_Init(zPlatform* plat, xEntAsset* asset, u32 assetSize)
@@ -412,29 +405,22 @@ void zPlatform_Init(zPlatform* plat, xEntAsset* asset, u32 assetSize)
     }
     std::memset(static_cast<void*>(plat), 0, sizeof(*plat));
     plat->baseType = eBaseTypePlatform;
-    const u64 need = asset != nullptr && assetSize >= sizeof(xBaseAsset)
-                         ? u64(k_PLATFORM_ASSET_LINKS) + u64(asset->base.linkCount) * k_LINK_SIZE
-                         : 0;
+    const u64 need = zPropLinkedAssetNeed(asset, assetSize, k_PLATFORM_ASSET_LINKS);
     const u8 type = asset != nullptr && assetSize > k_PLATFORM_ASSET_PLAT
                         ? reinterpret_cast<const u8*>(asset)[k_PLATFORM_ASSET_PLAT]
                         : 0;
     if (asset == nullptr || need == 0 || assetSize < need || type >= ePlatformTypeCount)
     {
         // An inert, disabled platform that nobody rides.
-        if (asset != nullptr && assetSize >= sizeof(xBaseAsset))
-        {
-            plat->id = asset->base.id;
-        }
         if (asset != nullptr && assetSize >= need && need != 0)
         {
+            plat->id = asset->base.id;
             OSReport("Platform 0x%08X (%s): type %u is no platform type (0 to 13); it is not made\n", plat->id,
                      xSTAssetNameOrID(plat->id), u32(type));
         }
         else
         {
-            OSReport("Platform 0x%08X (%s): asset of %u bytes is too short for its record and links; it is not "
-                     "made\n",
-                     plat->id, xSTAssetNameOrID(plat->id), assetSize);
+            zPropRefuseShort(*plat, asset, assetSize, "Platform");
         }
         return;
     }

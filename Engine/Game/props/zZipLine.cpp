@@ -1,4 +1,5 @@
 #include "zZipLine.h"
+#include "zPropInit.h"
 
 #include "OSReport.h"
 #include "xDebug.h"
@@ -14,8 +15,6 @@
 
 namespace
 {
-constexpr u32 k_LINK_SIZE = 32;
-
 // The head, the dismount byte and its pad, then eight 32-bit fields.
 const xPKRSchemaStep s_zlinSchema[] = {xPKRS_BaseHead(), xPKRS_U8(4), xPKRS_U32(8), xPKRS_Links(), xPKRS_End()};
 } // namespace
@@ -27,34 +26,13 @@ void zZipLineRegisterSchemas()
 
 void zZipLineInit(void* zipline, void* asset)
 {
-    zZipLineAsset* a = static_cast<zZipLineAsset*>(asset);
-    u32 size = 0;
-    if (a != nullptr && xSTFindAsset(a->base.id, &size) != asset)
-    {
-        size = 0;
-    }
-    zZipLineInit(static_cast<zZipLine*>(zipline), a, size);
+    zZipLineInit(static_cast<zZipLine*>(zipline), static_cast<zZipLineAsset*>(asset), zPropTableAssetSize(asset));
 }
 
 void zZipLineInit(zZipLine* zip, zZipLineAsset* asset, u32 assetSize)
 {
-    if (zip == nullptr)
+    if (!zPropInitBegin(zip, asset, assetSize, eBaseTypeZipLine, sizeof(zZipLineAsset), "Zip line"))
     {
-        return;
-    }
-    std::memset(static_cast<void*>(zip), 0, sizeof(*zip));
-    zip->baseType = eBaseTypeZipLine;
-    const u64 need = asset != nullptr && assetSize >= sizeof(xBaseAsset)
-                         ? sizeof(zZipLineAsset) + u64(asset->base.linkCount) * k_LINK_SIZE
-                         : 0;
-    if (asset == nullptr || need == 0 || assetSize < need)
-    {
-        if (asset != nullptr && assetSize >= sizeof(xBaseAsset))
-        {
-            zip->id = asset->base.id;
-        }
-        OSReport("Zip line 0x%08X (%s): asset of %u bytes is too short for its record and links; it is not made\n",
-                 zip->id, xSTAssetNameOrID(zip->id), assetSize);
         return;
     }
     xBaseInit(zip, &asset->base);
