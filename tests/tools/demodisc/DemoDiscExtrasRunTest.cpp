@@ -9,6 +9,7 @@
 #include "DemoDiscCapture.h"
 #include "DemoDiscDrawCaptures.h"
 #include "ProgramDiscRun.h"
+#include "PixelChannels.h"
 
 #include <gtest/gtest.h>
 
@@ -31,18 +32,9 @@ constexpr u32 kDrawLead = 6;
 constexpr int kStringX = 170, kStringY = 90, kStringW = 300, kStringH = 50;
 constexpr int kMessageX = 120, kMessageY = 180, kMessageW = 400, kMessageH = 40;
 
-int R(unsigned p)
-{
-    return int(p >> 16);
-}
-int G(unsigned p)
-{
-    return int(p >> 8 & 0xFF);
-}
-int B(unsigned p)
-{
-    return int(p & 0xFF);
-}
+using pixel::B;
+using pixel::G;
+using pixel::R;
 
 // The typed string's (255, 230, 0); the message's white.
 bool Typed(unsigned p)

@@ -13,6 +13,7 @@
 #include "DemoDiscCapture.h"
 #include "DemoDiscDrawCaptures.h"
 #include "ProgramDiscRun.h"
+#include "PixelChannels.h"
 
 #include <gtest/gtest.h>
 
@@ -32,18 +33,9 @@ constexpr const char* kEnv = "DEMO_FRONT_END_MENU_RUN_CHILD";
 // (an update each) before.
 constexpr u32 kDrawLead = 6;
 
-int R(unsigned p)
-{
-    return int(p >> 16);
-}
-int G(unsigned p)
-{
-    return int(p >> 8 & 0xFF);
-}
-int B(unsigned p)
-{
-    return int(p & 0xFF);
-}
+using pixel::B;
+using pixel::G;
+using pixel::R;
 
 // The green (40, 255, 120) of the menu panels' borders.
 bool Border(unsigned p)

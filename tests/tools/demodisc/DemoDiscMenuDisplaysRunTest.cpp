@@ -6,6 +6,7 @@
 #include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "ProgramDiscRun.h"
+#include "PixelChannels.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +26,9 @@ constexpr int kPictureX = 180, kPictureY = 175, kPictureW = 80, kPictureH = 60;
 constexpr int kDescX = 275, kDescY = 175, kDescW = 215, kDescH = 60;
 constexpr int kTickerX = 10, kTickerY = 436, kTickerW = 620, kTickerH = 28;
 
-int R(unsigned p)
-{
-    return int(p >> 16);
-}
-int G(unsigned p)
-{
-    return int(p >> 8 & 0xFF);
-}
-int B(unsigned p)
-{
-    return int(p & 0xFF);
-}
+using pixel::B;
+using pixel::G;
+using pixel::R;
 
 // "SCENE IMAGE MNUS", a solid (90, 60, 200): its red stands well above its
 // green, unlike the grey blues where the description's white and shadow

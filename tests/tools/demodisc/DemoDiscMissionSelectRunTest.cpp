@@ -8,6 +8,7 @@
 #include "DemoDiscCapture.h"
 #include "DemoDiscDrawCaptures.h"
 #include "ProgramDiscRun.h"
+#include "PixelChannels.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +30,9 @@ constexpr int kGlowX[2] = {210, 350};
 constexpr int kGlowY = 190, kGlowW = 80, kGlowH = 80;
 constexpr int kMessageX = 120, kMessageY = 180, kMessageW = 400, kMessageH = 40;
 
-int R(unsigned p)
-{
-    return int(p >> 16);
-}
-int G(unsigned p)
-{
-    return int(p >> 8 & 0xFF);
-}
-int B(unsigned p)
-{
-    return int(p & 0xFF);
-}
+using pixel::B;
+using pixel::G;
+using pixel::R;
 
 // The glow's (255, 220, 0).
 bool Glow(unsigned p)

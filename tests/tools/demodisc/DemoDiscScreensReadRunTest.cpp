@@ -10,6 +10,7 @@
 #include "DemoDiscCapture.h"
 #include "DemoDiscDrawCaptures.h"
 #include "ProgramDiscRun.h"
+#include "PixelChannels.h"
 
 #include <gtest/gtest.h>
 
@@ -26,18 +27,9 @@ namespace
 constexpr const char* kEnv = "DEMO_SCREENS_READ_RUN_CHILD";
 constexpr u32 kDrawLead = 6;
 
-int R(unsigned p)
-{
-    return int(p >> 16);
-}
-int G(unsigned p)
-{
-    return int(p >> 8 & 0xFF);
-}
-int B(unsigned p)
-{
-    return int(p & 0xFF);
-}
+using pixel::B;
+using pixel::G;
+using pixel::R;
 
 // The colours looked for.
 bool White(unsigned p)

@@ -7,6 +7,7 @@
 #include "ChildRun.h"
 #include "DemoDiscCapture.h"
 #include "ProgramDiscRun.h"
+#include "PixelChannels.h"
 
 #include <gtest/gtest.h>
 
@@ -28,18 +29,9 @@ constexpr int kMovieX = 20, kMovieY = 200, kMovieW = 120, kMovieH = 90;
 constexpr int kPanelX = 150, kPanelY = 310, kPanelW = 340, kPanelH = 80, kBorder = 8;
 constexpr int kFigureX = 500, kFigureY = 150, kFigureW = 120, kFigureH = 200;
 
-int R(unsigned p)
-{
-    return int(p >> 16);
-}
-int G(unsigned p)
-{
-    return int(p >> 8 & 0xFF);
-}
-int B(unsigned p)
-{
-    return int(p & 0xFF);
-}
+using pixel::B;
+using pixel::G;
+using pixel::R;
 
 bool Magenta(unsigned p)
 {
