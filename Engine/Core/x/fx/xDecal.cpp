@@ -10,9 +10,11 @@
 #include "RwTexture.h"
 #include "containers.h"
 #include "iMemMgr.h"
+#include "xCamScreen.h"
 #include "xDebug.h"
 #include "xEnt.h"
 #include "xFXHighDynamicRange.h"
+#include "xGlobals.h"
 #include "xMat.h"
 #include "xMemMgr.h"
 #include "xMemMgrUsageTracker.h"
@@ -29,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -58,7 +61,27 @@ struct module_state
 
 module_state sm{};
 
-globals_type sGlobals = {false, 1.9f, 0.5f, true, 0.3f, false};
+globals_type sGlobals = {false, 1.9f, 0.5f, true, 0.3f, false, -1, false, false, false, false, false, false, false};
+debug_tests_type sTests = {false,
+                           true,
+                           1.0f,
+                           1.0f,
+                           10.0f,
+                           0.5236f,
+                           1.0f,
+                           0,
+                           0,
+                           0.0f,
+                           {},
+                           false,
+                           1.0f,
+                           1.0f,
+                           1.0f,
+                           10.0f,
+                           0,
+                           0,
+                           {0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f},
+                           0.0f};
 
 // Blend pairs by blend mode, in the kit's numbering.
 const u16 kBlend[3][2] = {
@@ -174,7 +197,136 @@ void AddTweaks()
     xDebugAddTweak("FX|Decals|Globals|conv_fade_time", &sGlobals.conv_fade_time, 0.0f, 100.0f, nullptr, nullptr, 0);
     xDebugAddTweak("FX|Decals|Globals|skip_facing_away", &sGlobals.skip_facing_away, nullptr, nullptr, 0);
     xDebugAddTweak("FX|Decals|Globals|skip_facing_cos", &sGlobals.skip_facing_cos, 0.0f, 1.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Decals|debug::filter_tri", &sGlobals.filter_tri, -1, 10000, nullptr, nullptr, 0);
     xDebugAddTweak("FX|Decals|debug::invert_normals", &sGlobals.invert_normals, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Decals|debug::render_hit_tests", &sGlobals.render_hit_tests, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Decals|debug::render_volume", &sGlobals.render_volume, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Decals|debug::render_normals", &sGlobals.render_normals, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Decals|debug::render_tri_face", &sGlobals.render_tri_face, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Decals|debug::render_tri_intersect", &sGlobals.render_tri_intersect, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Decals|debug::render_tri_clipped", &sGlobals.render_tri_clipped, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Decals|debug::render_tri_unclipped", &sGlobals.render_tri_unclipped, nullptr, nullptr, 0);
+    static const char* kBlendLabels[] = {"average", "add", "bright"};
+    static const unsigned int kBlendValues[] = {0, 1, 2};
+    debug_tests_type& t = sTests;
+    xDebugAddTweak("FX|Decals|debug::cast_test::enable", &t.cast_enable, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Decals|debug::cast_test::track_camera", &t.cast_track_camera, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Decals|debug::cast_test::size", &t.cast_size, 0.0f, 100.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Decals|debug::cast_test::dist_min", &t.cast_dist_min, 0.0f, 100.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Decals|debug::cast_test::dist_max", &t.cast_dist_max, 0.0f, 100.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Decals|debug::cast_test::sweep_arc", &t.cast_sweep_arc, 0.0f, 180.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Decals|debug::cast_test::sweep_speed", &t.cast_sweep_speed, 0.0f, 100.0f, nullptr, nullptr, 0);
+    xDebugAddSelectTweak("FX|Decals|debug::cast_test::blend_mode", &t.cast_blend_mode, kBlendLabels, kBlendValues, 3,
+                         nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Decals|debug::cast_test::texture", &t.cast_texture, 0u, 0xffffffffu, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Decals|debug::emit_test::cycle", &t.emit_cycle, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Decals|debug::emit_test::life", &t.emit_life, 0.0f, 100.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Decals|debug::emit_test::size", &t.emit_size, 0.0f, 100.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Decals|debug::emit_test::dist_min", &t.emit_dist_min, 0.0f, 100.0f, nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Decals|debug::emit_test::dist_max", &t.emit_dist_max, 0.0f, 100.0f, nullptr, nullptr, 0);
+    xDebugAddSelectTweak("FX|Decals|debug::emit_test::blend_mode", &t.emit_blend_mode, kBlendLabels, kBlendValues, 3,
+                         nullptr, nullptr, 0);
+    xDebugAddTweak("FX|Decals|debug::emit_test::texture", &t.emit_texture, 0u, 0xffffffffu, nullptr, nullptr, 0);
+    static const tweak_callback kGo = tweak_callback::create(nullptr, [](const tweak_info&) { emit_test_go(); });
+    static const tweak_callback kClear = tweak_callback::create(nullptr, [](const tweak_info&) { emit_test_clear(); });
+    xDebugAddTweak("FX|Decals|debug::emit_test::Emit from Camera", "Go!", &kGo, nullptr, 0);
+    xDebugAddTweak("FX|Decals|debug::emit_test::Clear", "Go!", &kClear, nullptr, 0);
+    for (u32 n = 0; n < 2; n++)
+    {
+        static const char* kValueNames[7] = {"time", "red", "green", "blue", "alpha", "scale_x", "scale_y"};
+        for (u32 v = 0; v < 7; v++)
+        {
+            char name[96];
+            std::snprintf(name, sizeof(name), "FX|Decals|debug::emit_test::curve|%u|%s", n, kValueNames[v]);
+            xDebugAddTweak(name, &t.emit_curve[n * 7 + v], 0.0f, 100000.0f, nullptr, nullptr, DTF_BUFFER);
+        }
+    }
+}
+
+xResponseCurve sTestCurve{};
+
+// The camera's matrix: the render view's camera, else the one being drawn.
+bool CameraMatrix(xMat4x3& out)
+{
+    const xCamScreen* screen = zGlobalsGet().screen;
+    const RwCamera* cam = screen != nullptr && screen->icam != nullptr ? screen->icam : RwCameraGetCurrentCamera();
+    RwFrame* f = cam != nullptr ? RwCameraGetFrame(cam) : nullptr;
+    const RwMatrix* m = f != nullptr ? RwFrameGetLTM(f) : nullptr;
+    if (m == nullptr)
+    {
+        return false;
+    }
+    out = xMat4x3{};
+    out.right = xVec3{m->right.x, m->right.y, m->right.z};
+    out.up = xVec3{m->up.x, m->up.y, m->up.z};
+    out.at = xVec3{m->at.x, m->at.y, m->at.z};
+    out.pos = xVec3{m->pos.x, m->pos.y, m->pos.z};
+    return true;
+}
+
+emit_context TestContext(u32 owner, f32 life, f32 size, f32 dist_min, f32 dist_max, u32 blend, u32 texture)
+{
+    emit_context ec{};
+    ec.owner = owner;
+    ec.life = life;
+    ec.size = xVec2{size, size};
+    ec.max_dist = dist_max - dist_min;
+    ec.blend_mode = blend;
+    ec.texture = texture != 0 ? static_cast<RwTexture*>(xSTFindAssetOfType(texture, xFourCC("RWTX"))) : nullptr;
+    ec.uv[0] = xVec2{0.0f, 0.0f};
+    ec.uv[1] = xVec2{1.0f, 1.0f};
+    return ec;
+}
+
+constexpr s32 kTestTargets = TARGET_WORLD | TARGET_STATIC | TARGET_DYNAMIC | TARGET_NPCS | TARGET_PLAYERS;
+
+// Projects from `cam` moved `dist_min` along its view, turned `angle`
+// about its up axis.
+void TestEmit(const emit_context& ec, const xMat4x3& cam, f32 dist_min, f32 angle)
+{
+    xMat4x3 M = cam;
+    const f32 c = std::cos(angle);
+    const f32 s = std::sin(angle);
+    M.at = xVec3{cam.at.x * c + cam.right.x * s, cam.at.y * c + cam.right.y * s, cam.at.z * c + cam.right.z * s};
+    M.right = xVec3{cam.right.x * c - cam.at.x * s, cam.right.y * c - cam.at.y * s, cam.right.z * c - cam.at.z * s};
+    M.pos = xVec3{cam.pos.x + M.at.x * dist_min, cam.pos.y + M.at.y * dist_min, cam.pos.z + M.at.z * dist_min};
+    emit(ec, M, kTestTargets);
+}
+
+void RunTests(f32 dt)
+{
+    debug_tests_type& t = sTests;
+    static bool sCasting = false;
+    if (sCasting && !t.cast_enable)
+    {
+        remove(CAST_TEST_OWNER); // switched off: its last decal goes too
+    }
+    sCasting = t.cast_enable;
+    if (t.cast_enable)
+    {
+        remove(CAST_TEST_OWNER);
+        xMat4x3 cam{};
+        if (t.cast_track_camera && CameraMatrix(cam))
+        {
+            t.cast_camera = cam;
+        }
+        t.cast_phase += t.cast_sweep_speed * dt;
+        const emit_context ec = TestContext(CAST_TEST_OWNER, 1000.0f, t.cast_size, t.cast_dist_min, t.cast_dist_max,
+                                            t.cast_blend_mode, t.cast_texture);
+        if (ec.max_dist > 0.0f)
+        {
+            TestEmit(ec, t.cast_camera, t.cast_dist_min, t.cast_sweep_arc * std::sin(t.cast_phase));
+        }
+    }
+    if (t.emit_cycle)
+    {
+        t.emit_wait -= dt;
+        if (t.emit_wait <= 0.0f)
+        {
+            emit_test_go();
+            t.emit_wait = t.emit_life;
+        }
+    }
 }
 #endif
 
@@ -438,6 +590,38 @@ void AddToBatch(const decal_instance& d)
 globals_type& globals()
 {
     return sGlobals;
+}
+
+debug_tests_type& debug_tests()
+{
+    return sTests;
+}
+
+void emit_test_go()
+{
+#ifdef X_DEBUG
+    xMat4x3 cam{};
+    if (!CameraMatrix(cam))
+    {
+        return;
+    }
+    debug_tests_type& t = sTests;
+    emit_context ec = TestContext(EMIT_TEST_OWNER, t.emit_life, t.emit_size, t.emit_dist_min, t.emit_dist_max,
+                                  t.emit_blend_mode, t.emit_texture);
+    sTestCurve.reset(6, t.emit_curve, 2);
+    ec.curve = &sTestCurve;
+    if (ec.max_dist > 0.0f)
+    {
+        TestEmit(ec, cam, t.emit_dist_min, 0.0f);
+    }
+#endif
+}
+
+void emit_test_clear()
+{
+#ifdef X_DEBUG
+    remove(EMIT_TEST_OWNER);
+#endif
 }
 
 void scene_enter()
@@ -777,6 +961,9 @@ void update(f32 dt)
     {
         return;
     }
+#ifdef X_DEBUG
+    RunTests(dt);
+#endif
     const f32 m = AgeMultiplier();
     s32 i = 0;
     while (i < sm.decals_used)

@@ -218,8 +218,54 @@ struct globals_type
     bool skip_facing_away;
     f32 skip_facing_cos;
     bool invert_normals;
+    // Development drawing and filtering of the cut (debug lines).
+    s32 filter_tri; // only this triangle of each cut passes, -1 every one
+    bool render_hit_tests;
+    bool render_volume;
+    bool render_normals;
+    bool render_tri_face;
+    bool render_tri_intersect;
+    bool render_tri_clipped;
+    bool render_tri_unclipped;
 };
 globals_type& globals();
+
+// Development decal tests. The cast test re-emits every frame, from the
+// camera swept left and right by the arc, one decal of its own owner; the
+// emit test emits from the camera on request (or every `life` seconds when
+// cycling) decals of a second owner that "Clear" removes.
+enum : u32
+{
+    CAST_TEST_OWNER = 0xdeca1ca5u,
+    EMIT_TEST_OWNER = 0xdeca1e17u,
+};
+struct debug_tests_type
+{
+    bool cast_enable;
+    bool cast_track_camera;
+    f32 cast_size;
+    f32 cast_dist_min;
+    f32 cast_dist_max;
+    f32 cast_sweep_arc; // radians either side
+    f32 cast_sweep_speed;
+    u32 cast_blend_mode;
+    u32 cast_texture; // texture asset id, 0 none
+    f32 cast_phase;
+    xMat4x3 cast_camera; // the camera last tracked
+    bool emit_cycle;
+    f32 emit_life;
+    f32 emit_size;
+    f32 emit_dist_min;
+    f32 emit_dist_max;
+    u32 emit_blend_mode;
+    u32 emit_texture;
+    f32 emit_curve[14]; // two nodes: time, red, green, blue, alpha, scale x, scale y
+    f32 emit_wait;
+};
+debug_tests_type& debug_tests();
+// The emit test's "Go!" and "Clear" (development builds; else nothing).
+void emit_test_go();
+void emit_test_clear();
 } // namespace xDecal
 
 struct RwRaster;

@@ -19,6 +19,7 @@
 #include "xCollideEnv.h"
 #include "xCollideOBB.h"
 #include "xDebug.h"
+#include "xDraw.h"
 #include "xEnt.h"
 #include "xEnv.h"
 #include "xGlobals.h"
@@ -284,6 +285,71 @@ bool facing_away(const xVec3& a, const xVec3& b, const xVec3& c)
     return false;
 }
 
+#ifdef X_DEBUG
+// Development drawing of the cut: box-space triangles as world-space lines.
+void DebugTri(const box_space& box, const xVec3& a, const xVec3& b, const xVec3& c, xColor_tag colour)
+{
+    const xVec3 w[3] = {Apply(box.M, a), Apply(box.M, b), Apply(box.M, c)};
+    xDrawSetColor(colour);
+    for (s32 k = 0; k < 3; k++)
+    {
+        xDrawLine(&w[k], &w[(k + 1) % 3]);
+    }
+}
+
+void DebugSourceTri(const box_space& box, const xVec3& a, const xVec3& b, const xVec3& c, bool inside)
+{
+    const globals_type& g = globals();
+    if (g.render_tri_unclipped)
+    {
+        DebugTri(box, a, b, c, xColor_tag{255, 255, 255, 255});
+    }
+    if (inside ? g.render_tri_face : g.render_tri_intersect)
+    {
+        DebugTri(box, a, b, c, inside ? xColor_tag{0, 255, 0, 255} : xColor_tag{255, 255, 0, 255});
+    }
+    if (g.render_normals)
+    {
+        xVec3 n = CrossV(Sub(b, a), Sub(c, a));
+        const f32 len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        if (len > 0.0f)
+        {
+            const f32 k = (g.invert_normals ? -0.25f : 0.25f) / len;
+            const xVec3 mid = V3((a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f, (a.z + b.z + c.z) / 3.0f);
+            const xVec3 w0 = Apply(box.M, mid);
+            const xVec3 w1 = Apply(box.M, V3(mid.x + n.x * k, mid.y + n.y * k, mid.z + n.z * k));
+            xDrawSetColor(0, 128, 255, 255);
+            xDrawLine(&w0, &w1);
+        }
+    }
+}
+
+void DebugClippedTri(const box_space& box, const xVec3& a, const xVec3& b, const xVec3& c)
+{
+    if (globals().render_tri_clipped)
+    {
+        DebugTri(box, a, b, c, xColor_tag{255, 0, 0, 255});
+    }
+}
+
+// Only the picked triangle of a cut passes (-1: every one).
+bool DebugFiltered(s32 tri)
+{
+    return globals().filter_tri >= 0 && tri != globals().filter_tri;
+}
+#else
+void DebugSourceTri(const box_space&, const xVec3&, const xVec3&, const xVec3&, bool)
+{
+}
+void DebugClippedTri(const box_space&, const xVec3&, const xVec3&, const xVec3&)
+{
+}
+bool DebugFiltered(s32)
+{
+    return false;
+}
+#endif
+
 bool MakeBox(box_space& box, const emit_context& ec, const xMat4x3& M)
 {
     // Zero sizes and depths would divide by zero in the texture formula.
@@ -301,6 +367,14 @@ bool MakeBox(box_space& box, const emit_context& ec, const xMat4x3& M)
     box.depth = ec.max_dist;
     box.uv0 = ec.uv[0];
     box.uv1 = ec.uv[1];
+#ifdef X_DEBUG
+    if (globals().render_volume)
+    {
+        const xBox local{V3(box.hx, box.hy, box.depth), V3(-box.hx, -box.hy, 0.0f)};
+        xDrawSetColor(255, 0, 255, 255);
+        xDrawOBB(&local, &M);
+    }
+#endif
     return true;
 }
 
@@ -318,6 +392,11 @@ s32 clip_decal(const clip_decal_params& params)
     for (s32 t = 0; t + 2 < n; t += 3)
     {
         const u8 c0 = codes[t], c1 = codes[t + 1], c2 = codes[t + 2];
+        if (DebugFiltered(t / 3))
+        {
+            continue;
+        }
+        DebugSourceTri(box, verts[t], verts[t + 1], verts[t + 2], (c0 | c1 | c2) == 0);
         if ((c0 | c1 | c2) == 0)
         {
             if (used + 3 > capacity)
@@ -331,6 +410,7 @@ s32 clip_decal(const clip_decal_params& params)
                 outUV[used] = TexCoord(box, verts[t + k]);
                 used++;
             }
+            DebugClippedTri(box, verts[t], verts[t + 1], verts[t + 2]);
             continue;
         }
         for (s32 k = 0; k < 3; k++)
@@ -359,6 +439,7 @@ s32 clip_decal(const clip_decal_params& params)
                 outUV[used] = TexCoord(box, v->p);
                 used++;
             }
+            DebugClippedTri(box, tri[0]->p, tri[1]->p, tri[2]->p);
         }
     }
     return used;
@@ -453,10 +534,11 @@ s32 clip_decal_indexed(const clip_decal_indexed_params& params)
             continue;
         }
         const u8 c0 = codes[src[0]], c1 = codes[src[1]], c2 = codes[src[2]];
-        if (c0 & c1 & c2)
+        if ((c0 & c1 & c2) || DebugFiltered(t))
         {
             continue;
         }
+        DebugSourceTri(box, verts[src[0]], verts[src[1]], verts[src[2]], (c0 | c1 | c2) == 0);
         if (facing_away(verts[src[0]], verts[src[1]], verts[src[2]]))
         {
             continue;
@@ -1216,6 +1298,14 @@ bool cb_decal_hits_ent(xEnt& e, const decal_hit_context& c)
     {
         return true;
     }
+#ifdef X_DEBUG
+    if (globals().render_hit_tests)
+    {
+        // From the box's mouth to the entity it hit.
+        xDrawSetColor(0, 255, 255, 255);
+        xDrawLine(&c.M.pos, xEntGetPos(&e));
+    }
+#endif
     emit(c.ec, c.M, *e.model, xEntMoves(e), &e);
     return !table_full();
 }

@@ -5,12 +5,18 @@
 #include "RwTexture.h"
 #include "xDebug.h"
 #include "xDebugTweak.h"
+#include "xEnt.h"
 #include "xFXHighDynamicRange.h"
+#include "xGlobals.h"
 #include "xMemMgr.h"
+#include "xRand.h"
 #include "xString.h"
 #include "xstransvc.h"
+#include "zBase.h"
+#include "zGameCalls.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -374,6 +380,10 @@ T* SceneAlloc(u32 count, const char* func, u32 line)
     return static_cast<T*>(
         xMemAlloc(gActiveHeap, count * u32(sizeof(T)), 16, eMemMgrTag_FXRibbon, 0, "xFXRibbon.cpp", func, line));
 }
+
+// The tweak side of a scene's start and of a frame (development builds).
+void DebugSceneEnter();
+void DebugUpdate(f32 dt);
 } // namespace
 
 void xFXRibbon::scene_enter()
@@ -402,6 +412,7 @@ void xFXRibbon::scene_enter()
         sTable[i] = &sRecords[i];
     }
     xDebugRemoveTweak("FX|Ribbon");
+    DebugSceneEnter();
 }
 
 void xFXRibbon::scene_exit()
@@ -438,7 +449,102 @@ struct DebugInfo
     xFXRibbon::curve_node curve[kDebugCurveMax];
     unsigned int curve_size;
     unsigned int active_joints;
+    unsigned int texture; // asset id of the picked texture, 0 none
+    xFXRibbon_internal::test_spiral spiral;
 };
+
+// The tweak records of the scene, for the spirals.
+constexpr u32 kDebugMax = 64;
+DebugInfo* sDebug[kDebugMax] = {};
+u32 sDebugCount = 0;
+
+// The scene's textures by name, for the "texture" pick list.
+struct TextureTable
+{
+    const char** names = nullptr;
+    unsigned int* ids = nullptr;
+    RwRaster** rasters = nullptr;
+    u32 count = 0;
+};
+TextureTable sTextures;
+
+void BuildTextureTable()
+{
+    sTextures = TextureTable{};
+    const u32 type = xFourCC("RWTX");
+    const s32 n = xSTAssetCountByType(type);
+    if (n <= 0)
+    {
+        return;
+    }
+    sTextures.names = SceneAlloc<const char*>(u32(n), __FUNCTION__, __LINE__);
+    sTextures.ids = SceneAlloc<unsigned int>(u32(n), __FUNCTION__, __LINE__);
+    sTextures.rasters = SceneAlloc<RwRaster*>(u32(n), __FUNCTION__, __LINE__);
+    if (sTextures.names == nullptr || sTextures.ids == nullptr || sTextures.rasters == nullptr)
+    {
+        sTextures = TextureTable{};
+        return;
+    }
+    struct Entry
+    {
+        const char* name;
+        u32 id;
+        RwRaster* raster;
+    };
+    Entry* e = SceneAlloc<Entry>(u32(n), __FUNCTION__, __LINE__);
+    if (e == nullptr)
+    {
+        sTextures = TextureTable{};
+        return;
+    }
+    u32 count = 0;
+    for (s32 i = 0; i < n; i++)
+    {
+        PKRAssetTOCInfo info{};
+        if (xSTGetAssetInfoByType(type, i, &info) == 0 || info.mempos == nullptr)
+        {
+            continue;
+        }
+        const char* name = info.assetname != nullptr ? info.assetname : xSTAssetName(info.aid);
+        if (name == nullptr)
+        {
+            continue;
+        }
+        e[count++] = Entry{name, info.aid, static_cast<RwTexture*>(info.mempos)->raster};
+    }
+    std::sort(e, e + count, [](const Entry& a, const Entry& b) { return std::strcmp(a.name, b.name) < 0; });
+    for (u32 i = 0; i < count; i++)
+    {
+        sTextures.names[i] = e[i].name;
+        sTextures.ids[i] = e[i].id;
+        sTextures.rasters[i] = e[i].raster;
+    }
+    sTextures.count = count;
+}
+
+RwRaster* TextureRaster(u32 id)
+{
+    for (u32 i = 0; i < sTextures.count; i++)
+    {
+        if (sTextures.ids[i] == id)
+        {
+            return sTextures.rasters[i];
+        }
+    }
+    return nullptr;
+}
+
+u32 TextureId(const RwRaster* raster)
+{
+    for (u32 i = 0; raster != nullptr && i < sTextures.count; i++)
+    {
+        if (sTextures.rasters[i] == raster)
+        {
+            return sTextures.ids[i];
+        }
+    }
+    return 0;
+}
 
 // A changed value: the node times ascend with at least 0.001 between
 // neighbours, and the edited configuration goes back to the ribbon.
@@ -457,6 +563,10 @@ void DebugChanged(const tweak_info& ti)
     if (d->cfg.life_time < 0.001f)
     {
         d->cfg.life_time = 0.001f;
+    }
+    if (RwRaster* raster = TextureRaster(d->texture))
+    {
+        d->cfg.raster = raster;
     }
     xFXRibbon::config c = d->cfg;
     c.curve = d->curve;
@@ -477,6 +587,7 @@ void DebugTakeConfig(ribbon* r)
         return;
     }
     d->cfg = r->cfg;
+    d->texture = TextureId(r->cfg.raster);
     d->curve_size = std::min(r->cfg.curve_size, kDebugCurveMax);
     for (u32 i = 0; i < d->curve_size; i++)
     {
@@ -496,6 +607,109 @@ void DebugCountJoints(const activity* a)
         d->active_joints = a->count;
     }
 }
+
+DebugInfo* NewDebugInfo(ribbon* r)
+{
+    void* mem = xDebugTweak_StaticAlloc(u32(sizeof(DebugInfo)));
+    if (mem == nullptr)
+    {
+        return nullptr; // no tweak memory left: the ribbon runs untweaked
+    }
+    auto* d = new (mem) DebugInfo{};
+    d->owner = r;
+    xFXRibbon_internal::test_spiral& sp = d->spiral;
+    sp.bound = true;
+    sp.radius_inner = 0.0f;
+    sp.radius_outer = 1.0f;
+    sp.freq = 5.0f;
+    sp.duration = 2.0f;
+    sp.orient = 0.0001f;
+    sp.random_orient_increase = 0.0f;
+    r->debug = d;
+    DebugTakeConfig(r);
+    if (sDebugCount < kDebugMax)
+    {
+        sDebug[sDebugCount++] = d;
+    }
+    return d;
+}
+
+// Where the running spiral puts its next joint, and the joint's width
+// direction (about the circle's radius by `orient`).
+void SpiralJoint(const xFXRibbon_internal::test_spiral& sp, joint_data& j)
+{
+    xVec3 c = sp.center;
+    if (sp.bound)
+    {
+        xGlobals& g = zGlobalsGet();
+        zPlayer* p = g.players.size() > 0 ? g.players[0] : nullptr;
+        xEnt* e = p != nullptr ? zPlayerGetEnt(p) : nullptr;
+        if (e != nullptr)
+        {
+            c = *xEntGetPos(e);
+        }
+    }
+    constexpr f32 kTwoPi = 6.2831853f;
+    const f32 swing = 0.5f - 0.5f * std::cos(kTwoPi * sp.freq * sp.time);
+    const f32 radius = sp.radius_inner + (sp.radius_outer - sp.radius_inner) * swing;
+    const f32 angle = sp.duration > 0.0f ? kTwoPi * sp.time / sp.duration : 0.0f;
+    const f32 ca = std::cos(angle);
+    const f32 sa = std::sin(angle);
+    j.loc.x = c.x + sp.offset.x + radius * ca;
+    j.loc.y = c.y + sp.offset.y;
+    j.loc.z = c.z + sp.offset.z + radius * sa;
+    j.norm.x = std::sin(sp.orient) * ca;
+    j.norm.y = std::cos(sp.orient);
+    j.norm.z = std::sin(sp.orient) * sa;
+    j.size = 1.0f;
+    j.alpha = 1.0f;
+}
+
+void DebugUpdate(f32 dt)
+{
+    for (u32 i = 0; i < sDebugCount; i++)
+    {
+        DebugInfo* d = sDebug[i];
+        xFXRibbon_internal::test_spiral& sp = d->spiral;
+        if (!sp.active)
+        {
+            sp.time = 0.0f;
+            continue;
+        }
+        if (sp.time > sp.duration)
+        {
+            if (!sp.repeat)
+            {
+                sp.active = false;
+                sp.time = 0.0f;
+                continue;
+            }
+            sp.time = 0.0f;
+        }
+        joint_data j{};
+        SpiralJoint(sp, j);
+        j.flags = sp.time == 0.0f ? 1u : 0u; // each run starts a strip of its own
+        xFXRibbon::insert(d->owner, j);
+        sp.orient += sp.random_orient_increase * xurand();
+        sp.time += dt;
+    }
+}
+
+void DebugSceneEnter()
+{
+    sDebugCount = 0;
+    BuildTextureTable();
+    // A ribbon to try configurations on; it takes no creation number.
+    const s32 created = sCreated;
+    ribbon* r = xFXRibbon::create(0);
+    sCreated = created;
+    if (r != nullptr)
+    {
+        r->index = -1;
+        xFXRibbon::set_default_config(r);
+        xFXRibbon::add_tweaks(r, "Dummy");
+    }
+}
 #else
 void DebugTakeConfig(ribbon*)
 {
@@ -503,11 +717,18 @@ void DebugTakeConfig(ribbon*)
 void DebugCountJoints(const activity*)
 {
 }
+void DebugSceneEnter()
+{
+}
+void DebugUpdate(f32)
+{
+}
 #endif
 } // namespace
 
 void xFXRibbon::update_all(f32 dt)
 {
+    DebugUpdate(dt);
     for (s32 i = 0; i < sUsed; i++)
     {
         activity* a = sTable[i];
@@ -588,7 +809,7 @@ void xFXRibbon::render_all()
     xFXHighDynamicRangeBrighten(false, false);
 }
 
-xFXRibbon::ribbon* xFXRibbon::create()
+xFXRibbon::ribbon* xFXRibbon::create(int noDebug)
 {
     void* p = xMemAlloc(gActiveHeap, u32(sizeof(ribbon)), 16, eMemMgrTag_FXRibbon, 0, "xFXRibbon.cpp", __FUNCTION__,
                         __LINE__);
@@ -603,6 +824,14 @@ xFXRibbon::ribbon* xFXRibbon::create()
     r->has_cfg = false;
     r->index = sCreated++;
     r->debug = nullptr;
+#ifdef X_DEBUG
+    if (noDebug == 0)
+    {
+        NewDebugInfo(r);
+    }
+#else
+    (void)noDebug;
+#endif
     return r;
 }
 
@@ -640,16 +869,9 @@ void xFXRibbon::add_tweaks(ribbon* r, const char* name)
         return;
     }
     auto* d = static_cast<DebugInfo*>(r->debug);
-    if (d == nullptr)
+    if (d == nullptr && (d = NewDebugInfo(r)) == nullptr)
     {
-        d = static_cast<DebugInfo*>(xDebugTweak_StaticAlloc(u32(sizeof(DebugInfo))));
-        if (d == nullptr)
-        {
-            return; // no tweak memory left: the ribbon runs untweaked
-        }
-        d->owner = r;
-        r->debug = d;
-        DebugTakeConfig(r);
+        return;
     }
     if (name != nullptr && name[0] != '\0')
     {
@@ -675,6 +897,11 @@ void xFXRibbon::add_tweaks(ribbon* r, const char* name)
     xDebugAddFlagTweak(at("texture_stretch"), &d->cfg.flags, 1u, &kDebugChanged, d, DTF_BUFFER);
     xDebugAddFlagTweak(at("vmajor"), &d->cfg.flags, 2u, &kDebugChanged, d, DTF_BUFFER);
     xDebugAddFlagTweak(at("bright"), &d->cfg.flags, 4u, &kDebugChanged, d, DTF_BUFFER);
+    if (sTextures.count > 0)
+    {
+        xDebugAddSelectTweak(at("texture"), &d->texture, sTextures.names, sTextures.ids, sTextures.count,
+                             &kDebugChanged, d, DTF_BUFFER);
+    }
     xDebugAddTweak(at("curve nodes"), &d->curve_size, 2u, kDebugCurveMax, &kDebugChanged, d, DTF_BUFFER);
     for (u32 i = 0; i < kDebugCurveMax; i++)
     {
@@ -686,6 +913,18 @@ void xFXRibbon::add_tweaks(ribbon* r, const char* name)
         std::snprintf(leaf, sizeof(leaf), "Curve|%02u|scale", i);
         xDebugAddTweak(at(leaf), &d->curve[i].scale, 0.0f, 100000.0f, &kDebugChanged, d, DTF_BUFFER);
     }
+    xFXRibbon_internal::test_spiral& sp = d->spiral;
+    xDebugAddTweak(at("Test Spiral|active"), &sp.active, nullptr, d, DTF_BUFFER);
+    xDebugAddTweak(at("Test Spiral|repeat"), &sp.repeat, nullptr, d, DTF_BUFFER);
+    xDebugAddTweak(at("Test Spiral|center"), &sp.center, nullptr, d, DTF_BUFFER);
+    xDebugAddTweak(at("Test Spiral|offset"), &sp.offset, nullptr, d, DTF_BUFFER);
+    xDebugAddTweak(at("Test Spiral|radius_inner"), &sp.radius_inner, 0.0f, 1e9f, nullptr, d, DTF_BUFFER);
+    xDebugAddTweak(at("Test Spiral|radius_outer"), &sp.radius_outer, 0.0f, 1e9f, nullptr, d, DTF_BUFFER);
+    xDebugAddTweak(at("Test Spiral|freq"), &sp.freq, 0.0f, 1e9f, nullptr, d, DTF_BUFFER);
+    xDebugAddTweak(at("Test Spiral|duration"), &sp.duration, 0.0f, 1e9f, nullptr, d, DTF_BUFFER);
+    xDebugAddTweak(at("Test Spiral|orient"), &sp.orient, -1e9f, 1e9f, nullptr, d, DTF_BUFFER);
+    xDebugAddTweak(at("Test Spiral|random_orient_increase"), &sp.random_orient_increase, -1e9f, 1e9f, nullptr, d,
+                   DTF_BUFFER);
 }
 #else
 void xFXRibbon::add_tweaks(ribbon*, const char*)
@@ -831,6 +1070,47 @@ void xFXRibbon_internal::eval(xFXRibbon::ribbon* r, u32 newest_index, xColor_tag
         r->act->curve_index = s32(r->cfg.curve_size) - 2;
         eval_joint(r, newest_index, color, width);
     }
+}
+
+bool xFXRibbon::need_update(const ribbon* r)
+{
+#ifdef X_DEBUG
+    const auto* d = r != nullptr ? static_cast<const DebugInfo*>(r->debug) : nullptr;
+    return d != nullptr && d->spiral.active;
+#else
+    (void)r;
+    return false;
+#endif
+}
+
+xFXRibbon_internal::test_spiral* xFXRibbon_internal::spiral(xFXRibbon::ribbon* r)
+{
+#ifdef X_DEBUG
+    auto* d = r != nullptr ? static_cast<DebugInfo*>(r->debug) : nullptr;
+    return d != nullptr ? &d->spiral : nullptr;
+#else
+    (void)r;
+    return nullptr;
+#endif
+}
+
+u32 xFXRibbon_internal::texture_count()
+{
+#ifdef X_DEBUG
+    return sTextures.count;
+#else
+    return 0;
+#endif
+}
+
+const char* xFXRibbon_internal::texture_name(u32 i)
+{
+#ifdef X_DEBUG
+    return i < sTextures.count ? sTextures.names[i] : nullptr;
+#else
+    (void)i;
+    return nullptr;
+#endif
 }
 
 s32 xFXRibbon_internal::activities_used()

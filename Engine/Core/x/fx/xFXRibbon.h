@@ -68,13 +68,16 @@ struct ribbon;
 struct activity; // an active ribbon's record (module-private)
 
 // A ribbon from the current heap (scene memory during a scene), without a
-// configuration, or null when memory is out.
-ribbon* create();
+// configuration, or null when memory is out. With `noDebug` 0 a development
+// build gives it its tweak record at once (else add_tweaks makes one).
+ribbon* create(int noDebug = 1);
 void set_default_config(ribbon* r);
 void set_config(ribbon* r, const config& cfg);
 // The ribbon's configuration, or null.
 const config* get_config(const ribbon* r);
 void add_tweaks(ribbon* r, const char* prefix);
+// The ribbon's test spiral is running (development builds).
+bool need_update(const ribbon* r);
 // Appends a joint.
 void insert(ribbon* r, const joint_data& j);
 // Removes every joint of the ribbon and gives its activity back (null:
@@ -114,6 +117,28 @@ const render_log& last_render();
 // Colour and width of a ribbon's joint (0 the newest) as drawn now.
 void eval(xFXRibbon::ribbon* r, u32 newest_index, xColor_tag& color, f32& width);
 s32 activities_used();
+// A tweakable ribbon's test spiral: one joint a frame on a circle round the
+// player (or `center` when unbound or without a player) plus `offset`.
+struct test_spiral
+{
+    bool active;
+    bool repeat;
+    bool bound; // to the player
+    xVec3 center;
+    xVec3 offset;
+    f32 radius_inner;
+    f32 radius_outer;
+    f32 freq; // radius swings a second
+    f32 duration;
+    f32 orient; // angle of the band about the circle's radius
+    f32 random_orient_increase;
+    f32 time; // seconds into the run
+};
+// The ribbon's spiral, or null (no tweak record, or a release build).
+test_spiral* spiral(xFXRibbon::ribbon* r);
+// The textures of the scene in the "texture" pick list, sorted by name.
+u32 texture_count();
+const char* texture_name(u32 i);
 // Blocks of joint memory taken.
 u32 blocks_used();
 } // namespace xFXRibbon_internal

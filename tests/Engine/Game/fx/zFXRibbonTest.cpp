@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace
@@ -287,6 +289,110 @@ TEST_F(RibbonTest, TheTweakMenuEditsTheConfigurationAndKeepsTheNodeTimesAscendin
     xFXRibbon::scene_exit();
     xFXRibbon::scene_enter();
     EXPECT_EQ(xDebugGetTweak("FX|Ribbon|trail|life_time"), nullptr);
+}
+
+// Whatever node is moved, and wherever to, the times come out ascending
+// with at least 0.001 between neighbours.
+TEST_F(RibbonTest, EditedNodeTimesStayAscending)
+{
+    struct Case
+    {
+        u32 node;
+        f32 time;
+    };
+    const Case cases[] = {{1, 0.0f}, {1, 0.9f}, {2, 0.2f}, {3, 0.0f}, {0, 1.0f}};
+    const xFXRibbon::curve_node four[4] = {{0.0f, {}, 1.0f}, {0.3f, {}, 1.0f}, {0.6f, {}, 1.0f}, {1.0f, {}, 1.0f}};
+    for (const Case& c : cases)
+    {
+        xFXRibbon::scene_enter();
+        xFXRibbon::config four_cfg = cfg;
+        four_cfg.curve = four;
+        four_cfg.curve_size = 4;
+        ribbon* r = Make(four_cfg);
+        xFXRibbon::add_tweaks(r, "nodes");
+        const std::string name = "FX|Ribbon|nodes|Curve|0" + std::to_string(c.node) + "|time";
+        const tweak_info* t = xDebugGetTweak(name.c_str());
+        ASSERT_NE(t, nullptr) << name;
+        *static_cast<f32*>(t->value) = c.time;
+        t->cb->on_change(*t);
+        const xFXRibbon::config* now = xFXRibbon::get_config(r);
+        ASSERT_EQ(now->curve_size, 4u);
+        for (u32 i = 1; i < 4; i++)
+        {
+            EXPECT_GE(now->curve[i].time - now->curve[i - 1].time, 0.001f - 1e-6f)
+                << "node " << c.node << " to " << c.time << ": nodes " << i - 1 << " and " << i;
+        }
+    }
+}
+
+// Only a ribbon made with debugging carries the tweak record at once, and
+// every scene starts with a "Dummy" ribbon of the default configuration.
+TEST_F(RibbonTest, DebugRecordOnRequestAndTheDummyRibbon)
+{
+    EXPECT_EQ(in::spiral(xFXRibbon::create()), nullptr);
+    EXPECT_EQ(in::spiral(xFXRibbon::create(1)), nullptr);
+    EXPECT_NE(in::spiral(xFXRibbon::create(0)), nullptr);
+    const tweak_info* life = xDebugGetTweak("FX|Ribbon|Dummy|life_time");
+    ASSERT_NE(life, nullptr);
+    EXPECT_FLOAT_EQ(*static_cast<f32*>(life->value), 1.0f);
+    EXPECT_NE(xDebugGetTweak("FX|Ribbon|Dummy|Test Spiral|radius_outer"), nullptr);
+    EXPECT_EQ(in::activities_used(), 0) << "the Dummy stays inactive until its spiral runs";
+}
+
+// The running spiral lays one joint a frame round its centre, at a radius
+// swinging between the inner and the outer one, for its duration; asked to
+// repeat, it starts again and keeps going.
+TEST_F(RibbonTest, TestSpiralLaysOneJointAFrameBetweenTheRadiiForItsDuration)
+{
+    ribbon* r = xFXRibbon::create(0);
+    cfg.life_time = 100.0f;
+    xFXRibbon::set_config(r, cfg);
+    in::test_spiral* sp = in::spiral(r);
+    ASSERT_NE(sp, nullptr);
+    sp->bound = false;
+    sp->center = xVec3{10.0f, 2.0f, -4.0f};
+    sp->offset = xVec3{0.0f, 1.0f, 0.0f};
+    sp->radius_inner = 2.0f;
+    sp->radius_outer = 3.0f;
+    sp->freq = 4.0f;
+    sp->duration = 0.5f;
+    EXPECT_FALSE(xFXRibbon::need_update(r));
+    sp->active = true;
+    const f32 dt = 1.0f / 64.0f; // exact steps: joints at 0, 1/64, ..., 32/64
+    u32 frames = 0;
+    while (xFXRibbon::need_update(r) && frames < 100)
+    {
+        xFXRibbon::update_all(dt);
+        frames++;
+    }
+    xFXRibbon::joint_data* j = nullptr;
+    const u32 n = xFXRibbon::joints(r, &j);
+    ASSERT_EQ(n, 33u);
+    EXPECT_EQ(frames, 34u) << "the frame past the duration ends the run";
+    f32 lo = 1e9f;
+    f32 hi = 0.0f;
+    for (u32 i = 0; i < n; i++)
+    {
+        EXPECT_FLOAT_EQ(j[i].loc.y, 3.0f) << i;
+        const f32 radius = std::hypot(j[i].loc.x - 10.0f, j[i].loc.z + 4.0f);
+        EXPECT_GE(radius, 2.0f - 1e-4f) << i;
+        EXPECT_LE(radius, 3.0f + 1e-4f) << i;
+        lo = std::min(lo, radius);
+        hi = std::max(hi, radius);
+    }
+    EXPECT_NEAR(lo, 2.0f, 1e-4f);
+    EXPECT_NEAR(hi, 3.0f, 1e-4f);
+    xFXRibbon::update_all(dt);
+    EXPECT_EQ(xFXRibbon::joints(r, nullptr), 33u) << "a finished spiral lays nothing";
+
+    sp->repeat = true;
+    sp->active = true;
+    for (u32 i = 0; i < 40; i++)
+    {
+        xFXRibbon::update_all(dt);
+    }
+    EXPECT_EQ(xFXRibbon::joints(r, nullptr), 73u);
+    EXPECT_TRUE(xFXRibbon::need_update(r));
 }
 #endif
 

@@ -775,6 +775,99 @@ TEST_F(DecalTest, ModelInstanceWithFewerBonesThanItsSkinKeepsItsOwn)
     }
 }
 
+#ifdef X_DEBUG
+// The cast test replaces its one decal every frame as it sweeps, leaving
+// other owners' decals alone, and takes it away when switched off; the
+// emit test's decals stay until "Clear".
+TEST_F(DecalTest, CastTestReplacesItsDecalEachFrameAndClearRemovesTheEmitTests)
+{
+    Floor();
+    debug_tests_type& t = debug_tests();
+    const debug_tests_type saved = t;
+    ec.owner = 7;
+    emit_env(ec, Down(V(3, 1, 3)));
+    ASSERT_EQ(decals_used(), 1);
+    auto owned = [](u32 owner, const decal_instance** last) {
+        s32 n = 0;
+        for (s32 i = 0; i < decals_used(); i++)
+        {
+            if (get_decal(i)->ec.owner == owner)
+            {
+                *last = get_decal(i);
+                n++;
+            }
+        }
+        return n;
+    };
+    t.cast_enable = true;
+    t.cast_track_camera = true;
+    t.cast_size = 1.0f;
+    t.cast_dist_min = 1.0f;
+    t.cast_dist_max = 12.0f;
+    t.cast_sweep_arc = 0.3f;
+    t.cast_sweep_speed = 6.0f;
+    f32 previous_x = -100.0f;
+    for (s32 frame = 0; frame < 4; frame++)
+    {
+        update(1.0f / 30.0f);
+        const decal_instance* cast = nullptr;
+        ASSERT_EQ(owned(CAST_TEST_OWNER, &cast), 1) << "frame " << frame;
+        EXPECT_EQ(owned(7, &cast), 1) << "frame " << frame;
+        owned(CAST_TEST_OWNER, &cast);
+        ASSERT_EQ(cast->type, DECAL_TYPE_IMMEDIATE);
+        const immediate_mode_data* im = static_cast<const immediate_mode_data*>(cast->data);
+        f32 x = 0.0f;
+        for (s32 i = 0; i < im->vert_size; i++)
+        {
+            EXPECT_NEAR(im->vert[i].y, 0.0f, 1e-4f);
+            x += im->vert[i].x / f32(im->vert_size);
+        }
+        EXPECT_GT(x, previous_x + 0.05f) << "the sweep moves the decal, frame " << frame;
+        previous_x = x;
+    }
+    t.cast_enable = false;
+    update(1.0f / 30.0f);
+    const decal_instance* any = nullptr;
+    EXPECT_EQ(owned(CAST_TEST_OWNER, &any), 0);
+
+    t.emit_life = 5.0f;
+    t.emit_size = 1.0f;
+    t.emit_dist_min = 1.0f;
+    t.emit_dist_max = 12.0f;
+    emit_test_go();
+    emit_test_go();
+    update(1.0f / 30.0f);
+    EXPECT_EQ(owned(EMIT_TEST_OWNER, &any), 2);
+    emit_test_clear();
+    EXPECT_EQ(owned(EMIT_TEST_OWNER, &any), 0);
+    EXPECT_EQ(owned(7, &any), 1);
+    t = saved;
+}
+
+// The triangle filter lets one triangle of each cut through.
+TEST_F(DecalTest, TriangleFilterKeepsThePickedTriangleOnly)
+{
+    Floor();
+    ec.size = xVec2{2.0f, 2.0f};
+    globals_type& g = globals();
+    const s32 saved = g.filter_tri;
+    s32 counts[3] = {};
+    const s32 filters[3] = {-1, 0, 10000};
+    for (s32 i = 0; i < 3; i++)
+    {
+        g.filter_tri = filters[i];
+        reset();
+        emit_env(ec, Down(V(0.3f, 1, 0.2f)));
+        counts[i] = decals_used() > 0 ? clip::last_env_vertex_count : 0;
+    }
+    g.filter_tri = saved;
+    EXPECT_EQ(counts[0], 12);
+    EXPECT_GT(counts[1], 0);
+    EXPECT_LT(counts[1], counts[0]);
+    EXPECT_EQ(counts[2], 0) << "no triangle of that number";
+}
+#endif
+
 TEST_F(DecalTest, SceneExclusionListChains)
 {
     struct Case
