@@ -43,10 +43,11 @@
     } while (false)
 
 // In a child test: declares `var`, the folder its parent named in `env`,
-// and skips the test when it runs on its own.
+// and skips the test when it runs on its own (a child whose run is for the
+// development build only leaves `var` unused in the others).
 #define CHILD_RUN_FOLDER(var, env)                                                                                     \
     SKIP_UNLESS_CHILD_RUN(env);                                                                                        \
-    const char* const var = std::getenv(env)
+    [[maybe_unused]] const char* const var = std::getenv(env)
 
 // In a parent test: a fresh folder /tmp/NAME.XXXXXX for its child's run
 // (the child writes its disc there and leaves what the parent reads). An
