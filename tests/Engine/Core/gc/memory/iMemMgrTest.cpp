@@ -344,6 +344,9 @@ TEST_F(AllocatorTest, TotalArenaUsageFollowsTheResourceHeap)
 // block's end is caught when it is freed.
 TEST(GeneralHeap, DebugModeTracksBlocksFillsThemAndCatchesAnOverrun)
 {
+#ifndef X_DEBUG
+    GTEST_SKIP() << "the report and the checks print in development configurations only";
+#endif
     alignas(32) static u8 arena[8192];
     xMemoryManagerGeneral h;
     h.Init(arena, sizeof(arena), xMemoryManagerGeneral::Up, xMemoryManagerGeneral::FirstFit, true);
