@@ -29,7 +29,7 @@ enum
 
 // In front of every block of a manager in debug mode. Padded to 64 bytes
 // so that the block behind it keeps the alignment of the raw block.
-struct alignas(32) DebugAllocationHeader
+struct DebugAllocationHeader
 {
     static constexpr u32 MAGIC = 0xDEADBEEFu;
     const char* file;
@@ -40,7 +40,11 @@ struct alignas(32) DebugAllocationHeader
     DebugAllocationHeader* next;
     class xMemoryManager* manager;
     u32 magic[1];
+    u32 pad;
 };
+// The raw block need only be 8-aligned; its size keeps the block behind it
+// on the raw block's alignment.
+static_assert(sizeof(DebugAllocationHeader) == 64);
 
 // Behind every block of a manager in debug mode.
 struct DebugAllocationTrailer
