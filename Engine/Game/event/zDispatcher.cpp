@@ -673,10 +673,18 @@ s32 ZDSP_injectCmd(st_ZDISPATCH_DATA* dspdata, en_DISPATCH_COMMAND cmd, s32* ind
 
 namespace
 {
-// The receiver of a dispatcher event should be a dispatcher; other objects
-// (UI screens) send events here for their own use, and those still run.
+// The receiver of a dispatcher event should be a dispatcher. The menu
+// screens run the events that need no dispatcher data through this handler
+// with one of their elements as receiver (the system message box's
+// callback for the quit and change-mission questions, the screen-adjust
+// pair): that is their way in, not a fault, and goes unreported. Any other
+// receiver is reported; its events still run.
 bool ReceiverIsDispatcher(const xBase* xb)
 {
+    if (zUIIsElement(xb))
+    {
+        return false;
+    }
     xVALIDATE(xb->baseType == eBaseTypeDispatcher, false);
     return true;
 }

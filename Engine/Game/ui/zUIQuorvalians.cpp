@@ -568,10 +568,39 @@ void zUIQuorvaliansSetPauseType(ePauseType type)
     sPauseType = type;
 }
 
+namespace
+{
+// The text named "<base> <scene id>", or null (and length 0) when the base
+// is empty or no loaded text has that name.
+const char* SceneText(const char* base, const Scene& s, u16& length)
+{
+    length = 0;
+    if (base[0] == '\0')
+    {
+        return nullptr;
+    }
+    char name[300];
+    std::snprintf(name, sizeof(name), "%s %s", base, s.levelCode);
+    u32 len = 0;
+    const char* text = xTextFindString(name, &len);
+    if (text != nullptr)
+    {
+        length = len > 0xFFFF ? u16(0xFFFF) : u16(len);
+    }
+    return text;
+}
+} // namespace
+
 void zUIQuorvaliansSceneSetup()
 {
     SCENE_STATUS_BONUS = xTextFindString("UI TXT SCENE STATUS BONUS", nullptr);
     sceneCheckPointHit = 0;
+    for (s32 i = 1; i < numScenes; i++)
+    {
+        Scene& s = scenes[i];
+        s.levelName = SceneText(sceneBaseName, s, s.levelNameLength);
+        s.levelDescription = SceneText(sceneBaseDescription, s, s.levelDescriptionLength);
+    }
 }
 
 s32 zUIQuorvaliansGetGameProgress()

@@ -15,9 +15,10 @@ struct Scene
 {
     static constexpr s32 MAX_SCENES = 200;
 
-    // Name and description texts, the scene's picture and goal values:
-    // cleared when the scene is added; nothing in the program fills them,
-    // and the menus show what they hold.
+    // Name and description texts: cleared when the scene is added, then
+    // looked up at every scene set-up (zUIQuorvaliansSceneSetup). The
+    // scene's picture and goal values: cleared when the scene is added;
+    // nothing in the program fills them, and the menus show what they hold.
     const char* levelName;
     const char* levelDescription;
     u16 levelNameLength;
@@ -134,6 +135,12 @@ enum ePauseType
 ePauseType zUIQuorvaliansGetPauseType();
 void zUIQuorvaliansSetPauseType(ePauseType type);
 
+// A scene's set-up: the bonus status format, the checkpoint count, and
+// every scene's name and description texts from the loaded text assets,
+// named by the configuration's "SceneBaseName" and "SceneBaseDescription"
+// and the scene's id ("%s %s"); a scene whose text is not loaded, or an
+// empty base, leaves that text null. The texts belong to the loaded
+// packages: they hold until the next set-up looks them up again.
 void zUIQuorvaliansSceneSetup();
 
 s32 zUIQuorvaliansGetGameProgress();

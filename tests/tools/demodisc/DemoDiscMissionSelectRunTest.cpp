@@ -1,8 +1,9 @@
 // Mission select (-ini=MISSION.INI, scene MNMS, with DE01 and DE02 as the
-// story scenes): Start takes the controller; Right lights stage 1's bubble,
-// Right again stage 2's; A asks whether to change the mission (the menu
-// scene is not the title menu, so the question comes first); Left moves to
-// YES and A warps, and DE02 loads.
+// story scenes): Start takes the controller; Right lights stage 1's bubble
+// and shows its scene's name above the bubbles and its description below,
+// Right again stage 2's with the other texts; A asks whether to change the
+// mission (the menu scene is not the title menu, so the question comes
+// first); Left moves to YES and A warps, and DE02 loads.
 
 #include "ChildRun.h"
 #include "DemoDiscCapture.h"
@@ -29,6 +30,8 @@ constexpr u32 kDrawLead = 6;
 constexpr int kGlowX[2] = {210, 350};
 constexpr int kGlowY = 190, kGlowW = 80, kGlowH = 80;
 constexpr int kMessageX = 120, kMessageY = 180, kMessageW = 400, kMessageH = 40;
+// The bands of the stage's name and of its description.
+constexpr int kTextX = 120, kTextW = 400, kNameY = 135, kDescriptionY = 295, kTextH = 40;
 
 using pixel::B;
 using pixel::G;
@@ -53,15 +56,34 @@ u32 CountGlow(const DemoCapture& c, int x0)
     return n;
 }
 
-u32 CountWhite(const DemoCapture& c)
+bool White(unsigned p)
+{
+    return R(p) > 200 && G(p) > 200 && B(p) > 200;
+}
+
+u32 CountWhite(const DemoCapture& c, int x0 = kMessageX, int y0 = kMessageY, int w = kMessageW, int h = kMessageH)
 {
     u32 n = 0;
-    for (int y = kMessageY; y < kMessageY + kMessageH; y++)
+    for (int y = y0; y < y0 + h; y++)
     {
-        for (int x = kMessageX; x < kMessageX + kMessageW; x++)
+        for (int x = x0; x < x0 + w; x++)
         {
-            const unsigned p = c.Pixel(u32(x), u32(y));
-            n += R(p) > 200 && G(p) > 200 && B(p) > 200;
+            n += White(c.Pixel(u32(x), u32(y)));
+        }
+    }
+    return n;
+}
+
+// Pixels of the band that are white in one capture and not in the other:
+// another text there.
+u32 CountWhiteChanged(const DemoCapture& a, const DemoCapture& b, int y0)
+{
+    u32 n = 0;
+    for (int y = y0; y < y0 + kTextH; y++)
+    {
+        for (int x = kTextX; x < kTextX + kTextW; x++)
+        {
+            n += White(a.Pixel(u32(x), u32(y))) != White(b.Pixel(u32(x), u32(y)));
         }
     }
     return n;
@@ -101,14 +123,17 @@ TEST(DemoDiscMissionRun, TheStagesStepAndTheWarpAsksThenLoadsTheStage)
 
     DemoCapture c[4];
     const char* names[4] = {"ms_a.bmp", "ms_b.bmp", "ms_c.bmp", "ms_d.bmp"};
-    u32 glow[4][2] = {}, message[4] = {};
+    u32 glow[4][2] = {}, message[4] = {}, name[4] = {}, description[4] = {};
     for (int i = 0; i < 4; i++)
     {
         ASSERT_TRUE(c[i].Load(disc / names[i])) << names[i] << "\n" << shown;
         glow[i][0] = CountGlow(c[i], kGlowX[0]);
         glow[i][1] = CountGlow(c[i], kGlowX[1]);
         message[i] = CountWhite(c[i]);
-        std::printf("%s: glow %u %u, message %u\n", names[i], glow[i][0], glow[i][1], message[i]);
+        name[i] = CountWhite(c[i], kTextX, kNameY, kTextW, kTextH);
+        description[i] = CountWhite(c[i], kTextX, kDescriptionY, kTextW, kTextH);
+        std::printf("%s: glow %u %u, message %u, name %u, description %u\n", names[i], glow[i][0], glow[i][1],
+                    message[i], name[i], description[i]);
     }
     EXPECT_EQ(glow[0][0] + glow[0][1], 0u); // no stage chosen yet
     EXPECT_GT(glow[1][0], 400u);            // stage 1
@@ -117,6 +142,16 @@ TEST(DemoDiscMissionRun, TheStagesStepAndTheWarpAsksThenLoadsTheStage)
     EXPECT_GT(glow[2][1], 400u);
     EXPECT_EQ(message[2], 0u);
     EXPECT_GT(message[3], 60u); // "CHANGE MISSION?"
+    // The stage's name and description: none before a stage is chosen,
+    // then stage 1's, then stage 2's in their place (the old ones gone).
+    EXPECT_EQ(name[0] + description[0], 0u);
+    for (int i = 1; i <= 2; i++)
+    {
+        EXPECT_GT(name[i], 80u) << names[i];
+        EXPECT_GT(description[i], 150u) << names[i];
+    }
+    EXPECT_GT(CountWhiteChanged(c[1], c[2], kNameY), 80u);
+    EXPECT_GT(CountWhiteChanged(c[1], c[2], kDescriptionY), 150u);
     // The menu scene first, then the chosen stage's scene.
     const size_t menu = out.find("-- ENTER --   MNMS");
     const size_t stage = out.find("-- ENTER --   DE02");

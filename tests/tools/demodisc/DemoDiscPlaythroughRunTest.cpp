@@ -150,6 +150,12 @@ TEST(DemoDiscPlaythroughRun, TitleNewGameHubSceneSaveQuitLoadAndBackInTheSavedSc
     EXPECT_NE(std::string::npos, listing.find("'Impact effects test scene'")) << listing;
     EXPECT_EQ(std::string::npos, listing.find("broken")) << listing;
 
+    // No check of the game's reports a failed validation on the way (the
+    // quit's question answered yes runs its warp through the dispatcher's
+    // handler, with the quit item as receiver).
+    const std::vector<std::string> invalid = Lines(out, {"INVALID:"});
+    EXPECT_TRUE(invalid.empty()) << Joined(invalid);
+
     std::ifstream asserts(root / "Assert.log");
     std::stringstream rows;
     rows << asserts.rdbuf();

@@ -52,6 +52,20 @@ bool Black(unsigned p)
 {
     return R(p) < 16 && G(p) < 16 && B(p) < 16;
 }
+// DE04's track texture: tiles of a pale teal and a darker shade of it, in
+// the track's light (a lit grey has no teal at all).
+bool Teal(unsigned p)
+{
+    return G(p) > R(p) + 20 && B(p) > R(p) + 20;
+}
+bool LightTeal(unsigned p)
+{
+    return Teal(p) && G(p) >= 82;
+}
+bool DarkTeal(unsigned p)
+{
+    return Teal(p) && G(p) < 78;
+}
 bool Figure(unsigned p) // the player figure's orange (255, 140, 0)
 {
     return R(p) > 200 && G(p) > 100 && G(p) < 170 && B(p) < 60;
@@ -125,12 +139,15 @@ const Screen kScreens[] = {
       {"the figure behind the credits", 70, 0, 570, 480, Figure, 0, 0},
       {"the names", 200, 60, 460, 180, White, 200, ~0u}}},
     // DE04's ball track, a lit plane on the floor in front of the camera,
-    // in the environment's light for objects.
+    // in the environment's light for objects, and textured: both shades of
+    // its tiles show.
     {"LitTrack",
      "DE04.INI",
      "0 pad0 err=0 btn= stick=0,0\n",
      300,
-     {{"black on the track", 220, 380, 420, 470, Black, 0, 0}}},
+     {{"black on the track", 220, 380, 420, 470, Black, 0, 0},
+      {"the track's light tiles", 220, 380, 420, 470, LightTeal, 2000, ~0u},
+      {"the track's dark tiles", 220, 380, 420, 470, DarkTeal, 2000, ~0u}}},
     // The title's subtitle and ticker, white and large enough to read.
     {"TitleTexts",
      "FRONTEND.INI",

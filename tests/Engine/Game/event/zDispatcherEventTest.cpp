@@ -469,6 +469,29 @@ TEST_F(DispatcherEventTest, OtherReceiversStillRunTheirEvents)
     EXPECT_EQ(rec.eventFunc, &Recorder::Record);
 }
 
+// The menu screens' elements call the handler as its receiver (the system
+// message box's callback, the screen-adjust pair): their events run and
+// nothing is reported, whatever the element's kind.
+TEST_F(DispatcherEventTest, ElementsOfTheMenuScreensRunTheirEventsUnreported)
+{
+    const u8 kinds[] = {eBaseTypeUIText, eBaseTypeUIImage,      eBaseTypeUIModel,
+                        eBaseTypeUIBox,  eBaseTypeUIUserString, eBaseTypeUIController};
+    for (u8 kind : kinds)
+    {
+        SCOPED_TRACE(int(kind));
+        xBase element = {};
+        element.id = 0xE1;
+        element.baseType = kind;
+        enableScreenAdj = 0;
+        std::string out =
+            Printed([&] { ZDSP_elcb_event(&element, &element, eEventDispatcherScreenAdjustON, nullptr, nullptr, 0); });
+        EXPECT_EQ(enableScreenAdj, 1u);
+        out += Printed([&] { ZDSP_elcb_event(&element, &element, eEventReset, nullptr, nullptr, 0); });
+        EXPECT_EQ(out.find("eBaseTypeDispatcher"), std::string::npos) << out;
+        EXPECT_EQ(out.find("INVALID"), std::string::npos) << out;
+    }
+}
+
 TEST_F(DispatcherEventTest, DispatcherLinksFireForEveryEvent)
 {
     xBaseAsset a = Head(kDsp, eBaseTypeDispatcher);

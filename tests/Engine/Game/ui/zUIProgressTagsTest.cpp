@@ -35,6 +35,7 @@ struct ProgressTagsTest : LogicScenePackageTest
         ASSERT_TRUE(pkgtool::CookLevel(
             R"({"assets": [{"type": "TEXT", "name": "UI TXT SCENE STATUS BONUS", "text": "BONUS %d"},)"
             R"({"type": "TEXT", "name": "UI TXT SCENE AB02", "text": "SECOND"},)"
+            R"({"type": "TEXT", "name": "ABOUT AB03", "text": "THE LAST ONE"},)"
             R"({"type": "TEXT", "name": "TITLE UI01", "text": "THE MENU"}]})",
             "tags.json", {}, level, errors))
             << (errors.empty() ? "" : errors[0]);
@@ -153,6 +154,57 @@ TEST_F(ProgressTagsTest, SceneTagsShowWhatTheirValueNames)
     zUIQuorvaliansGetScene(1)->levelName = "FIRST";
     zUIQuorvaliansGetScene(1)->levelNameLength = 5;
     EXPECT_EQ(Tag("scenename:current"), "FIRST");
+}
+
+// A scene's set-up gives every scene the name and description texts that
+// the configured bases and the scene's id name, when they are loaded; the
+// tags and the menus then show them. Each set-up looks them up again.
+TEST_F(ProgressTagsTest, SceneSetupLooksTheScenesTextsUpByTheConfiguredBases)
+{
+    const struct
+    {
+        const char* ini;
+        const char* names[3];
+        const char* descriptions[3];
+    } rows[] = {
+        {"SceneBaseName=UI TXT SCENE\nSceneBaseDescription=ABOUT\n",
+         {nullptr, "SECOND", nullptr},
+         {nullptr, nullptr, "THE LAST ONE"}},
+        // The bases swapped: no text has those names.
+        {"SceneBaseName=ABOUT\nSceneBaseDescription=UI TXT SCENE\n",
+         {nullptr, nullptr, "THE LAST ONE"},
+         {nullptr, "SECOND", nullptr}},
+        // Empty bases look nothing up (and leave no text of the last set-up).
+        {"SceneBaseName=\n", {nullptr, nullptr, nullptr}, {nullptr, nullptr, nullptr}},
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.ini);
+        std::string text = r.ini;
+        xIniFile* f = xIniParse(text.data(), (s32)text.size());
+        zUIQuorvaliansInitINI(f);
+        xIniDestroy(f);
+        for (const char* id : {"AB01", "AB02", "AB03"})
+        {
+            zUIAddScene(xFourCC(id[0], id[1], id[2], id[3]));
+        }
+        zUIAllScenesAdded();
+        EXPECT_EQ(zUIQuorvaliansGetScene(2)->levelName, nullptr); // not before the set-up
+        zUIQuorvaliansSceneSetup();
+        for (u32 n = 1; n <= 3; n++)
+        {
+            const Scene* s = zUIQuorvaliansGetScene(n);
+            const std::string name = s->levelName ? std::string(s->levelName, s->levelNameLength) : "<null>";
+            const std::string description =
+                s->levelDescription ? std::string(s->levelDescription, s->levelDescriptionLength) : "<null>";
+            EXPECT_EQ(name, r.names[n - 1] ? r.names[n - 1] : "<null>") << n;
+            EXPECT_EQ(description, r.descriptions[n - 1] ? r.descriptions[n - 1] : "<null>") << n;
+        }
+        const char* name2 = r.names[1] ? r.names[1] : "<none>";
+        const char* description3 = r.descriptions[2] ? r.descriptions[2] : "<none>";
+        EXPECT_EQ(Tag("scenename:2"), name2);
+        EXPECT_EQ(Tag("scenedesc:3"), description3);
+    }
 }
 
 TEST_F(ProgressTagsTest, LoadingSceneNameIsTheLevelNameOfTheSceneBeingLoaded)
