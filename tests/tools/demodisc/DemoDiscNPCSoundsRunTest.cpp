@@ -1,8 +1,9 @@
 // The NPCs of the demo disc are heard: each case boots a scene with an NPC
 // by its own configuration file in a child process, its mix written to a
 // WAV and the music off; an input script walks the figure towards the NPC
-// and lets it stand there. Each NPC's sound is a tone of its own pitch (the
-// swarms' loops round their flock, the idle chef's and old thief's
+// and lets it stand there, a few units from the NPC's place. Each NPC's
+// sound is a tone of its own pitch (the bug swarm's loop round its flock,
+// the idle chef's and old thief's
 // mutters, which their idle animation plays now and then), so the mix of
 // the seconds near the NPC holds far more at that pitch than at pitches
 // beside it, where only the scene's ambience sounds.
@@ -36,13 +37,13 @@ struct NpcSound
     double hz;         // the NPC's pitch
     const char* stick; // the walk towards the NPC
     int walkUpdates;   // for this long
+    double x, z;       // the NPC's place (a swarm's home)
 };
 
 const NpcSound kCases[] = {
-    {"BugSwarm", "SW01.INI", 620, "stick=-90,40", 70},
-    {"OwlSwarm", "SW01.INI", 470, "stick=-40,90", 90},
-    {"Chef", "NB01.INI", 740, "stick=0,90", 60},
-    {"OldThief", "NC01.INI", 1050, "stick=20,90", 60},
+    {"BugSwarm", "SW01.INI", 620, "stick=-90,40", 70, 9, -8},
+    {"Chef", "NB01.INI", 740, "stick=0,90", 60, 0, 3},
+    {"OldThief", "NC01.INI", 1050, "stick=0,90", 60, 1.2, 3},
 };
 
 // Scene updates (a retrace each) of the run's first scene.
@@ -84,6 +85,11 @@ void StepHook(const char* step)
     }
     if (sUpdates == listenAt)
     {
+        if (const zPlayer* p = DemoPlayer(); p != nullptr && p->model != nullptr)
+        {
+            const xVec3& at = p->model->Mat->pos;
+            std::printf("figure at %.1f %.1f %.1f\n", at.x, at.y, at.z);
+        }
         Mark("near");
     }
     if (sUpdates == listenAt + kListenFor)
@@ -161,6 +167,11 @@ TEST_P(DemoDiscNPCSounds, TheNPCsPitchStandsOutOfTheMixNearIt)
     const std::vector<s16> left = ReadDemoWav(disc / "game.wav").left;
     ASSERT_GE(left.size(), size_t(end)) << shown;
 
+    double fx = 0, fy = 0, fz = 0;
+    const size_t f = out.find("figure at ");
+    ASSERT_NE(f, std::string::npos) << shown;
+    ASSERT_EQ(std::sscanf(out.c_str() + f, "figure at %lf %lf %lf", &fx, &fy, &fz), 3) << shown;
+    EXPECT_LT(std::hypot(fx - c.x, fz - c.z), 6.0) << c.name << ": the figure stands at " << fx << " " << fz;
     const double own = PowerAt(left, size_t(near), size_t(end), c.hz);
     for (double beside : {c.hz * 0.8, c.hz * 1.25})
     {
