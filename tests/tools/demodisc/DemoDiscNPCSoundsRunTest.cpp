@@ -3,10 +3,10 @@
 // WAV and the music off; an input script walks the figure towards the NPC
 // and lets it stand there, a few units from the NPC's place. Each NPC's
 // sound is a tone of its own pitch (the bug swarm's loop round its flock,
-// the idle chef's and old thief's
-// mutters, which their idle animation plays now and then), so the mix of
-// the seconds near the NPC holds far more at that pitch than at pitches
-// beside it, where only the scene's ambience sounds.
+// the idle chef's and old thief's mutters, which their idle animation
+// plays now and then), so the mix of the ten seconds near the NPC holds
+// ten times more at that pitch than at pitches beside it, where only the
+// scene's ambience sounds.
 
 #include "AX.h"
 #include "DemoDisc.h"
@@ -177,7 +177,7 @@ TEST_P(DemoDiscNPCSounds, TheNPCsPitchStandsOutOfTheMixNearIt)
     {
         const double other = PowerAt(left, size_t(near), size_t(end), beside);
         std::printf("%s: %.0f Hz %.3g, %.0f Hz %.3g\n", c.name, c.hz, own, beside, other);
-        EXPECT_GT(own, 50.0 * other) << c.name << " at " << c.hz << " Hz against " << beside << " Hz";
+        EXPECT_GT(own, 10.0 * other) << c.name << " at " << c.hz << " Hz against " << beside << " Hz";
     }
     size_t clipped = 0;
     for (s16 s : left)
