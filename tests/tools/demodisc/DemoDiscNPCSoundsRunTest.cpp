@@ -1,12 +1,14 @@
 // The NPCs of the demo disc are heard: each case boots a scene with an NPC
 // by its own configuration file in a child process, its mix written to a
 // WAV and the music off; an input script walks the figure towards the NPC
-// and lets it stand there, a few units from the NPC's place. Each NPC's
-// sound is a tone of its own pitch (the bug swarm's loop round its flock,
-// the idle chef's and old thief's mutters, which their idle animation
-// plays now and then), so the mix of the ten seconds near the NPC holds
-// ten times more at that pitch than at pitches beside it, where only the
-// scene's ambience sounds.
+// (or, for HF01's thief, the figure is put by the crate the thief guards
+// and picks it up with X) and lets it stand there, a few units from the
+// NPC's place. Each NPC's sound is a tone of its own pitch (the bug
+// swarm's loop round its flock, the idle chef's and old thief's mutters,
+// which their idle animation plays now and then, the thief's alert as it
+// notices the crate taken), so the mix of the ten seconds from the end of
+// the walk holds ten times more at that pitch than at pitches beside it,
+// where only the scene's ambience sounds.
 
 #include "AX.h"
 #include "DemoDisc.h"
@@ -37,13 +39,17 @@ struct NpcSound
     double hz;         // the NPC's pitch
     const char* stick; // the walk towards the NPC
     int walkUpdates;   // for this long
+    const char* press; // a button pressed after the walk (or null)
     double x, z;       // the NPC's place (a swarm's home)
 };
 
 const NpcSound kCases[] = {
-    {"BugSwarm", "SW01.INI", 620, "stick=-90,40", 70, 9, -8},
-    {"Chef", "NB01.INI", 740, "stick=0,90", 60, 0, 3},
-    {"OldThief", "NC01.INI", 1050, "stick=0,90", 60, 1.2, 3},
+    {"BugSwarm", "SW01.INI", 620, "stick=-90,40", 70, nullptr, 9, -8},
+    {"Chef", "NB01.INI", 740, "stick=0,90", 60, nullptr, 0, 3},
+    {"OldThief", "NC01.INI", 1050, "stick=0,90", 60, nullptr, 1.2, 3},
+    // Placed by the crate the thief guards, the figure picks it up (X): the
+    // thief notices it.
+    {"Thief", "HF01.INI", 830, nullptr, 0, "btn=X", 0, 2},
 };
 
 // Scene updates (a retrace each) of the run's first scene.
@@ -70,18 +76,31 @@ void StepHook(const char* step)
         return;
     }
     const NpcSound& c = kCases[sCase];
-    const int listenAt = kWalkAt + c.walkUpdates + 30;
+    const int listenAt = kWalkAt + c.walkUpdates + 10;
     if (sUpdates == 1)
     {
-        const std::string walk = std::string("pad0 ") + c.stick;
         DemoInputScript s;
-        s.At(kWalkAt, walk.c_str()).At(kWalkAt + c.walkUpdates, "pad0 stick=0,0");
+        if (c.stick != nullptr)
+        {
+            const std::string walk = std::string("pad0 ") + c.stick;
+            s.At(kWalkAt, walk.c_str()).At(kWalkAt + c.walkUpdates, "pad0 stick=0,0");
+        }
+        if (c.press != nullptr)
+        {
+            const std::string press = std::string("pad0 ") + c.press;
+            s.At(kWalkAt + c.walkUpdates + 10, press.c_str()).At(kWalkAt + c.walkUpdates + 14, "pad0 btn=");
+        }
         s.At(listenAt + kListenFor + 10, "quit");
         s.Set("npc sounds");
     }
     if (sUpdates == kPadAt)
     {
         DemoGivePlayerItsPad(DemoPlayer());
+    }
+    if (sUpdates == kPadAt + 8 && c.stick == nullptr && DemoPlayer() != nullptr)
+    {
+        // Facing the crate, an arm's length south of it.
+        DemoPlayer()->LoadCheckPointB(xVec3{0.0f, 0.0f, 4.7f}, 0.0f);
     }
     if (sUpdates == listenAt)
     {
