@@ -1,12 +1,13 @@
 // The NPCs of the demo disc are heard: each case boots a scene with an NPC
 // by its own configuration file in a child process, its mix written to a
 // WAV and the music off; an input script walks the figure towards the NPC
-// (or, for HF01's thief, the figure is put by the crate the thief guards
-// and picks it up with X) and lets it stand there, a few units from the
-// NPC's place. Each NPC's sound is a tone of its own pitch (the bug
-// swarm's loop round its flock, the idle chef's and old thief's mutters,
-// which their idle animation plays now and then, the thief's alert as it
-// notices the crate taken), so the mix of the ten seconds from the end of
+// (or the figure is put by HF01's crate that the thief guards, and picks
+// it up with X, or past NG01's gate in reach of the guard) and lets it
+// stand there, a few units from the NPC's place. Each NPC's sound is a
+// tone of its own pitch (the bug swarm's loop round its flock, the idle
+// chef's and old thief's mutters, which their idle animation plays now
+// and then, the thief's alert as it notices the crate taken, the guard's
+// strike as it attacks), so the mix of the ten seconds from the end of
 // the walk holds ten times more at that pitch than at pitches beside it,
 // where only the scene's ambience sounds.
 
@@ -41,15 +42,18 @@ struct NpcSound
     int walkUpdates;   // for this long
     const char* press; // a button pressed after the walk (or null)
     double x, z;       // the NPC's place (a swarm's home)
+    double px, pz;     // without a walk, where the figure is put, facing +z
 };
 
 const NpcSound kCases[] = {
-    {"BugSwarm", "SW01.INI", 620, "stick=-90,40", 70, nullptr, 9, -8},
-    {"Chef", "NB01.INI", 740, "stick=0,90", 60, nullptr, 0, 3},
-    {"OldThief", "NC01.INI", 1050, "stick=0,90", 60, nullptr, 1.2, 3},
+    {"BugSwarm", "SW01.INI", 620, "stick=-90,40", 70, nullptr, 9, -8, 0, 0},
+    {"Chef", "NB01.INI", 740, "stick=0,90", 60, nullptr, 0, 3, 0, 0},
+    {"OldThief", "NC01.INI", 1050, "stick=0,90", 60, nullptr, 1.2, 3, 0, 0},
     // Placed by the crate the thief guards, the figure picks it up (X): the
     // thief notices it.
-    {"Thief", "HF01.INI", 830, nullptr, 0, "btn=X", 0, 2},
+    {"Thief", "HF01.INI", 830, nullptr, 0, "btn=X", 0, 2, 0, 4.7},
+    // Put past the gate, the figure is in reach of the guard on its beat.
+    {"Guard", "NG01.INI", 560, nullptr, 0, nullptr, 13, 9, 12, 6},
 };
 
 // Scene updates (a retrace each) of the run's first scene.
@@ -99,8 +103,7 @@ void StepHook(const char* step)
     }
     if (sUpdates == kPadAt + 8 && c.stick == nullptr && DemoPlayer() != nullptr)
     {
-        // Facing the crate, an arm's length south of it.
-        DemoPlayer()->LoadCheckPointB(xVec3{0.0f, 0.0f, 4.7f}, 0.0f);
+        DemoPlayer()->LoadCheckPointB(xVec3{f32(c.px), 0.0f, f32(c.pz)}, 0.0f);
     }
     if (sUpdates == listenAt)
     {
