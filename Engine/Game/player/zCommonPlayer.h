@@ -24,6 +24,7 @@ class zInteraction;
 struct zCombatAttack;
 struct xHierarchyBoundInitData;
 struct zSurfaceAsset;
+struct zFootstepsData;
 
 // Upgrade kinds and their levels.
 enum zCommonPlayerUpgradeType
@@ -87,11 +88,21 @@ struct StepFX
     // id) is looked up and played, without position, once for each foot
     // that stepped. Answers how many plays started.
     static s32 PlayStepSounds(u32 sound, bool stepA, bool stepB);
-    // The sound id of the footstep data in force: the last surface's
-    // off-surface data while they last, else the current surface's
-    // on-surface data; 0 for none.
+    // Follows the floor's surface (`now`, null off the floor): a surface
+    // left behind keeps its off-surface footsteps for its
+    // off_surface_time, counted down by dt; stepping back onto it while
+    // it lasts makes it current again.
+    void FollowSurface(const zSurfaceAsset* now, f32 dt);
+    // The footstep data in force: the last surface's off-surface data
+    // while they last, else the current surface's on-surface data; null
+    // for none.
+    const zFootstepsData* FootstepData() const;
+    // The sound id of those data; 0 for none.
     u32 FootstepSound() const;
 };
+
+// Animation states whose user flags carry this bit play no footsteps.
+constexpr u32 k_STATE_NO_FOOTSTEPS = 0x400;
 
 // Six floats: [0] unused by the movement, walk speed, run speed, walk
 // start, run start and full-run stick magnitudes.

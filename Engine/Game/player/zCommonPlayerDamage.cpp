@@ -865,11 +865,73 @@ s32 StepFX::PlayStepSounds(u32 sound, bool stepA, bool stepB)
     return played;
 }
 
+void StepFX::FollowSurface(const zSurfaceAsset* now, f32 dt)
+{
+    const auto countDown = [&] {
+        if (lastSurface != nullptr)
+        {
+            lastSurfaceTime -= dt;
+            if (lastSurfaceTime < 0.0f)
+            {
+                lastSurface = nullptr;
+                lastSurfaceTime = 0.0f;
+            }
+        }
+    };
+    // Leaving a surface: its off-surface footsteps go on for a while,
+    // unless another surface left before is still timing.
+    const auto leave = [&] {
+        if (currentSurface == nullptr)
+        {
+            return;
+        }
+        if (currentSurface->off_surface_time > 0.0f && lastSurface == nullptr)
+        {
+            lastSurface = currentSurface;
+            lastSurfaceTime = currentSurface->off_surface_time;
+        }
+        else
+        {
+            lastSurface = nullptr;
+            lastSurfaceTime = 0.0f;
+        }
+        currentSurface = nullptr;
+    };
+    if (now == nullptr)
+    {
+        leave();
+        countDown();
+    }
+    else if (now == currentSurface)
+    {
+        countDown();
+    }
+    else if (now == lastSurface)
+    {
+        currentSurface = lastSurface;
+        lastSurface = nullptr;
+        lastSurfaceTime = 0.0f;
+    }
+    else
+    {
+        leave();
+        currentSurface = now;
+    }
+}
+
+const zFootstepsData* StepFX::FootstepData() const
+{
+    if (lastSurface != nullptr && lastSurfaceTime > 0.0f)
+    {
+        return &lastSurface->off_surface;
+    }
+    return currentSurface != nullptr ? &currentSurface->on_surface : nullptr;
+}
+
 u32 StepFX::FootstepSound() const
 {
-    // The surfaces' footstep data arrive with the surface assets' full
-    // records; until then no surface names a step sound.
-    return 0;
+    const zFootstepsData* d = FootstepData();
+    return d != nullptr ? d->sound : 0;
 }
 
 void StepFX::Update_StepFX(f32 dt, s32 footBoneA, s32 toeBoneA, s32 footBoneB, s32 toeBoneB, zCommonPlayer* player)
@@ -878,17 +940,11 @@ void StepFX::Update_StepFX(f32 dt, s32 footBoneA, s32 toeBoneA, s32 footBoneB, s
     {
         return;
     }
-    // The surface under the player (footprint data come with the surface
-    // effects; only the change of surface is followed here).
+    // The surface under the player: a floor that collides, of a surface
+    // that is on.
     const bool onFloor = player->IsFloorColliding();
     const xSurface* surf = onFloor ? player->floor_surface : nullptr;
-    const zSurfaceAsset* now =
-        surf != nullptr && surf->state == 0 && surf->moprops != nullptr ? surf->moprops->asset : nullptr;
-    if (now != currentSurface)
-    {
-        lastSurface = currentSurface;
-        currentSurface = now;
-    }
+    FollowSurface(surf != nullptr && surf->state == 0 && surf->moprops != nullptr ? surf->moprops->asset : nullptr, dt);
 
     const xVec3 footA = player->get_bone_world_position(footBoneA);
     const xVec3 toeA = player->get_bone_world_position(toeBoneA);
@@ -901,7 +957,8 @@ void StepFX::Update_StepFX(f32 dt, s32 footBoneA, s32 toeBoneA, s32 footBoneB, s
     {
         return;
     }
-    if (stepA || stepB)
+    const xAnimState* state = player->CurrentState();
+    if ((stepA || stepB) && (state == nullptr || (state->UserFlags & k_STATE_NO_FOOTSTEPS) == 0))
     {
         PlayStepSounds(FootstepSound(), stepA, stepB);
     }

@@ -8,6 +8,7 @@
 #include "xParticleBatch.h"
 #include "xSerial.h"
 #include "xString.h"
+#include "xSurface.h"
 #include "zCombat.h"
 #include "zCommonPlayer.h"
 #include "zEconomics.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -264,6 +266,45 @@ TEST_F(CommonPlayerDamage, AStepNeedsTheToeUpAndAMetreOfTravel)
         EXPECT_EQ(StepFX::Update_StepFXDetect(foot, pos, toe, floor), c.steps) << c.toeY << " " << c.footX;
     }
     EXPECT_FLOAT_EQ(foot.last_emit_position.x, 1.2f);
+}
+
+TEST(StepSurfaces, ALeftSurfaceKeepsItsOffSurfaceFootstepsForItsTime)
+{
+    // A leaves wet steps for half a second; B none.
+    zSurfaceAsset a{}, b{};
+    a.on_surface.sound = 1;
+    a.off_surface.sound = 2;
+    a.off_surface_time = 0.5f;
+    b.on_surface.sound = 3;
+    b.off_surface.sound = 4;
+    struct Case
+    {
+        const zSurfaceAsset* now;
+        f32 dt;
+        u32 sound;
+    };
+    const Case walk[] = {
+        {&a, 0.1f, 1},      // on A
+        {nullptr, 0.1f, 2}, // off the floor: A's off-surface steps, 0.4 s left
+        {nullptr, 0.3f, 2}, // 0.1 s left
+        {&a, 0.1f, 1},      // back on A while it lasts: current again
+        {&b, 0.1f, 2},      // onto B: A's off-surface steps go on
+        {&b, 0.6f, 3},      // A's time runs out: B's own
+        {nullptr, 0.1f, 0}, // B leaves nothing behind
+        {&a, 0.1f, 1},      //
+        {&b, 0.1f, 2},      // A timing...
+        {nullptr, 0.1f, 0}, // ...and leaving B while it does clears both
+        {&a, 0.1f, 1},      //
+        {nullptr, 0.6f, 0}, // A's half second gone in one frame
+    };
+    StepFX fx{};
+    fx.Init_StepFX();
+    EXPECT_EQ(fx.FootstepData(), nullptr);
+    for (size_t i = 0; i < std::size(walk); i++)
+    {
+        fx.FollowSurface(walk[i].now, walk[i].dt);
+        EXPECT_EQ(fx.FootstepSound(), walk[i].sound) << "step " << i;
+    }
 }
 
 TEST(HitSourceCodes, ModelParametersNameSoundsByTheSourcesCode)

@@ -1,0 +1,224 @@
+// The NPCs of the demo disc are heard: each case boots a scene with an NPC
+// by its own configuration file in a child process, its mix written to a
+// WAV and the music off; an input script walks the figure towards the NPC
+// (or the figure is put by HF01's crate that the thief guards, and picks
+// it up with X, or past NG01's gate in reach of the guard) and lets it
+// stand there, a few units from the NPC's place. Each NPC's sound is a
+// tone of its own pitch (the bug swarm's loop round its flock, the idle
+// chef's and old thief's mutters, which their idle animation plays now
+// and then, the thief's alert as it notices the crate taken, the guard's
+// strike as it attacks), so the mix of the ten seconds from the end of
+// the walk holds ten times more at that pitch than at pitches beside it,
+// where only the scene's ambience sounds.
+
+#include "AX.h"
+#include "DemoDisc.h"
+#include "DemoDiscRun.h"
+#include "DemoDiscWav.h"
+#include "ProgramDiscRun.h"
+#include "ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+const char* const kChildEnv = "DEMODISC_NPC_SOUNDS_CHILD";
+
+struct NpcSound
+{
+    const char* name;
+    const char* ini;
+    double hz;         // the NPC's pitch
+    const char* stick; // the walk towards the NPC
+    int walkUpdates;   // for this long
+    const char* press; // a button pressed after the walk (or null)
+    double x, z;       // the NPC's place (a swarm's home)
+    double px, pz;     // without a walk, where the figure is put, facing +z
+};
+
+const NpcSound kCases[] = {
+    {"BugSwarm", "SW01.INI", 620, "stick=-90,40", 70, nullptr, 9, -8, 0, 0},
+    {"Chef", "NB01.INI", 740, "stick=0,90", 60, nullptr, 0, 3, 0, 0},
+    {"OldThief", "NC01.INI", 1050, "stick=0,90", 60, nullptr, 1.2, 3, 0, 0},
+    // Placed by the crate the thief guards, the figure picks it up (X): the
+    // thief notices it.
+    {"Thief", "HF01.INI", 830, nullptr, 0, "btn=X", 0, 2, 0, 4.7},
+    // Put past the gate, the figure is in reach of the guard on its beat.
+    {"Guard", "NG01.INI", 560, nullptr, 0, nullptr, 13, 9, 12, 6},
+};
+
+// Scene updates (a retrace each) of the run's first scene.
+constexpr int kPadAt = 20;
+constexpr int kWalkAt = 60;
+constexpr int kListenFor = 600; // ten seconds near the NPC
+constexpr size_t kBlock = 3200; // 100 ms at 32 kHz: 10 Hz a bin
+
+int sCase = 0;
+int sUpdates = 0;
+int sSceneInits = 0;
+
+void Mark(const char* what)
+{
+    std::printf("%s at mix %llu\n", what, (unsigned long long)ax_internal::FramesMixed());
+    std::fflush(stdout);
+}
+
+void StepHook(const char* step)
+{
+    DemoDrawNothingAtFirst();
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    {
+        return;
+    }
+    const NpcSound& c = kCases[sCase];
+    const int listenAt = kWalkAt + c.walkUpdates + 10;
+    if (sUpdates == 1)
+    {
+        DemoInputScript s;
+        if (c.stick != nullptr)
+        {
+            const std::string walk = std::string("pad0 ") + c.stick;
+            s.At(kWalkAt, walk.c_str()).At(kWalkAt + c.walkUpdates, "pad0 stick=0,0");
+        }
+        if (c.press != nullptr)
+        {
+            const std::string press = std::string("pad0 ") + c.press;
+            s.At(kWalkAt + c.walkUpdates + 10, press.c_str()).At(kWalkAt + c.walkUpdates + 14, "pad0 btn=");
+        }
+        s.At(listenAt + kListenFor + 10, "quit");
+        s.Set("npc sounds");
+    }
+    if (sUpdates == kPadAt)
+    {
+        DemoGivePlayerItsPad(DemoPlayer());
+    }
+    if (sUpdates == kPadAt + 8 && c.stick == nullptr && DemoPlayer() != nullptr)
+    {
+        DemoPlayer()->LoadCheckPointB(xVec3{f32(c.px), 0.0f, f32(c.pz)}, 0.0f);
+    }
+    if (sUpdates == listenAt)
+    {
+        if (const zPlayer* p = DemoPlayer(); p != nullptr && p->model != nullptr)
+        {
+            const xVec3& at = p->model->Mat->pos;
+            std::printf("figure at %.1f %.1f %.1f\n", at.x, at.y, at.z);
+        }
+        Mark("near");
+    }
+    if (sUpdates == listenAt + kListenFor)
+    {
+        Mark("end");
+    }
+}
+
+// The power of `hz` in the samples from `at`, summed over 100 ms blocks.
+double PowerAt(const std::vector<s16>& s, size_t from, size_t to, double hz)
+{
+    const double w = 2.0 * M_PI * hz / 32000.0, k = 2.0 * std::cos(w);
+    double sum = 0;
+    for (size_t at = from; at + kBlock <= to && at + kBlock <= s.size(); at += kBlock)
+    {
+        double s1 = 0, s2 = 0;
+        for (size_t i = 0; i < kBlock; i++)
+        {
+            const double s0 = s[at + i] + k * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        sum += s1 * s1 + s2 * s2 - k * s1 * s2;
+    }
+    return sum;
+}
+
+long long MixOf(const std::string& out, const char* what)
+{
+    const std::string key = std::string(what) + " at mix ";
+    const size_t at = out.find(key);
+    return at == std::string::npos ? -1 : std::atoll(out.c_str() + at + key.size());
+}
+} // namespace
+
+TEST(DemoDiscNPCSoundsChild, Run)
+{
+    const char* value = std::getenv(kChildEnv);
+    if (!value)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscNPCSounds";
+    }
+    const std::string v = value;
+    const size_t space = v.find(' ');
+    ASSERT_NE(space, std::string::npos);
+    sCase = std::atoi(v.substr(0, space).c_str());
+    ASSERT_LT(size_t(sCase), std::size(kCases));
+    ProgramDiscPlayIni(v.substr(space + 1), kCases[sCase].ini, 3000, StepHook, nullptr, "game.wav", "NoMusic=1\n");
+    FAIL() << "the outer loop returned";
+}
+
+class DemoDiscNPCSounds : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(DemoDiscNPCSounds, TheNPCsPitchStandsOutOfTheMixNearIt)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    const NpcSound& c = kCases[GetParam()];
+    std::string buf = "/tmp/demonpcsounds.XXXXXX";
+    ASSERT_NE(mkdtemp(buf.data()), nullptr);
+    const fs::path disc = buf;
+    const std::string out =
+        RunTestChild(kChildEnv, std::to_string(GetParam()) + " " + disc.string(), "DemoDiscNPCSoundsChild.Run");
+    const std::string shown = out.size() > 3000 ? out.substr(out.size() - 3000) : out;
+    const long long near = MixOf(out, "near"), end = MixOf(out, "end");
+    ASSERT_GE(near, 0) << shown;
+    ASSERT_GT(end, near) << shown;
+    const std::vector<s16> left = ReadDemoWav(disc / "game.wav").left;
+    ASSERT_GE(left.size(), size_t(end)) << shown;
+
+    double fx = 0, fy = 0, fz = 0;
+    const size_t f = out.find("figure at ");
+    ASSERT_NE(f, std::string::npos) << shown;
+    ASSERT_EQ(std::sscanf(out.c_str() + f, "figure at %lf %lf %lf", &fx, &fy, &fz), 3) << shown;
+    EXPECT_LT(std::hypot(fx - c.x, fz - c.z), 6.0) << c.name << ": the figure stands at " << fx << " " << fz;
+    const double own = PowerAt(left, size_t(near), size_t(end), c.hz);
+    for (double beside : {c.hz * 0.8, c.hz * 1.25})
+    {
+        const double other = PowerAt(left, size_t(near), size_t(end), beside);
+        std::printf("%s: %.0f Hz %.3g, %.0f Hz %.3g\n", c.name, c.hz, own, beside, other);
+        EXPECT_GT(own, 10.0 * other) << c.name << " at " << c.hz << " Hz against " << beside << " Hz";
+    }
+    size_t clipped = 0;
+    for (s16 s : left)
+    {
+        clipped += s >= 32767 || s <= -32768;
+    }
+    EXPECT_EQ(clipped, 0u) << "samples at full scale";
+    if (!::testing::Test::HasFailure())
+    {
+        std::error_code ec;
+        fs::remove_all(disc, ec);
+    }
+    else
+    {
+        std::printf("disc kept in %s\n", disc.c_str());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NPCs, DemoDiscNPCSounds, ::testing::Range(0, int(std::size(kCases))),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(kCases[info.param].name);
+                         });
