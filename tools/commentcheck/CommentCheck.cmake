@@ -21,8 +21,9 @@ get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 # Lower-case phrases; a line is read only when it holds one of their
 # distinctive words, so most files cost a single scan.
 set(phrases "not built yet" "not in yet" "none exist yet" "stand-in" "so far only" "not implemented yet"
-  "is not built" "are not built" "isn't built" "aren't built")
-set(coarse "[Nn][Oo]?'?[Tt] [Bb][Uu][Ii][Ll][Tt]|[Bb][Uu][Ii][Ll][Tt] [Yy][Ee][Tt]|[Ii][Nn] [Yy][Ee][Tt]|[Ee][Xx][Ii][Ss][Tt] [Yy][Ee][Tt]|[Ss][Tt][Aa][Nn][Dd]-[Ii][Nn]|[Ff][Aa][Rr] [Oo][Nn][Ll][Yy]|[Ii][Mm][Pp][Ll][Ee][Mm][Ee][Nn][Tt][Ee][Dd] [Yy][Ee][Tt]")
+  "is not built" "are not built" "isn't built" "aren't built" "no behaviour yet" "no behavior yet" "function yet"
+  "in the program yet" "of its own yet")
+set(coarse "[Nn][Oo]?'?[Tt] [Bb][Uu][Ii][Ll][Tt]|[Bb][Uu][Ii][Ll][Tt] [Yy][Ee][Tt]|[NnRrMm] [Yy][Ee][Tt]|[Ee][Xx][Ii][Ss][Tt] [Yy][Ee][Tt]|[Ss][Tt][Aa][Nn][Dd]-[Ii][Nn]|[Ff][Aa][Rr] [Oo][Nn][Ll][Yy]|[Ii][Mm][Pp][Ll][Ee][Mm][Ee][Nn][Tt][Ee][Dd] [Yy][Ee][Tt]")
 
 file(GLOB_RECURSE sources LIST_DIRECTORIES false RELATIVE "${ROOT}"
   "${ROOT}/Engine/*.h" "${ROOT}/Engine/*.cpp" "${ROOT}/Engine/*.inc" "${ROOT}/Engine/*.c"

@@ -1062,7 +1062,7 @@ void zCombatEffects::PunchEffect::Init()
     if (sStreakTemplate != nullptr)
     {
         xFXRibbon::set_default_config(sStreakTemplate);
-        xFXRibbon::add_tweaks(sStreakTemplate, "punch_streak");
+        xFXRibbon::add_tweaks(sStreakTemplate, nullptr, "punch_streak", nullptr, nullptr);
     }
     ApplyStreakConfig();
     if (!sStreakTweaksAdded)

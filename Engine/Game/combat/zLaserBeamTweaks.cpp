@@ -48,10 +48,23 @@ zLaserBeam& Beam(const tweak_info& ti)
     return *static_cast<zLaserBeam*>(ti.context);
 }
 
+// The beam's ribbon has its own entries below the beam's.
+void AddRibbonTweaks(zLaserBeam& b)
+{
+    if (b.ribbon == nullptr || b.debug == nullptr)
+    {
+        return;
+    }
+    char prefix[128];
+    std::snprintf(prefix, sizeof(prefix), "FX|Laser Beam|%s|FX Ribbon|", b.debug->name);
+    xFXRibbon::add_tweaks(b.ribbon, prefix, b.debug->name, nullptr, nullptr);
+}
+
 void OnReload(const tweak_info& ti)
 {
     zLaserBeam& b = Beam(ti);
     b.reload_asset();
+    AddRibbonTweaks(b); // a reload may have given the beam its ribbon
 }
 void OnSwitch(const tweak_info& ti)
 {
@@ -254,6 +267,7 @@ void zLaserBeam::add_tweaks()
     n = zSceneGetTextureTweakMap(labels, ids);
     AddPick(path("beam|texture"), &a.beam.texture, n, labels, ids, &kReload, this);
     AddPick(path("ribbon|texture"), &a.ribbon.texture, n, labels, ids, &kReload, this);
+    AddRibbonTweaks(*this);
     refresh_color_anim_tweaks();
 }
 

@@ -37,13 +37,7 @@ const char* const sAutoAnimNames[XENT_ANIM_NOMORE] = {"Idle01", "Anim02", "Anim0
         {                                                                                                              \
             return true;                                                                                               \
         }                                                                                                              \
-        static bool reported_ = false;                                                                                 \
-        if (!reported_)                                                                                                \
-        {                                                                                                              \
-            reported_ = true;                                                                                          \
-            DBprintf(DBML_VALID, "%s(%d) : (%s) in '%s'\n", __FILE_NAME__, __LINE__, #cond, __FUNCTION__);             \
-            xDebugValidateFailed();                                                                                    \
-        }                                                                                                              \
+        xVALIDATE_REPORT_ONCE(#cond);                                                                                  \
         return false;                                                                                                  \
     }())
 #else

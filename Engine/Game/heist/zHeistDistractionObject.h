@@ -5,8 +5,8 @@
 // the context button. After a delay one guard is sent to a move point and
 // kept there for a set time; when its wait ends the guard ends the
 // interaction, which can then be used again. The interaction object
-// manager owns the distraction manager and an objective manager that has
-// no behaviour yet.
+// manager owns the distraction manager and an objective manager, whose
+// set-up, update and overlay steps do nothing.
 
 #include "zInteraction.h"
 

@@ -36,21 +36,7 @@ const xPKRSchemaStep s_egenSchema[] = {
 
 // Reports a link whose destination cannot carry an arc: once per site and
 // program run, at the validation level.
-#ifdef X_DEBUG
-#define ZEGEN_REPORT_ONCE(text)                                                                                        \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        static bool reported_ = false;                                                                                 \
-        if (!reported_)                                                                                                \
-        {                                                                                                              \
-            reported_ = true;                                                                                          \
-            DBprintf(DBML_VALID, "%s(%d) : (" text ") in '%s'\n", __FILE_NAME__, __LINE__, __FUNCTION__);              \
-            xDebugValidateFailed();                                                                                    \
-        }                                                                                                              \
-    } while (0)
-#else
-#define ZEGEN_REPORT_ONCE(text) ((void)0)
-#endif
+#define ZEGEN_REPORT_ONCE(text) xVALIDATE_REPORT_ONCE(text)
 
 bool IsEntity(const xBase* b)
 {

@@ -2,6 +2,7 @@
 
 #include "xAnim.h"
 #include "xDebug.h"
+#include "xDebugMode.h"
 #include "xEntRender.h"
 #include "xEntUpdate.h"
 #include "xEvent.h"
@@ -31,7 +32,7 @@
 
 namespace zNPC
 {
-u32 DM_NPC = 0;
+s32 DM_NPC = -1;
 u8 update_npcs = 1;
 s32 sNPCHitPoints[NPC_TYPE_COUNT][2] = {{0, 0}, {1, 1}, {0, 0}};
 f32 zNPCFreezeTimeTable[NPC_TYPE_COUNT][2] = {};
@@ -39,8 +40,12 @@ f32 zNPCThawTimeTable[NPC_TYPE_COUNT][2] = {};
 
 void init_system()
 {
-    // The NPC debug mode has no pages of its own yet; its handle is kept.
-    DM_NPC = xStrHash("DM_NPC");
+    // Every scene start comes here; the mode is registered once a run (a
+    // second registration would be refused and lose the handle).
+    if (DM_NPC < 0)
+    {
+        DM_NPC = xDebugModeAdd("DM_NPC", nullptr);
+    }
 }
 } // namespace zNPC
 

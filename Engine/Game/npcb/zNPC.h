@@ -56,8 +56,8 @@ enum ezBlockDir
 };
 
 void init_system();
-// The NPC debug mode registered by init_system.
-extern u32 DM_NPC;
+// The NPC debug mode registered by init_system (its virtual id, -1 before).
+extern s32 DM_NPC;
 
 // An animation's sound reference: the sound group of the first variant and
 // the number of variants whose ids follow on.

@@ -9,6 +9,7 @@
 #include "xCollide.h"
 #include "xCollideEnv.h"
 #include "xDebug.h"
+#include "xDebugMode.h"
 #include "xEntDrive.h"
 #include "xEntUpdate.h"
 #include "xEvent.h"
@@ -85,7 +86,7 @@ void zNPCCommon::timestep(xScene* sc, f32 dt)
                 xShadowSimple_Add(simpShadow, &model->Mat[bone], shadow_radius, 1.0f);
             }
         }
-        if (npc_selection)
+        if (npc_selection || (DM_NPC >= 0 && xDebugModeGet() == DM_NPC))
         {
             debug_display();
             debug_render();

@@ -81,20 +81,7 @@ const xPKRSchemaStep s_platSchema[] = {xPKRS_Array(1, xEntAssetSchema),
                                        xPKRS_End()};
 
 // Once-only development check lines.
-#ifdef X_DEBUG
-#define ZPLAT_CHECK_ONCE(text)                                                                                         \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        static bool reported_ = false;                                                                                 \
-        if (!reported_)                                                                                                \
-        {                                                                                                              \
-            reported_ = true;                                                                                          \
-            DBprintf(DBML_VALID, "%s(%d) : (" text ") in '%s'\n", __FILE_NAME__, __LINE__, __FUNCTION__);              \
-        }                                                                                                              \
-    } while (0)
-#else
-#define ZPLAT_CHECK_ONCE(text) ((void)0)
-#endif
+#define ZPLAT_CHECK_ONCE(text) xVALIDATE_REPORT_ONCE(text)
 
 zPlatform* AsPlat(xEnt* ent)
 {

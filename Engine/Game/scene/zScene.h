@@ -117,9 +117,9 @@ void* zSceneRecordOf(xBase* head)
     return static_cast<T*>(head);
 }
 
-// One row of sInitTable. A row whose kind has no creation function yet
-// (`func` null) creates nothing: its objects are counted and leave empty
-// entries at the end of `base`, as lob masters do.
+// One row of sInitTable. A row whose creation function makes nothing (the
+// lob masters') still has its objects counted: they leave empty entries at
+// the end of `base`.
 struct zSceneObjectInstanceDesc
 {
     const char* name;

@@ -293,9 +293,8 @@ u32 zSceneInitFunc_Surface(zScene* s, zSceneObjectInstanceDesc* desc, u32 index)
     return index;
 }
 
-// Kinds whose creation function or initialiser belongs to a subsystem not
-// in the program yet have no creation function here: their objects are
-// counted and create nothing.
+// The object kinds with an asset type of their own. Objects are created,
+// and enter the entity lists, in row order.
 zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
     {"Trig", eBaseTypeTrigger, xFourCC("TRIG"), (u32)sizeof(zEntTrigger), zSceneInitFunc_DefaultEnt, zEntTriggerInit,
      nullptr, nullptr, nullptr},
@@ -362,9 +361,8 @@ zSceneObjectInstanceDesc sInitTable[k_ZSCENE_INIT_TABLE_ROWS + 1] = {
     {nullptr, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
-// Kinds whose loader belongs to a subsystem not in the program yet have no
-// loader and no record size here: their assets are counted and create
-// nothing.
+// The kinds stored as dynamic assets, told apart by the hash of their type
+// name.
 const dynamic_type_data dynamic_types[k_ZSCENE_DYNAMIC_TYPE_ROWS] = {
     {"hud:model", eBaseTypeHUD_model, (u32)sizeof(xhud::widget_chunk<xhud::model_widget>), 0, xhud::model_widget::load,
      nullptr, nullptr},

@@ -151,8 +151,8 @@ zUICustom* zUICustomAllocate(u32 type, zUI* ui)
         // Only the loading screen's elements carry a line drawing.
         return globals.InitializingLoadingScreen ? new zUICustomWireframe(ui) : nullptr;
     default:
-        // The other screens' behaviours are not in the program yet: their
-        // elements work from their assets alone.
+        // Any other type id has no behaviour class: its elements work from
+        // their assets alone.
         return nullptr;
     }
 }

@@ -18,7 +18,12 @@ set(expected
   "Platform/b/Kit.cpp:2: comment marks unfinished work (\"not in yet\")"
   "Platform/b/Kit.cpp:4: comment marks unfinished work (\"is not built\")"
   "Platform/b/Kit.cpp:6: comment marks unfinished work (\"aren't built\")"
-  "tools/c/Tool.cpp:3: comment marks unfinished work (\"not implemented yet\")")
+  "tools/c/Tool.cpp:3: comment marks unfinished work (\"not implemented yet\")"
+  "Engine/a/Marked.h:11: comment marks unfinished work (\"no behaviour yet\")"
+  "Engine/a/Marked.h:12: comment marks unfinished work (\"no behavior yet\")"
+  "Engine/a/Marked.cpp:7: comment marks unfinished work (\"function yet\")"
+  "Platform/b/Kit.cpp:7: comment marks unfinished work (\"in the program yet\")"
+  "tools/c/Tool.cpp:6: comment marks unfinished work (\"of its own yet\")")
 foreach(e IN LISTS expected)
   string(FIND "${out}" "${e}" at)
   if(at EQUAL -1)
@@ -33,6 +38,6 @@ list(LENGTH expected m)
 if(NOT n EQUAL m)
   message(FATAL_ERROR "expected ${m} marks, found ${n}:\n${out}")
 endif()
-if(NOT out MATCHES "8 comment\\(s\\) mark unfinished work")
+if(NOT out MATCHES "13 comment\\(s\\) mark unfinished work")
   message(FATAL_ERROR "the summary does not count the marks:\n${out}")
 endif()

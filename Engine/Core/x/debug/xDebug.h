@@ -178,34 +178,36 @@ int xDebug_Discard(...);
 
 #endif // X_DEBUG
 
-// A data-validation check: when `cond` fails, the development build reports
-// it once per site (at DBML_VALID) and calls xDebugValidateFailed; every
-// build then returns from the enclosing function with the given value.
+// A failed check's report, made once per site: the development build prints
+// `text` (the check's own words) with the file, line and function at
+// DBML_VALID and calls xDebugValidateFailed; other builds do nothing.
 #ifdef X_DEBUG
-#define xVALIDATE(cond, ...)                                                                                           \
+#define xVALIDATE_REPORT_ONCE(text)                                                                                    \
     do                                                                                                                 \
     {                                                                                                                  \
-        if (!(cond))                                                                                                   \
+        static bool xvalidate_reported_ = false;                                                                       \
+        if (!xvalidate_reported_)                                                                                      \
         {                                                                                                              \
-            static bool xvalidate_reported_ = false;                                                                   \
-            if (!xvalidate_reported_)                                                                                  \
-            {                                                                                                          \
-                xvalidate_reported_ = true;                                                                            \
-                DBprintf(DBML_VALID, "%s(%d) : (%s) in '%s'\n", __FILE_NAME__, __LINE__, #cond, __FUNCTION__);         \
-                xDebugValidateFailed();                                                                                \
-            }                                                                                                          \
-            return __VA_ARGS__;                                                                                        \
+            xvalidate_reported_ = true;                                                                                \
+            DBprintf(DBML_VALID, "%s(%d) : (%s) in '%s'\n", __FILE_NAME__, __LINE__, text, __FUNCTION__);              \
+            xDebugValidateFailed();                                                                                    \
         }                                                                                                              \
     } while (0)
 #else
+#define xVALIDATE_REPORT_ONCE(text) ((void)0)
+#endif
+
+// A data-validation check: when `cond` fails, its text is reported once per
+// site and every build returns from the enclosing function with the given
+// value.
 #define xVALIDATE(cond, ...)                                                                                           \
     do                                                                                                                 \
     {                                                                                                                  \
         if (!(cond))                                                                                                   \
         {                                                                                                              \
+            xVALIDATE_REPORT_ONCE(#cond);                                                                              \
             return __VA_ARGS__;                                                                                        \
         }                                                                                                              \
     } while (0)
-#endif
 
 #endif // XDEBUG_H

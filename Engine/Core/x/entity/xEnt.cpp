@@ -419,13 +419,7 @@ constexpr u32 XMODEL_PIPE_NO_SHADOW_REC = 0x0000FF00;
     {                                                                                                                  \
         if (!(cond))                                                                                                   \
         {                                                                                                              \
-            static bool reported_ = false;                                                                             \
-            if (!reported_)                                                                                            \
-            {                                                                                                          \
-                reported_ = true;                                                                                      \
-                DBprintf(DBML_VALID, "%s(%d) : (%s) in '%s'\n", __FILE_NAME__, __LINE__, #cond, __FUNCTION__);         \
-                xDebugValidateFailed();                                                                                \
-            }                                                                                                          \
+            xVALIDATE_REPORT_ONCE(#cond);                                                                              \
         }                                                                                                              \
     } while (0)
 #else

@@ -184,11 +184,32 @@ bool CurveUsable(const xResponseCurve* c)
 }
 
 #ifdef X_DEBUG
+// A test's texture: a pick list of the scene's textures (an asset id entry
+// without one, as in tests without scene tweaks).
+void AddTexturePick(const char* name, u32* id)
+{
+    const char** labels = nullptr;
+    u32* ids = nullptr;
+    const int n = zSceneGetTextureTweakMap(labels, ids);
+    if (n > 0 && labels != nullptr && ids != nullptr)
+    {
+        xDebugAddSelectTweak(name, reinterpret_cast<unsigned int*>(id), labels, ids, unsigned(n), nullptr, nullptr, 0);
+    }
+    else
+    {
+        xDebugAddTweak(name, reinterpret_cast<unsigned int*>(id), 0u, 0xffffffffu, nullptr, nullptr, 0);
+    }
+}
+
 bool sTweaksAdded = false;
+// Once a run; each later scene gives the two texture entries its own list
+// (the lists live in the scene's memory).
 void AddTweaks()
 {
     if (sTweaksAdded)
     {
+        AddTexturePick("FX|Decals|debug::cast_test::texture", &sTests.cast_texture);
+        AddTexturePick("FX|Decals|debug::emit_test::texture", &sTests.emit_texture);
         return;
     }
     sTweaksAdded = true;
@@ -218,7 +239,7 @@ void AddTweaks()
     xDebugAddTweak("FX|Decals|debug::cast_test::sweep_speed", &t.cast_sweep_speed, 0.0f, 100.0f, nullptr, nullptr, 0);
     xDebugAddSelectTweak("FX|Decals|debug::cast_test::blend_mode", &t.cast_blend_mode, kBlendLabels, kBlendValues, 3,
                          nullptr, nullptr, 0);
-    xDebugAddTweak("FX|Decals|debug::cast_test::texture", &t.cast_texture, 0u, 0xffffffffu, nullptr, nullptr, 0);
+    AddTexturePick("FX|Decals|debug::cast_test::texture", &t.cast_texture);
     xDebugAddTweak("FX|Decals|debug::emit_test::cycle", &t.emit_cycle, nullptr, nullptr, 0);
     xDebugAddTweak("FX|Decals|debug::emit_test::life", &t.emit_life, 0.0f, 100.0f, nullptr, nullptr, 0);
     xDebugAddTweak("FX|Decals|debug::emit_test::size", &t.emit_size, 0.0f, 100.0f, nullptr, nullptr, 0);
@@ -226,7 +247,7 @@ void AddTweaks()
     xDebugAddTweak("FX|Decals|debug::emit_test::dist_max", &t.emit_dist_max, 0.0f, 100.0f, nullptr, nullptr, 0);
     xDebugAddSelectTweak("FX|Decals|debug::emit_test::blend_mode", &t.emit_blend_mode, kBlendLabels, kBlendValues, 3,
                          nullptr, nullptr, 0);
-    xDebugAddTweak("FX|Decals|debug::emit_test::texture", &t.emit_texture, 0u, 0xffffffffu, nullptr, nullptr, 0);
+    AddTexturePick("FX|Decals|debug::emit_test::texture", &t.emit_texture);
     static const tweak_callback kGo = tweak_callback::create(nullptr, [](const tweak_info&) { emit_test_go(); });
     static const tweak_callback kClear = tweak_callback::create(nullptr, [](const tweak_info&) { emit_test_clear(); });
     xDebugAddTweak("FX|Decals|debug::emit_test::Emit from Camera", "Go!", &kGo, nullptr, 0);

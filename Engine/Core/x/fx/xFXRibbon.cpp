@@ -444,7 +444,9 @@ struct DebugInfo
 {
     ribbon* owner;
     char name[32];
-    char prefix[48];
+    char prefix[128];
+    const tweak_callback* cb; // the owner's hooks, told of each change
+    void* cb_context;
     xFXRibbon::config cfg;
     xFXRibbon::curve_node curve[kDebugCurveMax];
     unsigned int curve_size;
@@ -575,6 +577,12 @@ void DebugChanged(const tweak_info& ti)
     r->cfg = c;
     r->has_cfg = true;
     Apply(r);
+    if (d->cb != nullptr && d->cb->on_change != nullptr)
+    {
+        tweak_info owner = ti;
+        owner.context = d->cb_context;
+        d->cb->on_change(owner);
+    }
 }
 const tweak_callback kDebugChanged = tweak_callback::create_change(DebugChanged);
 
@@ -707,7 +715,7 @@ void DebugSceneEnter()
     {
         r->index = -1;
         xFXRibbon::set_default_config(r);
-        xFXRibbon::add_tweaks(r, "Dummy");
+        xFXRibbon::add_tweaks(r, nullptr, "Dummy", nullptr, nullptr);
     }
 }
 #else
@@ -862,7 +870,7 @@ const xFXRibbon::config* xFXRibbon::get_config(const ribbon* r)
 }
 
 #ifdef X_DEBUG
-void xFXRibbon::add_tweaks(ribbon* r, const char* name)
+void xFXRibbon::add_tweaks(ribbon* r, const char* prefix, const char* name, const tweak_callback* cb, void* context)
 {
     if (r == nullptr)
     {
@@ -881,8 +889,17 @@ void xFXRibbon::add_tweaks(ribbon* r, const char* name)
     {
         std::snprintf(d->name, sizeof(d->name), "0x%08x", u32(reinterpret_cast<std::uintptr_t>(r)));
     }
-    std::snprintf(d->prefix, sizeof(d->prefix), "FX|Ribbon|%s|", d->name);
-    char path[160];
+    if (prefix != nullptr && prefix[0] != '\0')
+    {
+        std::snprintf(d->prefix, sizeof(d->prefix), "%s", prefix);
+    }
+    else
+    {
+        std::snprintf(d->prefix, sizeof(d->prefix), "FX|Ribbon|%s|", d->name);
+    }
+    d->cb = cb;
+    d->cb_context = context;
+    char path[192]; // the prefix and the longest leaf
     auto at = [&](const char* leaf) {
         std::snprintf(path, sizeof(path), "%s%s", d->prefix, leaf);
         return path;
@@ -927,7 +944,7 @@ void xFXRibbon::add_tweaks(ribbon* r, const char* name)
                    DTF_BUFFER);
 }
 #else
-void xFXRibbon::add_tweaks(ribbon*, const char*)
+void xFXRibbon::add_tweaks(ribbon*, const char*, const char*, const tweak_callback*, void*)
 {
 }
 #endif

@@ -12,6 +12,8 @@
 
 struct RwRaster;
 
+struct tweak_callback;
+
 namespace xFXRibbon
 {
 // Scene entry: fresh joint memory and activity records (scene heap).
@@ -75,7 +77,11 @@ void set_default_config(ribbon* r);
 void set_config(ribbon* r, const config& cfg);
 // The ribbon's configuration, or null.
 const config* get_config(const ribbon* r);
-void add_tweaks(ribbon* r, const char* prefix);
+// The ribbon's development tweaks, under `prefix` when one is given, else
+// under "FX|Ribbon|<name>|" (the ribbon's address without a name). Each
+// change goes back to the ribbon and then to `cb`'s change hook, with
+// `context` (either may be null).
+void add_tweaks(ribbon* r, const char* prefix, const char* name, const tweak_callback* cb, void* context);
 // The ribbon's test spiral is running (development builds).
 bool need_update(const ribbon* r);
 // Appends a joint.

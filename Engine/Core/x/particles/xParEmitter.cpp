@@ -18,6 +18,7 @@
 #include "zBase.h"
 #include "zGameCalls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -51,11 +52,16 @@ f32 Dist2(const xVec3& a, const xVec3& b)
     return x * x + y * y + z * z;
 }
 
-// The properties' interpolated values, in record order.
-xParInterp* Interps(xParEmitterPropsAsset* p, s32& n)
+// The properties' interpolated values, in record order: rate, life, the
+// two sizes, the birth and death colours, the velocity scale and angle.
+constexpr s32 kInterps = 14;
+void Interps(xParEmitterPropsAsset* p, xParInterp* (&out)[kInterps])
 {
-    n = 14;
-    return &p->rate;
+    xParInterp* const all[kInterps] = {&p->rate,           &p->life,           &p->size_birth,     &p->size_death,
+                                       &p->color_birth[0], &p->color_birth[1], &p->color_birth[2], &p->color_birth[3],
+                                       &p->color_death[0], &p->color_death[1], &p->color_death[2], &p->color_death[3],
+                                       &p->vel_scale,      &p->vel_angle};
+    std::copy(all, all + kInterps, out);
 }
 
 struct Target
@@ -375,19 +381,19 @@ bool xParEmitterPropsCheck(xParEmitterPropsAsset* p)
     }
     bool ok = true;
     const u32 id = p->base.id;
-    s32 n = 0;
-    xParInterp* it = Interps(p, n);
+    xParInterp* it[kInterps];
+    Interps(p, it);
     u32 bad = 0;
-    for (s32 i = 0; i < n; i++)
+    for (s32 i = 0; i < kInterps; i++)
     {
-        if (!KnownInterp(it[i].interp))
+        if (!KnownInterp(it[i]->interp))
         {
             iParMgrReport("emitter properties 0x%08X '%s': value %d has mode 0x%08X, neither a mode nor a mode's name: "
                           "it is 0\n",
-                          id, NameOf(id), s32(i), it[i].interp);
+                          id, NameOf(id), s32(i), it[i]->interp);
             ok = false;
         }
-        bad += ZeroNonFinite(it[i].val, 2) + ZeroNonFinite(&it[i].freq, 2);
+        bad += ZeroNonFinite(it[i]->val, 2) + ZeroNonFinite(&it[i]->freq, 2);
     }
     bad += ZeroNonFinite(&p->vel.x, 3) + ZeroNonFinite(&p->emit_limit_reset_time, 1);
     if (bad)
@@ -405,15 +411,15 @@ bool xParEmitterPropsCheck(xParEmitterPropsAsset* p)
             outside++;
         }
     };
-    for (s32 i = 0; i < n; i++)
+    for (s32 i = 0; i < kInterps; i++)
     {
         const bool colour = i >= 4 && i < 12;
         if (i < 12)
         {
-            hold(it[i].val[0], 0.0f, colour ? 255.0f : 3.4e38f);
-            hold(it[i].val[1], 0.0f, colour ? 255.0f : 3.4e38f);
+            hold(it[i]->val[0], 0.0f, colour ? 255.0f : 3.4e38f);
+            hold(it[i]->val[1], 0.0f, colour ? 255.0f : 3.4e38f);
         }
-        hold(it[i].freq, 0.0f, 3.4e38f);
+        hold(it[i]->freq, 0.0f, 3.4e38f);
     }
     if (outside)
     {
@@ -517,18 +523,18 @@ void xParEmitterSetProps(xParEmitter* pe, xParEmitterPropsAsset* props)
         return;
     }
     pe->prop = props ? props : &sDummyProp;
-    s32 n = 0;
-    xParInterp* it = Interps(pe->prop, n);
-    for (s32 i = 0; i < n; i++)
+    xParInterp* it[kInterps];
+    Interps(pe->prop, it);
+    for (s32 i = 0; i < kInterps; i++)
     {
-        it[i].interp = (it[i].val[0] == it[i].val[1]) ? 0 : xParInterpConvertInterpMode(&it[i]);
+        it[i]->interp = (it[i]->val[0] == it[i]->val[1]) ? 0 : xParInterpConvertInterpMode(it[i]);
         // A linear ramp needs its length; without one the value stays at A,
         // said once here rather than on every particle.
-        if (it[i].interp == k_XPARINTERP_LINEAR && !(it[i].freq >= 0.00001f))
+        if (it[i]->interp == k_XPARINTERP_LINEAR && !(it[i]->freq >= 0.00001f))
         {
             iParMgrReport("emitter properties 0x%08X: linear value %d has no 'Freq' (eg use '1'); it stays at A\n",
                           pe->prop->base.id, s32(i));
-            it[i].interp = k_XPARINTERP_CONST_A;
+            it[i]->interp = k_XPARINTERP_CONST_A;
         }
     }
     xParInterp& rate = pe->prop->rate;

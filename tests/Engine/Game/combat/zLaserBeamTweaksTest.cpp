@@ -217,3 +217,18 @@ TEST_F(LaserBeamTweaksTest, SceneExitRemovesTheMenus)
     EXPECT_EQ(Entry("on"), nullptr);
 }
 } // namespace
+
+// A beam with a ribbon shows the ribbon's entries below its own.
+TEST_F(LaserBeamTweaksTest, TheBeamsRibbonHasItsMenuBelowTheBeams)
+{
+    EXPECT_EQ(Entry("FX Ribbon|life_time"), nullptr) << "no ribbon, no entries";
+    beam.ribbon = xFXRibbon::create();
+    ASSERT_NE(beam.ribbon, nullptr);
+    xFXRibbon::set_default_config(beam.ribbon);
+    beam.add_tweaks();
+    for (const char* e : {"FX Ribbon|life_time", "FX Ribbon|blend_src", "FX Ribbon|Curve|00|time"})
+    {
+        EXPECT_NE(Entry(e), nullptr) << e;
+    }
+    beam.ribbon = nullptr;
+}

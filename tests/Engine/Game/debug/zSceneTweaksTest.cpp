@@ -8,6 +8,7 @@
 #include "iSystem.h"
 #include "xDebugReport.h"
 #include "xDebugTweak.h"
+#include "xDecal.h"
 #include "xstransvc.h"
 #include "zBase.h"
 #include "zGame.h"
@@ -322,4 +323,34 @@ TEST(SceneTweakLabels, IdsOfLabels)
     }
     zSceneSetLastSceneID(0x41424344);
     EXPECT_EQ(zscenetweaks_internal::LastSceneID(), 0x41424344u);
+}
+
+// The decal tests' texture entries pick among the scene's textures, and a
+// later scene gives them its own list.
+TEST_F(SceneTweaksTest, TheDecalTestsPickTheirTextureFromTheScenesList)
+{
+    Load(Fixture());
+    for (int scene = 0; scene < 2; scene++)
+    {
+        if (scene == 1)
+        {
+            remove_scene_tweaks();
+            add_scene_tweaks();
+        }
+        xDecal::scene_enter();
+        const char** labels = nullptr;
+        u32* ids = nullptr;
+        const int n = zSceneGetTextureTweakMap(labels, ids);
+        ASSERT_EQ(n, 4);
+        for (const char* name : {"FX|Decals|debug::cast_test::texture", "FX|Decals|debug::emit_test::texture"})
+        {
+            const tweak_info* e = xDebugGetTweak(name);
+            ASSERT_NE(e, nullptr) << name;
+            ASSERT_EQ(e->type, DTT_SELECT) << name << ", scene " << scene;
+            EXPECT_EQ(e->select_context.labels_size, u32(n)) << name;
+            EXPECT_EQ(e->select_context.labels, labels) << name << ", scene " << scene;
+            EXPECT_EQ(e->select_context.values, static_cast<const void*>(ids)) << name << ", scene " << scene;
+        }
+        xDecal::scene_exit();
+    }
 }

@@ -241,7 +241,7 @@ TEST_F(RibbonTest, TheTweakMenuEditsTheConfigurationAndKeepsTheNodeTimesAscendin
     c.curve = fade;
     c.curve_size = 3;
     ribbon* r = Make(c);
-    xFXRibbon::add_tweaks(r, "trail");
+    xFXRibbon::add_tweaks(r, nullptr, "trail", nullptr, nullptr);
     auto tweak = [](const char* leaf) {
         const std::string name = std::string("FX|Ribbon|trail|") + leaf;
         const tweak_info* t = xDebugGetTweak(name.c_str());
@@ -291,6 +291,42 @@ TEST_F(RibbonTest, TheTweakMenuEditsTheConfigurationAndKeepsTheNodeTimesAscendin
     EXPECT_EQ(xDebugGetTweak("FX|Ribbon|trail|life_time"), nullptr);
 }
 
+// Under an owner's own prefix the menu sits there, and each change reaches
+// the owner's hook with the owner's context after the ribbon has it.
+TEST_F(RibbonTest, AnOwnersPrefixAndHookSeeEachChange)
+{
+    ribbon* r = Make(cfg);
+    static void* sContext = nullptr;
+    static f32 sLifeSeen = 0.0f;
+    static ribbon* sRibbon = nullptr;
+    sRibbon = r;
+    static const tweak_callback hook = tweak_callback::create_change([](const tweak_info& ti) {
+        sContext = ti.context;
+        sLifeSeen = xFXRibbon::get_config(sRibbon)->life_time;
+    });
+    int owner = 0;
+    xFXRibbon::add_tweaks(r, "FX|Laser Beam|b1|FX Ribbon|", "b1", &hook, &owner);
+    EXPECT_EQ(xDebugGetTweak("FX|Ribbon|b1|life_time"), nullptr);
+    const tweak_info* life = xDebugGetTweak("FX|Laser Beam|b1|FX Ribbon|life_time");
+    ASSERT_NE(life, nullptr);
+    ASSERT_NE(life->cb, nullptr);
+    *static_cast<f32*>(life->value) = 3.0f;
+    life->cb->on_change(*life);
+    EXPECT_EQ(sContext, &owner);
+    EXPECT_FLOAT_EQ(sLifeSeen, 3.0f) << "the ribbon has the change before the owner hears of it";
+
+    // Without a prefix the ribbon's own menu; without a hook nothing more.
+    ribbon* plain = Make(cfg);
+    xFXRibbon::add_tweaks(plain, nullptr, "plain", nullptr, nullptr);
+    const tweak_info* pivot = xDebugGetTweak("FX|Ribbon|plain|pivot");
+    ASSERT_NE(pivot, nullptr);
+    sContext = nullptr;
+    *static_cast<f32*>(pivot->value) = 0.25f;
+    pivot->cb->on_change(*pivot);
+    EXPECT_FLOAT_EQ(xFXRibbon::get_config(plain)->pivot, 0.25f);
+    EXPECT_EQ(sContext, nullptr);
+}
+
 // Whatever node is moved, and wherever to, the times come out ascending
 // with at least 0.001 between neighbours.
 TEST_F(RibbonTest, EditedNodeTimesStayAscending)
@@ -309,7 +345,7 @@ TEST_F(RibbonTest, EditedNodeTimesStayAscending)
         four_cfg.curve = four;
         four_cfg.curve_size = 4;
         ribbon* r = Make(four_cfg);
-        xFXRibbon::add_tweaks(r, "nodes");
+        xFXRibbon::add_tweaks(r, nullptr, "nodes", nullptr, nullptr);
         const std::string name = "FX|Ribbon|nodes|Curve|0" + std::to_string(c.node) + "|time";
         const tweak_info* t = xDebugGetTweak(name.c_str());
         ASSERT_NE(t, nullptr) << name;

@@ -9,6 +9,7 @@
 #include "zGlobals.h"
 #include "zPlayer.h"
 #include "zMain.h"
+#include "zNPC.h"
 #include "zScene.h"
 
 #include <string>
@@ -317,4 +318,29 @@ TEST_F(DebugModeTest, StartUpModesRunTheirOwnersPages)
         EXPECT_NE(std::string(screenSB.buf).find(page.text), std::string::npos) << page.mode << ": " << screenSB.buf;
     }
     globals.sceneCur = nullptr;
+}
+
+// Each scene start sets up the NPC system; its debug mode is registered the
+// first time, keeps its handle afterwards, and sorts in among the others.
+TEST_F(DebugModeTest, TheNPCSystemRegistersItsModeOnceInNameOrder)
+{
+    zNPC::DM_NPC = -1;
+    zNPC::init_system();
+    const int id = zNPC::DM_NPC;
+    ASSERT_GE(id, 20) << "a later registration";
+    const int count = dm::Count();
+    const std::string again = CapturePrinted([] { zNPC::init_system(); });
+    EXPECT_EQ(zNPC::DM_NPC, id) << "the second scene keeps the handle";
+    EXPECT_EQ(dm::Count(), count);
+    EXPECT_EQ(again.find("already registered"), std::string::npos) << again;
+
+    xDebugModeSetByName("dm_npc");
+    EXPECT_EQ(xDebugModeGet(), id);
+    EXPECT_EQ(CurrentName(), "DM_NPC");
+    xDebugModeSetByName("dm_movie");
+    xDebugModeNext();
+    EXPECT_EQ(xDebugModeGet(), id) << "after dm_movie";
+    xDebugModeNext();
+    EXPECT_EQ(CurrentName(), "dm_pad");
+    zNPC::DM_NPC = -1;
 }

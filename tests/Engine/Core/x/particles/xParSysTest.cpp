@@ -663,6 +663,33 @@ TEST_F(ParSysTest, ALinearValueWithoutAFrequencyStaysAtAAndIsReportedOnce)
     EXPECT_FLOAT_EQ(s->group->m_root->m_size, 1.0f);
 }
 
+// Every interpolated value of the properties, the velocity scale and angle
+// included, has its mode converted from the name hash at init; a value whose
+// A equals B becomes constant.
+TEST_F(ParSysTest, EveryInterpolatedPropertyHasItsModeConvertedAtInit)
+{
+    ParsBuilder b;
+    xParSys* s = System(b, 0xB7);
+    xParEmitter* pe = Emitter(s, 0xB8, 30.0f, 2.0f);
+    xParEmitterPropsAsset& pr = *pe->prop;
+    const xParInterp sine{{1.0f, 2.0f}, 0x0B326F01u, 1.0f, 1.0f};
+    xParInterp* all[] = {&pr.rate,           &pr.life,           &pr.size_birth,     &pr.size_death,
+                         &pr.color_birth[0], &pr.color_birth[1], &pr.color_birth[2], &pr.color_birth[3],
+                         &pr.color_death[0], &pr.color_death[1], &pr.color_death[2], &pr.color_death[3],
+                         &pr.vel_scale,      &pr.vel_angle};
+    for (xParInterp* v : all)
+    {
+        *v = sine;
+    }
+    pr.vel_angle = xParInterp{{3.0f, 3.0f}, 0x0B354BD4u, 1.0f, 1.0f}; // Step, but A equals B
+    xParEmitterSetProps(pe, &pr);
+    for (size_t i = 0; i + 1 < std::size(all); i++)
+    {
+        EXPECT_EQ(all[i]->interp, u32(k_XPARINTERP_SINE)) << "value " << i;
+    }
+    EXPECT_EQ(pr.vel_angle.interp, 0u);
+}
+
 TEST_F(ParSysTest, CullModesDropParticlesBornTooFarOrTooNear)
 {
     ParsBuilder b;

@@ -8,3 +8,5 @@ int a;
 int b; // fine
 // So far only rain.
 const char* t = "not built yet"; // a program text
+// The objective manager has no behaviour yet.
+// Its timer has no behavior yet.

@@ -4,3 +4,4 @@ void Mix();
 // Its reverb is not built: sends are kept.
 // Knots not built into a list stay out.
 /* the buses aren't built */
+// Its mixer is not in the program yet.
