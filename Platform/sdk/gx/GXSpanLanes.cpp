@@ -431,6 +431,46 @@ GX_AVX2 u32 DepthTestAvx2(u32* depth, const u32* zq, u32 n, u32 func, bool zUpda
     return n;
 }
 
+GX_AVX2 u32 DepthSpanAvx2(const f64* z, const u32* depth, u32 n, u32 func, u32& first, u32& end)
+{
+    const __m256d zeroD = _mm256_setzero_pd(), oneD = _mm256_set1_pd(1.0);
+    const __m256d zScale = _mm256_set1_pd(f64(GX_MAX_Z24)), halfD = _mm256_set1_pd(0.5);
+    const __m256i bias = _mm256_set1_epi32(s32(0x80000000u));
+    const __m256i all = _mm256_set1_epi32(-1), none = _mm256_setzero_si256();
+    const __m256i lt = (func & 1) != 0 ? all : none, eq = (func & 2) != 0 ? all : none;
+    const __m256i gt = (func & 4) != 0 ? all : none;
+    u32 count = 0;
+    s32 lo = -1, hi = -1;
+    for (u32 j = 0; j < n; j += 8)
+    {
+        const u32 rem = n - j;
+        const __m256d z0 = _mm256_min_pd(_mm256_max_pd(LoadD(z + j, rem), zeroD), oneD);
+        const __m256d z1 = _mm256_min_pd(_mm256_max_pd(LoadD(z + j + 4, rem > 4 ? rem - 4 : 0), zeroD), oneD);
+        const __m128i q0 = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(z0, zScale), halfD));
+        const __m128i q1 = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(z1, zScale), halfD));
+        const __m256i q = _mm256_set_m128i(q1, q0);
+        const __m256i d = LoadI(depth + j, rem);
+        const __m256i zb = _mm256_xor_si256(q, bias), db = _mm256_xor_si256(d, bias);
+        const __m256i pass = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(db, zb), lt),
+                                                             _mm256_and_si256(_mm256_cmpeq_epi32(q, d), eq)),
+                                             _mm256_and_si256(_mm256_cmpgt_epi32(zb, db), gt));
+        const u32 on = rem >= 8 ? 0xFFu : (1u << rem) - 1u;
+        const u32 bits = u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass))) & on;
+        if (bits != 0)
+        {
+            count += u32(__builtin_popcount(bits));
+            if (lo < 0)
+            {
+                lo = s32(j) + __builtin_ctz(bits);
+            }
+            hi = s32(j) + 31 - __builtin_clz(bits);
+        }
+    }
+    first = lo < 0 ? 0 : u32(lo);
+    end = hi < 0 ? 0 : u32(hi) + 1;
+    return count;
+}
+
 // A blend factor of one channel in lanes: sc, dc the channel's source and
 // destination, sa, da the alphas.
 GX_AVX2 inline __m256i FactorAvx2(u8 f, bool isSrc, __m256i sc, __m256i dc, __m256i sa, __m256i da)
@@ -869,6 +909,33 @@ u32 GXLanesDepthTest(u32* depth, const u32* zq, u32 n, u32 func, bool zUpdate, u
         passed += ok ? 1u : 0u;
     }
     return passed;
+}
+
+u32 GXLanesDepthSpan(const f64* z, const u32* depth, u32 n, u32 func, u32& first, u32& end)
+{
+#if GX_LANES_AVX2
+    if (kAvx2)
+    {
+        return DepthSpanAvx2(z, depth, n, func, first, end);
+    }
+#endif
+    u32 count = 0;
+    first = end = 0;
+    for (u32 j = 0; j < n; j++)
+    {
+        const f64 zz = z[j];
+        const f64 zc = zz > 0.0 ? (zz < 1.0 ? zz : 1.0) : 0.0;
+        const u32 q = u32(s32(zc * f64(GX_MAX_Z24) + 0.5));
+        const u32 d = depth[j];
+        const u32 rel = q < d ? 1u : (q == d ? 2u : 4u);
+        if ((func & rel) != 0)
+        {
+            first = count == 0 ? j : first;
+            end = j + 1;
+            count++;
+        }
+    }
+    return count;
 }
 
 namespace
