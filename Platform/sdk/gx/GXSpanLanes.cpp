@@ -111,9 +111,13 @@ GX_AVX2 inline void StoreD(f64* p, __m256d v, u32 rem)
 // pixel; eight pixels' registers transposed into a run per attribute. The
 // first group carries the depth and 1/w as well, the two doubles of one
 // register, so that their chain of additions runs beside the attributes'.
-template <bool WithDepth>
-GX_AVX2 inline void StepGroupAvx2(f32* cur, const f32* d, u32 k, u32 n, f32* o, u32 stride, GXLanesDepthStep* zs)
+// K is the group's attribute count; WithIw keeps 1/w. Both are fixed at
+// compile time, so that only the transposes of the attributes kept are
+// worked out and every value stays in a register.
+template <bool WithDepth, u32 K, bool WithIw>
+GX_AVX2 void StepGroupAvx2(f32* cur, const f32* d, u32 n, f32* o, u32 stride, GXLanesDepthStep* zs)
 {
+    constexpr u32 k = K;
     const __m256i lanes = Lanes8(k);
     __m256 c = _mm256_maskload_ps(cur, lanes);
     const __m256 dd = _mm256_maskload_ps(d, lanes);
@@ -141,7 +145,7 @@ GX_AVX2 inline void StepGroupAvx2(f32* cur, const f32* d, u32 k, u32 n, f32* o, 
                 for (int i = 0; i < 8; i += 2)
                 {
                     _mm_storeu_pd(zs->zOut + j + i, _mm_unpacklo_pd(q[i], q[i + 1]));
-                    if (zs->iwOut != nullptr)
+                    if constexpr (WithIw)
                     {
                         _mm_storeu_pd(zs->iwOut + j + i, _mm_unpackhi_pd(q[i], q[i + 1]));
                     }
@@ -152,7 +156,7 @@ GX_AVX2 inline void StepGroupAvx2(f32* cur, const f32* d, u32 k, u32 n, f32* o, 
                 for (u32 i = 0; i < rem; i++)
                 {
                     _mm_store_sd(zs->zOut + j + i, q[i]);
-                    if (zs->iwOut != nullptr)
+                    if constexpr (WithIw)
                     {
                         _mm_storeh_pd(zs->iwOut + j + i, q[i]);
                     }
@@ -160,7 +164,7 @@ GX_AVX2 inline void StepGroupAvx2(f32* cur, const f32* d, u32 k, u32 n, f32* o, 
             }
             zw = q[rem < 8 ? rem : 8];
         }
-        if (k == 0)
+        if constexpr (k == 0)
         {
             continue;
         }
@@ -184,13 +188,14 @@ GX_AVX2 inline void StepGroupAvx2(f32* cur, const f32* d, u32 k, u32 n, f32* o, 
                              _mm256_permute2f128_ps(u2, u6, 0x20), _mm256_permute2f128_ps(u3, u7, 0x20),
                              _mm256_permute2f128_ps(u0, u4, 0x31), _mm256_permute2f128_ps(u1, u5, 0x31),
                              _mm256_permute2f128_ps(u2, u6, 0x31), _mm256_permute2f128_ps(u3, u7, 0x31)};
+#pragma GCC unroll 8
         for (u32 i = 0; i < k; i++)
         {
             StoreF(o + size_t(i) * stride + j, a[i], rem);
         }
         c = r[rem < 8 ? rem : 8];
     }
-    if (k != 0)
+    if constexpr (k != 0)
     {
         _mm256_maskstore_ps(cur, lanes, c);
     }
@@ -201,18 +206,27 @@ GX_AVX2 inline void StepGroupAvx2(f32* cur, const f32* d, u32 k, u32 n, f32* o, 
     }
 }
 
+using StepGroupFunc = void (*)(f32*, const f32*, u32, f32*, u32, GXLanesDepthStep*);
+
+template <bool WithDepth, bool WithIw>
+constexpr StepGroupFunc kStepGroup[9] = {
+    StepGroupAvx2<WithDepth, 0, WithIw>, StepGroupAvx2<WithDepth, 1, WithIw>, StepGroupAvx2<WithDepth, 2, WithIw>,
+    StepGroupAvx2<WithDepth, 3, WithIw>, StepGroupAvx2<WithDepth, 4, WithIw>, StepGroupAvx2<WithDepth, 5, WithIw>,
+    StepGroupAvx2<WithDepth, 6, WithIw>, StepGroupAvx2<WithDepth, 7, WithIw>, StepGroupAvx2<WithDepth, 8, WithIw>};
+
 GX_AVX2 void StepAvx2(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride, GXLanesDepthStep* zs)
 {
     u32 g = 0;
     if (zs != nullptr)
     {
-        StepGroupAvx2<true>(cur, d, count < 8 ? count : 8, n, out, stride, zs);
+        const u32 k = count < 8 ? count : 8;
+        (zs->iwOut != nullptr ? kStepGroup<true, true> : kStepGroup<true, false>)[k](cur, d, n, out, stride, zs);
         g = 8;
     }
     for (; g < count; g += 8)
     {
-        StepGroupAvx2<false>(cur + g, d + g, count - g < 8 ? count - g : 8, n, out + size_t(g) * stride, stride,
-                             nullptr);
+        const u32 k = count - g < 8 ? count - g : 8;
+        kStepGroup<false, false>[k](cur + g, d + g, n, out + size_t(g) * stride, stride, nullptr);
     }
 }
 
