@@ -488,20 +488,58 @@ namespace
 {
 // One component of one stage over a run: out = clamp((d +/- lerp(a, b, c)
 // + bias) * scale), the stage's operation as plain integer lanes (neg is 0
-// or -1, the scale a shift left and a shift right).
-[[gnu::always_inline]] inline void SpanComponent(const s32* __restrict A, const s32* __restrict B,
-                                                 const s32* __restrict C, const s32* __restrict D, s32* __restrict R,
-                                                 s32 neg, s32 bias, s32 ls, s32 sh, s32 lo, s32 hi)
+// or -1, the scale a shift left and a shift right). An input is clamped to
+// 0 .. 255 only where its CA, CB or CC says it may lie outside (a colour
+// register); the others always lie inside.
+template <bool CA, bool CB, bool CC>
+[[gnu::always_inline]] inline void SpanComponentOf(const s32* __restrict A, const s32* __restrict B,
+                                                   const s32* __restrict C, const s32* __restrict D, s32* __restrict R,
+                                                   s32 neg, s32 bias, s32 ls, s32 sh, s32 lo, s32 hi)
 {
     for (u32 j = 0; j < GX_TEV_SPAN; j++)
     {
-        const s32 a = A[j] < 0 ? 0 : (A[j] > 255 ? 255 : A[j]);
-        const s32 b = B[j] < 0 ? 0 : (B[j] > 255 ? 255 : B[j]);
-        const s32 c = C[j] < 0 ? 0 : (C[j] > 255 ? 255 : C[j]);
+        const s32 a = CA ? (A[j] < 0 ? 0 : (A[j] > 255 ? 255 : A[j])) : A[j];
+        const s32 b = CB ? (B[j] < 0 ? 0 : (B[j] > 255 ? 255 : B[j])) : B[j];
+        const s32 c = CC ? (C[j] < 0 ? 0 : (C[j] > 255 ? 255 : C[j])) : C[j];
         const s32 x = a * (255 - c) + b * c + 128;
         const s32 l = ((x + (x >> 8)) >> 8 ^ neg) - neg;
         const s32 v = ((D[j] + l + bias) << ls) >> sh;
         R[j] = v < lo ? lo : (v > hi ? hi : v);
+    }
+}
+
+// The register file's entries below 16 are the colour registers, which
+// hold signed values; every other entry holds 0 .. 255.
+[[gnu::always_inline]] inline void SpanComponent(u32 offA, u32 offB, u32 offC, const s32* const* reg, const s32* D,
+                                                 s32* R, s32 neg, s32 bias, s32 ls, s32 sh, s32 lo, s32 hi)
+{
+    const s32 *A = reg[offA], *B = reg[offB], *C = reg[offC];
+    switch ((offA < 16 ? 1 : 0) | (offB < 16 ? 2 : 0) | (offC < 16 ? 4 : 0))
+    {
+    case 0:
+        SpanComponentOf<false, false, false>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
+        break;
+    case 1:
+        SpanComponentOf<true, false, false>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
+        break;
+    case 2:
+        SpanComponentOf<false, true, false>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
+        break;
+    case 3:
+        SpanComponentOf<true, true, false>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
+        break;
+    case 4:
+        SpanComponentOf<false, false, true>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
+        break;
+    case 5:
+        SpanComponentOf<true, false, true>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
+        break;
+    case 6:
+        SpanComponentOf<false, true, true>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
+        break;
+    default:
+        SpanComponentOf<true, true, true>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
+        break;
     }
 }
 
@@ -636,13 +674,13 @@ void GXTevRunSpan(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, co
         const s32 clo = st.colorClamp ? 0 : -1024, chi = st.colorClamp ? 255 : 1023;
         for (u32 c = 0; c < 3; c++)
         {
-            SpanComponent(reg[st.colorOff[0] + c * st.colorStep[0]], reg[st.colorOff[1] + c * st.colorStep[1]],
-                          reg[st.colorOff[2] + c * st.colorStep[2]], reg[st.colorOff[3] + c * st.colorStep[3]], res[c],
+            SpanComponent(st.colorOff[0] + c * st.colorStep[0], st.colorOff[1] + c * st.colorStep[1],
+                          st.colorOff[2] + c * st.colorStep[2], reg, reg[st.colorOff[3] + c * st.colorStep[3]], res[c],
                           st.colorSub ? -1 : 0, st.colorBias, ls, sh, clo, chi);
         }
         ScaleOf(st.alphaScale, ls, sh);
         const s32 alo = st.alphaClamp ? 0 : -1024, ahi = st.alphaClamp ? 255 : 1023;
-        SpanComponent(reg[st.alphaOff[0]], reg[st.alphaOff[1]], reg[st.alphaOff[2]], reg[st.alphaOff[3]], res[3],
+        SpanComponent(st.alphaOff[0], st.alphaOff[1], st.alphaOff[2], reg, reg[st.alphaOff[3]], res[3],
                       st.alphaSub ? -1 : 0, st.alphaBias, ls, sh, alo, ahi);
         for (u32 c = 0; c < 3; c++)
         {
