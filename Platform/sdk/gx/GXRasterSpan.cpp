@@ -274,10 +274,11 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
         GXLanesStep(at + firstStepped, adv + firstStepped, numStepped, cnt, stepped[firstStepped], kChunk, &zw);
         const u32 base = row + u32(x0);
         // Under the early depth test a pixel that fails it is neither
-        // sampled nor written: the run is cut to the pixels from the first
-        // that passes to the last, and a run where none passes ends here.
+        // sampled nor written: the run of a textured draw is cut to the
+        // pixels from the first that passes to the last, and a run where
+        // none passes ends here.
         u32 first = 0, end = cnt;
-        if ((plain || blended) && zEnable && zEarly)
+        if (Tev != 0 && (plain || blended) && zEnable && zEarly)
         {
             if (GXLanesDepthSpan(zd, depth + base, cnt, shade.func, first, end) == 0)
             {
