@@ -247,6 +247,7 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
     const bool blended =
         (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_BLEND && p.blendSrc < 8 && p.blendDst < 8;
     u32 zqs[kChunk];
+    u32 passes[kChunk];
     // The stepped attributes' values and steps, in the order of stepped.
     f32 at[6] = {u, v, col[0], col[1], col[2], col[3]};
     const f32 adv[6] = {du, dv, dcol[0], dcol[1], dcol[2], dcol[3]};
@@ -278,9 +279,10 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
         // pixels from the first that passes to the last, and a run where
         // none passes ends here.
         u32 first = 0, end = cnt;
-        if (Tev != 0 && (plain || blended) && zEnable && zEarly)
+        const bool tested = Tev != 0 && (plain || blended) && zEnable && zEarly;
+        if (tested)
         {
-            if (GXLanesDepthSpan(zd, depth + base, cnt, shade.func, first, end) == 0)
+            if (GXLanesDepthSpan(zd, depth + base, cnt, shade.func, first, end, zqs, passes) == 0)
             {
                 m[1] += cnt;
                 continue;
@@ -323,6 +325,8 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
             shade.w = Persp ? wws + first : nullptr;
             shade.fog = Fog ? fogs + first : nullptr;
             shade.z = zEnable ? zd + first : nullptr;
+            shade.zq = tested ? zqs + first : nullptr;
+            shade.pass = tested ? passes + first : nullptr;
             const u32 passed = GXLanesShade(shade, len, color + base + first, depth + base + first);
             // Without depth every pixel passes, counted at the draw's location.
             m[zEarly ? 1 : 2] += cnt;
@@ -415,6 +419,8 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
     const u32 stages = p.tev.numStages;
     GXTexel rasS[2][kChunk];
     GXTexel outS[kChunk];
+    u32 zqs[kChunk];
+    u32 passes[kChunk];
     const GXTexel* texOf[GX_MAX_TEVSTAGE];
     const GXTexel* rasOf[2] = {nullptr, nullptr};
     for (u32 i = 0; i < stages; i++)
@@ -472,7 +478,7 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
         u32 first = 0, end = cnt;
         if (zEnable && zEarly)
         {
-            if (GXLanesDepthSpan(zd, depth + base, cnt, shade.func, first, end) == 0)
+            if (GXLanesDepthSpan(zd, depth + base, cnt, shade.func, first, end, zqs, passes) == 0)
             {
                 m[1] += cnt;
                 continue;
@@ -533,6 +539,8 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
             shade.tex = outS + first;
             shade.fog = Fog ? fogs + first : nullptr;
             shade.z = zEnable ? zd + first : nullptr;
+            shade.zq = zEnable && zEarly ? zqs + first : nullptr;
+            shade.pass = zEnable && zEarly ? passes + first : nullptr;
             const u32 passed = GXLanesShade(shade, len, color + base + first, depth + base + first);
             // Without depth every pixel passes, counted at the draw's location.
             m[zEarly ? 1 : 2] += cnt;

@@ -445,7 +445,7 @@ GX_AVX2 u32 DepthTestAvx2(u32* depth, const u32* zq, u32 n, u32 func, bool zUpda
     return n;
 }
 
-GX_AVX2 u32 DepthSpanAvx2(const f64* z, const u32* depth, u32 n, u32 func, u32& first, u32& end)
+GX_AVX2 u32 DepthSpanAvx2(const f64* z, const u32* depth, u32 n, u32 func, u32& first, u32& end, u32* zq, u32* passOut)
 {
     const __m256d zeroD = _mm256_setzero_pd(), oneD = _mm256_set1_pd(1.0);
     const __m256d zScale = _mm256_set1_pd(f64(GX_MAX_Z24)), halfD = _mm256_set1_pd(0.5);
@@ -468,6 +468,11 @@ GX_AVX2 u32 DepthSpanAvx2(const f64* z, const u32* depth, u32 n, u32 func, u32& 
         const __m256i pass = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(db, zb), lt),
                                                              _mm256_and_si256(_mm256_cmpeq_epi32(q, d), eq)),
                                              _mm256_and_si256(_mm256_cmpgt_epi32(zb, db), gt));
+        if (zq != nullptr)
+        {
+            StoreI(zq + j, q, rem);
+            StoreI(passOut + j, pass, rem);
+        }
         const u32 on = rem >= 8 ? 0xFFu : (1u << rem) - 1u;
         const u32 bits = u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass))) & on;
         if (bits != 0)
@@ -655,16 +660,26 @@ GX_AVX2 u32 ShadeAvx2(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
         __m256i pass = all;
         if constexpr (Depth)
         {
-            const __m256d z0 = _mm256_min_pd(_mm256_max_pd(LoadD(r.z + j, rem), zeroD), oneD);
-            const __m256d z1 = _mm256_min_pd(_mm256_max_pd(LoadD(r.z + j + 4, rem > 4 ? rem - 4 : 0), zeroD), oneD);
-            const __m128i q0 = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(z0, zScale), halfD));
-            const __m128i q1 = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(z1, zScale), halfD));
-            const __m256i z = _mm256_set_m128i(q1, q0);
             const __m256i d = LoadI(depth + j, rem);
-            const __m256i zb = _mm256_xor_si256(z, bias), db = _mm256_xor_si256(d, bias);
-            pass = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(db, zb), lt),
-                                                   _mm256_and_si256(_mm256_cmpeq_epi32(z, d), eq)),
-                                   _mm256_and_si256(_mm256_cmpgt_epi32(zb, db), gt));
+            __m256i z;
+            if (r.zq != nullptr)
+            {
+                // Tested already, against the same depths.
+                z = LoadI(r.zq + j, rem);
+                pass = LoadI(r.pass + j, rem);
+            }
+            else
+            {
+                const __m256d z0 = _mm256_min_pd(_mm256_max_pd(LoadD(r.z + j, rem), zeroD), oneD);
+                const __m256d z1 = _mm256_min_pd(_mm256_max_pd(LoadD(r.z + j + 4, rem > 4 ? rem - 4 : 0), zeroD), oneD);
+                const __m128i q0 = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(z0, zScale), halfD));
+                const __m128i q1 = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(z1, zScale), halfD));
+                z = _mm256_set_m128i(q1, q0);
+                const __m256i zb = _mm256_xor_si256(z, bias), db = _mm256_xor_si256(d, bias);
+                pass = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(db, zb), lt),
+                                                       _mm256_and_si256(_mm256_cmpeq_epi32(z, d), eq)),
+                                       _mm256_and_si256(_mm256_cmpgt_epi32(zb, db), gt));
+            }
             StoreI(depth + j, _mm256_blendv_epi8(d, z, _mm256_and_si256(pass, upd)), rem);
             const u32 on = rem >= 8 ? 0xFFu : (1u << rem) - 1u;
             count += u32(__builtin_popcount(u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass))) & on));
@@ -925,12 +940,12 @@ u32 GXLanesDepthTest(u32* depth, const u32* zq, u32 n, u32 func, bool zUpdate, u
     return passed;
 }
 
-u32 GXLanesDepthSpan(const f64* z, const u32* depth, u32 n, u32 func, u32& first, u32& end)
+u32 GXLanesDepthSpan(const f64* z, const u32* depth, u32 n, u32 func, u32& first, u32& end, u32* zq, u32* pass)
 {
 #if GX_LANES_AVX2
     if (kAvx2)
     {
-        return DepthSpanAvx2(z, depth, n, func, first, end);
+        return DepthSpanAvx2(z, depth, n, func, first, end, zq, pass);
     }
 #endif
     u32 count = 0;
@@ -942,6 +957,11 @@ u32 GXLanesDepthSpan(const f64* z, const u32* depth, u32 n, u32 func, u32& first
         const u32 q = u32(s32(zc * f64(GX_MAX_Z24) + 0.5));
         const u32 d = depth[j];
         const u32 rel = q < d ? 1u : (q == d ? 2u : 4u);
+        if (zq != nullptr)
+        {
+            zq[j] = q;
+            pass[j] = (func & rel) != 0 ? 0xFFFFFFFFu : 0u;
+        }
         if ((func & rel) != 0)
         {
             first = count == 0 ? j : first;
