@@ -1155,6 +1155,23 @@ GX_SPAN_LOOP void SampleSpanWrap(const GXSampler& s, const f32* u, const f32* v,
         if (kHasAvx2 && maskedS && maskedT)
         {
             start = LinearRgba8Coords8<WS, WT>(s, u, v, n, out);
+            if (start < n)
+            {
+                // The last samples in the lanes too, the rest of the lanes
+                // repeating the last coordinate (a sample reads only its
+                // own texels, which its wrap keeps inside the image).
+                const u32 rest = n - start;
+                alignas(32) f32 pu[8], pv[8];
+                alignas(32) GXTexel po[8];
+                for (u32 i = 0; i < 8; i++)
+                {
+                    pu[i] = u[start + (i < rest ? i : rest - 1)];
+                    pv[i] = v[start + (i < rest ? i : rest - 1)];
+                }
+                LinearRgba8Coords8<WS, WT>(s, pu, pv, 8, po);
+                std::memcpy(out + start, po, rest * sizeof(GXTexel));
+                start = n;
+            }
         }
     }
 #endif
