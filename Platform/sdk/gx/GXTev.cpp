@@ -673,8 +673,9 @@ GX_TEV_AVX2 inline void Component16(const __m256i* A, const __m256i* B, const __
     }
 }
 
-GX_TEV_AVX2 inline void Component16Any(u32 offA, u32 offB, u32 offC, __m256i (*f)[2], const __m256i* D, __m256i* R,
-                                       __m256i neg, __m256i bias, __m128i ls, __m128i sh, __m256i lo, __m256i hi)
+GX_TEV_AVX2 [[gnu::always_inline]] inline void Component16Any(u32 offA, u32 offB, u32 offC, __m256i (*f)[2],
+                                                              const __m256i* D, __m256i* R, __m256i neg, __m256i bias,
+                                                              __m128i ls, __m128i sh, __m256i lo, __m256i hi)
 {
     const __m256i *A = f[offA], *B = f[offB], *C = f[offC];
     switch ((offA < 16 ? 1 : 0) | (offB < 16 ? 2 : 0) | (offC < 16 ? 4 : 0))
@@ -726,6 +727,8 @@ GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* 
         f[28 + c][0] = f[28 + c][1] = _mm256_set1_epi16(128);
         f[32 + c][0] = f[32 + c][1] = _mm256_setzero_si256();
     }
+    // The colour in entries 20 .. 23: zeros at first.
+    const GXTexel* rasIn = nullptr;
     for (u32 i = 0; i < prog.numStages; i++)
     {
         const GXTevCompiledStage& st = prog.stage[i];
@@ -748,17 +751,23 @@ GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* 
                 f[16 + c][0] = f[16 + c][1] = _mm256_set1_epi16(255);
             }
         }
+        // The rasterised colour stays in the register file from stage to
+        // stage (no stage writes there): it is put in when another is read.
         const GXTexel* rc = st.ras >= 0 && st.ras < 2 ? ras[st.ras] : nullptr;
-        if (readsRas && rc != nullptr)
+        if (readsRas && rc != rasIn)
         {
-            SplitTexels16(rc, n, f[20], f[21], f[22], f[23]);
-        }
-        else if (readsRas)
-        {
-            for (u32 c = 0; c < 4; c++)
+            if (rc != nullptr)
             {
-                f[20 + c][0] = f[20 + c][1] = _mm256_setzero_si256();
+                SplitTexels16(rc, n, f[20], f[21], f[22], f[23]);
             }
+            else
+            {
+                for (u32 c = 0; c < 4; c++)
+                {
+                    f[20 + c][0] = f[20 + c][1] = _mm256_setzero_si256();
+                }
+            }
+            rasIn = rc;
         }
         for (u32 c = 0; c < 4 && readsKonst; c++)
         {
