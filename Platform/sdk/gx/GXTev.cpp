@@ -673,9 +673,10 @@ GX_TEV_AVX2 inline void Component16(const __m256i* A, const __m256i* B, const __
     }
 }
 
-GX_TEV_AVX2 [[gnu::always_inline]] inline void Component16Any(u32 offA, u32 offB, u32 offC, __m256i (*f)[2],
-                                                              const __m256i* D, __m256i* R, __m256i neg, __m256i bias,
-                                                              __m128i ls, __m128i sh, __m256i lo, __m256i hi)
+GX_TEV_AVX2 __attribute__((always_inline)) inline void Component16Any(u32 offA, u32 offB, u32 offC, __m256i (*f)[2],
+                                                                      const __m256i* D, __m256i* R, __m256i neg,
+                                                                      __m256i bias, __m128i ls, __m128i sh, __m256i lo,
+                                                                      __m256i hi)
 {
     const __m256i *A = f[offA], *B = f[offB], *C = f[offC];
     switch ((offA < 16 ? 1 : 0) | (offB < 16 ? 2 : 0) | (offC < 16 ? 4 : 0))

@@ -851,10 +851,10 @@ __attribute__((target("avx2"))) inline __m256i ShiftPair(__m256i t, int c)
 // filter's arithmetic exactly), the results turned back into texels: the
 // columns x0 and x1 and rows y0 and y1 of the taps, the fractions ax, ay.
 // texels is the image's texel count: no load reaches past it.
-__attribute__((target("avx2"))) [[gnu::always_inline]] inline void LinearRgba8Lanes(const int* img, __m256i w,
-                                                                                    s32 texels, __m256i x0, __m256i x1,
-                                                                                    __m256i y0, __m256i y1, __m256i ax,
-                                                                                    __m256i ay, GXTexel* o)
+__attribute__((target("avx2"), always_inline)) inline void LinearRgba8Lanes(const int* img, __m256i w, s32 texels,
+                                                                            __m256i x0, __m256i x1, __m256i y0,
+                                                                            __m256i y1, __m256i ax, __m256i ay,
+                                                                            GXTexel* o)
 {
     const __m256i k256 = _mm256_set1_epi32(256), round = _mm256_set1_epi32(32768), one = _mm256_set1_epi32(1);
     const __m256i r0 = _mm256_mullo_epi32(y0, w), r1 = _mm256_mullo_epi32(y1, w);
