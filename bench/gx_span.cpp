@@ -355,6 +355,11 @@ const Class kClasses[] = {
     // A full-screen clear drawn as a flat quad without a depth test: a fill.
     {"passclr/opaque/fill", false, false, GX_TF_RGBA8, GX_PASSCLR, false, GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, false,
      GX_ALWAYS, false, true, true},
+    // The world's pass hidden behind what is drawn: after the first
+    // frame every pixel fails the early depth test (less, at the depth it
+    // wrote), so nothing is sampled or written.
+    {"rgba8/modulate/fog/persp/z-less-hidden", true, true, GX_TF_RGBA8, GX_MODULATE, true, GX_BM_NONE, GX_BL_ONE,
+     GX_BL_ZERO, true, GX_LESS, true, true, true},
 };
 
 // ---- the whole program --------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include "GXRasterInternal.h"
 #include "GXSpanLanes.h"
 
+#include <algorithm>
+
 namespace gxraster
 {
 namespace
@@ -181,16 +183,29 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
     const bool zEnable = p.zEnable, zEarly = p.zEarly, zUpdate = p.zUpdate;
     const u8 zFunc = p.zFunc;
     const u32 mask = p.writeMask;
-    if constexpr (Tev == 0 && !Fog && !Persp)
+    if constexpr (Tev == 0 && !Fog)
     {
-        // One colour over the row, no depth, blend or alpha compare: a
-        // masked fill (the colour full-screen passes).
-        const bool flat = ro < 0 || (dcol[0] == 0.0f && dcol[1] == 0.0f && dcol[2] == 0.0f && dcol[3] == 0.0f);
-        if (flat && !zEnable && p.blendType == GX_BM_NONE && !p.alphaTest)
+        // One colour and one depth over the row, a test every pixel passes,
+        // no blend or alpha compare: a masked fill (the colour full-screen
+        // passes, and the clears drawn as flat quads). In perspective the
+        // colour is one only where 1/w does not change along the row.
+        const bool flat = ro < 0 || ((dcol[0] == 0.0f && dcol[1] == 0.0f && dcol[2] == 0.0f && dcol[3] == 0.0f) &&
+                                     (!Persp || wdx == 0.0));
+        const bool anyDepth = !zEnable || (zFunc >= GX_ALWAYS && (!zUpdate || zdx == 0.0));
+        if (flat && anyDepth && p.blendType == GX_BM_NONE && !p.alphaTest)
         {
-            u32 c = ro < 0 ? 0u
-                           : (u32(ColorComp(col[3])) << 24) | (u32(ColorComp(col[0])) << 16) |
-                                 (u32(ColorComp(col[1])) << 8) | u32(ColorComp(col[2]));
+            u32 c = 0;
+            if (ro >= 0)
+            {
+                // The reciprocal and the products as the lanes take them.
+                const f32 w = Persp ? f32(iw == 0.0 ? 0.0 : 1.0 / iw) : 1.0f;
+                s32 ch[4];
+                for (u32 i = 0; i < 4; i++)
+                {
+                    ch[i] = ColorComp(Persp ? col[i] * w : col[i]);
+                }
+                c = (u32(ch[3]) << 24) | (u32(ch[0]) << 16) | (u32(ch[1]) << 8) | u32(ch[2]);
+            }
             if (p.dstAlphaEnable)
             {
                 c = (c & 0x00FFFFFFu) | (p.dstAlpha << 24);
@@ -198,9 +213,20 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
             const u32 keep = ~mask, put = c & mask;
             u32* const out = color + row + u32(lo);
             const u32 total = u32(hi - lo + 1);
-            for (u32 j = 0; j < total; j++)
+            if (keep == 0)
             {
-                out[j] = put | (out[j] & keep);
+                std::fill_n(out, total, put);
+            }
+            else
+            {
+                for (u32 j = 0; j < total; j++)
+                {
+                    out[j] = put | (out[j] & keep);
+                }
+            }
+            if (zEnable && zUpdate)
+            {
+                std::fill_n(depth + row + u32(lo), total, DepthToZ(z));
             }
             k.metric[zEarly ? 1 : 2] += total;
             k.metric[zEarly ? 0 : 3] += total;
@@ -221,6 +247,7 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
     const bool blended =
         (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_BLEND && p.blendSrc < 8 && p.blendDst < 8;
     u32 zqs[kChunk];
+    u32 passes[kChunk];
     // The stepped attributes' values and steps, in the order of stepped.
     f32 at[6] = {u, v, col[0], col[1], col[2], col[3]};
     const f32 adv[6] = {du, dv, dcol[0], dcol[1], dcol[2], dcol[3]};
@@ -228,10 +255,6 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
     const u32 numStepped = (ro >= 0 ? 6 : 2) - firstStepped;
     GXLanesShadeRun shade{};
     shade.tev = Tev;
-    for (u32 c = 0; c < 4; c++)
-    {
-        shade.col[c] = ro >= 0 ? cl[c] : nullptr;
-    }
     shade.fogColor = p.fogColor;
     shade.func = zFunc > GX_ALWAYS ? u32(GX_ALWAYS) : u32(zFunc);
     shade.zUpdate = zUpdate;
@@ -250,39 +273,61 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
         // chains of additions overlap; then the divisions, products and
         // conversions of the run in loops without a carried value.
         GXLanesStep(at + firstStepped, adv + firstStepped, numStepped, cnt, stepped[firstStepped], kChunk, &zw);
+        const u32 base = row + u32(x0);
+        // Under the early depth test a pixel that fails it is neither
+        // sampled nor written: the run of a textured draw is cut to the
+        // pixels from the first that passes to the last, and a run where
+        // none passes ends here.
+        u32 first = 0, end = cnt;
+        const bool tested = Tev != 0 && (plain || blended) && zEnable && zEarly;
+        if (tested)
+        {
+            if (GXLanesDepthSpan(zd, depth + base, cnt, shade.func, first, end, zqs, passes) == 0)
+            {
+                m[1] += cnt;
+                continue;
+            }
+        }
+        const u32 len = end - first;
         f32 wws[kChunk];
         f64 invs[kChunk]; // 1 / iws, for the attributes and perspective fog
         if constexpr (Persp)
         {
             // 1/w of 0 is taken as 0 (the quotient, infinite, unused; the
             // fog takes such a pixel as infinitely far whatever invs holds).
-            GXLanesReciprocal(iws, cnt, invs, wws);
+            GXLanesReciprocal(iws + first, len, invs + first, wws + first);
             if constexpr (Tev != 0)
             {
-                GXLanesScale(us, wws, cnt);
-                GXLanesScale(vs, wws, cnt);
+                GXLanesScale(us + first, wws + first, len);
+                GXLanesScale(vs + first, wws + first, len);
             }
         }
         s32 fogs[kChunk];
         if constexpr (Fog)
         {
-            FogRun(p, zd, Persp ? iws : nullptr, Persp ? invs : nullptr, iwConst, cnt, fogs);
+            FogRun(p, zd + first, Persp ? iws + first : nullptr, Persp ? invs + first : nullptr, iwConst, len,
+                   fogs + first);
         }
         if constexpr (Tev != 0)
         {
-            ts.span[st.sampler](*ts.lv[st.sampler], us, vs, cnt, tex);
+            ts.span[st.sampler](*ts.lv[st.sampler], us + first, vs + first, len, tex + first);
         }
-        const u32 base = row + u32(x0);
         if (plain || blended)
         {
             // The combine, fog, early depth and the masked write (or the
             // blend) of the run in one loop without a branch, a failing
             // pixel writing back what was there.
-            shade.tex = tex;
-            shade.w = Persp ? wws : nullptr;
-            shade.fog = Fog ? fogs : nullptr;
-            shade.z = zEnable ? zd : nullptr;
-            const u32 passed = GXLanesShade(shade, cnt, color + base, depth + base);
+            shade.tex = tex + first;
+            for (u32 c = 0; c < 4; c++)
+            {
+                shade.col[c] = ro >= 0 ? cl[c] + first : nullptr;
+            }
+            shade.w = Persp ? wws + first : nullptr;
+            shade.fog = Fog ? fogs + first : nullptr;
+            shade.z = zEnable ? zd + first : nullptr;
+            shade.zq = tested ? zqs + first : nullptr;
+            shade.pass = tested ? passes + first : nullptr;
+            const u32 passed = GXLanesShade(shade, len, color + base + first, depth + base + first);
             // Without depth every pixel passes, counted at the draw's location.
             m[zEarly ? 1 : 2] += cnt;
             m[zEarly ? 0 : 3] += passed;
@@ -374,6 +419,8 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
     const u32 stages = p.tev.numStages;
     GXTexel rasS[2][kChunk];
     GXTexel outS[kChunk];
+    u32 zqs[kChunk];
+    u32 passes[kChunk];
     const GXTexel* texOf[GX_MAX_TEVSTAGE];
     const GXTexel* rasOf[2] = {nullptr, nullptr};
     for (u32 i = 0; i < stages; i++)
@@ -403,24 +450,55 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
     u32 npend = 0;
     u32 m[4] = {0, 0, 0, 0};
     u32 pixels = 0;
+    // The common opaque and blended draws end in the lanes as the span
+    // rows' do (see SpanRow), the combined colour taking the texel's place.
+    const bool plain = (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_NONE && !p.dstAlphaEnable;
+    const bool blended =
+        (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_BLEND && p.blendSrc < 8 && p.blendDst < 8;
+    GXLanesShadeRun shade{};
+    shade.tev = 1;
+    shade.fogColor = p.fogColor;
+    shade.func = zFunc > GX_ALWAYS ? u32(GX_ALWAYS) : u32(zFunc);
+    shade.zUpdate = zUpdate;
+    shade.blend = blended;
+    shade.srcFactor = p.blendSrc;
+    shade.dstFactor = p.blendDst;
+    shade.dstAlphaOn = p.dstAlphaEnable;
+    shade.dstAlpha = p.dstAlpha;
+    shade.mask = mask;
     GXLanesDepthStep zw{z, zdx, iw, wdx, zd, Persp ? iws : nullptr};
     for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
     {
         const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
         GXLanesStep(cur, adx, n, cnt, attr[0], kChunk, &zw);
+        const u32 base = row + u32(x0);
+        // A pixel that fails the early depth test is neither sampled nor
+        // combined: the run is cut to the pixels from the first that
+        // passes to the last.
+        u32 first = 0, end = cnt;
+        if (zEnable && zEarly)
+        {
+            if (GXLanesDepthSpan(zd, depth + base, cnt, shade.func, first, end, zqs, passes) == 0)
+            {
+                m[1] += cnt;
+                continue;
+            }
+        }
+        const u32 len = end - first;
+        f64 invs[kChunk];
         if constexpr (Persp)
         {
-            f64 invs[kChunk];
             f32 wws[kChunk];
-            GXLanesReciprocal(iws, cnt, invs, wws);
+            GXLanesReciprocal(iws + first, len, invs + first, wws + first);
             for (u32 a = 0; a < n; a++)
             {
-                GXLanesScale(attr[a], wws, cnt);
+                GXLanesScale(attr[a] + first, wws + first, len);
             }
         }
         for (u32 i = 0; i < stages; i++)
         {
             const GXTevCompiledStage& st = p.tev.stage[i];
+            texOf[i] = texS[i] + first;
             if (st.sampler < 0)
             {
                 continue;
@@ -429,33 +507,49 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
             const f32* vs = zero;
             if (st.texCoord != 0xFF)
             {
-                us = attr[p.texOffset + st.texCoord * 2u];
-                vs = attr[p.texOffset + st.texCoord * 2u + 1];
+                us = attr[p.texOffset + st.texCoord * 2u] + first;
+                vs = attr[p.texOffset + st.texCoord * 2u + 1] + first;
             }
             const u32 si = u32(st.sampler);
-            ts.span[si](*ts.lv[si], us, vs, cnt, texS[i]);
+            ts.span[si](*ts.lv[si], us, vs, len, texS[i] + first);
         }
+        const GXTexel* rasAt[2] = {nullptr, nullptr};
         for (u32 c = 0; c < 2; c++)
         {
             if (rasOf[c] != nullptr)
             {
-                for (u32 j = 0; j < cnt; j++)
+                for (u32 j = first; j < end; j++)
                 {
                     rasS[c][j] = GXTexel{ColorComp(attr[c * 4 + 0][j]), ColorComp(attr[c * 4 + 1][j]),
                                          ColorComp(attr[c * 4 + 2][j]), ColorComp(attr[c * 4 + 3][j])};
                 }
+                rasAt[c] = rasS[c] + first;
             }
         }
-        // The combine of the whole run; pixels the early depth test drops
-        // leave their results unread.
-        GXTevRunSpan(p.tev, cnt, texOf, rasOf, outS);
+        // The combine of the pixels that reach it.
+        GXTevRunSpan(p.tev, len, texOf, rasAt, outS + first);
         s32 fogs[kChunk];
         if constexpr (Fog)
         {
-            FogRun(p, zd, Persp ? iws : nullptr, nullptr, iwConst, cnt, fogs);
+            FogRun(p, zd + first, Persp ? iws + first : nullptr, Persp ? invs + first : nullptr, iwConst, len,
+                   fogs + first);
         }
-        const u32 base = row + u32(x0);
-        for (u32 j = 0; j < cnt; j++)
+        if (plain || blended)
+        {
+            shade.tex = outS + first;
+            shade.fog = Fog ? fogs + first : nullptr;
+            shade.z = zEnable ? zd + first : nullptr;
+            shade.zq = zEnable && zEarly ? zqs + first : nullptr;
+            shade.pass = zEnable && zEarly ? passes + first : nullptr;
+            const u32 passed = GXLanesShade(shade, len, color + base + first, depth + base + first);
+            // Without depth every pixel passes, counted at the draw's location.
+            m[zEarly ? 1 : 2] += cnt;
+            m[zEarly ? 0 : 3] += passed;
+            pixels += passed;
+            continue;
+        }
+        m[1] += cnt - len;
+        for (u32 j = first; j < end; j++)
         {
             const u32 idx = base + j;
             const u32 zq = zEnable ? DepthToZ(zd[j]) : 0;

@@ -111,9 +111,13 @@ GX_AVX2 inline void StoreD(f64* p, __m256d v, u32 rem)
 // pixel; eight pixels' registers transposed into a run per attribute. The
 // first group carries the depth and 1/w as well, the two doubles of one
 // register, so that their chain of additions runs beside the attributes'.
-template <bool WithDepth>
-GX_AVX2 inline void StepGroupAvx2(f32* cur, const f32* d, u32 k, u32 n, f32* o, u32 stride, GXLanesDepthStep* zs)
+// K is the group's attribute count; WithIw keeps 1/w. Both are fixed at
+// compile time, so that only the transposes of the attributes kept are
+// worked out and every value stays in a register.
+template <bool WithDepth, u32 K, bool WithIw>
+GX_AVX2 void StepGroupAvx2(f32* cur, const f32* d, u32 n, f32* o, u32 stride, GXLanesDepthStep* zs)
 {
+    constexpr u32 k = K;
     const __m256i lanes = Lanes8(k);
     __m256 c = _mm256_maskload_ps(cur, lanes);
     const __m256 dd = _mm256_maskload_ps(d, lanes);
@@ -141,7 +145,7 @@ GX_AVX2 inline void StepGroupAvx2(f32* cur, const f32* d, u32 k, u32 n, f32* o, 
                 for (int i = 0; i < 8; i += 2)
                 {
                     _mm_storeu_pd(zs->zOut + j + i, _mm_unpacklo_pd(q[i], q[i + 1]));
-                    if (zs->iwOut != nullptr)
+                    if constexpr (WithIw)
                     {
                         _mm_storeu_pd(zs->iwOut + j + i, _mm_unpackhi_pd(q[i], q[i + 1]));
                     }
@@ -152,7 +156,7 @@ GX_AVX2 inline void StepGroupAvx2(f32* cur, const f32* d, u32 k, u32 n, f32* o, 
                 for (u32 i = 0; i < rem; i++)
                 {
                     _mm_store_sd(zs->zOut + j + i, q[i]);
-                    if (zs->iwOut != nullptr)
+                    if constexpr (WithIw)
                     {
                         _mm_storeh_pd(zs->iwOut + j + i, q[i]);
                     }
@@ -160,7 +164,7 @@ GX_AVX2 inline void StepGroupAvx2(f32* cur, const f32* d, u32 k, u32 n, f32* o, 
             }
             zw = q[rem < 8 ? rem : 8];
         }
-        if (k == 0)
+        if constexpr (k == 0)
         {
             continue;
         }
@@ -184,13 +188,14 @@ GX_AVX2 inline void StepGroupAvx2(f32* cur, const f32* d, u32 k, u32 n, f32* o, 
                              _mm256_permute2f128_ps(u2, u6, 0x20), _mm256_permute2f128_ps(u3, u7, 0x20),
                              _mm256_permute2f128_ps(u0, u4, 0x31), _mm256_permute2f128_ps(u1, u5, 0x31),
                              _mm256_permute2f128_ps(u2, u6, 0x31), _mm256_permute2f128_ps(u3, u7, 0x31)};
+#pragma GCC unroll 8
         for (u32 i = 0; i < k; i++)
         {
             StoreF(o + size_t(i) * stride + j, a[i], rem);
         }
         c = r[rem < 8 ? rem : 8];
     }
-    if (k != 0)
+    if constexpr (k != 0)
     {
         _mm256_maskstore_ps(cur, lanes, c);
     }
@@ -201,18 +206,27 @@ GX_AVX2 inline void StepGroupAvx2(f32* cur, const f32* d, u32 k, u32 n, f32* o, 
     }
 }
 
+using StepGroupFunc = void (*)(f32*, const f32*, u32, f32*, u32, GXLanesDepthStep*);
+
+template <bool WithDepth, bool WithIw>
+constexpr StepGroupFunc kStepGroup[9] = {
+    StepGroupAvx2<WithDepth, 0, WithIw>, StepGroupAvx2<WithDepth, 1, WithIw>, StepGroupAvx2<WithDepth, 2, WithIw>,
+    StepGroupAvx2<WithDepth, 3, WithIw>, StepGroupAvx2<WithDepth, 4, WithIw>, StepGroupAvx2<WithDepth, 5, WithIw>,
+    StepGroupAvx2<WithDepth, 6, WithIw>, StepGroupAvx2<WithDepth, 7, WithIw>, StepGroupAvx2<WithDepth, 8, WithIw>};
+
 GX_AVX2 void StepAvx2(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride, GXLanesDepthStep* zs)
 {
     u32 g = 0;
     if (zs != nullptr)
     {
-        StepGroupAvx2<true>(cur, d, count < 8 ? count : 8, n, out, stride, zs);
+        const u32 k = count < 8 ? count : 8;
+        (zs->iwOut != nullptr ? kStepGroup<true, true> : kStepGroup<true, false>)[k](cur, d, n, out, stride, zs);
         g = 8;
     }
     for (; g < count; g += 8)
     {
-        StepGroupAvx2<false>(cur + g, d + g, count - g < 8 ? count - g : 8, n, out + size_t(g) * stride, stride,
-                             nullptr);
+        const u32 k = count - g < 8 ? count - g : 8;
+        kStepGroup<false, false>[k](cur + g, d + g, n, out + size_t(g) * stride, stride, nullptr);
     }
 }
 
@@ -431,6 +445,51 @@ GX_AVX2 u32 DepthTestAvx2(u32* depth, const u32* zq, u32 n, u32 func, bool zUpda
     return n;
 }
 
+GX_AVX2 u32 DepthSpanAvx2(const f64* z, const u32* depth, u32 n, u32 func, u32& first, u32& end, u32* zq, u32* passOut)
+{
+    const __m256d zeroD = _mm256_setzero_pd(), oneD = _mm256_set1_pd(1.0);
+    const __m256d zScale = _mm256_set1_pd(f64(GX_MAX_Z24)), halfD = _mm256_set1_pd(0.5);
+    const __m256i bias = _mm256_set1_epi32(s32(0x80000000u));
+    const __m256i all = _mm256_set1_epi32(-1), none = _mm256_setzero_si256();
+    const __m256i lt = (func & 1) != 0 ? all : none, eq = (func & 2) != 0 ? all : none;
+    const __m256i gt = (func & 4) != 0 ? all : none;
+    u32 count = 0;
+    s32 lo = -1, hi = -1;
+    for (u32 j = 0; j < n; j += 8)
+    {
+        const u32 rem = n - j;
+        const __m256d z0 = _mm256_min_pd(_mm256_max_pd(LoadD(z + j, rem), zeroD), oneD);
+        const __m256d z1 = _mm256_min_pd(_mm256_max_pd(LoadD(z + j + 4, rem > 4 ? rem - 4 : 0), zeroD), oneD);
+        const __m128i q0 = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(z0, zScale), halfD));
+        const __m128i q1 = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(z1, zScale), halfD));
+        const __m256i q = _mm256_set_m128i(q1, q0);
+        const __m256i d = LoadI(depth + j, rem);
+        const __m256i zb = _mm256_xor_si256(q, bias), db = _mm256_xor_si256(d, bias);
+        const __m256i pass = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(db, zb), lt),
+                                                             _mm256_and_si256(_mm256_cmpeq_epi32(q, d), eq)),
+                                             _mm256_and_si256(_mm256_cmpgt_epi32(zb, db), gt));
+        if (zq != nullptr)
+        {
+            StoreI(zq + j, q, rem);
+            StoreI(passOut + j, pass, rem);
+        }
+        const u32 on = rem >= 8 ? 0xFFu : (1u << rem) - 1u;
+        const u32 bits = u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass))) & on;
+        if (bits != 0)
+        {
+            count += u32(__builtin_popcount(bits));
+            if (lo < 0)
+            {
+                lo = s32(j) + __builtin_ctz(bits);
+            }
+            hi = s32(j) + 31 - __builtin_clz(bits);
+        }
+    }
+    first = lo < 0 ? 0 : u32(lo);
+    end = hi < 0 ? 0 : u32(hi) + 1;
+    return count;
+}
+
 // A blend factor of one channel in lanes: sc, dc the channel's source and
 // destination, sa, da the alphas.
 GX_AVX2 inline __m256i FactorAvx2(u8 f, bool isSrc, __m256i sc, __m256i dc, __m256i sa, __m256i da)
@@ -601,16 +660,26 @@ GX_AVX2 u32 ShadeAvx2(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
         __m256i pass = all;
         if constexpr (Depth)
         {
-            const __m256d z0 = _mm256_min_pd(_mm256_max_pd(LoadD(r.z + j, rem), zeroD), oneD);
-            const __m256d z1 = _mm256_min_pd(_mm256_max_pd(LoadD(r.z + j + 4, rem > 4 ? rem - 4 : 0), zeroD), oneD);
-            const __m128i q0 = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(z0, zScale), halfD));
-            const __m128i q1 = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(z1, zScale), halfD));
-            const __m256i z = _mm256_set_m128i(q1, q0);
             const __m256i d = LoadI(depth + j, rem);
-            const __m256i zb = _mm256_xor_si256(z, bias), db = _mm256_xor_si256(d, bias);
-            pass = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(db, zb), lt),
-                                                   _mm256_and_si256(_mm256_cmpeq_epi32(z, d), eq)),
-                                   _mm256_and_si256(_mm256_cmpgt_epi32(zb, db), gt));
+            __m256i z;
+            if (r.zq != nullptr)
+            {
+                // Tested already, against the same depths.
+                z = LoadI(r.zq + j, rem);
+                pass = LoadI(r.pass + j, rem);
+            }
+            else
+            {
+                const __m256d z0 = _mm256_min_pd(_mm256_max_pd(LoadD(r.z + j, rem), zeroD), oneD);
+                const __m256d z1 = _mm256_min_pd(_mm256_max_pd(LoadD(r.z + j + 4, rem > 4 ? rem - 4 : 0), zeroD), oneD);
+                const __m128i q0 = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(z0, zScale), halfD));
+                const __m128i q1 = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(z1, zScale), halfD));
+                z = _mm256_set_m128i(q1, q0);
+                const __m256i zb = _mm256_xor_si256(z, bias), db = _mm256_xor_si256(d, bias);
+                pass = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(db, zb), lt),
+                                                       _mm256_and_si256(_mm256_cmpeq_epi32(z, d), eq)),
+                                       _mm256_and_si256(_mm256_cmpgt_epi32(zb, db), gt));
+            }
             StoreI(depth + j, _mm256_blendv_epi8(d, z, _mm256_and_si256(pass, upd)), rem);
             const u32 on = rem >= 8 ? 0xFFu : (1u << rem) - 1u;
             count += u32(__builtin_popcount(u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass))) & on));
@@ -869,6 +938,38 @@ u32 GXLanesDepthTest(u32* depth, const u32* zq, u32 n, u32 func, bool zUpdate, u
         passed += ok ? 1u : 0u;
     }
     return passed;
+}
+
+u32 GXLanesDepthSpan(const f64* z, const u32* depth, u32 n, u32 func, u32& first, u32& end, u32* zq, u32* pass)
+{
+#if GX_LANES_AVX2
+    if (kAvx2)
+    {
+        return DepthSpanAvx2(z, depth, n, func, first, end, zq, pass);
+    }
+#endif
+    u32 count = 0;
+    first = end = 0;
+    for (u32 j = 0; j < n; j++)
+    {
+        const f64 zz = z[j];
+        const f64 zc = zz > 0.0 ? (zz < 1.0 ? zz : 1.0) : 0.0;
+        const u32 q = u32(s32(zc * f64(GX_MAX_Z24) + 0.5));
+        const u32 d = depth[j];
+        const u32 rel = q < d ? 1u : (q == d ? 2u : 4u);
+        if (zq != nullptr)
+        {
+            zq[j] = q;
+            pass[j] = (func & rel) != 0 ? 0xFFFFFFFFu : 0u;
+        }
+        if ((func & rel) != 0)
+        {
+            first = count == 0 ? j : first;
+            end = j + 1;
+            count++;
+        }
+    }
+    return count;
 }
 
 namespace

@@ -67,6 +67,14 @@ u32 GXLanesDepthWrite(u32* color, u32* depth, const u32* packed, const u32* zq, 
 // Returns the pixels that passed.
 u32 GXLanesDepthTest(u32* depth, const u32* zq, u32 n, u32 func, bool zUpdate, u32* pass);
 
+// The early depth test of a run without a write: how many pixels pass,
+// and the first of them (first) and one past the last (end); first and
+// end are 0 when none passes. With zq and pass given, the pixels' 24-bit
+// depths and the test's results (as GXLanesDepthTest gives them) are kept
+// there for GXLanesShade.
+u32 GXLanesDepthSpan(const f64* z, const u32* depth, u32 n, u32 func, u32& first, u32& end, u32* zq = nullptr,
+                     u32* pass = nullptr);
+
 // Factor blending (the factors GX_BL_ZERO .. GX_BL_INVDSTALPHA, the source
 // factor's colour being the destination's) of the packed source words over
 // the colour, (s * fs + d * fd + 127) / 255 clamped to 255 per channel, the
@@ -87,6 +95,8 @@ struct GXLanesShadeRun
     const s32* fog;      // fog amounts, or null
     const s32* fogColor; // three channels
     const f64* z;        // the screen depths, or null without depth
+    const u32* zq;       // with z: their 24-bit depths and the results of the
+    const u32* pass;     // test from GXLanesDepthSpan, or null
     u32 func;            // depth compare as for GXLanesDepthWrite
     bool zUpdate;
     bool blend; // factor blending by srcFactor and dstFactor

@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 void GXSetNumTevStages(u8 n)
 {
@@ -488,20 +491,58 @@ namespace
 {
 // One component of one stage over a run: out = clamp((d +/- lerp(a, b, c)
 // + bias) * scale), the stage's operation as plain integer lanes (neg is 0
-// or -1, the scale a shift left and a shift right).
-[[gnu::always_inline]] inline void SpanComponent(const s32* __restrict A, const s32* __restrict B,
-                                                 const s32* __restrict C, const s32* __restrict D, s32* __restrict R,
-                                                 s32 neg, s32 bias, s32 ls, s32 sh, s32 lo, s32 hi)
+// or -1, the scale a shift left and a shift right). An input is clamped to
+// 0 .. 255 only where its CA, CB or CC says it may lie outside (a colour
+// register); the others always lie inside.
+template <bool CA, bool CB, bool CC>
+[[gnu::always_inline]] inline void SpanComponentOf(const s32* __restrict A, const s32* __restrict B,
+                                                   const s32* __restrict C, const s32* __restrict D, s32* __restrict R,
+                                                   s32 neg, s32 bias, s32 ls, s32 sh, s32 lo, s32 hi)
 {
     for (u32 j = 0; j < GX_TEV_SPAN; j++)
     {
-        const s32 a = A[j] < 0 ? 0 : (A[j] > 255 ? 255 : A[j]);
-        const s32 b = B[j] < 0 ? 0 : (B[j] > 255 ? 255 : B[j]);
-        const s32 c = C[j] < 0 ? 0 : (C[j] > 255 ? 255 : C[j]);
+        const s32 a = CA ? (A[j] < 0 ? 0 : (A[j] > 255 ? 255 : A[j])) : A[j];
+        const s32 b = CB ? (B[j] < 0 ? 0 : (B[j] > 255 ? 255 : B[j])) : B[j];
+        const s32 c = CC ? (C[j] < 0 ? 0 : (C[j] > 255 ? 255 : C[j])) : C[j];
         const s32 x = a * (255 - c) + b * c + 128;
         const s32 l = ((x + (x >> 8)) >> 8 ^ neg) - neg;
         const s32 v = ((D[j] + l + bias) << ls) >> sh;
         R[j] = v < lo ? lo : (v > hi ? hi : v);
+    }
+}
+
+// The register file's entries below 16 are the colour registers, which
+// hold signed values; every other entry holds 0 .. 255.
+[[gnu::always_inline]] inline void SpanComponent(u32 offA, u32 offB, u32 offC, const s32* const* reg, const s32* D,
+                                                 s32* R, s32 neg, s32 bias, s32 ls, s32 sh, s32 lo, s32 hi)
+{
+    const s32 *A = reg[offA], *B = reg[offB], *C = reg[offC];
+    switch ((offA < 16 ? 1 : 0) | (offB < 16 ? 2 : 0) | (offC < 16 ? 4 : 0))
+    {
+    case 0:
+        SpanComponentOf<false, false, false>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
+        break;
+    case 1:
+        SpanComponentOf<true, false, false>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
+        break;
+    case 2:
+        SpanComponentOf<false, true, false>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
+        break;
+    case 3:
+        SpanComponentOf<true, true, false>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
+        break;
+    case 4:
+        SpanComponentOf<false, false, true>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
+        break;
+    case 5:
+        SpanComponentOf<true, false, true>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
+        break;
+    case 6:
+        SpanComponentOf<false, true, true>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
+        break;
+    default:
+        SpanComponentOf<true, true, true>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
+        break;
     }
 }
 
@@ -563,8 +604,247 @@ struct ConstLanes
 const ConstLanes kConstLanes;
 } // namespace
 
-GX_PIXEL_CLONES("avx2", "sse4.1", "default")
-void GXTevRunSpan(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, const GXTexel* const* ras, GXTexel* out)
+namespace
+{
+#if defined(__x86_64__)
+// GXTevRunSpan in 16-bit AVX2 lanes, sixteen pixels a register. Every
+// value of the stage's arithmetic fits: the inputs a, b, c are 0 .. 255,
+// a (255 - c) + b c + 128 is below 2^16 and is taken unsigned, and
+// d +/- lerp + bias scaled by at most 4 stays within +/- 2^13 for d in
+// the registers' signed range of +/- 2^10.
+#define GX_TEV_AVX2 __attribute__((target("avx2")))
+
+// Eight texels' channels as four registers of eight 32-bit lanes.
+GX_TEV_AVX2 inline void TexelChannels8(const GXTexel* t, __m256i ch[4])
+{
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const __m256i* const v = reinterpret_cast<const __m256i*>(t);
+    const __m256i v0 = _mm256_loadu_si256(v + 0), v1 = _mm256_loadu_si256(v + 1);
+    const __m256i v2 = _mm256_loadu_si256(v + 2), v3 = _mm256_loadu_si256(v + 3);
+    const __m256i a = _mm256_unpacklo_epi32(v0, v1), b = _mm256_unpackhi_epi32(v0, v1);
+    const __m256i c = _mm256_unpacklo_epi32(v2, v3), d = _mm256_unpackhi_epi32(v2, v3);
+    ch[0] = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(a, c), order);
+    ch[1] = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(a, c), order);
+    ch[2] = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(b, d), order);
+    ch[3] = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(b, d), order);
+}
+
+// The channels of 32 texels (n of them given, the rest zero) into four
+// entries of the 16-bit register file.
+GX_TEV_AVX2 inline void SplitTexels16(const GXTexel* t, u32 n, __m256i* r, __m256i* g, __m256i* b, __m256i* a)
+{
+    alignas(32) GXTexel part[GX_TEV_SPAN];
+    if (n < GX_TEV_SPAN)
+    {
+        std::memset(part, 0, sizeof(part));
+        std::memcpy(part, t, n * sizeof(GXTexel));
+        t = part;
+    }
+    __m256i* const dst[4] = {r, g, b, a};
+    for (u32 h = 0; h < 2; h++)
+    {
+        __m256i lo[4], hi[4];
+        TexelChannels8(t + 16 * h, lo);
+        TexelChannels8(t + 16 * h + 8, hi);
+        for (u32 c = 0; c < 4; c++)
+        {
+            dst[c][h] = _mm256_permute4x64_epi64(_mm256_packs_epi32(lo[c], hi[c]), 0xD8);
+        }
+    }
+}
+
+template <bool CA, bool CB, bool CC>
+GX_TEV_AVX2 inline void Component16(const __m256i* A, const __m256i* B, const __m256i* C, const __m256i* D, __m256i* R,
+                                    __m256i neg, __m256i bias, __m128i ls, __m128i sh, __m256i lo, __m256i hi)
+{
+    const __m256i zero = _mm256_setzero_si256(), k255 = _mm256_set1_epi16(255), k128 = _mm256_set1_epi16(128);
+    for (u32 h = 0; h < 2; h++)
+    {
+        const __m256i a = CA ? _mm256_min_epi16(_mm256_max_epi16(A[h], zero), k255) : A[h];
+        const __m256i b = CB ? _mm256_min_epi16(_mm256_max_epi16(B[h], zero), k255) : B[h];
+        const __m256i c = CC ? _mm256_min_epi16(_mm256_max_epi16(C[h], zero), k255) : C[h];
+        const __m256i x = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(k255, c)), _mm256_mullo_epi16(b, c)), k128);
+        const __m256i l = _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+        const __m256i sl = _mm256_sub_epi16(_mm256_xor_si256(l, neg), neg);
+        const __m256i v =
+            _mm256_sra_epi16(_mm256_sll_epi16(_mm256_add_epi16(_mm256_add_epi16(D[h], sl), bias), ls), sh);
+        R[h] = _mm256_min_epi16(_mm256_max_epi16(v, lo), hi);
+    }
+}
+
+GX_TEV_AVX2 __attribute__((always_inline)) inline void Component16Any(u32 offA, u32 offB, u32 offC, __m256i (*f)[2],
+                                                                      const __m256i* D, __m256i* R, __m256i neg,
+                                                                      __m256i bias, __m128i ls, __m128i sh, __m256i lo,
+                                                                      __m256i hi)
+{
+    const __m256i *A = f[offA], *B = f[offB], *C = f[offC];
+    switch ((offA < 16 ? 1 : 0) | (offB < 16 ? 2 : 0) | (offC < 16 ? 4 : 0))
+    {
+    case 0:
+        Component16<false, false, false>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
+        break;
+    case 1:
+        Component16<true, false, false>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
+        break;
+    case 2:
+        Component16<false, true, false>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
+        break;
+    case 3:
+        Component16<true, true, false>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
+        break;
+    case 4:
+        Component16<false, false, true>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
+        break;
+    case 5:
+        Component16<true, false, true>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
+        break;
+    case 6:
+        Component16<false, true, true>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
+        break;
+    default:
+        Component16<true, true, true>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
+        break;
+    }
+}
+
+GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, const GXTexel* const* ras,
+                                GXTexel* out)
+{
+    // The register file of GXTevRunFullBody, two registers of sixteen
+    // lanes per entry.
+    __m256i f[40][2];
+    for (u32 r = 0; r < 16; r++)
+    {
+        f[r][0] = f[r][1] = _mm256_set1_epi16(prog.initReg[r / 4][r % 4]);
+    }
+    for (u32 r = 16; r < 24; r++)
+    {
+        f[r][0] = f[r][1] = _mm256_setzero_si256();
+    }
+    for (u32 c = 0; c < 4; c++)
+    {
+        f[24 + c][0] = f[24 + c][1] = _mm256_set1_epi16(255);
+        f[28 + c][0] = f[28 + c][1] = _mm256_set1_epi16(128);
+        f[32 + c][0] = f[32 + c][1] = _mm256_setzero_si256();
+    }
+    // The colour in entries 20 .. 23: zeros at first.
+    const GXTexel* rasIn = nullptr;
+    for (u32 i = 0; i < prog.numStages; i++)
+    {
+        const GXTevCompiledStage& st = prog.stage[i];
+        bool readsTex = false, readsRas = false, readsKonst = false;
+        for (u32 k = 0; k < 4; k++)
+        {
+            const u32 lo = st.colorOff[k], hi = lo + 2u * st.colorStep[k], a = st.alphaOff[k];
+            readsTex = readsTex || (lo < 20 && hi >= 16) || (a >= 16 && a < 20);
+            readsRas = readsRas || (lo < 24 && hi >= 20) || (a >= 20 && a < 24);
+            readsKonst = readsKonst || hi >= 36 || a >= 36;
+        }
+        if (readsTex && st.sampler >= 0)
+        {
+            SplitTexels16(tex[i], n, f[16], f[17], f[18], f[19]);
+        }
+        else if (readsTex)
+        {
+            for (u32 c = 0; c < 4; c++)
+            {
+                f[16 + c][0] = f[16 + c][1] = _mm256_set1_epi16(255);
+            }
+        }
+        // The rasterised colour stays in the register file from stage to
+        // stage (no stage writes there): it is put in when another is read.
+        const GXTexel* rc = st.ras >= 0 && st.ras < 2 ? ras[st.ras] : nullptr;
+        if (readsRas && rc != rasIn)
+        {
+            if (rc != nullptr)
+            {
+                SplitTexels16(rc, n, f[20], f[21], f[22], f[23]);
+            }
+            else
+            {
+                for (u32 c = 0; c < 4; c++)
+                {
+                    f[20 + c][0] = f[20 + c][1] = _mm256_setzero_si256();
+                }
+            }
+            rasIn = rc;
+        }
+        for (u32 c = 0; c < 4 && readsKonst; c++)
+        {
+            f[36 + c][0] = f[36 + c][1] = _mm256_set1_epi16(st.konst[c]);
+        }
+        __m256i res[4][2];
+        s32 ls, sh;
+        ScaleOf(st.colorScale, ls, sh);
+        const __m256i clo = _mm256_set1_epi16(st.colorClamp ? 0 : -1024);
+        const __m256i chi = _mm256_set1_epi16(st.colorClamp ? 255 : 1023);
+        for (u32 c = 0; c < 3; c++)
+        {
+            Component16Any(st.colorOff[0] + c * st.colorStep[0], st.colorOff[1] + c * st.colorStep[1],
+                           st.colorOff[2] + c * st.colorStep[2], f, f[st.colorOff[3] + c * st.colorStep[3]], res[c],
+                           _mm256_set1_epi16(st.colorSub ? -1 : 0), _mm256_set1_epi16(st.colorBias),
+                           _mm_cvtsi32_si128(ls), _mm_cvtsi32_si128(sh), clo, chi);
+        }
+        ScaleOf(st.alphaScale, ls, sh);
+        const __m256i alo = _mm256_set1_epi16(st.alphaClamp ? 0 : -1024);
+        const __m256i ahi = _mm256_set1_epi16(st.alphaClamp ? 255 : 1023);
+        Component16Any(st.alphaOff[0], st.alphaOff[1], st.alphaOff[2], f, f[st.alphaOff[3]], res[3],
+                       _mm256_set1_epi16(st.alphaSub ? -1 : 0), _mm256_set1_epi16(st.alphaBias), _mm_cvtsi32_si128(ls),
+                       _mm_cvtsi32_si128(sh), alo, ahi);
+        for (u32 h = 0; h < 2; h++)
+        {
+            f[st.colorOut * 4 + 0][h] = res[0][h];
+            f[st.colorOut * 4 + 1][h] = res[1][h];
+            f[st.colorOut * 4 + 2][h] = res[2][h];
+            f[st.alphaOut * 4 + 3][h] = res[3][h];
+        }
+    }
+    // PREV clamped to 0 .. 255, back to texels.
+    alignas(32) s32 ch[4][GX_TEV_SPAN];
+    const __m256i zero = _mm256_setzero_si256(), k255 = _mm256_set1_epi16(255);
+    for (u32 c = 0; c < 4; c++)
+    {
+        for (u32 h = 0; h < 2; h++)
+        {
+            const __m256i v = _mm256_min_epi16(_mm256_max_epi16(f[c][h], zero), k255);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(ch[c] + 16 * h),
+                               _mm256_cvtepi16_epi32(_mm256_castsi256_si128(v)));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(ch[c] + 16 * h + 8),
+                               _mm256_cvtepi16_epi32(_mm256_extracti128_si256(v, 1)));
+        }
+    }
+    u32 j = 0;
+    for (; j + 4 <= n; j += 4)
+    {
+        const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(ch[0] + j));
+        const __m128i g = _mm_load_si128(reinterpret_cast<const __m128i*>(ch[1] + j));
+        const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(ch[2] + j));
+        const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(ch[3] + j));
+        const __m128i rg01 = _mm_unpacklo_epi32(r, g), rg23 = _mm_unpackhi_epi32(r, g);
+        const __m128i ba01 = _mm_unpacklo_epi32(b, a), ba23 = _mm_unpackhi_epi32(b, a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_unpacklo_epi64(rg01, ba01));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j + 1), _mm_unpackhi_epi64(rg01, ba01));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j + 2), _mm_unpacklo_epi64(rg23, ba23));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j + 3), _mm_unpackhi_epi64(rg23, ba23));
+    }
+    for (; j < n; j++)
+    {
+        out[j].r = ch[0][j];
+        out[j].g = ch[1][j];
+        out[j].b = ch[2][j];
+        out[j].a = ch[3][j];
+    }
+}
+#undef GX_TEV_AVX2
+
+// Read at static initialisation, so the processor's features are read first.
+const bool kTevAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
+
+// GXTevRunSpan in 32-bit lanes, for processors without AVX2.
+GX_PIXEL_CLONES("sse4.1", "default")
+void TevRunSpanWide(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, const GXTexel* const* ras, GXTexel* out)
 {
     constexpr u32 N = GX_TEV_SPAN;
     // The register file of GXTevRunFullBody, a run of lanes per entry.
@@ -636,13 +916,13 @@ void GXTevRunSpan(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, co
         const s32 clo = st.colorClamp ? 0 : -1024, chi = st.colorClamp ? 255 : 1023;
         for (u32 c = 0; c < 3; c++)
         {
-            SpanComponent(reg[st.colorOff[0] + c * st.colorStep[0]], reg[st.colorOff[1] + c * st.colorStep[1]],
-                          reg[st.colorOff[2] + c * st.colorStep[2]], reg[st.colorOff[3] + c * st.colorStep[3]], res[c],
+            SpanComponent(st.colorOff[0] + c * st.colorStep[0], st.colorOff[1] + c * st.colorStep[1],
+                          st.colorOff[2] + c * st.colorStep[2], reg, reg[st.colorOff[3] + c * st.colorStep[3]], res[c],
                           st.colorSub ? -1 : 0, st.colorBias, ls, sh, clo, chi);
         }
         ScaleOf(st.alphaScale, ls, sh);
         const s32 alo = st.alphaClamp ? 0 : -1024, ahi = st.alphaClamp ? 255 : 1023;
-        SpanComponent(reg[st.alphaOff[0]], reg[st.alphaOff[1]], reg[st.alphaOff[2]], reg[st.alphaOff[3]], res[3],
+        SpanComponent(st.alphaOff[0], st.alphaOff[1], st.alphaOff[2], reg, reg[st.alphaOff[3]], res[3],
                       st.alphaSub ? -1 : 0, st.alphaBias, ls, sh, alo, ahi);
         for (u32 c = 0; c < 3; c++)
         {
@@ -680,4 +960,17 @@ void GXTevRunSpan(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, co
         out[j].b = res[2][j];
         out[j].a = res[3][j];
     }
+}
+} // namespace
+
+void GXTevRunSpan(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, const GXTexel* const* ras, GXTexel* out)
+{
+#if defined(__x86_64__)
+    if (kTevAvx2)
+    {
+        TevRunSpanAvx2(prog, n, tex, ras, out);
+        return;
+    }
+#endif
+    TevRunSpanWide(prog, n, tex, ras, out);
 }

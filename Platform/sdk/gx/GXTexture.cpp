@@ -850,13 +850,35 @@ __attribute__((target("avx2"))) inline __m256i ShiftPair(__m256i t, int c)
 // gathered, the weights and sums in 32-bit integer lanes (the scalar
 // filter's arithmetic exactly), the results turned back into texels: the
 // columns x0 and x1 and rows y0 and y1 of the taps, the fractions ax, ay.
-__attribute__((target("avx2"))) inline void LinearRgba8Lanes(const int* img, __m256i w, __m256i x0, __m256i x1,
-                                                             __m256i y0, __m256i y1, __m256i ax, __m256i ay, GXTexel* o)
+// texels is the image's texel count: no load reaches past it.
+__attribute__((target("avx2"), always_inline)) inline void LinearRgba8Lanes(const int* img, __m256i w, s32 texels,
+                                                                            __m256i x0, __m256i x1, __m256i y0,
+                                                                            __m256i y1, __m256i ax, __m256i ay,
+                                                                            GXTexel* o)
 {
     const __m256i k256 = _mm256_set1_epi32(256), round = _mm256_set1_epi32(32768), one = _mm256_set1_epi32(1);
     const __m256i r0 = _mm256_mullo_epi32(y0, w), r1 = _mm256_mullo_epi32(y1, w);
     __m256i t00, t10, t01, t11;
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(x1, _mm256_add_epi32(x0, one))) == -1)
+    const bool paired = _mm256_movemask_epi8(_mm256_cmpeq_epi32(x1, _mm256_add_epi32(x0, one))) == -1;
+    // The samples of a run along a row of the texture (a screen-aligned
+    // draw) read texels within a window of nine of each of the two rows:
+    // two loads a row, the lanes picked out of them.
+    const s32 first = _mm256_cvtsi256_si32(x0);
+    const __m256i rel = _mm256_sub_epi32(x0, _mm256_set1_epi32(first));
+    const __m256i row0 = _mm256_permutevar8x32_epi32(r0, _mm256_setzero_si256());
+    const __m256i row1 = _mm256_permutevar8x32_epi32(r1, _mm256_setzero_si256());
+    const __m256i same = _mm256_and_si256(_mm256_cmpeq_epi32(r0, row0), _mm256_cmpeq_epi32(r1, row1));
+    const __m256i inWindow = _mm256_cmpeq_epi32(_mm256_min_epu32(rel, _mm256_set1_epi32(7)), rel);
+    const s32 base0 = _mm256_cvtsi256_si32(r0) + first, base1 = _mm256_cvtsi256_si32(r1) + first;
+    if (paired && _mm256_movemask_epi8(_mm256_and_si256(same, inWindow)) == -1 && base0 + 9 <= texels &&
+        base1 + 9 <= texels)
+    {
+        t00 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(img + base0)), rel);
+        t10 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(img + base0 + 1)), rel);
+        t01 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(img + base1)), rel);
+        t11 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(img + base1 + 1)), rel);
+    }
+    else if (paired)
     {
         // Every sample's second column is the next texel of the row:
         // both in one 64-bit load.
@@ -909,10 +931,11 @@ __attribute__((target("avx2"))) u32 LinearRgba8Run8(const GXSampler& s, const s3
 {
     const int* const img = reinterpret_cast<const int*>(s.image);
     const __m256i w = _mm256_set1_epi32(s.width);
+    const s32 texels = s32(s.width) * s32(s.height);
     u32 i = 0;
     for (; i + 8 <= m; i += 8)
     {
-        LinearRgba8Lanes(img, w, GX_LOAD8(xa + i), GX_LOAD8(xb + i), GX_LOAD8(ya + i), GX_LOAD8(yb + i),
+        LinearRgba8Lanes(img, w, texels, GX_LOAD8(xa + i), GX_LOAD8(xb + i), GX_LOAD8(ya + i), GX_LOAD8(yb + i),
                          GX_LOAD8(fx + i), GX_LOAD8(fy + i), o + i);
     }
     return i;
@@ -954,6 +977,7 @@ __attribute__((target("avx2"))) u32 LinearRgba8Coords8(const GXSampler& s, const
 {
     const int* const img = reinterpret_cast<const int*>(s.image);
     const __m256i w = _mm256_set1_epi32(s.width);
+    const s32 texels = s32(s.width) * s32(s.height);
     const __m256 fw = _mm256_set1_ps(f32(s.width)), fh = _mm256_set1_ps(f32(s.height));
     const __m256i maskS = _mm256_set1_epi32(s.maskS), maskT = _mm256_set1_epi32(s.maskT);
     const __m256i lastS = _mm256_set1_epi32(s.width - 1), lastT = _mm256_set1_epi32(s.height - 1);
@@ -966,8 +990,8 @@ __attribute__((target("avx2"))) u32 LinearRgba8Coords8(const GXSampler& s, const
         LinearCoordLanes(_mm256_loadu_ps(v + i), fh, ya, fy);
         const __m256i xb = WrapLanes<WS>(_mm256_add_epi32(xa, one), maskS, lastS);
         const __m256i yb = WrapLanes<WT>(_mm256_add_epi32(ya, one), maskT, lastT);
-        LinearRgba8Lanes(img, w, WrapLanes<WS>(xa, maskS, lastS), xb, WrapLanes<WT>(ya, maskT, lastT), yb, fx, fy,
-                         o + i);
+        LinearRgba8Lanes(img, w, texels, WrapLanes<WS>(xa, maskS, lastS), xb, WrapLanes<WT>(ya, maskT, lastT), yb, fx,
+                         fy, o + i);
     }
     return i;
 }
@@ -1131,6 +1155,23 @@ GX_SPAN_LOOP void SampleSpanWrap(const GXSampler& s, const f32* u, const f32* v,
         if (kHasAvx2 && maskedS && maskedT)
         {
             start = LinearRgba8Coords8<WS, WT>(s, u, v, n, out);
+            if (start < n)
+            {
+                // The last samples in the lanes too, the rest of the lanes
+                // repeating the last coordinate (a sample reads only its
+                // own texels, which its wrap keeps inside the image).
+                const u32 rest = n - start;
+                alignas(32) f32 pu[8], pv[8];
+                alignas(32) GXTexel po[8];
+                for (u32 i = 0; i < 8; i++)
+                {
+                    pu[i] = u[start + (i < rest ? i : rest - 1)];
+                    pv[i] = v[start + (i < rest ? i : rest - 1)];
+                }
+                LinearRgba8Coords8<WS, WT>(s, pu, pv, 8, po);
+                std::memcpy(out + start, po, rest * sizeof(GXTexel));
+                start = n;
+            }
         }
     }
 #endif

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -677,4 +678,91 @@ TEST_F(GXTest, CommonConfigurationsMatchTheGeneralPath)
     EXPECT_TRUE(ref.depth == fast.depth);
     EXPECT_EQ(ref.metric, fast.metric);
     EXPECT_EQ(ref.pixels, fast.pixels);
+}
+
+// Passes of one colour at one depth that every pixel passes are filled a
+// row at a time: the same bytes and counts as the general path, on the
+// screen and in perspective (a quad facing the eye), under each depth
+// mode, write mask and constant alpha, and with no colour channel at all.
+TEST_F(GXTest, FlatPassesMatchTheGeneralPath)
+{
+    struct Case
+    {
+        bool persp;
+        bool zEnable;
+        GXCompare zFunc;
+        bool zUpdate, zEarly;
+        bool colorUpdate, alphaUpdate, dstAlpha;
+        u8 chans;
+    };
+    static const Case kCases[] = {
+        {false, true, GX_ALWAYS, true, true, true, true, false, 1},
+        {false, true, GX_ALWAYS, true, false, true, false, false, 1},
+        {false, true, GX_ALWAYS, false, true, false, true, true, 1},
+        {false, false, GX_LESS, true, true, true, true, false, 0},
+        {false, true, GX_LEQUAL, true, true, true, true, false, 1},
+        {true, true, GX_ALWAYS, true, true, true, true, false, 1},
+        {true, false, GX_ALWAYS, false, false, true, true, true, 1},
+        {true, true, GX_GREATER, true, true, true, true, false, 1},
+        {true, true, GX_ALWAYS, true, true, true, true, false, 0},
+    };
+    struct Result
+    {
+        std::vector<u32> color, depth, metric;
+    };
+    for (const Case& c : kCases)
+    {
+        auto draw = [&](bool reference) {
+            GXRasterSetReferenceOnly(reference);
+            PlatformTest_GXReset();
+            Setup2D();
+            PlatformTest_GXFillEfb(0x80203040, GX_MAX_Z24 / 3);
+            // Some pixels differ from the rest, so that a test that is
+            // not passed everywhere shows.
+            for (u32 i = 0; i < GX_EFB_WIDTH * GX_EFB_HEIGHT; i += 7)
+            {
+                gGXEfbColor[i] = i * 2654435761u;
+                gGXEfbDepth[i] = (i * 40503u) & GX_MAX_Z24;
+            }
+            SetMixedProjection(c.persp);
+            GXSetNumChans(c.chans);
+            GXSetZMode(c.zEnable, c.zFunc, c.zUpdate);
+            GXSetZCompLoc(c.zEarly);
+            GXSetColorUpdate(c.colorUpdate);
+            GXSetAlphaUpdate(c.alphaUpdate);
+            GXSetDstAlpha(c.dstAlpha, 0x5A);
+            if (c.persp)
+            {
+                GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+                const f32 v[4][2] = {{-3.0f, -2.0f}, {2.5f, -2.0f}, {2.5f, 3.0f}, {-3.0f, 3.0f}};
+                for (const auto& q : v)
+                {
+                    GXPosition3f32(q[0], q[1], -4.0f);
+                    GXColor1u32(0xC08040A0);
+                    GXTexCoord2f32(0.0f, 0.0f);
+                }
+                GXEnd();
+            }
+            else
+            {
+                Quad(37.0f, 11.0f, 611.0f, 500.0f, 0xC08040A0, 0.25f);
+            }
+            GXDrawDone();
+            Result r;
+            r.color.assign(gGXEfbColor, gGXEfbColor + GX_EFB_WIDTH * GX_EFB_HEIGHT);
+            r.depth.assign(gGXEfbDepth, gGXEfbDepth + GX_EFB_WIDTH * GX_EFB_HEIGHT);
+            r.metric.assign(gGXState.pixMetric, gGXState.pixMetric + 4);
+            GXRasterSetReferenceOnly(false);
+            return r;
+        };
+        const Result ref = draw(true);
+        const Result fast = draw(false);
+        const std::string what = std::string(c.persp ? "perspective" : "screen") + " z " + std::to_string(c.zEnable) +
+                                 "/" + std::to_string(c.zFunc) + "/" + std::to_string(c.zUpdate) + " chans " +
+                                 std::to_string(c.chans);
+        EXPECT_GT(ref.metric[0] + ref.metric[3], 100000u) << what;
+        EXPECT_TRUE(ref.color == fast.color) << what;
+        EXPECT_TRUE(ref.depth == fast.depth) << what;
+        EXPECT_EQ(ref.metric, fast.metric) << what;
+    }
 }
