@@ -142,9 +142,10 @@ bool Inside(const json& pos, const json& p0, const json& p1)
 // The doors of `pkg` to scene `to`: trigger volumes whose entering sends
 // TeleportPlayer to a portal with that destination, each standing in the
 // opening of a framed door (a simple object of a "door" model at the
-// trigger's place; the model's sign texture, from `pkg` or the resident
-// `boot`, is a label). Their names, with what is wrong with each other
-// one in `faults`.
+// trigger's place, without collision, so that nothing stops the figure
+// before the trigger; the model's sign texture, from `pkg` or the
+// resident `boot`, is a label). Their names, with what is wrong with each
+// other one in `faults`.
 std::vector<std::string> DoorsTo(const Package& pkg, const Package& boot, const std::string& to, std::string& faults)
 {
     std::vector<std::string> doors;
@@ -194,6 +195,10 @@ std::vector<std::string> DoorsTo(const Package& pkg, const Package& boot, const 
             else if (label == nullptr || label->value("pattern", "") != "label" || label->value("text", "").empty())
             {
                 faults += name + ": its door has no sign; ";
+            }
+            else if (frame->value("collType", 2) != 0)
+            {
+                faults += name + ": its frame collides (it stops the figure before the trigger); ";
             }
             else
             {
