@@ -139,8 +139,9 @@ bool Inside(const json& pos, const json& p0, const json& p1)
     return true;
 }
 
-// The doors of `pkg` to scene `to`: trigger volumes whose entering sends
-// TeleportPlayer to a portal with that destination, each standing in the
+// The doors of `pkg` to scene `to` (to any place when `to` is empty):
+// trigger volumes whose entering sends TeleportPlayer to a portal with
+// that destination, each standing in the
 // opening of a framed door (a simple object of a "door" model at the
 // trigger's place, without collision, so that nothing stops the figure
 // before the trigger; the model's sign texture, from `pkg` or the
@@ -169,7 +170,8 @@ std::vector<std::string> DoorsTo(const Package& pkg, const Package& boot, const 
         for (const json& l : t["links"])
         {
             const json* portal = find(l.value("dstAssetID", ""));
-            if (l.value("dstEvent", "") != "TeleportPlayer" || portal == nullptr || portal->value("sceneID", "") != to)
+            if (l.value("dstEvent", "") != "TeleportPlayer" || portal == nullptr ||
+                portal->value("type", "") != "PORT" || (!to.empty() && portal->value("sceneID", "") != to))
             {
                 continue;
             }
@@ -296,6 +298,28 @@ TEST(DemoDiscHub, EveryBootedSceneHasADoorFromTheHubAndADoorBack)
     EXPECT_FALSE(DoorsTo(LoadPackage("DE01"), boot, "DE05", faults).empty()) << faults;
     EXPECT_FALSE(DoorsTo(hall, boot, "DE01", faults).empty()) << faults;
     EXPECT_EQ(1u, mapped.count("DE05"));
+}
+
+// Every door of the disc, whether to another scene or to another place of
+// its own, is one a player sees: framed, signed and open.
+TEST(DemoDiscHub, EveryDoorOfEveryPackageIsFramedSignedAndOpen)
+{
+    const Package boot = LoadPackage("BOOT");
+    int doors = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(demodisc::DataFolder()) / "packages"))
+    {
+        if (e.path().extension() != ".json")
+        {
+            continue;
+        }
+        const std::string id = e.path().stem().string();
+        std::string faults;
+        doors += int(DoorsTo(LoadPackage(id), boot, "", faults).size());
+        EXPECT_EQ(faults, "") << id;
+    }
+    // DE01's fourteen, the hall's and a door back from each scene it
+    // leads to (99 as the disc stands).
+    EXPECT_GE(doors, 90);
 }
 
 TEST(DemoDiscHubChild, Run)
