@@ -175,8 +175,9 @@ void ClimbUpdate()
     }
     if (sUpdates == kPlaceLedgeAt - 8)
     {
-        // Round the hit trigger, not through it.
-        player->LoadCheckPointB(xVec3{-7.3f, 0.0f, -9.4f}, 0.0f);
+        // Round the hit trigger, and on to the climb box in front of the
+        // back wall's doors (the move is swept through the triggers).
+        player->LoadCheckPointB(xVec3{-7.3f, 0.0f, -8.4f}, 0.0f);
     }
     if (sUpdates == kPlaceLedgeAt)
     {

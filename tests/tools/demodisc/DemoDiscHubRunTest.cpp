@@ -139,12 +139,14 @@ bool Inside(const json& pos, const json& p0, const json& p1)
     return true;
 }
 
-// The doors of `pkg` to scene `to`: trigger volumes whose entering sends
-// TeleportPlayer to a portal with that destination, each standing in the
+// The doors of `pkg` to scene `to` (to any place when `to` is empty):
+// trigger volumes whose entering sends TeleportPlayer to a portal with
+// that destination, each standing in the
 // opening of a framed door (a simple object of a "door" model at the
-// trigger's place; the model's sign texture, from `pkg` or the resident
-// `boot`, is a label). Their names, with what is wrong with each other
-// one in `faults`.
+// trigger's place, without collision, so that nothing stops the figure
+// before the trigger; the model's sign texture, from `pkg` or the
+// resident `boot`, is a label). Their names, with what is wrong with each
+// other one in `faults`.
 std::vector<std::string> DoorsTo(const Package& pkg, const Package& boot, const std::string& to, std::string& faults)
 {
     std::vector<std::string> doors;
@@ -168,7 +170,8 @@ std::vector<std::string> DoorsTo(const Package& pkg, const Package& boot, const 
         for (const json& l : t["links"])
         {
             const json* portal = find(l.value("dstAssetID", ""));
-            if (l.value("dstEvent", "") != "TeleportPlayer" || portal == nullptr || portal->value("sceneID", "") != to)
+            if (l.value("dstEvent", "") != "TeleportPlayer" || portal == nullptr ||
+                portal->value("type", "") != "PORT" || (!to.empty() && portal->value("sceneID", "") != to))
             {
                 continue;
             }
@@ -194,6 +197,10 @@ std::vector<std::string> DoorsTo(const Package& pkg, const Package& boot, const 
             else if (label == nullptr || label->value("pattern", "") != "label" || label->value("text", "").empty())
             {
                 faults += name + ": its door has no sign; ";
+            }
+            else if (frame->value("collType", 2) != 0)
+            {
+                faults += name + ": its frame collides (it stops the figure before the trigger); ";
             }
             else
             {
@@ -291,6 +298,28 @@ TEST(DemoDiscHub, EveryBootedSceneHasADoorFromTheHubAndADoorBack)
     EXPECT_FALSE(DoorsTo(LoadPackage("DE01"), boot, "DE05", faults).empty()) << faults;
     EXPECT_FALSE(DoorsTo(hall, boot, "DE01", faults).empty()) << faults;
     EXPECT_EQ(1u, mapped.count("DE05"));
+}
+
+// Every door of the disc, whether to another scene or to another place of
+// its own, is one a player sees: framed, signed and open.
+TEST(DemoDiscHub, EveryDoorOfEveryPackageIsFramedSignedAndOpen)
+{
+    const Package boot = LoadPackage("BOOT");
+    int doors = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(demodisc::DataFolder()) / "packages"))
+    {
+        if (e.path().extension() != ".json")
+        {
+            continue;
+        }
+        const std::string id = e.path().stem().string();
+        std::string faults;
+        doors += int(DoorsTo(LoadPackage(id), boot, "", faults).size());
+        EXPECT_EQ(faults, "") << id;
+    }
+    // DE01's fourteen, the hall's and a door back from each scene it
+    // leads to (99 as the disc stands).
+    EXPECT_GE(doors, 90);
 }
 
 TEST(DemoDiscHubChild, Run)
