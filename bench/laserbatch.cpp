@@ -76,7 +76,7 @@ int Batched(Scene& s)
     zLaserBeam_internal::BatchBegin();
     for (const zLaserBeam::motion_data& m : s.cards)
     {
-        zLaserBeam_internal::BatchCard(m, 0.03f, xColor_tag{60, 20, 20, 255});
+        zLaserBeam_internal::render_beam_card(m, 0.03f, xColor_tag{60, 20, 20, 255});
     }
     zLaserBeam_internal::BatchEnd();
     RwCameraEndUpdate(s.camera);
@@ -93,7 +93,7 @@ int PerCard(Scene& s)
     zLaserBeam_internal::BatchBegin();
     for (const zLaserBeam::motion_data& m : s.cards)
     {
-        zLaserBeam_internal::BatchCard(m, 0.03f, xColor_tag{60, 20, 20, 255});
+        zLaserBeam_internal::render_beam_card(m, 0.03f, xColor_tag{60, 20, 20, 255});
         xIMRenderIndexedLegacy(gRenderBuffer.m_vertex + (draws % 120) * 4, 4, nullptr, rwPRIMTYPETRILIST, idx, 6);
         draws++;
     }

@@ -283,7 +283,7 @@ void DefaultDraw(const RxObjSpace3DVertex* v, u32 count, const u16* idx, s32 ind
     xIMRenderIndexedLegacy(v, count, nullptr, rwPRIMTYPETRILIST, idx, indexCount);
 }
 
-void Flush()
+void flush_vert_buffer()
 {
     const u32 n = sBatch.verts;
     if (n == 0)
@@ -425,7 +425,7 @@ void BatchBegin()
     stats = batch_stats{};
 }
 
-void BatchCard(const zLaserBeam::motion_data& m, f32 thickness, xColor_tag color)
+void render_beam_card(const zLaserBeam::motion_data& m, f32 thickness, xColor_tag color)
 {
     xVec3 v = Sub(sBatch.cam, m.start);
     v = Sub(v, Mul(m.dir, Dot(v, m.dir)));
@@ -435,7 +435,7 @@ void BatchCard(const zLaserBeam::motion_data& m, f32 thickness, xColor_tag color
     const xVec3 half = Mul(side, thickness * 0.5f);
     if (sBatch.verts + 4 > BATCH_VERTS)
     {
-        Flush();
+        flush_vert_buffer();
     }
     RxObjSpace3DVertex* out = gRenderBuffer.m_vertex + sBatch.verts;
     Vertex(out[0], Sub(m.start, half), 0.0f, 0.0f, color);
@@ -449,7 +449,7 @@ void BatchCard(const zLaserBeam::motion_data& m, f32 thickness, xColor_tag color
 
 void BatchEnd()
 {
-    Flush();
+    flush_vert_buffer();
 }
 } // namespace zLaserBeam_internal
 
@@ -701,21 +701,66 @@ void UpdateTarget(zLaserBeam& b, f32 dt)
 }
 } // namespace
 
-void zLaserBeam::reload_asset()
+// The beam has a ribbon only when its texture exists and its life,
+// scale and blend mode are usable.
+void zLaserBeam::load_ribbon()
 {
     const asset_type& a = *asset;
-    // The ribbon.
     const bool wantRibbon = a.ribbon.texture != 0 && xSTFindAsset(a.ribbon.texture) != nullptr &&
                             a.ribbon.life_time > 0.0f && a.ribbon.scale > 0.0f &&
                             a.ribbon.blend_mode <= asset_type::BM_ONEONE;
     if (wantRibbon && ribbon == nullptr)
     {
-        ribbon = xFXRibbon::create(); // none until ribbons exist
+        ribbon = xFXRibbon::create();
     }
     else if (!wantRibbon)
     {
         ribbon = nullptr;
     }
+}
+
+// The beam's texture, tuned for high dynamic range; without one the beam
+// is not drawn (it still hits).
+void zLaserBeam::load_beam_raster()
+{
+    const asset_type& a = *asset;
+    beam_raster = nullptr;
+    if (a.beam.texture != 0)
+    {
+        auto* t = static_cast<RwTexture*>(xSTFindAssetOfType(a.beam.texture, xFourCC("RWTX")));
+        if (t != nullptr && t->raster != nullptr)
+        {
+            beam_raster = t->raster;
+            xFXHighDynamicRangeTunePalette(beam_raster, 1.0f, true);
+        }
+    }
+}
+
+// The ribbon's configuration from the asset.
+void zLaserBeam::refresh_ribbon()
+{
+    const asset_type& a = *asset;
+    ribbon_curve = a.ribbon.response_curve < 2 ? a.ribbon.response_curve : u8(asset_type::RC_DEFAULT);
+    ribbon_cfg = xFXRibbon::config{};
+    ribbon_cfg.life_time = a.ribbon.life_time;
+    const u32 bm = a.ribbon.blend_mode <= asset_type::BM_ONEONE ? a.ribbon.blend_mode : u32(asset_type::BM_AVERAGE);
+    ribbon_cfg.blend_src = kBlend[bm][0];
+    ribbon_cfg.blend_dst = kBlend[bm][1];
+    ribbon_cfg.pivot = 0.5f;
+    ribbon_cfg.flags = a.ribbon.glow != 0 ? 0x4 : 0;
+    ribbon_cfg.curve = ribbon_curve == asset_type::RC_FADE ? kFadeCurve : kBurnCurve;
+    ribbon_cfg.curve_size = ribbon_curve == asset_type::RC_FADE ? 2 : 7;
+    ribbon_cfg.raster = xFXRibbon::get_raster(a.ribbon.texture);
+    if (ribbon != nullptr)
+    {
+        xFXRibbon::set_config(ribbon, ribbon_cfg);
+    }
+}
+
+void zLaserBeam::reload_asset()
+{
+    const asset_type& a = *asset;
+    load_ribbon();
 
     // What carries the start.
     attach_ent = nullptr;
@@ -746,16 +791,7 @@ void zLaserBeam::reload_asset()
 
     LoadTarget(*this, a.target);
 
-    beam_raster = nullptr;
-    if (a.beam.texture != 0)
-    {
-        auto* t = static_cast<RwTexture*>(xSTFindAssetOfType(a.beam.texture, xFourCC("RWTX")));
-        if (t != nullptr && t->raster != nullptr)
-        {
-            beam_raster = t->raster;
-            xFXHighDynamicRangeTunePalette(beam_raster, 1.0f, true);
-        }
-    }
+    load_beam_raster();
 
     active = (a.flags & asset_type::FLAG_ON) != 0;
     segment_len = a.segment_dist >= MIN_SEGMENT ? a.segment_dist : MIN_SEGMENT;
@@ -785,22 +821,7 @@ void zLaserBeam::reload_asset()
     const bool C = path.type == PT_MOVEPOINT && xMovePointGetNumPoints(path.initial_mp) > 0;
     motionless = !(A || B || C);
 
-    // The ribbon's configuration.
-    ribbon_curve = a.ribbon.response_curve < 2 ? a.ribbon.response_curve : u8(asset_type::RC_DEFAULT);
-    ribbon_cfg = xFXRibbon::config{};
-    ribbon_cfg.life_time = a.ribbon.life_time;
-    const u32 bm = a.ribbon.blend_mode <= asset_type::BM_ONEONE ? a.ribbon.blend_mode : u32(asset_type::BM_AVERAGE);
-    ribbon_cfg.blend_src = kBlend[bm][0];
-    ribbon_cfg.blend_dst = kBlend[bm][1];
-    ribbon_cfg.pivot = 0.5f;
-    ribbon_cfg.flags = a.ribbon.glow != 0 ? 0x4 : 0;
-    ribbon_cfg.curve = ribbon_curve == asset_type::RC_FADE ? kFadeCurve : kBurnCurve;
-    ribbon_cfg.curve_size = ribbon_curve == asset_type::RC_FADE ? 2 : 7;
-    ribbon_cfg.raster = xFXRibbon::get_raster(a.ribbon.texture);
-    if (ribbon != nullptr)
-    {
-        xFXRibbon::set_config(ribbon, ribbon_cfg);
-    }
+    refresh_ribbon();
 
     if (motionless)
     {
@@ -1444,13 +1465,13 @@ void zLaserBeam::render()
     const bool bright = asset->beam.color.a != 0;
     if (bright != sBatch.bright)
     {
-        Flush();
+        flush_vert_buffer();
         xFXHighDynamicRangeBrighten(bright, false);
         sBatch.bright = bright;
     }
     if (beam_raster != sBatch.raster)
     {
-        Flush();
+        flush_vert_buffer();
         RwRenderStateSet(rwRENDERSTATETEXTURERASTER, beam_raster);
         sBatch.raster = beam_raster;
     }
@@ -1460,7 +1481,7 @@ void zLaserBeam::render()
     const motion_data* all = &all_motion;
     for (u32 i = 0; i < subdiv; i++)
     {
-        BatchCard(all[i], asset->beam.thickness, c);
+        render_beam_card(all[i], asset->beam.thickness, c);
     }
 }
 

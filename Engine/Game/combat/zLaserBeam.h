@@ -269,6 +269,9 @@ struct zLaserBeam : xBase
     void activate(f32 time);
     void deactivate(f32 time);
     void reload_asset();
+    void load_ribbon();
+    void load_beam_raster();
+    void refresh_ribbon();
     void update(f32 dt);
     void render();
     void dispatch(u32 event, const f32* params);
@@ -331,7 +334,7 @@ void SetCameraPos(const xVec3* pos);
 // Draws the cards of motion records as the batch does (used by tests and
 // the benchmark).
 void BatchBegin();
-void BatchCard(const zLaserBeam::motion_data& m, f32 thickness, xColor_tag color);
+void render_beam_card(const zLaserBeam::motion_data& m, f32 thickness, xColor_tag color);
 void BatchEnd();
 } // namespace zLaserBeam_internal
 

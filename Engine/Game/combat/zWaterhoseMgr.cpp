@@ -477,7 +477,7 @@ zWaterhose* zWaterhoseMgr::Get(u32 handle)
     return h.used && h.generation == (handle >> 4) ? &h : nullptr;
 }
 
-void zWaterhoseMgr::Free(zWaterhose* hose)
+void zWaterhoseMgr::FreeMem(zWaterhose* hose)
 {
     if (hose == nullptr)
     {
@@ -500,7 +500,7 @@ void zWaterhoseMgr::Update(f32 dt)
         h.Update(dt);
         if (h.isShutDown)
         {
-            Free(&h);
+            FreeMem(&h);
         }
     }
 }
@@ -522,7 +522,7 @@ void zWaterhoseMgr::Reset()
     {
         if (sPool[i].used)
         {
-            Free(&sPool[i]);
+            FreeMem(&sPool[i]);
         }
     }
 }

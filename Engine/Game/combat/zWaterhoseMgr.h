@@ -144,7 +144,8 @@ void Reset();
 zWaterhose* Create(const xVec3& start, const xVec3& end, iSndGroupHandle hitSound, u32& handle);
 // The stream of a handle; null for 0 or a stale handle.
 zWaterhose* Get(u32 handle);
-void Free(zWaterhose* hose);
+// The stream back in the pool, its sound stopped.
+void FreeMem(zWaterhose* hose);
 } // namespace zWaterhoseMgr
 
 namespace zWaterhoseMgr_internal

@@ -35,15 +35,15 @@ constexpr f32 kByte = 255.9f;
 
 ring_tweaks sRing;
 dirt_tweaks sDirt{xStrHash("fx_bot_dust"), 2, 2};
-xVec2 sUVs[k_MAX_FRAMES][2];
+xVec2 dirt_uvs[k_MAX_FRAMES][2];
 s32 sFrames = 1;
 int sSystemId = -1;
-f32 sVelDecay = 1.0f;
+f32 ring_vel_decay = 1.0f;
 f32 sFrameDt = 0.0f;
 
-xVec2 sChainDirs[2][8];
-f32 sChainAng[2] = {0.0f, 0.0f};
-bool sRefreshed = false;
+xVec2 ring_chain[2][8];
+f32 ring_chain_ang[2] = {0.0f, 0.0f};
+bool refreshed_ring_chains = false;
 
 zDustRingEmitter::activity_data sActivities[k_MAX_ACTIVE];
 s32 sUsed = 0;
@@ -67,7 +67,7 @@ s32 Cells(s32 n)
     return std::clamp(n, 1, 10);
 }
 
-void SetUVFrames(s32 rows, s32 columns)
+void set_uv_frames(s32 rows, s32 columns)
 {
     const f32 du = 1.0f / f32(columns), dv = 1.0f / f32(rows);
     s32 i = 0;
@@ -77,18 +77,18 @@ void SetUVFrames(s32 rows, s32 columns)
         f32 u = 0.0f;
         for (s32 n = 0; n < columns; n++, u += du)
         {
-            sUVs[i][0] = xVec2{u, v};
-            sUVs[i][1] = xVec2{u + du, v + dv};
+            dirt_uvs[i][0] = xVec2{u, v};
+            dirt_uvs[i][1] = xVec2{u + du, v + dv};
             i++;
         }
     }
 }
 
-xParticleBatchSystem DirtSystem()
+xParticleBatchSystem create_dirt_system()
 {
     const s32 rows = Cells(sDirt.texture_rows), columns = Cells(sDirt.texture_columns);
     sFrames = rows * columns;
-    SetUVFrames(rows, columns);
+    set_uv_frames(rows, columns);
     xParticleBatchSystem d{};
     const bool one = sFrames == 1;
     d.pool_type = one ? PGT_POS_COLOR_SIZE_ROT : PGT_POS_COLOR_SIZE_ROT_UV2;
@@ -104,34 +104,34 @@ xParticleBatchSystem DirtSystem()
     return d;
 }
 
-void ResetRingChains()
+void reset_ring_chains()
 {
-    for (f32& a : sChainAng)
+    for (f32& a : ring_chain_ang)
     {
         a = k2Pi * f32(zFXKit::RandBits()) * (1.0f / 4294967296.0f);
     }
-    sRefreshed = false;
+    refreshed_ring_chains = false;
 }
 
-void MoveRingChain(s32 i, f32 a)
+void move_ring_chain(s32 i, f32 a)
 {
     const ring_chain_data& c = sRing.chain[i];
     const s32 n = std::clamp(c.segments, 1, 8);
-    sChainDirs[i][0] = xVec2{std::sin(a), std::cos(a)};
+    ring_chain[i][0] = xVec2{std::sin(a), std::cos(a)};
     for (s32 k = 1; k < n; k++)
     {
-        const xVec2 p = sChainDirs[i][k - 1];
-        sChainDirs[i][k] = xVec2{c.dcos * p.x - c.dsin * p.y, c.dcos * p.y + c.dsin * p.x};
+        const xVec2 p = ring_chain[i][k - 1];
+        ring_chain[i][k] = xVec2{c.dcos * p.x - c.dsin * p.y, c.dcos * p.y + c.dsin * p.x};
     }
 }
 
-void RefreshRingChains()
+void refresh_ring_chains()
 {
-    if (sRefreshed)
+    if (refreshed_ring_chains)
     {
         return;
     }
-    sRefreshed = true;
+    refreshed_ring_chains = true;
     for (s32 i = 0; i < 2; i++)
     {
         const ring_chain_data& c = sRing.chain[i];
@@ -139,13 +139,13 @@ void RefreshRingChains()
         {
             continue;
         }
-        sChainAng[i] = xrmod(sChainAng[i] + c.rot_vel * sFrameDt);
-        const f32 a = c.type == RING_CHAIN_ROTATE ? sChainAng[i] : c.rot_mag * std::sin(sChainAng[i]);
-        MoveRingChain(i, a);
+        ring_chain_ang[i] = xrmod(ring_chain_ang[i] + c.rot_vel * sFrameDt);
+        const f32 a = c.type == RING_CHAIN_ROTATE ? ring_chain_ang[i] : c.rot_mag * std::sin(ring_chain_ang[i]);
+        move_ring_chain(i, a);
     }
 }
 
-void RingDir(f32& dx, f32& dz, s32 chain)
+void get_ring_dir(f32& dx, f32& dz, s32 chain)
 {
     const ring_chain_data& c = sRing.chain[chain];
     const u32 r = zFXKit::RandBits();
@@ -156,7 +156,7 @@ void RingDir(f32& dx, f32& dz, s32 chain)
         dz = std::sin(t);
         return;
     }
-    const xVec2 d = sChainDirs[chain][r % u32(std::clamp(c.segments, 1, 8))];
+    const xVec2 d = ring_chain[chain][r % u32(std::clamp(c.segments, 1, 8))];
     dx = d.x;
     dz = d.y;
 }
@@ -185,7 +185,7 @@ bool Step(dust_particle& p, f32 dt)
         return false;
     }
     p.size += p.dsize * dt;
-    p.vel = zFXKit::Scale(p.vel, sVelDecay);
+    p.vel = zFXKit::Scale(p.vel, ring_vel_decay);
     p.loc = zFXKit::Add(p.loc, zFXKit::Scale(p.vel, dt));
     p.rot += dt * p.rot_vel * (1.0f - p.age);
     if (p.rot > kPi)
@@ -235,8 +235,8 @@ int UpdateDust(unsigned char* records, int count, ptank_pool& pool, float dt)
             if constexpr (UV)
             {
                 const u32 f = r.uv < u32(sFrames) ? r.uv : 0u;
-                c.uv[0] = sUVs[f][0];
-                c.uv[1] = sUVs[f][1];
+                c.uv[0] = dirt_uvs[f][0];
+                c.uv[1] = dirt_uvs[f][1];
             }
         }
         i++;
@@ -275,7 +275,7 @@ void DebugUpdate(zDustRingEmitter& e, f32 dt)
 }
 
 #ifdef X_DEBUG
-void CheckActive(const tweak_info&)
+void check_active(const tweak_info&)
 {
     if (sDummyDebug.force > 0.0f)
     {
@@ -286,7 +286,7 @@ void CheckActive(const tweak_info&)
         sDummy.deactivate();
     }
 }
-void OnRefreshConfig(const tweak_info&)
+void on_refresh_config(const tweak_info&)
 {
     if (sDummy.active())
     {
@@ -305,7 +305,7 @@ void OnChains(const tweak_info&)
 {
     on_reset_ring_chains();
 }
-void OnDirt(const tweak_info&)
+void on_refresh_dirt_system(const tweak_info&)
 {
     refresh_dirt_system();
 }
@@ -315,7 +315,7 @@ void AddModuleTweaks()
     static const tweak_callback fadeIn = tweak_callback::create_change(OnFadeIn);
     static const tweak_callback fadeOut = tweak_callback::create_change(OnFadeOut);
     static const tweak_callback chains = tweak_callback::create_change(OnChains);
-    static const tweak_callback dirt = tweak_callback::create_change(OnDirt);
+    static const tweak_callback dirt = tweak_callback::create_change(on_refresh_dirt_system);
     const char* p = "FX|Dust|";
     ring_tweaks& w = sRing;
     struct F
@@ -386,7 +386,7 @@ int zDust_internal::activities_used()
 }
 const xVec2* zDust_internal::dirt_uv(u32 frame)
 {
-    return frame < u32(k_MAX_FRAMES) ? sUVs[frame] : nullptr;
+    return frame < u32(k_MAX_FRAMES) ? dirt_uvs[frame] : nullptr;
 }
 
 int zDust_internal::update_dust_particles(unsigned char* records, int count, ptank_pool& pool, float dt, void*)
@@ -417,14 +417,14 @@ void zDust_internal::on_reset_ring_chains()
         c.dcos = std::cos(k2Pi / f32(n));
         c.dsin = std::sin(k2Pi / f32(n));
     }
-    ResetRingChains();
+    reset_ring_chains();
 }
 
 void zDust_internal::refresh_dirt_system()
 {
     if (sSystemId >= 0)
     {
-        xParticleBatchReplaceSystem(sSystemId, DirtSystem());
+        xParticleBatchReplaceSystem(sSystemId, create_dirt_system());
     }
 }
 
@@ -524,7 +524,7 @@ void zDustRingEmitter::kickup(const xVec3& center, f32 force, f32 dt)
         return;
     }
     refresh_activity();
-    RefreshRingChains();
+    refresh_ring_chains();
     const ring_tweaks& w = sRing;
     const config_type& c = *cfg;
     const f32 life_span = w.life_max - w.life_min;
@@ -558,7 +558,7 @@ void zDustRingEmitter::kickup(const xVec3& center, f32 force, f32 dt)
                 dust_particle& r = p[j];
                 const u32 r1 = zFXKit::RandBits();
                 f32 dx = 0.0f, dz = 0.0f;
-                RingDir(dx, dz, chain);
+                get_ring_dir(dx, dz, chain);
                 const f32 q = 1.0f - High(r1) / 65535.0f;
                 const f32 radius = c.radius_inner + (c.radius_outer - c.radius_inner) * q * q;
                 r.loc = xVec3{center.x + radius * dx, center.y, center.z + radius * dz};
@@ -593,7 +593,7 @@ void zDustRingEmitter::kickup(const xVec3& center, f32 force, f32 dt)
 
 void zDustRingEmitter::update_all(f32 dt)
 {
-    sVelDecay = xexp(-sRing.vel_decay * dt);
+    ring_vel_decay = xexp(-sRing.vel_decay * dt);
     sFrameDt = dt;
     for (s32 i = 0; i < sUsed; i++)
     {
@@ -627,8 +627,8 @@ void zDustRingEmitter::add_tweaks(const char* name)
     {
         std::snprintf(prefix, sizeof(prefix), "FX|Dust|%s|", name);
     }
-    static const tweak_callback refresh = tweak_callback::create_change(OnRefreshConfig);
-    static const tweak_callback check = tweak_callback::create_change(CheckActive);
+    static const tweak_callback refresh = tweak_callback::create_change(on_refresh_config);
+    static const tweak_callback check = tweak_callback::create_change(check_active);
     _auto_tweak(prefix, "cfg. radius_inner", &cfg->radius_inner, 0.0f, 100.0f, &refresh, nullptr, 0, false);
     _auto_tweak(prefix, "cfg. radius_outer", &cfg->radius_outer, 0.0f, 100.0f, &refresh, nullptr, 0, false);
     _auto_tweak(prefix, "cfg. intensity", &cfg->intensity, 0.0f, 1.0f, &refresh, nullptr, 0, false);
@@ -645,7 +645,7 @@ void zDustRingEmitter::add_tweaks(const char* name)
 
 void zDustSceneEnter()
 {
-    sSystemId = xParticleBatchAddSystem(DirtSystem(), "zDust", 0);
+    sSystemId = xParticleBatchAddSystem(create_dirt_system(), "zDust", 0);
     zDustRingEmitter::scene_enter();
     zDustReset();
 #ifdef X_DEBUG
@@ -657,7 +657,7 @@ void zDustSceneEnter()
 
 void zDustReset()
 {
-    ResetRingChains();
+    reset_ring_chains();
     zDustRingEmitter::reset_all();
 }
 
@@ -668,5 +668,5 @@ void zDustUpdate(f32 dt)
 
 void zDustRender()
 {
-    sRefreshed = false;
+    refreshed_ring_chains = false;
 }

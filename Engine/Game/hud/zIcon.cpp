@@ -15,16 +15,20 @@
 
 namespace
 {
-constexpr f32 kIconMaxAlpha = 0.75f;
-constexpr f32 kIconNearDist2 = 1.0f;
-constexpr f32 kIconUpRate = 1.0f;
-constexpr f32 kIconDownRate = 2.0f;
+constexpr f32 sMaxDrawAlpha = 0.75f;
+constexpr f32 sMinDrawDist2 = 1.0f;
+constexpr f32 sAlphaUpRate = 1.0f;
+constexpr f32 sAlphaDownRate = 2.0f;
 constexpr f32 kIconMinAlpha = 0.00001f;
 constexpr f32 kDegToRad = 3.14159265f / 180.0f;
 
 // Interaction icons' first and second swirl colours.
-constexpr xColor_tag kLeverFirst{180, 0, 1, 255};
-constexpr xColor_tag kLeverSecond{67, 216, 255, 255};
+constexpr u8 sSwirlRedSwitchLever1 = 180;
+constexpr u8 sSwirlGreenSwitchLever1 = 0;
+constexpr u8 sSwirlBlueSwitchLever1 = 1;
+constexpr u8 sSwirlRedSwitchLever2 = 67;
+constexpr u8 sSwirlGreenSwitchLever2 = 216;
+constexpr u8 sSwirlBlueSwitchLever2 = 255;
 
 f32 sIconAngle = 0.0f;
 
@@ -195,19 +199,19 @@ f32 zIcon_GetNewAlpha(f32 alpha, f32 dt, const xVec3& position, bool show, f32 m
     {
         const xMat4x3* cam = zCamGetGroupMatrix();
         const f32 d2 = cam != nullptr ? cam->pos.Distance2(position) : 0.0f;
-        if (d2 < kIconNearDist2)
+        if (d2 < sMinDrawDist2)
         {
-            target = kIconMaxAlpha;
+            target = sMaxDrawAlpha;
         }
         else
         {
             const f32 max2 = maxDist * maxDist;
             // A fade distance of one unit or less leaves nothing to fade
             // across: beyond the near range the icon is gone.
-            target = (max2 != kIconNearDist2) ? kIconMaxAlpha * (d2 - max2) / (kIconNearDist2 - max2) : 0.0f;
+            target = (max2 != sMinDrawDist2) ? sMaxDrawAlpha * (d2 - max2) / (sMinDrawDist2 - max2) : 0.0f;
         }
     }
-    const f32 step = std::clamp(target - alpha, -kIconDownRate * dt, kIconUpRate * dt);
+    const f32 step = std::clamp(target - alpha, -sAlphaDownRate * dt, sAlphaUpRate * dt);
     return std::clamp(alpha + step, 0.0f, 1.0f);
 }
 
@@ -224,8 +228,8 @@ void zIcon_Render(const xMat4x3& matrix, f32 alpha)
 
 void zIcon_Render(const xMat4x3& matrix, f32 alpha, zInteractionType)
 {
-    xColor_tag first = kLeverFirst;
-    xColor_tag second = kLeverSecond;
+    xColor_tag first{sSwirlRedSwitchLever1, sSwirlGreenSwitchLever1, sSwirlBlueSwitchLever1, 255};
+    xColor_tag second{sSwirlRedSwitchLever2, sSwirlGreenSwitchLever2, sSwirlBlueSwitchLever2, 255};
     first.a = second.a = AlphaByte(alpha);
     if (first.a == 0)
     {

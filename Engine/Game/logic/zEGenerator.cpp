@@ -161,7 +161,7 @@ void zEGenerator_Init(zEGenerator* egen, xEntAsset* asset)
         if (magic == XANIM_MORPH_MAGIC)
         {
             // A morph sequence is bound to its models and targets first.
-            xMorphSeqSetup(anim, animSize, ATBL_FindAssetCB);
+            xMorphSeqSetup(anim, animSize, FindAssetCB);
         }
         egen->afile = xAnimFileNew(anim, "", 0, nullptr);
         xAnimTable* table = xAnimTableNew("", 0);

@@ -23,6 +23,7 @@
 #include "zNPCManager.h"
 #include "zNPCMgr.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -139,7 +140,12 @@ bool Check(u32 aid, const u8* data, u32 size, Layout* out)
     {
         return Refuse(aid, "%u bytes is too small for its header", size);
     }
-    Layout l{data, size, BE32(data + 4), BE32(data + 8), BE32(data + 12), BE32(data + 16)};
+    Layout l{data,
+             size,
+             BE32(data + offsetof(xAnimAssetTable, NumRaw)),
+             BE32(data + offsetof(xAnimAssetTable, NumFiles)),
+             BE32(data + offsetof(xAnimAssetTable, NumStates)),
+             BE32(data + offsetof(xAnimAssetTable, ConstructFunc))};
     const u64 end =
         u64(ATBL_HEADER_SIZE) + 4ull * l.numRaw + u64(ATBL_FILE_SIZE) * l.numFiles + u64(ATBL_STATE_SIZE) * l.numStates;
     if (end > size)
@@ -153,9 +159,9 @@ bool Check(u32 aid, const u8* data, u32 size, Layout* out)
     for (u32 i = 0; i < l.numFiles; i++)
     {
         const u8* f = l.File(i);
-        const u32 x = BE16(f + 12);
-        const u32 y = BE16(f + 14);
-        const u32 off = BE32(f + 16);
+        const u32 x = BE16(f + offsetof(xAnimAssetFile, NumAnims[0]));
+        const u32 y = BE16(f + offsetof(xAnimAssetFile, NumAnims[1]));
+        const u32 off = BE32(f + offsetof(xAnimAssetFile, RawData));
         if (x == 0 || y == 0 || x > 255 || y > 255)
         {
             return Refuse(aid, "file %u has a %u-wide raw grid", i, x * y);
@@ -176,11 +182,11 @@ bool Check(u32 aid, const u8* data, u32 size, Layout* out)
     for (u32 i = 0; i < l.numStates; i++)
     {
         const u8* s = l.State(i);
-        const u32 fileIndex = BE32(s + 4);
-        const u32 effectCount = BE32(s + 8);
-        const u32 effectOffset = BE32(s + 12);
-        const u32 subStateID = BE32(s + 20);
-        const u32 subStateCount = BE32(s + 24);
+        const u32 fileIndex = BE32(s + offsetof(xAnimAssetState, FileIndex));
+        const u32 effectCount = BE32(s + offsetof(xAnimAssetState, EffectCount));
+        const u32 effectOffset = BE32(s + offsetof(xAnimAssetState, EffectOffset));
+        const u32 subStateID = BE32(s + offsetof(xAnimAssetState, SubStateID));
+        const u32 subStateCount = BE32(s + offsetof(xAnimAssetState, SubStateCount));
         if (fileIndex >= l.numFiles)
         {
             return Refuse(aid, "state %u plays file %u", i, fileIndex);
@@ -196,7 +202,7 @@ bool Check(u32 aid, const u8* data, u32 size, Layout* out)
             {
                 return Refuse(aid, "effects of state %u lie outside the asset (offset 0x%x)", i, effectOffset);
             }
-            pos += ATBL_EFFECT_SIZE + u64(BE32(data + pos + 12));
+            pos += ATBL_EFFECT_SIZE + u64(BE32(data + pos + offsetof(xAnimAssetEffect, UserDataSize)));
             if (pos > size)
             {
                 return Refuse(aid, "effect data of state %u runs past the asset", i);
@@ -209,7 +215,7 @@ bool Check(u32 aid, const u8* data, u32 size, Layout* out)
 
 } // namespace
 
-void* ATBL_FindAssetCB(u32 id, const char*, u32 type, u32* size)
+void* FindAssetCB(u32 id, const char*, u32 type, u32* size)
 {
     st_PACKER_ATOC_NODE* node = xSTFindAssetNode(id);
     if (!node || node->asstype != type)
@@ -516,7 +522,7 @@ xAnimTable* ATBL_ReadWith(u32 aid, const void* data, u32 size, ATBLConstructor c
         }
         if (magic == XANIM_MORPH_MAGIC)
         {
-            xMorphSeqSetup(raws[i], rawSizes[i], ATBL_FindAssetCB);
+            xMorphSeqSetup(raws[i], rawSizes[i], FindAssetCB);
         }
     }
 
@@ -527,14 +533,14 @@ xAnimTable* ATBL_ReadWith(u32 aid, const void* data, u32 size, ATBLConstructor c
     for (u32 i = 0; i < l.numFiles; i++)
     {
         const u8* f = l.File(i);
-        const u32 flags = BE32(f);
-        const f32 duration = BEF32(f + 4);
-        const f32 timeOffset = BEF32(f + 8);
-        const u32 x = BE16(f + 12);
-        const u32 y = BE16(f + 14);
-        const u32 off = BE32(f + 16);
-        const s32 physics = s32(BE32(f + 20));
-        const s32 startPose = s32(BE32(f + 24));
+        const u32 flags = BE32(f + offsetof(xAnimAssetFile, FileFlags));
+        const f32 duration = BEF32(f + offsetof(xAnimAssetFile, Duration));
+        const f32 timeOffset = BEF32(f + offsetof(xAnimAssetFile, TimeOffset));
+        const u32 x = BE16(f + offsetof(xAnimAssetFile, NumAnims[0]));
+        const u32 y = BE16(f + offsetof(xAnimAssetFile, NumAnims[1]));
+        const u32 off = BE32(f + offsetof(xAnimAssetFile, RawData));
+        const s32 physics = s32(BE32(f + offsetof(xAnimAssetFile, Physics)));
+        const s32 startPose = s32(BE32(f + offsetof(xAnimAssetFile, StartPose)));
         xASSERTMSG(physics < 0, "zaFile[i].Physics < 0");
         xASSERTMSG(startPose < 0, "zaFile[i].StartPose < 0");
         if (x * y > sizeof(grid) / sizeof(grid[0]))
@@ -569,11 +575,11 @@ xAnimTable* ATBL_ReadWith(u32 aid, const void* data, u32 size, ATBLConstructor c
     for (u32 i = 0; i < l.numStates; i++)
     {
         const u8* s = l.State(i);
-        const u32 stateID = BE32(s);
-        const u32 fileIndex = BE32(s + 4);
-        const f32 speed = BEF32(s + 16);
-        const u32 subStateID = BE32(s + 20);
-        const u32 subStateCount = BE32(s + 24);
+        const u32 stateID = BE32(s + offsetof(xAnimAssetState, StateID));
+        const u32 fileIndex = BE32(s + offsetof(xAnimAssetState, FileIndex));
+        const f32 speed = BEF32(s + offsetof(xAnimAssetState, Speed));
+        const u32 subStateID = BE32(s + offsetof(xAnimAssetState, SubStateID));
+        const u32 subStateCount = BE32(s + offsetof(xAnimAssetState, SubStateCount));
         xAnimFile* file = files[fileIndex];
         xAnimState* st = xAnimTableAddFileID(table, file, stateID, subStateID, subStateCount);
         if (!st)
@@ -613,22 +619,23 @@ xAnimTable* ATBL_ReadWith(u32 aid, const void* data, u32 size, ATBLConstructor c
     for (u32 i = 0; i < l.numStates; i++)
     {
         const u8* s = l.State(i);
-        const u32 effectCount = BE32(s + 8);
-        xAnimState* st = effectCount ? xAnimTableGetStateID(table, BE32(s)) : nullptr;
+        const u32 effectCount = BE32(s + offsetof(xAnimAssetState, EffectCount));
+        xAnimState* st =
+            effectCount ? xAnimTableGetStateID(table, BE32(s + offsetof(xAnimAssetState, StateID))) : nullptr;
         if (!st)
         {
             continue;
         }
-        u32 pos = BE32(s + 12);
+        u32 pos = BE32(s + offsetof(xAnimAssetState, EffectOffset));
         for (u32 k = 0; k < effectCount; k++)
         {
             const u8* e = l.data + pos;
-            const f32 start = BEF32(e + 4);
-            const f32 end = BEF32(e + 8);
-            const u32 userSize = BE32(e + 12);
-            const u8 flags = e[16];
-            const u8 type = e[17];
-            const u8 probability = e[18];
+            const f32 start = BEF32(e + offsetof(xAnimAssetEffect, StartTime));
+            const f32 end = BEF32(e + offsetof(xAnimAssetEffect, EndTime));
+            const u32 userSize = BE32(e + offsetof(xAnimAssetEffect, UserDataSize));
+            const u8 flags = e[offsetof(xAnimAssetEffect, Flags)];
+            const u8 type = e[offsetof(xAnimAssetEffect, EffectType)];
+            const u8 probability = e[offsetof(xAnimAssetEffect, Probability)];
             pos += ATBL_EFFECT_SIZE + userSize;
             if (type >= kEffectTypes)
             {

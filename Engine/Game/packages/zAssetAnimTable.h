@@ -17,11 +17,57 @@ struct xAnimTable;
 struct xAnimSingle;
 struct xAnimActiveEffect;
 
+// The asset's records as stored (big-endian, packed as declared): the
+// header, NumRaw raw animation ids, NumFiles files, NumStates states; the
+// raw index grids and the effects (each followed by its user data) lie at
+// the offsets the records give. The reader reads each field at its offset.
+struct xAnimAssetTable
+{
+    u32 Magic;
+    u32 NumRaw;
+    u32 NumFiles;
+    u32 NumStates;
+    u32 ConstructFunc; // name hash of the constructor or brain
+};
+struct xAnimAssetFile
+{
+    u32 FileFlags;
+    f32 Duration;
+    f32 TimeOffset;  // below 0: the file keeps its own time
+    u16 NumAnims[2]; // the raw grid's width and height
+    u32 RawData;     // offset of the grid's raw indices
+    s32 Physics;     // -1
+    s32 StartPose;   // -1
+    s32 EndPose;
+};
+struct xAnimAssetState
+{
+    u32 StateID;
+    u32 FileIndex;
+    u32 EffectCount;
+    u32 EffectOffset; // of the first effect
+    f32 Speed;
+    u32 SubStateID;
+    u32 SubStateCount;
+};
+struct xAnimAssetEffect
+{
+    u32 StateID;
+    f32 StartTime;
+    f32 EndTime;
+    u32 UserDataSize; // bytes that follow the record
+    u8 Flags;
+    u8 EffectType;  // index of its callback
+    u8 Probability; // percent
+    u8 PAD;
+};
+
 // Sizes of the asset's records.
-constexpr u32 ATBL_HEADER_SIZE = 20;
-constexpr u32 ATBL_FILE_SIZE = 32;
-constexpr u32 ATBL_STATE_SIZE = 28;
-constexpr u32 ATBL_EFFECT_SIZE = 20;
+constexpr u32 ATBL_HEADER_SIZE = sizeof(xAnimAssetTable);
+constexpr u32 ATBL_FILE_SIZE = sizeof(xAnimAssetFile);
+constexpr u32 ATBL_STATE_SIZE = sizeof(xAnimAssetState);
+constexpr u32 ATBL_EFFECT_SIZE = sizeof(xAnimAssetEffect);
+static_assert(ATBL_HEADER_SIZE == 20 && ATBL_FILE_SIZE == 32 && ATBL_STATE_SIZE == 28 && ATBL_EFFECT_SIZE == 20);
 
 enum eBrainType
 {
@@ -79,7 +125,7 @@ u32 soundEffectCB(u32 cbtype, xAnimActiveEffect* active, xAnimSingle* single, vo
 
 // Asset lookup for binding morph sequences: the asset `id` when it is of
 // package type `type`, with its size.
-void* ATBL_FindAssetCB(u32 id, const char* name, u32 type, u32* size);
+void* FindAssetCB(u32 id, const char* name, u32 type, u32* size);
 
 // Debug states made so far in this run (tests).
 void ATBL_ResetDebugStates();

@@ -42,6 +42,9 @@ struct zParticleAsset
     static constexpr u32 HEAD_SIZE = 108;
     static constexpr u8 FLAG_START_ON = 0x1;
     static constexpr u8 VOLUME_EDGE = 0x1;
+    // volume_type values the systems that fill a volume check for.
+    static constexpr u8 VOLUME_CIRCLE = 2;
+    static constexpr u8 VOLUME_BOX = 5;
 
     struct attach_entity_data
     {

@@ -147,13 +147,13 @@ void zParticleGeneratorRain::create(zParticleSystemRain& sys, zParticleAsset& a)
     }
     // The volume's sizes decide how many drops a fill asks for.
     f32 sides[3] = {0.0f, 0.0f, 0.0f};
-    if (a.volume_type == 5)
+    if (a.volume_type == zParticleAsset::VOLUME_BOX)
     {
         sides[0] = a.volume.box.dimensions.x;
         sides[1] = a.volume.box.dimensions.y;
         sides[2] = a.volume.box.dimensions.z;
     }
-    else if (a.volume_type == 2)
+    else if (a.volume_type == zParticleAsset::VOLUME_CIRCLE)
     {
         sides[0] = a.volume.circle.radius;
         sides[1] = a.volume.circle.height;
@@ -176,7 +176,8 @@ void zParticleGeneratorRain::create(zParticleSystemRain& sys, zParticleAsset& a)
 void zParticleGeneratorRain::activate(xEnt* e)
 {
     zParticleGeneratorWeather::activate(e);
-    xASSERTMSG(asset->volume_type == 5 || asset->volume_type == 2, "Must use a Box or Circle volume with Rain.");
+    xASSERTMSG(asset->volume_type == zParticleAsset::VOLUME_BOX || asset->volume_type == zParticleAsset::VOLUME_CIRCLE,
+               "Must use a Box or Circle volume with Rain.");
 }
 
 bool zParticleGeneratorRain::cullUpdate()

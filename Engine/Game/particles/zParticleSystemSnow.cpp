@@ -111,20 +111,24 @@ int zParticleSystemSnow::update_particles(unsigned char* records, int count, pta
             r = p[count];
             continue;
         }
-        f32 pushX = dt * a.driftForce * Bipolar();
-        f32 pushZ = dt * a.driftForce * Bipolar();
-        const f32 driftX = r.loc.x - r.orig.x;
-        const f32 driftZ = r.loc.z - r.orig.z;
-        if ((driftX > a.maxDriftDist && pushX > 0.0f) || (driftX < -a.maxDriftDist && pushX < 0.0f))
+        f32 newDriftForceX = dt * a.driftForce * Bipolar();
+        f32 newDriftForceZ = dt * a.driftForce * Bipolar();
+        const f32 driftDistanceX = r.loc.x - r.orig.x;
+        const f32 driftDistanceZ = r.loc.z - r.orig.z;
+        if ((driftDistanceX > a.maxDriftDist && newDriftForceX > 0.0f) ||
+            (driftDistanceX < -a.maxDriftDist && newDriftForceX < 0.0f))
         {
-            pushX = -pushX;
+            newDriftForceX = -newDriftForceX;
         }
-        if ((driftZ > a.maxDriftDist && pushZ > 0.0f) || (driftZ < -a.maxDriftDist && pushZ < 0.0f))
+        if ((driftDistanceZ > a.maxDriftDist && newDriftForceZ > 0.0f) ||
+            (driftDistanceZ < -a.maxDriftDist && newDriftForceZ < 0.0f))
         {
-            pushZ = -pushZ;
+            newDriftForceZ = -newDriftForceZ;
         }
-        r.driftSpeed.x = std::fmin(std::fmax(r.driftSpeed.x * keep + pushX, -a.maxDriftSpeed), a.maxDriftSpeed);
-        r.driftSpeed.y = std::fmin(std::fmax(r.driftSpeed.y * keep + pushZ, -a.maxDriftSpeed), a.maxDriftSpeed);
+        r.driftSpeed.x =
+            std::fmin(std::fmax(r.driftSpeed.x * keep + newDriftForceX, -a.maxDriftSpeed), a.maxDriftSpeed);
+        r.driftSpeed.y =
+            std::fmin(std::fmax(r.driftSpeed.y * keep + newDriftForceZ, -a.maxDriftSpeed), a.maxDriftSpeed);
         r.loc.x += r.driftSpeed.x * dt;
         r.loc.z += r.driftSpeed.y * dt;
         r.rotation += dt * f32(r.rotSpeed) / 128.0f;
@@ -165,10 +169,10 @@ int zParticleSystemSnow::update_particles(unsigned char* records, int count, pta
             *cursor.color = xColor_tag{255, 255, 255, ab};
             const f32 u = (r.flags & 4) != 0 ? 0.5f : 0.0f;
             const f32 v = (r.flags & 8) != 0 ? 0.5f : 0.0f;
-            const f32 uo = (r.flags & 1) != 0 ? 0.5f : 0.0f;
-            const f32 vo = (r.flags & 2) != 0 ? 0.5f : 0.0f;
-            cursor.uv[0] = xVec2{u + uo, v + vo};
-            cursor.uv[1] = xVec2{0.5f - u + uo, 0.5f - v + vo};
+            const f32 uOffset = (r.flags & 1) != 0 ? 0.5f : 0.0f;
+            const f32 vOffset = (r.flags & 2) != 0 ? 0.5f : 0.0f;
+            cursor.uv[0] = xVec2{u + uOffset, v + vOffset};
+            cursor.uv[1] = xVec2{0.5f - u + uOffset, 0.5f - v + vOffset};
         }
         i++;
     }
@@ -220,7 +224,7 @@ void zParticleGeneratorSnow::create(zParticleSystemSnow& sys, zParticleAsset& a)
                                     int(sizeof(particle_instance)), zParticleSystemSnow::update_particles, this);
     reset();
 
-    xASSERTMSG(a.volume_type == 5, "Must use a Box volume with Snow.");
+    xASSERTMSG(a.volume_type == zParticleAsset::VOLUME_BOX, "Must use a Box volume with Snow.");
     const xVec3& d = a.volume.box.dimensions;
     const f32 dims[3] = {d.x, d.y, d.z};
     for (f32 v : dims)

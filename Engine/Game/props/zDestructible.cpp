@@ -210,7 +210,7 @@ void SoundFX(u32 id, u32 event)
     zEntEvent(fx, event);
 }
 
-void StartSounds(xEnt* owner, zDestructible* d)
+void zDestructible_StartSounds(xEnt* owner, zDestructible* d)
 {
     zDestructibleState& s = d->dstates[d->curstateidx];
     StartSound(s.sg_handle_idle, s.sh_handle_idle, owner);
@@ -218,7 +218,7 @@ void StartSounds(xEnt* owner, zDestructible* d)
     SoundFX(s.sg_fx_id, eEventPlay);
 }
 
-void StopSounds(xEnt*, zDestructible* d)
+void zDestructible_StopSounds(xEnt*, zDestructible* d)
 {
     if (d->curstateidx == 0)
     {
@@ -230,7 +230,7 @@ void StopSounds(xEnt*, zDestructible* d)
     SoundFX(s.sg_fx_id, eEventStop);
 }
 
-void StopAllIdleSounds(zDestructible* d)
+void zDestructible_StopAllIdleSounds(zDestructible* d)
 {
     xSndMgrStop(d->sh_handle_idle);
     for (u32 i = 0; i < d->nstates; i++)
@@ -269,7 +269,7 @@ void LaunchDebris(zShrapnelAsset* shrap, xModelInstance* from, xVec3* vel)
 
 // The owner's own look again (its intact model), before respawn or after
 // a destruction that leaves nothing.
-void RestoreBaseModel(xEnt* owner, zDestructible* d)
+void LoadModel(xEnt* owner, zDestructible* d)
 {
     if (owner->model != nullptr && d->baseLook != nullptr)
     {
@@ -282,7 +282,7 @@ void RestoreBaseModel(xEnt* owner, zDestructible* d)
     }
 }
 
-void SendHit(xEnt* owner, xBase* target)
+void zDestructible_SendEvent(xEnt* owner, xBase* target)
 {
     const xVec3 v = owner->frame != nullptr ? owner->frame->vel : xVec3{};
     const f32 p[6] = {0.0f, 0.0f, 1.0f, v.x, v.y, v.z};
@@ -291,7 +291,7 @@ void SendHit(xEnt* owner, xBase* target)
 
 void Destroy(xEnt* owner, zDestructible* d);
 
-void AffectAll(xEnt* owner, zDestructible* d, xScene* sc, f32 dt)
+void zDestructible_AffectAll(xEnt* owner, zDestructible* d, xScene* sc, f32 dt)
 {
     if ((d->behaviour & k_DESTRUCTIBLE_SPARES_PLAYERS) == 0 && xEntGetPos(owner) != nullptr)
     {
@@ -306,7 +306,7 @@ void AffectAll(xEnt* owner, zDestructible* d, xScene* sc, f32 dt)
             dv -= *xEntGetPos(owner);
             if (dv.length2() < DAMAGE_RADIUS * DAMAGE_RADIUS)
             {
-                SendHit(owner, p);
+                zDestructible_SendEvent(owner, p);
             }
         }
     }
@@ -345,14 +345,14 @@ void AffectAll(xEnt* owner, zDestructible* d, xScene* sc, f32 dt)
         {
             if (coll.colls[i].optr != nullptr)
             {
-                SendHit(owner, static_cast<xBase*>(coll.colls[i].optr));
+                zDestructible_SendEvent(owner, static_cast<xBase*>(coll.colls[i].optr));
             }
         }
         for (u32 i = coll.dyn_sidx; i < coll.dyn_eidx && i < k_XENT_MAX_COLL; i++)
         {
             if (coll.colls[i].optr != nullptr)
             {
-                SendHit(owner, static_cast<xBase*>(coll.colls[i].optr));
+                zDestructible_SendEvent(owner, static_cast<xBase*>(coll.colls[i].optr));
             }
         }
         DOBJ_STD_BOUND_VAR = DOBJ_STD_BOUND_VAR_DEFAULT;
@@ -382,7 +382,7 @@ struct OwnerAnimRef
     f32* time;
 };
 
-OwnerAnimRef GetOwnerAnimData(xEnt* owner, s32 kind)
+OwnerAnimRef zDestructible_GetOwnerAnimData(xEnt* owner, s32 kind)
 {
     if (kind == 1 && owner->baseType == eBaseTypePlatform)
     {
@@ -396,9 +396,9 @@ OwnerAnimRef GetOwnerAnimData(xEnt* owner, s32 kind)
     return {nullptr, nullptr};
 }
 
-void SetAnimation(xEnt* owner, zDestructible* d, const zDestructibleState* s, s32 index)
+void zDestructible_SetAnimation(xEnt* owner, zDestructible* d, const zDestructibleState* s, s32 index)
 {
-    OwnerAnimRef r = GetOwnerAnimData(owner, d->owner);
+    OwnerAnimRef r = zDestructible_GetOwnerAnimData(owner, d->owner);
     if (r.anim == nullptr)
     {
         return;
@@ -407,7 +407,7 @@ void SetAnimation(xEnt* owner, zDestructible* d, const zDestructibleState* s, s3
     *r.time = 0.0f;
 }
 
-void PlayAnim(xEnt* owner, zDestructible* d, s32 number)
+void zDestructible_PlayAnim(xEnt* owner, zDestructible* d, s32 number)
 {
     // Numbered from 1; anything outside the list plays nothing.
     const zDestructibleState& s = d->dstates[d->curstateidx];
@@ -418,7 +418,7 @@ void PlayAnim(xEnt* owner, zDestructible* d, s32 number)
     }
     if (d->has_animation)
     {
-        SetAnimation(owner, d, &s, number - 1);
+        zDestructible_SetAnimation(owner, d, &s, number - 1);
     }
 }
 
@@ -430,8 +430,8 @@ void Destroy(xEnt* owner, zDestructible* d)
         d->destroy_notify(d, d->notify_context);
     }
     // 2.
-    StopSounds(owner, d);
-    StopAllIdleSounds(d);
+    zDestructible_StopSounds(owner, d);
+    zDestructible_StopAllIdleSounds(d);
     // 3. The health and experience chances are drawn; no drop is made.
     const s32 padPort = PadPortOf(d->root_ent);
     (void)xrand_RandomInt32();
@@ -443,14 +443,14 @@ void Destroy(xEnt* owner, zDestructible* d)
     const bool wreck = d->dstates[d->curstateidx].percent == 100;
     if (!wreck)
     {
-        RestoreBaseModel(owner, d);
-        SetAnimation(owner, d, nullptr, 0);
+        LoadModel(owner, d);
+        zDestructible_SetAnimation(owner, d, nullptr, 0);
         zEntEvent(owner, owner, eEventCollisionOff);
         zEntEvent(owner, owner, eEventInvisible);
     }
     else
     {
-        StartSounds(owner, d);
+        zDestructible_StartSounds(owner, d);
     }
     // 6.
     d->active = 0;
@@ -741,7 +741,7 @@ void zDestructibleAsset_Reset(zDestructible*& dest, xEnt* owner)
         return;
     }
     const xDestructibleAsset* a = d->asset;
-    RestoreBaseModel(owner, d);
+    LoadModel(owner, d);
     // 1.
     if (d->dstates[d->curstateidx].model != nullptr && d->dstates[d->curstateidx].model->LightKit != nullptr &&
         owner->model != nullptr)
@@ -910,8 +910,8 @@ void zDestructible_StateProcess(xEnt* owner, zDestructible* d, u32 damage, u32 i
     const u32 percent = d->dstates[index].percent;
     if (pct < percent)
     {
-        StopSounds(owner, d);
-        StartSounds(owner, d);
+        zDestructible_StopSounds(owner, d);
+        zDestructible_StartSounds(owner, d);
         zDestructible_Swap(owner, d, velocity, padPort, changed);
         return;
     }
@@ -925,15 +925,13 @@ void zDestructible_StateProcess(xEnt* owner, zDestructible* d, u32 damage, u32 i
     zDestructible_StateProcess(owner, d, carry, d->curstateidx, param, velocity, padPort, true);
 }
 
-void zDestructible_Swap(xEnt* owner, zDestructible* d, xVec3& velocity, s32 padPort, bool changed)
+namespace
+{
+// The owner takes the look of the current state's model, when it is not
+// that model already.
+void SwapModelThroughState(xEnt* owner, zDestructible* d)
 {
     zDestructibleState& s = d->dstates[d->curstateidx];
-    xASSERTMSG(s.model, "dest->dstates[dest->curstateidx].model");
-    if (s.model == nullptr || owner->model == nullptr)
-    {
-        return;
-    }
-    // 1.
     if (owner->model->modelID != s.model->modelID)
     {
         s.model->Mat = owner->model->Mat;
@@ -956,10 +954,37 @@ void zDestructible_Swap(xEnt* owner, zDestructible* d, xVec3& velocity, s32 padP
         }
         UpdateModelBound(owner, false);
     }
+}
+
+// The current state's first animation on the owner.
+void zDestructible_SwapAnimations(xEnt* owner, zDestructible* d)
+{
+    zDestructible_SetAnimation(owner, d, &d->dstates[d->curstateidx], 0);
+}
+
+// The current state's leaving sound and sound effect.
+void zDestructible_StartSwitchStatesSounds(xEnt* owner, zDestructible* d)
+{
+    zDestructibleState& s = d->dstates[d->curstateidx];
+    StartSound(s.sg_handle_hit_switch, s.sh_handle_hit_switch, owner);
+    SoundFX(s.sg_fx_id_switch, eEventPlay);
+}
+} // namespace
+
+void zDestructible_Swap(xEnt* owner, zDestructible* d, xVec3& velocity, s32 padPort, bool changed)
+{
+    zDestructibleState& s = d->dstates[d->curstateidx];
+    xASSERTMSG(s.model, "dest->dstates[dest->curstateidx].model");
+    if (s.model == nullptr || owner->model == nullptr)
+    {
+        return;
+    }
+    // 1.
+    SwapModelThroughState(owner, d);
     // 2.
     if (d->has_animation)
     {
-        SetAnimation(owner, d, &s, 0);
+        zDestructible_SwapAnimations(owner, d);
     }
     // 3.
     if (s.rumbleHit != nullptr)
@@ -977,8 +1002,7 @@ void zDestructible_StateChange(xEnt* owner, zDestructible* d, s32 padPort)
 {
     zDestructibleState& s = d->dstates[d->curstateidx];
     xASSERTMSG(s.model, "dest->dstates[dest->curstateidx].model");
-    StartSound(s.sg_handle_hit_switch, s.sh_handle_hit_switch, owner);
-    SoundFX(s.sg_fx_id_switch, eEventPlay);
+    zDestructible_StartSwitchStatesSounds(owner, d);
     if (s.rumbleSwitch != nullptr)
     {
         Rumble(s.rumbleSwitch, owner, padPort);
@@ -1057,26 +1081,26 @@ void zDestructibleAsset_EventCB(xBase* to, xBase* from, zDestructible* d, u32 ev
     case eEventCollision_Visible_On:
     case eEventFastVisible:
         StartSound(d->sg_handle_idle, d->sh_handle_idle, owner);
-        StartSounds(owner, d);
+        zDestructible_StartSounds(owner, d);
         break;
     case eEventInvisible:
     case eEventCollision_Visible_Off:
     case eEventFastInvisible:
         xSndMgrStop(d->sh_handle_idle);
-        StopSounds(owner, d);
+        zDestructible_StopSounds(owner, d);
         break;
     case eEventAnimPlay:
     case eEventAnimPlayLoop:
         if (d->dstates[d->curstateidx].animList != nullptr)
         {
             const f32 n = p[0];
-            PlayAnim(owner, d, std::isfinite(n) && std::fabs(n) < 1e9f ? s32(n) : 0);
+            zDestructible_PlayAnim(owner, d, std::isfinite(n) && std::fabs(n) < 1e9f ? s32(n) : 0);
         }
         break;
     case eEventAnimPlayRandom:
         if (d->dstates[d->curstateidx].animList != nullptr && d->dstates[d->curstateidx].animCount != 0)
         {
-            PlayAnim(owner, d, s32(xrand_RandomInt32() % d->dstates[d->curstateidx].animCount) + 1);
+            zDestructible_PlayAnim(owner, d, s32(xrand_RandomInt32() % d->dstates[d->curstateidx].animCount) + 1);
         }
         break;
     default:
@@ -1101,7 +1125,7 @@ void zDestructibleAsset_Update(xEnt* owner, zDestructible* d, xScene* sc, f32 dt
         d->hit_to_destroy_timer += dt;
         if (d->behaviour & k_DESTRUCTIBLE_AFFECTS_ALL)
         {
-            AffectAll(owner, d, sc, dt);
+            zDestructible_AffectAll(owner, d, sc, dt);
         }
         else if (d->hit_to_destroy_timer > HIT_TO_DESTROY_TIME)
         {

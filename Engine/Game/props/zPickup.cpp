@@ -32,10 +32,10 @@
 namespace
 {
 constexpr f32 kCollectRadius = 2.0f;
-constexpr f32 kFadeDist = 20.0f;
-constexpr f32 kCullDist = 100.0f;
-constexpr f32 kSpiralDecayTime = 2.0f;
-constexpr f32 kSpiralDecayStep = 0.2f;
+constexpr f32 PICKUP_FADE_DIST = 20.0f;
+constexpr f32 PICKUP_CULL_DIST = 100.0f;
+constexpr f32 SPIRAL_DECAY_TIME = 2.0f;
+constexpr f32 SPIRAL_DECAY_STEP = 0.2f;
 constexpr f32 kSpiralDecayMin = 0.00001f;
 constexpr f32 kAlphaFactor = 0.3f;
 constexpr f32 kSpinRate = 3.14159265f; // radians a second about the vertical
@@ -47,8 +47,8 @@ const char* const kTableName = "Pickup Table";
 std::vector<zPickup::TableEntry> sRows;
 xMat3x3 sPickupOrientation = {{1.0f, 0.0f, 0.0f}, 0, {0.0f, 1.0f, 0.0f}, 0, {0.0f, 0.0f, 1.0f}, 0};
 f32 sSpiralDecay = 0.0f;
-f32 sFadeDist2 = kFadeDist * kFadeDist;
-f32 sCullDist2 = kCullDist * kCullDist;
+f32 sFadeDist2 = PICKUP_FADE_DIST * PICKUP_FADE_DIST;
+f32 sCullDist2 = PICKUP_CULL_DIST * PICKUP_CULL_DIST;
 f32 sLastDt = 0.0f;
 u32 sDraws = 0;
 // The gallery spiral's streaks (none until ribbons exist).
@@ -162,14 +162,14 @@ void zPickupRegisterSchemas()
 
 u32 zPickupReadTable(const void* asset, u32 size, zPickup::TableEntry* out, u32 max)
 {
-    if (asset == nullptr || size < sizeof(zPickupTableHead))
+    if (asset == nullptr || size < sizeof(xTableAsset))
     {
         xASSERTMSG(asset == nullptr, "%s %s - Wrong asset size: %d (expected %d).  Get latest and repack.", kTableName,
-                   "PICKUPTYPES", (s32)size, (s32)sizeof(zPickupTableHead));
+                   "PICKUPTYPES", (s32)size, (s32)sizeof(xTableAsset));
         return 0;
     }
-    const zPickupTableHead* head = static_cast<const zPickupTableHead*>(asset);
-    const u64 expected = u64(sizeof(zPickupTableHead)) + u64(k_ZPICKUP_TABLE_ROW_SIZE) * head->numRows +
+    const xTableAsset* head = static_cast<const xTableAsset*>(asset);
+    const u64 expected = u64(sizeof(xTableAsset)) + u64(k_ZPICKUP_TABLE_ROW_SIZE) * head->numRows +
                          u64(k_XBASE_LINK_SIZE) * head->base.linkCount;
     xASSERTMSG(head->version == k_ZPICKUP_TABLE_VERSION,
                "%s %s - Wrong version: %d (expected %d).  Get latest and repack.", kTableName,
@@ -178,10 +178,10 @@ u32 zPickupReadTable(const void* asset, u32 size, zPickup::TableEntry* out, u32 
                xSTAssetNameOrID(head->base.id), (s32)size, (s32)expected);
     (void)expected;
     const u64 links = u64(k_XBASE_LINK_SIZE) * head->base.linkCount;
-    const u64 room = size > sizeof(zPickupTableHead) + links ? size - sizeof(zPickupTableHead) - links : 0;
+    const u64 room = size > sizeof(xTableAsset) + links ? size - sizeof(xTableAsset) - links : 0;
     u64 rows = std::min<u64>(head->numRows, room / k_ZPICKUP_TABLE_ROW_SIZE);
     rows = std::min<u64>(rows, max);
-    const u8* p = static_cast<const u8*>(asset) + sizeof(zPickupTableHead);
+    const u8* p = static_cast<const u8*>(asset) + sizeof(xTableAsset);
     for (u32 r = 0; r < rows; r++, p += k_ZPICKUP_TABLE_ROW_SIZE)
     {
         zPickup::TableEntry& e = out[r];
@@ -213,14 +213,14 @@ void zPickup::SceneSetup()
     sRows.clear();
     u32 size = 0;
     const void* table = xSTFindAssetOfType(xStrHash("PICKUPTYPES"), k_ZPICKUP_TABLE_TYPE, &size);
-    if (table != nullptr && size >= sizeof(zPickupTableHead))
+    if (table != nullptr && size >= sizeof(xTableAsset))
     {
-        const u32 n = static_cast<const zPickupTableHead*>(table)->numRows;
+        const u32 n = static_cast<const xTableAsset*>(table)->numRows;
         sRows.resize(std::min<u32>(n, size / k_ZPICKUP_TABLE_ROW_SIZE));
         sRows.resize(zPickupReadTable(table, size, sRows.data(), u32(sRows.size())));
     }
-    sFadeDist2 = kFadeDist * kFadeDist;
-    sCullDist2 = kCullDist * kCullDist;
+    sFadeDist2 = PICKUP_FADE_DIST * PICKUP_FADE_DIST;
+    sCullDist2 = PICKUP_CULL_DIST * PICKUP_CULL_DIST;
     sSpiralDecay = 0.0f;
     sLastDt = 0.0f;
 }
@@ -427,7 +427,7 @@ void zPickup::TryBeGrabbedAll(zPlayer* p)
         k.state = eOff;
         k.timer = 0.0f;
         PlaySound(k.tableEntry->usedSound);
-        sSpiralDecay = kSpiralDecayTime;
+        sSpiralDecay = SPIRAL_DECAY_TIME;
         k.player = p;
         // Only the gallery item is marked as taken: any other kind would
         // hide the scene's gallery item for good.
@@ -577,7 +577,7 @@ void zPickup::RenderAll()
             {
                 return;
             }
-            sSpiralDecay -= kSpiralDecayStep;
+            sSpiralDecay -= SPIRAL_DECAY_STEP;
             // What rounding leaves of the last step counts as spent.
             if (sSpiralDecay < kSpiralDecayMin)
             {
@@ -588,7 +588,7 @@ void zPickup::RenderAll()
             {
                 k.RenderPostPickedupFX(sSpiralDecay);
             }
-            const f32 s = sSpiralDecay / kSpiralDecayTime;
+            const f32 s = sSpiralDecay / SPIRAL_DECAY_TIME;
             k.model->Scale[0] = k.model->Scale[1] = k.model->Scale[2] = s;
             Queue(k.model);
             return;

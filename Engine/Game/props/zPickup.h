@@ -12,6 +12,7 @@
 // light streaks.
 
 #include "xBase.h"
+#include "xTableAsset.h"
 #include "xDynAsset.h"
 #include "xMath3.h"
 #include "xTypes.h"
@@ -27,15 +28,8 @@ constexpr u32 k_ZPICKUP_TABLE_TYPE = 0x5450494B; // 'TPIK'
 // The gallery pickup's type hash.
 constexpr u32 k_ZPICKUP_GALLERY_TYPE = 0x3A73C72E;
 
-// The pickup table's head (host order once loaded); its rows follow,
-// big-endian, then its links.
-struct zPickupTableHead
-{
-    xBaseAsset base;
-    u32 version; // 3
-    u32 numRows;
-};
-static_assert(std::is_standard_layout_v<zPickupTableHead> && sizeof(zPickupTableHead) == 16);
+// The pickup table is an xTableAsset (host order once loaded); its rows
+// follow, big-endian, then its links.
 constexpr u32 k_ZPICKUP_TABLE_VERSION = 3;
 constexpr u32 k_ZPICKUP_TABLE_ROW_SIZE = 56;
 

@@ -83,8 +83,8 @@ u32 HeldRows(const u8* data, u32 size)
         return 0;
     }
     u32 numRows;
-    std::memcpy(&numRows, data + 12, 4);
-    const u64 links = u64(data[5]) * k_THROWABLE_LINK_SIZE;
+    std::memcpy(&numRows, data + offsetof(xTableAsset, numRows), 4);
+    const u64 links = u64(data[offsetof(xTableAsset, base.linkCount)]) * k_THROWABLE_LINK_SIZE;
     const u64 room = size >= k_THROWABLE_TABLE_HEAD_SIZE + links ? size - k_THROWABLE_TABLE_HEAD_SIZE - links : 0;
     return u32(std::min<u64>(numRows, room / k_THROWABLE_TABLE_ROW_SIZE));
 }
@@ -276,15 +276,15 @@ void zThrowableSystemAddBasicTypesFrom(s32 tables, const void* (*tableAt)(s32 in
             continue;
         }
         u32 version, numRows;
-        std::memcpy(&version, data + 8, 4);
-        std::memcpy(&numRows, data + 12, 4);
+        std::memcpy(&version, data + offsetof(xTableAsset, version), 4);
+        std::memcpy(&numRows, data + offsetof(xTableAsset, numRows), 4);
         if (version != k_THROWABLE_TABLE_VERSION)
         {
             OSReport("%s %s - Wrong version: %d (expected %d).  Get latest and repack.\n", "Throwable Table",
                      AssetLabel(data), int(version), int(k_THROWABLE_TABLE_VERSION));
         }
         const u64 expected = k_THROWABLE_TABLE_HEAD_SIZE + u64(k_THROWABLE_TABLE_ROW_SIZE) * numRows +
-                             u64(k_THROWABLE_LINK_SIZE) * data[5];
+                             u64(k_THROWABLE_LINK_SIZE) * data[offsetof(xTableAsset, base.linkCount)];
         if (expected != size)
         {
             OSReport("%s %s - Wrong asset size: %d (expected %d).  Get latest and repack.\n", "Throwable Table",

@@ -14,6 +14,7 @@
 // modules' registrations, FinishScenePrepare.
 
 #include "xMath3.h"
+#include "xTableAsset.h"
 #include "xTypes.h"
 
 #include <cstddef>
@@ -32,8 +33,8 @@ enum zThrowableSize
 
 constexpr u32 k_THROWABLE_TABLE_TYPE = 0x54525754; // 'TRWT'
 constexpr u32 k_THROWABLE_TABLE_VERSION = 3;
-// Table head: object head (8 bytes), version, numRows.
-constexpr u32 k_THROWABLE_TABLE_HEAD_SIZE = 16;
+// The table's head is an xTableAsset.
+constexpr u32 k_THROWABLE_TABLE_HEAD_SIZE = sizeof(xTableAsset);
 constexpr u32 k_THROWABLE_TABLE_ROW_SIZE = 20;
 constexpr u32 k_THROWABLE_LINK_SIZE = 32;
 

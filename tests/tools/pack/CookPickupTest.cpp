@@ -81,7 +81,7 @@ TEST_F(CookPickup, ATableAndAPickupReadBackAndBadRowsAreRefused)
         }
     }
     ASSERT_EQ(t.size(), size_t(16 + 2 * k_ZPICKUP_TABLE_ROW_SIZE + 32));
-    const auto& head = *reinterpret_cast<const zPickupTableHead*>(t.data());
+    const auto& head = *reinterpret_cast<const xTableAsset*>(t.data());
     EXPECT_EQ(head.base.id, xStrHash("PICKUPTYPES"));
     EXPECT_EQ(head.version, k_ZPICKUP_TABLE_VERSION);
     EXPECT_EQ(head.numRows, 2u);

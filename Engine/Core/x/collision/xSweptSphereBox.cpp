@@ -36,7 +36,7 @@ struct BoxTest
 {
     xSweptSphere& sws;
     const xBox& box;
-    xBoxFace face; // the face last filled
+    xBoxFace box_faces[6]; // each filled from the box before it is used
 
     xVec3 Corner(s32 f, s32 i) const
     {
@@ -47,6 +47,7 @@ struct BoxTest
 
     void fill(s32 f)
     {
+        xBoxFace& face = box_faces[f];
         face.surface.norm = kNormals[f];
         const xVec3 c0 = Corner(f, 0);
         face.surface.Init(c0);
@@ -74,11 +75,11 @@ struct BoxTest
         return f < 3 ? c >= -0.0001f : c <= 0.0001f;
     }
 
-    bool Face(s32 f)
+    bool xSweptSphereToBoxFaces(s32 f)
     {
         fill(f);
         xCollideSphereToPolygonResults res{};
-        if (!xSweptSphereToPolygon(sws, face.surface, face.edges, 4, res))
+        if (!xSweptSphereToPolygon(sws, box_faces[f].surface, box_faces[f].edges, 4, res))
         {
             return false;
         }
@@ -97,40 +98,40 @@ struct BoxTest
         {
             return true;
         }
-        const xCollideProcessedTri::xEdge& e = face.edges[ei];
+        const xCollideProcessedTri::xEdge& e = box_faces[a].edges[ei];
         xVec3 w, c;
         w.Sub(sws.start, e.segment.start);
         c.cross(w, e.segment.dir);
         return c.dot(sws.dir) <= 0.0f;
     }
 
-    bool Faces(s32 a, s32 b)
+    bool xSweptSphereToBoxFaces(s32 a, s32 b)
     {
         if (check_moving_away(a))
         {
-            return Face(b);
+            return xSweptSphereToBoxFaces(b);
         }
         if (check_moving_away(b))
         {
-            return Face(a);
+            return xSweptSphereToBoxFaces(a);
         }
-        return check_against_first_side(a, b) ? Face(a) : Face(b);
+        return check_against_first_side(a, b) ? xSweptSphereToBoxFaces(a) : xSweptSphereToBoxFaces(b);
     }
 
-    bool Faces(s32 a, s32 b, s32 c)
+    bool xSweptSphereToBoxFaces(s32 a, s32 b, s32 c)
     {
         if (check_moving_away(a))
         {
-            return Faces(b, c);
+            return xSweptSphereToBoxFaces(b, c);
         }
         if (check_moving_away(b))
         {
-            return Faces(a, c);
+            return xSweptSphereToBoxFaces(a, c);
         }
-        return check_against_first_side(a, b) ? Faces(a, c) : Faces(b, c);
+        return check_against_first_side(a, b) ? xSweptSphereToBoxFaces(a, c) : xSweptSphereToBoxFaces(b, c);
     }
 
-    bool Inside()
+    bool xSweptSphereToBoxInside()
     {
         xVec3 m;
         m.Add(box.lower, box.upper);
@@ -187,13 +188,13 @@ bool xSweptSphereToBox(xSweptSphere& sws, const xBox& box)
     switch (n)
     {
     case 0:
-        return t.Inside();
+        return t.xSweptSphereToBoxInside();
     case 1:
-        return !t.check_moving_away(faces[0]) && t.Face(faces[0]);
+        return !t.check_moving_away(faces[0]) && t.xSweptSphereToBoxFaces(faces[0]);
     case 2:
-        return t.Faces(faces[0], faces[1]);
+        return t.xSweptSphereToBoxFaces(faces[0], faces[1]);
     default:
-        return t.Faces(faces[0], faces[1], faces[2]);
+        return t.xSweptSphereToBoxFaces(faces[0], faces[1], faces[2]);
     }
 }
 

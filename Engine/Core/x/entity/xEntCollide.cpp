@@ -33,8 +33,6 @@ constexpr u32 k_USED_CEIL = k_USED | 0x0008;
 // Pushes a mover standing on an on-top entity (pflags) gets.
 constexpr u8 k_PFLAG_STAND_ON = 0x20;
 
-constexpr xColor_tag k_NEON_BLUE = {0, 64, 255, 255};
-
 f32 mover_radius(const xEnt* p)
 {
     return p->bound.type == k_XBOUNDTYPE_SPHERE ? p->bound.sph.r : k_DEFAULT_RADIUS;
@@ -574,7 +572,7 @@ void xEntEndCollide(xEnt* ent, xScene* sc, f32 dt)
         if (floor.flags & k_HIT_IT)
         {
             xVec3 to = {from.x + floor.norm.x, from.y + floor.norm.y, from.z + floor.norm.z};
-            xDrawSetColor(k_NEON_BLUE);
+            xDrawSetColor(g_NEON_BLUE);
             xDrawLine(&from, &to);
         }
         for (u32 i = 0; i < k_XCOLLS_IDX_COUNT; i++)

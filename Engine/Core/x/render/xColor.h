@@ -19,5 +19,9 @@ inline constexpr xColor_tag g_CLEAR = {0, 0, 0, 0};
 inline constexpr xColor_tag g_NEON_RED = {255, 0, 64, 255};
 inline constexpr xColor_tag g_NEON_GREEN = {64, 255, 0, 255};
 inline constexpr xColor_tag g_YELLOW = {255, 255, 0, 255};
+inline constexpr xColor_tag g_RED = {255, 0, 0, 255};
+inline constexpr xColor_tag g_GREEN = {0, 255, 0, 255};
+inline constexpr xColor_tag g_BLUE = {0, 0, 255, 255};
+inline constexpr xColor_tag g_NEON_BLUE = {0, 64, 255, 255};
 
 #endif

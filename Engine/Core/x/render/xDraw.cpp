@@ -19,7 +19,7 @@
 
 namespace
 {
-xColor_tag sColor = {255, 255, 255, 255};
+xColor_tag sgDrawColor = {255, 255, 255, 255};
 
 RwIm2DVertex Vertex(f32 x, f32 y)
 {
@@ -27,10 +27,10 @@ RwIm2DVertex Vertex(f32 x, f32 y)
     v.x = x;
     v.y = y;
     v.z = RwIm2DGetNearScreenZ();
-    v.r = sColor.r;
-    v.g = sColor.g;
-    v.b = sColor.b;
-    v.a = sColor.a;
+    v.r = sgDrawColor.r;
+    v.g = sgDrawColor.g;
+    v.b = sgDrawColor.b;
+    v.a = sgDrawColor.a;
     return v;
 }
 
@@ -125,7 +125,7 @@ void QueueLines(const RwV3d* verts, const u32* indices, u32 nv, u32 ni)
 {
     if (kQueue3D)
     {
-        iQueueLineList(sColor, verts, indices, nullptr, nv, ni);
+        iQueueLineList(sgDrawColor, verts, indices, nullptr, nv, ni);
     }
 }
 
@@ -145,8 +145,8 @@ xMat4x3 FrameAlong(const xVec3& pos, const xVec3& dir)
 // points on the unit sphere, and the segments between them.
 struct WireSphere
 {
-    xVec3 pts[50];
-    u32 segs[144][2];
+    xVec3 sphere_pts[50];
+    u32 sphere_segs[144][2];
     u32 numPts = 0;
     u32 numSegs = 0;
 
@@ -154,19 +154,19 @@ struct WireSphere
     {
         for (u32 i = 0; i < numPts; i++)
         {
-            const xVec3 d = Sub(pts[i], p);
+            const xVec3 d = Sub(sphere_pts[i], p);
             if (Dot(d, d) < 1e-6f)
             {
                 return i;
             }
         }
-        pts[numPts] = p;
+        sphere_pts[numPts] = p;
         return numPts++;
     }
     void Seg(const xVec3& a, const xVec3& b)
     {
-        segs[numSegs][0] = Point(a);
-        segs[numSegs][1] = Point(b);
+        sphere_segs[numSegs][0] = Point(a);
+        sphere_segs[numSegs][1] = Point(b);
         numSegs++;
     }
 
@@ -299,17 +299,17 @@ void xDrawEnd()
 
 void xDrawSetColor(xColor_tag color)
 {
-    sColor = color;
+    sgDrawColor = color;
 }
 
 void xDrawSetColor(u8 r, u8 g, u8 b, u8 a)
 {
-    sColor = {r, g, b, a};
+    sgDrawColor = {r, g, b, a};
 }
 
 xColor_tag xDrawGetColor()
 {
-    return sColor;
+    return sgDrawColor;
 }
 
 void xDrawLine2D(f32 x1, f32 y1, f32 x2, f32 y2)
@@ -589,7 +589,7 @@ void xDrawOBBShaded(const xBox* local, const xMat4x3* mat)
     {
         for (const auto& f : kFaces)
         {
-            iDrawShadedQuad(sColor, nullptr, &w[f[0]], &w[f[1]], &w[f[2]], &w[f[3]], cull);
+            iDrawShadedQuad(sgDrawColor, nullptr, &w[f[0]], &w[f[1]], &w[f[2]], &w[f[3]], cull);
         }
     }
 }
@@ -600,9 +600,9 @@ void xDrawSphere(const xVec3* centre, f32 r, u32)
     RwV3d v[50];
     for (u32 i = 0; i < s.numPts; i++)
     {
-        v[i] = V(Add(*centre, Scale(s.pts[i], r)));
+        v[i] = V(Add(*centre, Scale(s.sphere_pts[i], r)));
     }
-    QueueLines(v, &s.segs[0][0], s.numPts, s.numSegs * 2);
+    QueueLines(v, &s.sphere_segs[0][0], s.numPts, s.numSegs * 2);
 }
 
 void xDrawSphere(const xSphere* s, u32 flags)
@@ -803,16 +803,16 @@ void xDrawCylinder(const xVec3* a, const xVec3* b, f32 radius, u32 sides, u32 ri
 
 void xDrawAxis(const xMat4x3* mat, f32 length)
 {
-    const xColor_tag saved = sColor;
-    const xColor_tag colours[3] = {{0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}};
+    const xColor_tag saved = sgDrawColor;
+    const xColor_tag colours[3] = {g_BLUE, g_GREEN, g_RED};
     const xVec3 axes[3] = {mat->at, mat->up, mat->right};
     for (u32 i = 0; i < 3; i++)
     {
-        sColor = colours[i];
+        sgDrawColor = colours[i];
         const xVec3 end = Add(mat->pos, Scale(axes[i], length));
         xDrawLine(&mat->pos, &end);
     }
-    sColor = saved;
+    sgDrawColor = saved;
 }
 
 void xDrawMarker(const xVec3* pos, f32 size, u32 flags)

@@ -375,8 +375,8 @@ void RenderCasterAtomic(RpAtomic* atomic, xMat4x3* matrix, const xVec3* boneScal
 struct ProjectionParam
 {
     xVec3 at;
-    xMat4x3 inv; // world to light space
-    xVec3 scale; // light space to (u - 0.5, v - 0.5, w)
+    xMat4x3 invMatrix; // world to light space
+    xVec3 scale;       // light space to (u - 0.5, v - 0.5, w)
     u8 shadowValue;
 };
 
@@ -384,7 +384,7 @@ void BuildProjection(ProjectionParam& p, const RwMatrix* matrix, f32 offset)
 {
     const xMat4x3* m = matrix ? AsX(matrix) : AsX(RwFrameGetMatrix(RwCameraGetFrame(ShadowCamera)));
     p.at = m->at;
-    xMat4x3OrthoInv(&p.inv, m);
+    xMat4x3OrthoInv(&p.invMatrix, m);
     const xVec3& g = gShadowObjectRadius;
     p.scale = {-0.5f / g.x, -0.5f / g.y, 1.0f / (offset + g.z)};
 }
@@ -392,7 +392,7 @@ void BuildProjection(ProjectionParam& p, const RwMatrix* matrix, f32 offset)
 void Project(const ProjectionParam& p, const xVec3& world, xVec3& uvw)
 {
     xVec3 l;
-    xMat4x3ToWorld(&l, &p.inv, &world);
+    xMat4x3ToWorld(&l, &p.invMatrix, &world);
     uvw = {l.x * p.scale.x + 0.5f, l.y * p.scale.y + 0.5f, l.z * p.scale.z};
 }
 
@@ -481,7 +481,7 @@ void EndProjection(const ProjectionStates& s)
 
 // ------------------------------------------------------------ cache fill
 
-struct CacheContext
+struct ShadowCacheContext
 {
     xShadowCache* cache;
     f32 minNormY;
@@ -503,7 +503,7 @@ bool OverTriangle(const xVec3 v[3], f32 x, f32 z)
 
 RpCollisionTriangle* shadowCacheEnvCB(RpIntersection*, RpWorldSector*, RpCollisionTriangle* tri, f32, void* data)
 {
-    CacheContext* ctx = static_cast<CacheContext*>(data);
+    ShadowCacheContext* ctx = static_cast<ShadowCacheContext*>(data);
     xShadowCache* cache = ctx->cache;
     if (cache->polyCount >= SHADOW_CACHE_POLY_MAX)
     {
@@ -556,7 +556,7 @@ RpCollisionTriangle* shadowCacheEnvCB(RpIntersection*, RpWorldSector*, RpCollisi
     return tri;
 }
 
-struct ReceiverSearch
+struct ShadowCBParam
 {
     xShadowCache* cache;
     const xBox* box;
@@ -571,7 +571,7 @@ struct ReceiverSearch
 
 void shadowCacheLeafCB(RwInt32 count, RwInt32 first, void* data)
 {
-    ReceiverSearch* r = static_cast<ReceiverSearch*>(data);
+    ShadowCBParam* r = static_cast<ShadowCBParam*>(data);
     RpMorphTarget* mt = RpGeometryGetMorphTarget(r->geom, 0);
     const RwV3d* verts = mt ? RpMorphTargetGetVertices(mt) : nullptr;
     const RpTriangle* tris = RpGeometryGetTriangles(r->geom);
@@ -650,7 +650,7 @@ bool BoxesOverlap(const xBox& a, const xBox& b)
 
 s32 shadowCacheEntityCB(xEnt* ent, void* data)
 {
-    ReceiverSearch* r = static_cast<ReceiverSearch*>(data);
+    ShadowCBParam* r = static_cast<ShadowCBParam*>(data);
     xShadowCache* cache = r->cache;
     if (!(ent->baseFlags & k_XBASE_RECEIVES_SHADOWS))
     {
@@ -1003,7 +1003,7 @@ void xShadowVertical_FillCache(xShadowCache* cache, const xVec3* centre, f32 rad
             isx.type = rpINTERSECTBOX;
             isx.t.box.sup = {box.upper.x, box.upper.y, box.upper.z};
             isx.t.box.inf = {box.lower.x, box.lower.y, box.lower.z};
-            CacheContext ctx{cache, minNormY};
+            ShadowCacheContext ctx{cache, minNormY};
             for (s32 j = 0; j < geom->jsp_count; j++)
             {
                 xJSPHeader* jsp = geom->jsp_list[j];
@@ -1044,7 +1044,7 @@ void xShadowVertical_FillCache(xShadowCache* cache, const xVec3* centre, f32 rad
         {
             box.lower.y = floorY - 1.0f;
         }
-        ReceiverSearch r{};
+        ShadowCBParam r{};
         r.cache = cache;
         r.box = &box;
         r.capsuleStart = *centre;

@@ -20,6 +20,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
@@ -82,17 +83,18 @@ struct Roll
             return false;
         }
         base = static_cast<u8*>(const_cast<void*>(data));
-        total = BE32(base + 20);
+        total = BE32(base + offsetof(xCMheader, total_size));
         return true;
     }
-    f32 TotalTime() const { return BEF(base + 16); }
-    u32 State() const { return BE32(base + 12); }
+    f32 TotalTime() const { return BEF(base + offsetof(xCMheader, total_time)); }
+    u32 State() const { return BE32(base + offsetof(xCMheader, state)); }
     void SetState(u32 s)
     {
-        base[12] = u8(s >> 24);
-        base[13] = u8(s >> 16);
-        base[14] = u8(s >> 8);
-        base[15] = u8(s);
+        u8* p = base + offsetof(xCMheader, state);
+        p[0] = u8(s >> 24);
+        p[1] = u8(s >> 16);
+        p[2] = u8(s >> 8);
+        p[3] = u8(s);
     }
     // The text at `offset` up to its NUL or the end of the asset; null
     // for 0 or an offset outside the asset.
@@ -164,8 +166,8 @@ u32 Walk(const Roll& r, Visit visit)
         Section s;
         s.index = index;
         s.offset = off;
-        const u32 csize = BE32(c);
-        s.numPresets = BE32(c + 52);
+        const u32 csize = BE32(c + offsetof(xCMcredits, credits_size));
+        s.numPresets = BE32(c + offsetof(xCMcredits, num_presets));
         if (csize < k_XCM_SECTION_SIZE || csize > r.total - off ||
             s.numPresets > (csize - k_XCM_SECTION_SIZE) / k_XCM_PRESET_SIZE)
         {
@@ -174,18 +176,18 @@ u32 Walk(const Roll& r, Visit visit)
         }
         s.presets = off + k_XCM_SECTION_SIZE;
         s.end = off + csize;
-        s.inY = BEF(c + 16);
-        s.outY = BEF(c + 24);
-        s.finStart = BEF(c + 36);
-        s.finEnd = BEF(c + 40);
-        s.foutStart = BEF(c + 44);
-        s.foutEnd = BEF(c + 48);
+        s.inY = BEF(c + offsetof(xCMcredits, in[1]));
+        s.outY = BEF(c + offsetof(xCMcredits, out[1]));
+        s.finStart = BEF(c + offsetof(xCMcredits, fin[0]));
+        s.finEnd = BEF(c + offsetof(xCMcredits, fin[1]));
+        s.foutStart = BEF(c + offsetof(xCMcredits, fout[0]));
+        s.foutEnd = BEF(c + offsetof(xCMcredits, fout[1]));
         for (u32 h = s.presets + s.numPresets * k_XCM_PRESET_SIZE; s.end - h >= k_XCM_HUNK_SIZE;)
         {
             const u8* hp = r.base + h;
             Hunk k;
             k.offset = h;
-            k.size = BE32(hp);
+            k.size = BE32(hp + offsetof(xCMhunk, hunk_size));
             if (k.size < k_XCM_HUNK_SIZE || k.size > s.end - h)
             {
                 // A size of 0 would never move on, a large one reads past
@@ -194,16 +196,16 @@ u32 Walk(const Roll& r, Visit visit)
                 break;
             }
             h += k.size;
-            const u32 preset = BE32(hp + 4);
-            k.t0 = BEF(hp + 8);
-            k.t1 = BEF(hp + 12);
+            const u32 preset = BE32(hp + offsetof(xCMhunk, preset));
+            k.t0 = BEF(hp + offsetof(xCMhunk, t0));
+            k.t1 = BEF(hp + offsetof(xCMhunk, t1));
             if (preset >= s.numPresets || !(k.t1 - k.t0 > k_EPSILON))
             {
                 bad++;
                 continue;
             }
             k.preset = s.presets + preset * k_XCM_PRESET_SIZE;
-            if (BE16(r.base + k.preset + 2) >= CM_ALIGN_MAX)
+            if (BE16(r.base + k.preset + offsetof(xCMpreset, align)) >= CM_ALIGN_MAX)
             {
                 bad++;
                 continue;
@@ -225,7 +227,7 @@ bool Place(const Roll& r, const Section& s, const Hunk& k, f32 t, xCMplacement& 
     const f32 u = (t - k.t0) / (k.t1 - k.t0);
     p.section = s.index;
     p.hunk = k.offset;
-    p.align = BE16(r.base + k.preset + 2);
+    p.align = BE16(r.base + k.preset + offsetof(xCMpreset, align));
     p.y = s.inY + u * (s.outY - s.inY);
     const f32 fade = Fade(s, u);
     p.fade = fade > 1.0f ? 1.0f : (fade > 0.0f ? fade : 0.0f);
@@ -244,8 +246,8 @@ bool Place(const Roll& r, const Section& s, const Hunk& k, f32 t, xCMplacement& 
     }
     else
     {
-        p.text1 = r.Text(BE32(hp + 16), r.total, p.text1Size);
-        p.text2 = r.Text(BE32(hp + 20), r.total, p.text2Size);
+        p.text1 = r.Text(BE32(hp + offsetof(xCMhunk, text1)), r.total, p.text1Size);
+        p.text2 = r.Text(BE32(hp + offsetof(xCMhunk, text2)), r.total, p.text2Size);
     }
     return true;
 }
@@ -261,12 +263,13 @@ struct TextRecord
 TextRecord ReadText(const u8* p)
 {
     TextRecord t;
-    t.font = BE32(p);
-    t.color = {p[4], p[5], p[6], p[7]};
-    t.sizeX = BEF(p + 8);
-    t.sizeY = BEF(p + 12);
-    t.w = BEF(p + 24);
-    t.h = BEF(p + 28);
+    const u8* c = p + offsetof(xCMtextbox, color);
+    t.font = BE32(p + offsetof(xCMtextbox, font));
+    t.color = {c[0], c[1], c[2], c[3]};
+    t.sizeX = BEF(p + offsetof(xCMtextbox, char_size[0]));
+    t.sizeY = BEF(p + offsetof(xCMtextbox, char_size[1]));
+    t.w = BEF(p + offsetof(xCMtextbox, box[0]));
+    t.h = BEF(p + offsetof(xCMtextbox, box[1]));
     return t;
 }
 
@@ -307,7 +310,8 @@ RwTexture* FindTexture(const Roll& r, u32 preset)
             return textures[i].texture;
         }
     }
-    RwTexture* tex = static_cast<RwTexture*>(xSTFindAssetOfType(BE32(r.base + preset + 12), k_TEXTURE_TYPE));
+    const u32 id = BE32(r.base + preset + offsetof(xCMpreset, box) + offsetof(xCMtexture, assetID));
+    RwTexture* tex = static_cast<RwTexture*>(xSTFindAssetOfType(id, k_TEXTURE_TYPE));
     if (tex != nullptr && textureCount < k_TEXTURE_SLOTS)
     {
         textures[textureCount++] = {r.base, preset, tex};
@@ -318,9 +322,9 @@ RwTexture* FindTexture(const Roll& r, u32 preset)
 void DrawHunk(const Roll& r, const Hunk& k, const xCMplacement& p)
 {
     const u8* preset = r.base + k.preset;
-    const f32 innerspace = BEF(preset + 8);
-    const TextRecord first = ReadText(preset + 12);
-    const TextRecord second = ReadText(preset + 44);
+    const f32 innerspace = BEF(preset + offsetof(xCMpreset, innerspace));
+    const TextRecord first = ReadText(preset + offsetof(xCMpreset, box[0]));
+    const TextRecord second = ReadText(preset + offsetof(xCMpreset, box[1]));
 
     RwUInt32 src = 0;
     RwUInt32 dst = 0;
@@ -350,9 +354,10 @@ void DrawHunk(const Roll& r, const Hunk& k, const xCMplacement& p)
         {
             RwRenderStateSet(rwRENDERSTATETEXTURERASTER, RwTextureGetRaster(tex));
         }
-        const f32 tx = BEF(preset + 20);
-        const f32 tw = BEF(preset + 28);
-        const f32 th = BEF(preset + 32);
+        const u8* picture = preset + offsetof(xCMpreset, box[0]);
+        const f32 tx = BEF(picture + offsetof(xCMtexture, x));
+        const f32 tw = BEF(picture + offsetof(xCMtexture, w));
+        const f32 th = BEF(picture + offsetof(xCMtexture, h));
         const f32 x1 = (tx * destWidth + destX) * f32(FB_XRES);
         const f32 y1 = (p.y * destHeight + destY) * f32(FB_YRES);
         const f32 x2 = ((tx + tw) * destWidth + destX) * f32(FB_XRES);
@@ -390,14 +395,28 @@ s32 SteeringPort()
 }
 
 #ifdef X_DEBUG
-void DumpHeader(const Roll& r)
+void xCMdump_header(const u8* p)
 {
-    OSReport("header magic: 0x%08X\n", BE32(r.base));
-    OSReport("header version: %u\n", BE32(r.base + 4));
-    OSReport("header crdID: 0x%08X\n", BE32(r.base + 8));
-    OSReport("header state: 0x%X\n", r.State());
-    OSReport("header total_time: %f\n", r.TotalTime());
-    OSReport("header total_size: %u\n", r.total);
+    OSReport("header magic: 0x%08X\n", BE32(p + offsetof(xCMheader, magic)));
+    OSReport("header version: %u\n", BE32(p + offsetof(xCMheader, version)));
+    OSReport("header crdID: 0x%08X\n", BE32(p + offsetof(xCMheader, crdID)));
+    OSReport("header state: 0x%X\n", BE32(p + offsetof(xCMheader, state)));
+    OSReport("header total_time: %f\n", BEF(p + offsetof(xCMheader, total_time)));
+    OSReport("header total_size: %u\n", BE32(p + offsetof(xCMheader, total_size)));
+}
+
+void xCMdump_credits(const u8* c)
+{
+    OSReport("credits credits_size: %u\n", BE32(c + offsetof(xCMcredits, credits_size)));
+    OSReport("credits len: %f\n", BEF(c + offsetof(xCMcredits, len)));
+    OSReport("credits flags: 0x%X\n", BE32(c + offsetof(xCMcredits, flags)));
+    OSReport("credits in: %f %f\n", BEF(c + offsetof(xCMcredits, in[0])), BEF(c + offsetof(xCMcredits, in[1])));
+    OSReport("credits out: %f %f\n", BEF(c + offsetof(xCMcredits, out[0])), BEF(c + offsetof(xCMcredits, out[1])));
+    OSReport("credits scroll_rate: %f\n", BEF(c + offsetof(xCMcredits, scroll_rate)));
+    OSReport("credits lifetime: %f\n", BEF(c + offsetof(xCMcredits, lifetime)));
+    OSReport("credits fin: %f %f\n", BEF(c + offsetof(xCMcredits, fin[0])), BEF(c + offsetof(xCMcredits, fin[1])));
+    OSReport("credits fout: %f %f\n", BEF(c + offsetof(xCMcredits, fout[0])), BEF(c + offsetof(xCMcredits, fout[1])));
+    OSReport("credits num_presets: %u\n", BE32(c + offsetof(xCMcredits, num_presets)));
 }
 
 const char* AlignName(u32 a)
@@ -407,70 +426,72 @@ const char* AlignName(u32 a)
     return a < CM_ALIGN_MAX ? names[a] : "?";
 }
 
-void DumpTextbox(const u8* p)
+void xCMdump_textbox(const u8* p)
 {
-    OSReport("textbox font: %u\n", BE32(p));
-    OSReport("textbox color: %u %u %u %u\n", p[4], p[5], p[6], p[7]);
-    OSReport("textbox char_size: %f %f\n", BEF(p + 8), BEF(p + 12));
-    OSReport("textbox char_spacing: %f %f\n", BEF(p + 16), BEF(p + 20));
-    OSReport("textbox box: %f %f\n", BEF(p + 24), BEF(p + 28));
+    const u8* c = p + offsetof(xCMtextbox, color);
+    OSReport("textbox font: %u\n", BE32(p + offsetof(xCMtextbox, font)));
+    OSReport("textbox color: %u %u %u %u\n", c[0], c[1], c[2], c[3]);
+    OSReport("textbox char_size: %f %f\n", BEF(p + offsetof(xCMtextbox, char_size[0])),
+             BEF(p + offsetof(xCMtextbox, char_size[1])));
+    OSReport("textbox char_spacing: %f %f\n", BEF(p + offsetof(xCMtextbox, char_spacing[0])),
+             BEF(p + offsetof(xCMtextbox, char_spacing[1])));
+    OSReport("textbox box: %f %f\n", BEF(p + offsetof(xCMtextbox, box[0])), BEF(p + offsetof(xCMtextbox, box[1])));
 }
 
-void DumpTexture(const u8* p)
+void xCMdump_texture(const u8* p)
 {
-    OSReport("tex assetID: 0x%08X\n", BE32(p));
-    OSReport("tex color: %u %u %u %u\n", p[4], p[5], p[6], p[7]);
-    OSReport("tex x y w h: %f %f %f %f\n", BEF(p + 8), BEF(p + 12), BEF(p + 16), BEF(p + 20));
+    const u8* c = p + offsetof(xCMtexture, color);
+    OSReport("tex assetID: 0x%08X\n", BE32(p + offsetof(xCMtexture, assetID)));
+    OSReport("tex color: %u %u %u %u\n", c[0], c[1], c[2], c[3]);
+    OSReport("tex x y w h: %f %f %f %f\n", BEF(p + offsetof(xCMtexture, x)), BEF(p + offsetof(xCMtexture, y)),
+             BEF(p + offsetof(xCMtexture, w)), BEF(p + offsetof(xCMtexture, h)));
 }
 
-void DumpPreset(const u8* p)
+void xCMdump_preset(const u8* p)
 {
-    OSReport("preset num: %u\n", BE16(p));
-    OSReport("preset align: %s\n", AlignName(BE16(p + 2)));
-    OSReport("preset delay: %f\n", BEF(p + 4));
-    OSReport("preset innerspace: %f\n", BEF(p + 8));
-    if (BE16(p + 2) == CM_ALIGN_TEXTURE)
+    const u16 align = BE16(p + offsetof(xCMpreset, align));
+    OSReport("preset num: %u\n", BE16(p + offsetof(xCMpreset, num)));
+    OSReport("preset align: %s\n", AlignName(align));
+    OSReport("preset delay: %f\n", BEF(p + offsetof(xCMpreset, delay)));
+    OSReport("preset innerspace: %f\n", BEF(p + offsetof(xCMpreset, innerspace)));
+    if (align == CM_ALIGN_TEXTURE)
     {
-        DumpTexture(p + 12);
+        xCMdump_texture(p + offsetof(xCMpreset, box[0]));
     }
     else
     {
-        DumpTextbox(p + 12);
+        xCMdump_textbox(p + offsetof(xCMpreset, box[0]));
     }
-    DumpTextbox(p + 44);
+    xCMdump_textbox(p + offsetof(xCMpreset, box[1]));
 }
 
+void xCMdump_hunk(const u8* hp)
+{
+    OSReport("hunk hunk_size: %u\n", BE32(hp + offsetof(xCMhunk, hunk_size)));
+    OSReport("hunk preset: %u\n", BE32(hp + offsetof(xCMhunk, preset)));
+    OSReport("hunk t0: %f\n", BEF(hp + offsetof(xCMhunk, t0)));
+    OSReport("hunk t1: %f\n", BEF(hp + offsetof(xCMhunk, t1)));
+    OSReport("hunk text1: %u\n", BE32(hp + offsetof(xCMhunk, text1)));
+    OSReport("hunk text2: %u\n", BE32(hp + offsetof(xCMhunk, text2)));
+}
+
+// The header, then each section with its presets before its first hunk
+// that can be drawn, and those hunks.
 void Dump(const Roll& r)
 {
-    DumpHeader(r);
+    xCMdump_header(r.base);
     u32 lastSection = ~0u;
     Walk(r, [&](const Section& s, const Hunk& k) {
-        const u8* c = r.base + s.offset;
         if (s.index != lastSection)
         {
             lastSection = s.index;
-            OSReport("credits credits_size: %u\n", BE32(c));
-            OSReport("credits len: %f\n", BEF(c + 4));
-            OSReport("credits flags: 0x%X\n", BE32(c + 8));
-            OSReport("credits in: %f %f\n", BEF(c + 12), BEF(c + 16));
-            OSReport("credits out: %f %f\n", BEF(c + 20), BEF(c + 24));
-            OSReport("credits scroll_rate: %f\n", BEF(c + 28));
-            OSReport("credits lifetime: %f\n", BEF(c + 32));
-            OSReport("credits fin: %f %f\n", BEF(c + 36), BEF(c + 40));
-            OSReport("credits fout: %f %f\n", BEF(c + 44), BEF(c + 48));
-            OSReport("credits num_presets: %u\n", s.numPresets);
+            xCMdump_credits(r.base + s.offset);
             for (u32 i = 0; i < s.numPresets; i++)
             {
-                DumpPreset(r.base + s.presets + i * k_XCM_PRESET_SIZE);
+                xCMdump_preset(r.base + s.presets + i * k_XCM_PRESET_SIZE);
             }
         }
-        const u8* hp = r.base + k.offset;
-        OSReport("hunk hunk_size: %u\n", k.size);
-        OSReport("hunk preset: %u\n", BE32(hp + 4));
-        OSReport("hunk t0: %f\n", k.t0);
-        OSReport("hunk t1: %f\n", k.t1);
-        OSReport("hunk text1: %u\n", BE32(hp + 16));
-        OSReport("hunk text2: %u\n", BE32(hp + 20));
+        xCMdump_hunk(r.base + k.offset);
     });
 }
 #endif
@@ -746,7 +767,7 @@ xCMdamage xCMrepair(xCreditsData* data, u32 size)
     {
         return d;
     }
-    d.numbers += ZeroIfNotNumber(r.base + 16);
+    d.numbers += ZeroIfNotNumber(r.base + offsetof(xCMheader, total_time));
     if (r.State() & ~(k_XCM_STATE_OFFSETS | k_XCM_STATE_SCRAMBLED))
     {
         d.flags++;
@@ -758,38 +779,41 @@ xCMdamage xCMrepair(xCreditsData* data, u32 size)
         {
             lastSection = s.index;
             // in, out, fin and fout: the section's numbers playback reads.
-            for (u32 at : {12u, 16u, 20u, 24u, 36u, 40u, 44u, 48u})
+            for (u32 at : {offsetof(xCMcredits, in[0]), offsetof(xCMcredits, in[1]), offsetof(xCMcredits, out[0]),
+                           offsetof(xCMcredits, out[1]), offsetof(xCMcredits, fin[0]), offsetof(xCMcredits, fin[1]),
+                           offsetof(xCMcredits, fout[0]), offsetof(xCMcredits, fout[1])})
             {
                 d.numbers += ZeroIfNotNumber(r.base + s.offset + at);
             }
         }
         u8* preset = r.base + k.preset;
-        const u16 align = BE16(preset + 2);
-        d.numbers += ZeroIfNotNumber(preset + 8);
+        const u16 align = BE16(preset + offsetof(xCMpreset, align));
+        d.numbers += ZeroIfNotNumber(preset + offsetof(xCMpreset, innerspace));
         // The text box records a hunk of this alignment draws with, or the
         // texture record and the caption's box.
         const bool texture = align == CM_ALIGN_TEXTURE;
         const bool two = align != CM_ALIGN_CENTER;
         for (u32 box = 0; box < 2; box++)
         {
-            u8* rec = preset + 12 + 32 * box;
+            u8* rec = preset + offsetof(xCMpreset, box) + sizeof(xCMtextbox) * box;
             if (box == 1 && !two)
             {
                 break;
             }
             if (texture && box == 0)
             {
-                for (u32 at : {8u, 16u, 20u})
+                for (u32 at : {offsetof(xCMtexture, x), offsetof(xCMtexture, w), offsetof(xCMtexture, h)})
                 {
                     d.numbers += ZeroIfNotNumber(rec + at);
                 }
                 continue;
             }
-            for (u32 at : {8u, 12u, 24u, 28u})
+            for (u32 at : {offsetof(xCMtextbox, char_size[0]), offsetof(xCMtextbox, char_size[1]),
+                           offsetof(xCMtextbox, box[0]), offsetof(xCMtextbox, box[1])})
             {
                 d.numbers += ZeroIfNotNumber(rec + at);
             }
-            if (BE32(rec) >= xfont_default_count())
+            if (BE32(rec + offsetof(xCMtextbox, font)) >= xfont_default_count())
             {
                 d.fonts++;
             }
@@ -797,7 +821,8 @@ xCMdamage xCMrepair(xCreditsData* data, u32 size)
         const u8* hp = r.base + k.offset;
         if (!texture)
         {
-            d.texts += TextOutside(r, BE32(hp + 16)) + (two && TextOutside(r, BE32(hp + 20)));
+            d.texts += TextOutside(r, BE32(hp + offsetof(xCMhunk, text1))) +
+                       (two && TextOutside(r, BE32(hp + offsetof(xCMhunk, text2))));
         }
     });
     return d;

@@ -19,18 +19,10 @@
 // hunk that does not fit ends its section, and a hunk with a bad preset,
 // an empty time window or a bad alignment is skipped.
 //
-// Layout (big-endian, byte offsets):
-//   header 24: magic 0xBEEEEEEF, version, crdID, state (0x1 texts are
-//     offsets, 0x2 scrambled), total_time (f32), total_size
-//   section 56: credits_size, len, flags, in (x, y), out (x, y),
-//     scroll_rate, lifetime, fin (start, end), fout (start, end),
-//     num_presets; then the presets, then the hunks up to credits_size
-//   preset 76: num (u16), align (u16), delay, innerspace, two 32-byte
-//     records: text box {font, colour rgba, char_size x y, char_spacing
-//     x y, box w h} or, first of a picture preset, texture {assetID,
-//     colour, x, y, w, h, texture 0, pad}
-//   hunk 24 + inline data: hunk_size, preset, t0, t1, text1, text2 (a
-//     picture hunk's caption is its inline data)
+// The records below give the asset's layout (big-endian, packed as
+// declared); the roll reads their fields at their offsets in the bytes.
+// A section is an xCMcredits followed by its presets, then its hunks up to
+// credits_size; a picture hunk's caption is its inline data.
 
 #include "xTypes.h"
 
@@ -38,11 +30,73 @@ struct xBase;
 // The credits asset: raw bytes, read through the functions below.
 struct xCreditsData;
 
+// The asset's header.
+struct xCMheader
+{
+    u32 magic; // k_XCM_MAGIC
+    u32 version;
+    u32 crdID;
+    u32 state; // k_XCM_STATE_*
+    f32 total_time;
+    u32 total_size; // of the whole asset, header included
+};
+// A section's header.
+struct xCMcredits
+{
+    u32 credits_size; // the section's, presets and hunks included
+    f32 len;
+    u32 flags;
+    f32 in[2];  // x, y: y is the height a hunk starts at
+    f32 out[2]; // x, y: y is the height it ends at
+    f32 scroll_rate;
+    f32 lifetime;
+    f32 fin[2];  // start, end of the fade-in, fractions of a hunk's time
+    f32 fout[2]; // start, end of the fade-out
+    u32 num_presets;
+};
+// A preset's text box record.
+struct xCMtextbox
+{
+    u32 font;
+    u8 color[4];      // r, g, b, a
+    f32 char_size[2]; // pixels of a 640 by 480 screen
+    f32 char_spacing[2];
+    f32 box[2]; // width, height: fractions of the destination
+};
+// The first record of a picture preset.
+struct xCMtexture
+{
+    u32 assetID;
+    u8 color[4];
+    f32 x, y, w, h; // fractions of the destination
+    u32 texture;    // 0 in storage
+    u32 pad;
+};
+struct xCMpreset
+{
+    u16 num;
+    u16 align; // en_CM_ALIGN
+    f32 delay;
+    f32 innerspace;    // between the two columns, a fraction of the width
+    xCMtextbox box[2]; // box[0] is an xCMtexture in a picture preset
+};
+// A hunk's header; its inline data follows.
+struct xCMhunk
+{
+    u32 hunk_size; // header and inline data
+    u32 preset;    // index in the section
+    f32 t0, t1;    // the credits time it shows between
+    u32 text1;     // offset from the start of the asset, 0 for none
+    u32 text2;
+};
+
 constexpr u32 k_XCM_MAGIC = 0xBEEEEEEF;
-constexpr u32 k_XCM_HEADER_SIZE = 24;
-constexpr u32 k_XCM_SECTION_SIZE = 56;
-constexpr u32 k_XCM_PRESET_SIZE = 76;
-constexpr u32 k_XCM_HUNK_SIZE = 24;
+constexpr u32 k_XCM_HEADER_SIZE = sizeof(xCMheader);
+constexpr u32 k_XCM_SECTION_SIZE = sizeof(xCMcredits);
+constexpr u32 k_XCM_PRESET_SIZE = sizeof(xCMpreset);
+constexpr u32 k_XCM_HUNK_SIZE = sizeof(xCMhunk);
+static_assert(sizeof(xCMheader) == 24 && sizeof(xCMcredits) == 56 && sizeof(xCMtextbox) == 32 &&
+              sizeof(xCMtexture) == 32 && sizeof(xCMpreset) == 76 && sizeof(xCMhunk) == 24);
 constexpr u32 k_XCM_STATE_OFFSETS = 0x1;
 constexpr u32 k_XCM_STATE_SCRAMBLED = 0x2;
 constexpr u32 k_XCM_KEY_SIZE = 12;

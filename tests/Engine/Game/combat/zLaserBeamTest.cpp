@@ -436,7 +436,7 @@ TEST_F(LaserBeamTest, CardsShareTheBatch)
     BatchBegin();
     for (int i = 0; i < 300; i++)
     {
-        BatchCard(m, 0.5f, xColor_tag{1, 2, 3, 4});
+        render_beam_card(m, 0.5f, xColor_tag{1, 2, 3, 4});
     }
     BatchEnd();
     ASSERT_EQ(sDraws.size(), 3u); // 120 + 120 + 60 cards

@@ -264,7 +264,7 @@ TEST(PickupTable, RowsBeyondTheAssetAreNotRead)
     {
         std::vector<Row> rows(c.rowsWritten, Row{0x42});
         std::vector<u8> bytes = TableAsset(rows, 0, c.links);
-        zPickupTableHead head{{xStrHash("PICKUPTYPES"), 0, c.links, 1}, k_ZPICKUP_TABLE_VERSION, c.rowsClaimed};
+        xTableAsset head{{xStrHash("PICKUPTYPES"), 0, c.links, 1}, k_ZPICKUP_TABLE_VERSION, c.rowsClaimed};
         std::memcpy(bytes.data(), &head, sizeof(head));
         std::vector<zPickup::TableEntry> out(16);
         u32 n = 0;

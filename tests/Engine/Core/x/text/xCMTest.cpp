@@ -156,6 +156,39 @@ TEST_F(CreditsTest, AHunkShowsFromT0ToT1ScrollingFromInToOutFadingOverItsEnds)
     EXPECT_FALSE(xCMrender(-0.5f, Data(b), u32(b.size())));
 }
 
+#ifdef X_DEBUG
+// The development dump reads every record at its own offsets: what it
+// prints is what the cooker wrote, once, at the next render.
+TEST_F(CreditsTest, TheDumpPrintsEveryRecordOnceAsCooked)
+{
+    std::vector<u8> b = Cook(Source(false));
+    xCMdumpNext();
+    const std::string out = CapturePrinted([&] { xCMrender(10.0f, Data(b), u32(b.size())); });
+    for (const char* line :
+         {"header magic: 0xBEEEEEEF\n", "header total_time: 10.000000\n", "credits in: 0.500000 1.000000\n",
+          "credits out: 0.500000 0.000000\n", "credits fin: 0.000000 0.200000\n", "credits fout: 0.800000 1.000000\n",
+          "credits num_presets: 2\n", "preset align: CM_ALIGN_CENTER\n", "preset align: CM_ALIGN_INNER\n",
+          "preset innerspace: 0.100000\n", "textbox font: 2\n", "textbox char_size: 32.000000 40.000000\n",
+          "textbox box: 1.000000 0.200000\n", "textbox box: 0.300000 0.100000\n", "hunk preset: 1\n",
+          "hunk t0: 5.000000\n", "hunk t1: 9.000000\n"})
+    {
+        EXPECT_NE(out.find(line), std::string::npos) << line << out;
+    }
+    EXPECT_EQ(out.find("header magic"), out.rfind("header magic")) << out;
+    const u32 hunks = [&] {
+        u32 n = 0;
+        for (size_t at = out.find("hunk hunk_size:"); at != std::string::npos; at = out.find("hunk hunk_size:", at + 1))
+        {
+            n++;
+        }
+        return n;
+    }();
+    EXPECT_EQ(hunks, 2u) << out;
+    const std::string again = CapturePrinted([&] { xCMrender(10.0f, Data(b), u32(b.size())); });
+    EXPECT_EQ(again.find("header magic"), std::string::npos) << again;
+}
+#endif
+
 TEST_F(CreditsTest, TheStickSlowsTheClockToAStopOrRunsItNearlyThreeTimesAsFast)
 {
     EXPECT_EQ(xCMspeedFactor(-128), 0.0f);
