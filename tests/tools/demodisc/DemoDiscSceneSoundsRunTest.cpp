@@ -50,6 +50,8 @@ struct SceneSound
     bool finishingMoves = false; // the combo's finishing punches forced (their tweak)
 };
 
+// The script "mash": A pressed and let go every 8 retraces through the
+// stomper's game.
 const char kMash[] = "mash";
 const char kPunches[] = "80 pad0 btn=B\n82 pad0 btn=\n98 pad0 btn=B\n100 pad0 btn=\n116 pad0 btn=B\n118 pad0 btn=";
 const char kStart[] = "250 pad0 btn=START\n252 pad0 btn=\n";
