@@ -7,6 +7,7 @@
 #include "SDKTypes.h"
 #include "TestFiles.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -43,6 +44,40 @@ inline DemoWav ReadDemoWav(const std::filesystem::path& path)
 inline std::vector<s16> ReadWavLeft(const std::filesystem::path& path)
 {
     return ReadDemoWav(path).left;
+}
+
+// The samples of a mix per 100 ms block: 10 Hz a pitch bin.
+inline constexpr size_t kDemoWavBlock = 3200;
+
+// The power at `hz` of the samples from `from` to `to`, summed over the
+// whole 100 ms blocks there (a Goertzel filter each).
+inline double DemoWavPowerAt(const std::vector<s16>& s, size_t from, size_t to, double hz)
+{
+    const double w = 2.0 * M_PI * hz / 32000.0, k = 2.0 * std::cos(w);
+    double sum = 0;
+    for (size_t at = from; at + kDemoWavBlock <= to && at + kDemoWavBlock <= s.size(); at += kDemoWavBlock)
+    {
+        double s1 = 0, s2 = 0;
+        for (size_t i = 0; i < kDemoWavBlock; i++)
+        {
+            const double s0 = s[at + i] + k * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        sum += s1 * s1 + s2 * s2 - k * s1 * s2;
+    }
+    return sum;
+}
+
+// The samples at full scale: a mix that clipped.
+inline size_t DemoWavClipped(const std::vector<s16>& s)
+{
+    size_t n = 0;
+    for (s16 v : s)
+    {
+        n += v >= 32767 || v <= -32768;
+    }
+    return n;
 }
 
 #endif

@@ -60,7 +60,6 @@ const NpcSound kCases[] = {
 constexpr int kPadAt = 20;
 constexpr int kWalkAt = 60;
 constexpr int kListenFor = 600; // ten seconds near the NPC
-constexpr size_t kBlock = 3200; // 100 ms at 32 kHz: 10 Hz a bin
 
 int sCase = 0;
 int sUpdates = 0;
@@ -120,25 +119,6 @@ void StepHook(const char* step)
     }
 }
 
-// The power of `hz` in the samples from `at`, summed over 100 ms blocks.
-double PowerAt(const std::vector<s16>& s, size_t from, size_t to, double hz)
-{
-    const double w = 2.0 * M_PI * hz / 32000.0, k = 2.0 * std::cos(w);
-    double sum = 0;
-    for (size_t at = from; at + kBlock <= to && at + kBlock <= s.size(); at += kBlock)
-    {
-        double s1 = 0, s2 = 0;
-        for (size_t i = 0; i < kBlock; i++)
-        {
-            const double s0 = s[at + i] + k * s1 - s2;
-            s2 = s1;
-            s1 = s0;
-        }
-        sum += s1 * s1 + s2 * s2 - k * s1 * s2;
-    }
-    return sum;
-}
-
 long long MixOf(const std::string& out, const char* what)
 {
     const std::string key = std::string(what) + " at mix ";
@@ -194,19 +174,14 @@ TEST_P(DemoDiscNPCSounds, TheNPCsPitchStandsOutOfTheMixNearIt)
     ASSERT_NE(f, std::string::npos) << shown;
     ASSERT_EQ(std::sscanf(out.c_str() + f, "figure at %lf %lf %lf", &fx, &fy, &fz), 3) << shown;
     EXPECT_LT(std::hypot(fx - c.x, fz - c.z), 6.0) << c.name << ": the figure stands at " << fx << " " << fz;
-    const double own = PowerAt(left, size_t(near), size_t(end), c.hz);
+    const double own = DemoWavPowerAt(left, size_t(near), size_t(end), c.hz);
     for (double beside : {c.hz * 0.8, c.hz * 1.25})
     {
-        const double other = PowerAt(left, size_t(near), size_t(end), beside);
+        const double other = DemoWavPowerAt(left, size_t(near), size_t(end), beside);
         std::printf("%s: %.0f Hz %.3g, %.0f Hz %.3g\n", c.name, c.hz, own, beside, other);
         EXPECT_GT(own, 10.0 * other) << c.name << " at " << c.hz << " Hz against " << beside << " Hz";
     }
-    size_t clipped = 0;
-    for (s16 s : left)
-    {
-        clipped += s >= 32767 || s <= -32768;
-    }
-    EXPECT_EQ(clipped, 0u) << "samples at full scale";
+    EXPECT_EQ(DemoWavClipped(left), 0u) << "samples at full scale";
     if (!::testing::Test::HasFailure())
     {
         std::error_code ec;

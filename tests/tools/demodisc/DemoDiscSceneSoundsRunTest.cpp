@@ -1,0 +1,320 @@
+// The sound groups the game looks up by name are heard where a player sets
+// them off: each case boots a scene by its own configuration file in a
+// child process, its mix written to a WAV and the music off, and plays
+// the pad lines that make the thing happen (the vehicle driven into the
+// hall's far wall, the super laser's beam on its timer, the combo's
+// uppercut slamming the floor, a run onto the breakaway platform, the
+// grape stomper mashed to its result, the mission select's steps, its
+// refusal and its warp). Each group's sound has a pitch of its own: in the
+// window the thing happens in, the mix holds ten times more at that pitch
+// than at the pitches beside it and than in as long a window of the scene
+// before it, and nothing in the mix clips.
+
+#include "AX.h"
+#include "DemoDisc.h"
+#include "DemoDiscRun.h"
+#include "DemoDiscWav.h"
+#include "ProgramDiscRun.h"
+#include "ProgramRun.h"
+#include "zCommonPlayerActions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+const char* const kChildEnv = "DEMODISC_SCENE_SOUNDS_CHILD";
+
+struct SceneSound
+{
+    const char* name;
+    const char* ini;
+    double hz;           // the group's pitch
+    const char* script;  // pad lines, each "RETRACE LINE", from the scene's first update
+    int quietAt;         // a window of the scene before the thing, from this retrace
+    int listenAt;        // the window the group sounds in, from this retrace
+    int listenFor;       // both this long
+    bool menu = false;   // a menu scene: the script's Start takes the pad
+    bool placed = false; // the figure is put at (px, 0.5, pz) facing +z first
+    double px = 0, pz = 0;
+    bool finishingMoves = false; // the combo's finishing punches forced (their tweak)
+};
+
+// The script "mash": A pressed and let go every 8 retraces through the
+// stomper's game.
+const char kMash[] = "mash";
+const char kPunches[] = "80 pad0 btn=B\n82 pad0 btn=\n98 pad0 btn=B\n100 pad0 btn=\n116 pad0 btn=B\n118 pad0 btn=";
+const char kStart[] = "250 pad0 btn=START\n252 pad0 btn=\n";
+
+const SceneSound kCases[] = {
+    // Forward from the start, the vehicle hits the hall's far wall head on.
+    {.name = "VehicleCollide",
+     .ini = "VH01.INI",
+     .hz = 160,
+     .script = "60 pad0 stick=0,127\n260 pad0 stick=0,0",
+     .quietAt = 30,
+     .listenAt = 110,
+     .listenFor = 80},
+    // The laser's timer fires it; its beam hums while it targets.
+    {.name = "SuperLaserBeam",
+     .ini = "SL01.INI",
+     .hz = 700,
+     .script = "",
+     .quietAt = 180,
+     .listenAt = 262,
+     .listenFor = 60},
+    // Three punches: the third, the uppercut, slams the floor (a finishing
+    // move, which nothing in the room earns: the tweak forces it). The
+    // window opens as the third punch's own sound ends.
+    {.name = "GroundSlam",
+     .ini = "SL02.INI",
+     .hz = 120,
+     .script = kPunches,
+     .quietAt = 50,
+     .listenAt = 124,
+     .listenFor = 50,
+     .finishingMoves = true},
+    // Put south of DE01's breakaway, the figure runs onto it: it gives way.
+    {.name = "BreakawayCollapse",
+     .ini = "MIBS.INI",
+     .hz = 240,
+     .script = "50 pad0 stick=0,127\n90 pad0 stick=0,0",
+     .quietAt = 50,
+     .listenAt = 90,
+     .listenFor = 40,
+     .placed = true,
+     .px = 46,
+     .pz = -43},
+    // A mashed through the stomper's four seconds; the result screen
+    // squishes as it counts the score up, and sounds the win at its end.
+    {.name = "StomperSquish",
+     .ini = "MG62.INI",
+     .hz = 390,
+     .script = kMash,
+     .quietAt = 780,
+     .listenAt = 1150,
+     .listenFor = 100},
+    {.name = "StomperSuccess",
+     .ini = "MG62.INI",
+     .hz = 840,
+     .script = kMash,
+     .quietAt = 1580,
+     .listenAt = 1680,
+     .listenFor = 60},
+    // Start takes the pad; Right steps to stage 1; Left at the first stage
+    // is refused; A on stage 1 warps (the question first).
+    {.name = "MissionStep",
+     .ini = "MISSION.INI",
+     .hz = 1200,
+     .script = "290 pad0 btn=RIGHT\n292 pad0 btn=",
+     .quietAt = 260,
+     .listenAt = 290,
+     .listenFor = 30,
+     .menu = true},
+    {.name = "MissionDeny",
+     .ini = "MISSION.INI",
+     .hz = 200,
+     .script = "290 pad0 btn=LEFT\n292 pad0 btn=",
+     .quietAt = 260,
+     .listenAt = 290,
+     .listenFor = 30,
+     .menu = true},
+    {.name = "MissionConfirm",
+     .ini = "MISSION.INI",
+     .hz = 950,
+     .script = "290 pad0 btn=RIGHT\n292 pad0 btn=\n330 pad0 btn=A\n332 pad0 btn=",
+     .quietAt = 300,
+     .listenAt = 330,
+     .listenFor = 30,
+     .menu = true},
+};
+
+// Scene updates (a retrace each) of the run's first scene.
+constexpr int kPadAt = 20;
+
+int sCase = 0;
+int sUpdates = 0;
+int sSceneInits = 0;
+u32 sFirstRetrace = 0;
+int sMarked = 0;
+
+void Mark(const char* what)
+{
+    std::printf("%s at mix %llu\n", what, (unsigned long long)ax_internal::FramesMixed());
+    std::fflush(stdout);
+}
+
+void SetScript(const SceneSound& c)
+{
+    DemoInputScript s;
+    if (c.script == kMash)
+    {
+        for (int at = 40; at < 800; at += 8)
+        {
+            s.At(at, "pad0 btn=A").At(at + 4, "pad0 btn=");
+        }
+    }
+    else
+    {
+        std::istringstream in(std::string(c.menu ? kStart : "") + c.script);
+        std::string line;
+        while (std::getline(in, line))
+        {
+            const size_t space = line.find(' ');
+            s.At(std::atoi(line.substr(0, space).c_str()), line.substr(space + 1).c_str());
+        }
+    }
+    s.At(c.listenAt + c.listenFor + 10, "quit");
+    s.Set("scene sounds");
+}
+
+void StepHook(const char* step)
+{
+    DemoDrawNothingAtFirst();
+    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    {
+        return;
+    }
+    const SceneSound& c = kCases[sCase];
+    if (sUpdates == 1)
+    {
+        sFirstRetrace = vi_internal::RetraceCount();
+        SetScript(c);
+        zPlayerPunchForceFinishingMoves = c.finishingMoves;
+    }
+    if (sUpdates == kPadAt && !c.menu)
+    {
+        DemoGivePlayerItsPad(DemoPlayer());
+    }
+    if (sUpdates == kPadAt + 8 && c.placed && DemoPlayer() != nullptr)
+    {
+        DemoPlayer()->LoadCheckPointB(xVec3{f32(c.px), 0.5f, f32(c.pz)}, 0.0f);
+    }
+    if (sUpdates % 30 == 0)
+    {
+        std::printf("update %d retrace %u at mix %llu", sUpdates, vi_internal::RetraceCount(),
+                    (unsigned long long)ax_internal::FramesMixed());
+        if (const zPlayer* p = DemoPlayer(); p != nullptr && p->model != nullptr && !c.menu)
+        {
+            const xVec3& at = p->model->Mat->pos;
+            std::printf(", figure at %.1f %.1f %.1f", at.x, at.y, at.z);
+        }
+        std::printf("\n");
+    }
+    // The script's lines and the windows are timed in retraces from the
+    // first update (a menu scene updates less often while it opens).
+    const int t = int(vi_internal::RetraceCount() - sFirstRetrace);
+    const int marks[] = {c.quietAt, c.quietAt + c.listenFor, c.listenAt, c.listenAt + c.listenFor};
+    const char* const names[] = {"quiet from", "quiet to", "heard from", "heard to"};
+    while (sMarked < 4 && t >= marks[sMarked])
+    {
+        Mark(names[sMarked++]);
+    }
+}
+
+long long MixOf(const std::string& out, const char* what)
+{
+    const std::string key = std::string(what) + " at mix ";
+    const size_t at = out.find(key);
+    return at == std::string::npos ? -1 : std::atoll(out.c_str() + at + key.size());
+}
+
+// The loudest 100 ms window's RMS from `from` to `to`.
+double Loudest(const std::vector<s16>& s, size_t from, size_t to)
+{
+    double most = 0;
+    for (size_t at = from; at + kDemoWavBlock <= to && at + kDemoWavBlock <= s.size(); at += kDemoWavBlock / 4)
+    {
+        double e = 0;
+        for (size_t i = at; i < at + kDemoWavBlock; i++)
+        {
+            e += double(s[i]) * s[i];
+        }
+        most = std::max(most, std::sqrt(e / double(kDemoWavBlock)));
+    }
+    return most;
+}
+} // namespace
+
+TEST(DemoDiscSceneSoundsChild, Run)
+{
+    const char* value = std::getenv(kChildEnv);
+    if (!value)
+    {
+        GTEST_SKIP() << "runs as a child of DemoDiscSceneSounds";
+    }
+    const std::string v = value;
+    const size_t space = v.find(' ');
+    ASSERT_NE(space, std::string::npos);
+    sCase = std::atoi(v.substr(0, space).c_str());
+    ASSERT_LT(size_t(sCase), std::size(kCases));
+    ProgramDiscPlayIni(v.substr(space + 1), kCases[sCase].ini, 4000, StepHook, nullptr, "game.wav", "NoMusic=1\n");
+    FAIL() << "the outer loop returned";
+}
+
+class DemoDiscSceneSounds : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(DemoDiscSceneSounds, TheGroupsPitchStandsOutOfTheMixAsItHappens)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    if (std::getenv(kChildEnv))
+    {
+        GTEST_SKIP();
+    }
+    const SceneSound& c = kCases[GetParam()];
+    std::string buf = "/tmp/demoscenesounds.XXXXXX";
+    ASSERT_NE(mkdtemp(buf.data()), nullptr);
+    const fs::path disc = buf;
+    const std::string out =
+        RunTestChild(kChildEnv, std::to_string(GetParam()) + " " + disc.string(), "DemoDiscSceneSoundsChild.Run");
+    const std::string shown = out.size() > 3000 ? out.substr(out.size() - 3000) : out;
+    const long long quiet = MixOf(out, "quiet from"), quietEnd = MixOf(out, "quiet to");
+    const long long listen = MixOf(out, "heard from"), end = MixOf(out, "heard to");
+    ASSERT_GE(quiet, 0) << shown;
+    ASSERT_GT(quietEnd, quiet) << shown;
+    ASSERT_GE(listen, quietEnd) << shown;
+    ASSERT_GT(end, listen) << shown;
+    const std::vector<s16> left = ReadDemoWav(disc / "game.wav").left;
+    ASSERT_GE(left.size(), size_t(end)) << shown;
+
+    const double own = DemoWavPowerAt(left, size_t(listen), size_t(end), c.hz);
+    const double earlier = DemoWavPowerAt(left, size_t(quiet), size_t(quietEnd), c.hz);
+    std::printf("%s: %.0f Hz %.3g, quiet %.3g, loudest %.0f (quiet %.0f)\n", c.name, c.hz, own, earlier,
+                Loudest(left, size_t(listen), size_t(end)), Loudest(left, size_t(quiet), size_t(quietEnd)));
+    EXPECT_GT(own, 10.0 * earlier) << c.name << " at " << c.hz << " Hz against the quiet window";
+    for (double beside : {c.hz * 0.8, c.hz * 1.25})
+    {
+        const double other = DemoWavPowerAt(left, size_t(listen), size_t(end), beside);
+        std::printf("%s: %.0f Hz %.3g\n", c.name, beside, other);
+        EXPECT_GT(own, 10.0 * other) << c.name << " at " << c.hz << " Hz against " << beside << " Hz";
+    }
+    EXPECT_EQ(DemoWavClipped(left), 0u) << "samples at full scale";
+    if (!::testing::Test::HasFailure())
+    {
+        std::error_code ec;
+        fs::remove_all(disc, ec);
+    }
+    else
+    {
+        std::printf("disc kept in %s\n", disc.c_str());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, DemoDiscSceneSounds, ::testing::Range(0, int(std::size(kCases))),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(kCases[info.param].name);
+                         });
