@@ -203,7 +203,7 @@ private:
     std::atomic<u32> mBands{0};
     std::atomic<u64> mClaim{0}; // the run's number << 32 | the next band
     std::atomic<u32> mDone{0};  // bands of the run done
-    std::atomic<u32> mWake{0};  // the number of the last run
+    std::atomic<u32> mWake{0};  // the number of the last run or wake
     std::atomic<u32> mSleepers{0};
     std::atomic<bool> mExpecting{false}; // woken ahead of a run not yet published
     u32 mRunNumber = 0;                  // of the last run or wake
