@@ -74,6 +74,12 @@ void DrawBand(Bins& b, u32 band)
 
 Tri& NewTri()
 {
+    if (sTris.empty())
+    {
+        // The first triangle of the next flush: the threads that will draw
+        // it wake while the rest is recorded.
+        GXExpectBands();
+    }
     sTris.emplace_back();
     return sTris.back();
 }

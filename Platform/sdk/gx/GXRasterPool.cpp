@@ -24,6 +24,12 @@ namespace
 // nothing. Between runs the threads wait a short while without sleeping
 // (runs come in quick succession while a frame is drawn), then sleep until
 // the next run wakes them.
+//
+// A thread that wakes from its sleep takes far longer to start than the
+// caller takes to claim the first bands, so the caller would draw most of
+// a run alone: the pipeline wakes the threads ahead of a run (Expect,
+// when it starts recording the run's triangles), and they then wait awake
+// for that run a while longer.
 class RowPool
 {
 public:
@@ -35,6 +41,7 @@ public:
         Grow(bands - 1);
         const u32 run = mRunNumber + 1;
         mRunNumber = run;
+        mExpecting.store(false, std::memory_order_relaxed);
         // The claim word is closed to every run before the job changes: a
         // thread that woke for an earlier run and reads the new job cannot
         // then claim a band with the earlier run's word. (All in one total
@@ -54,7 +61,29 @@ public:
         // Wait for the bands other threads took.
         u32 done = mDone.load(std::memory_order_acquire);
         Await([&] { return (done = mDone.load(std::memory_order_acquire)) == bands; },
-              [&] { mDone.wait(done, std::memory_order_acquire); });
+              [&] { mDone.wait(done, std::memory_order_acquire); },
+              [] { return std::chrono::steady_clock::duration(kSpinTime); });
+    }
+
+    // Wakes the threads for a run that is coming: they wait for it awake
+    // for up to kExpectTime, those awake already too (their wait starts
+    // again). The wake has a number of its own that no run's claim word
+    // carries, so a thread it wakes claims nothing until the run is
+    // published.
+    void Expect()
+    {
+        if (mWorkers == 0 || mPid != getpid())
+        {
+            return;
+        }
+        mExpecting.store(true, std::memory_order_relaxed);
+        const u32 wake = mRunNumber + 1;
+        mRunNumber = wake;
+        mWake.store(wake, std::memory_order_seq_cst);
+        if (mSleepers.load(std::memory_order_seq_cst) != 0)
+        {
+            mWake.notify_all();
+        }
     }
 
 private:
@@ -64,13 +93,18 @@ private:
     // threads' bands before it sleeps: about the gap between the runs of a
     // frame; a sleeping thread takes far longer to wake.
     static constexpr auto kSpinTime = std::chrono::microseconds(300);
+    // How long a thread waits awake for a run it was woken ahead of: about
+    // the time the game takes to record the triangles of a heavy run.
+    static constexpr auto kExpectTime = std::chrono::microseconds(1500);
 
-    // Waits while ready() is false, awake for kSpinTime, then sleeping on
-    // the word until it changes from the value ready() saw.
-    template <typename Ready, typename Sleep>
-    static void Await(Ready ready, Sleep sleep)
+    // Waits while ready() is false, awake for spinTime() (read once at the
+    // start), then sleeping on the word until it changes from the value
+    // ready() saw.
+    template <typename Ready, typename Sleep, typename SpinTime>
+    static void Await(Ready ready, Sleep sleep, SpinTime spinTime)
     {
         const auto start = std::chrono::steady_clock::now();
+        const auto limit = spinTime();
         for (u32 spin = 1; !ready(); spin++)
         {
             if (spin < 2048)
@@ -83,7 +117,7 @@ private:
                 // thread among them) while they wait.
                 std::this_thread::yield();
             }
-            if ((spin & 63) == 0 && std::chrono::steady_clock::now() - start > kSpinTime)
+            if ((spin & 63) == 0 && std::chrono::steady_clock::now() - start > limit)
             {
                 while (!ready())
                 {
@@ -153,6 +187,11 @@ private:
                       mSleepers.fetch_add(1, std::memory_order_seq_cst);
                       mWake.wait(seen, std::memory_order_seq_cst);
                       mSleepers.fetch_sub(1, std::memory_order_seq_cst);
+                  },
+                  [&] {
+                      return mExpecting.load(std::memory_order_relaxed)
+                                 ? std::chrono::steady_clock::duration(kExpectTime)
+                                 : std::chrono::steady_clock::duration(kSpinTime);
                   });
             seen = run;
             Claim(run);
@@ -164,9 +203,10 @@ private:
     std::atomic<u32> mBands{0};
     std::atomic<u64> mClaim{0}; // the run's number << 32 | the next band
     std::atomic<u32> mDone{0};  // bands of the run done
-    std::atomic<u32> mWake{0};  // the number of the last run
+    std::atomic<u32> mWake{0};  // the number of the last run or wake
     std::atomic<u32> mSleepers{0};
-    u32 mRunNumber = 0;
+    std::atomic<bool> mExpecting{false}; // woken ahead of a run not yet published
+    u32 mRunNumber = 0;                  // of the last run or wake
     u32 mWorkers = 0;
     pid_t mPid = 0;
 };
@@ -187,6 +227,14 @@ void GXRunBands(u32 bands, void (*job)(void* ctx, u32 band, u32 bands), void* ct
         return;
     }
     Pool().Run(bands, job, ctx);
+}
+
+void GXExpectBands()
+{
+    if (GXHostThreads() > 1)
+    {
+        Pool().Expect();
+    }
 }
 
 u32 GXHostThreads()

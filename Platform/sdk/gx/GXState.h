@@ -299,6 +299,10 @@ u32 GXHostThreads();
 // thread and the others on the pipeline's host threads; returns when all
 // are done.
 void GXRunBands(u32 bands, void (*job)(void* ctx, u32 band, u32 bands), void* ctx);
+// Says that a run of bands is coming soon (the caller has started to
+// record work for it): the host threads that sleep are woken now, so that
+// they are awake when the run starts. Changes no result.
+void GXExpectBands();
 
 // The display copy done pixel by pixel, channel by channel: the plain form
 // the fast copy must match byte for byte. Writes dest like GXCopyDisp but

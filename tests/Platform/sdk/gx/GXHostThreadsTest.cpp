@@ -65,4 +65,81 @@ TEST(GXHostThreadsTest, EveryBandOfEveryRunIsDoneOnce)
     }
     EXPECT_EQ(failures, 0u);
 }
+
+// Busy for about the given time, so that the threads that wait awake give
+// up and sleep (the results must not depend on whether they do).
+void Idle(std::chrono::microseconds t)
+{
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < t)
+    {
+    }
+}
+
+// A wake ahead of a run (GXExpectBands) claims nothing itself: every band
+// of the run that follows is still done once, whether the run comes at
+// once, after the threads went back to sleep, after several wakes, or
+// never comes before the next wake.
+TEST(GXHostThreadsTest, WakesAheadOfARunLeaveEveryBandDoneOnce)
+{
+    struct Case
+    {
+        const char* name;
+        u32 wakes;                     // GXExpectBands calls before the run
+        std::chrono::microseconds gap; // idle after each wake
+        bool run;                      // whether a run follows
+    };
+    const Case cases[] = {
+        {"a run at once", 1, std::chrono::microseconds(0), true},
+        {"a run after the threads slept again", 1, std::chrono::microseconds(4000), true},
+        {"several wakes, then a run", 3, std::chrono::microseconds(50), true},
+        {"a wake with no run", 1, std::chrono::microseconds(100), false},
+        {"no wake", 0, std::chrono::microseconds(0), true},
+    };
+    for (const u32 setting : {0u, 1u, 3u})
+    {
+        HostEditSettings().gxThreads = setting;
+        const u32 bands = 2 * GXHostThreads() + 1;
+        for (const Case& c : cases)
+        {
+            for (u32 round = 0; round < 50; round++)
+            {
+                RunRecord r;
+                r.bands = bands;
+                for (auto& d : r.done)
+                {
+                    d.store(0);
+                }
+                for (u32 w = 0; w < c.wakes; w++)
+                {
+                    GXExpectBands();
+                    Idle(c.gap);
+                }
+                if (!c.run)
+                {
+                    continue;
+                }
+                GXRunBands(
+                    r.bands,
+                    [](void* ctx, u32 band, u32 n) {
+                        RunRecord& x = *static_cast<RunRecord*>(ctx);
+                        if (n != x.bands || band >= n)
+                        {
+                            x.wrong.fetch_add(1);
+                            return;
+                        }
+                        x.done[band].fetch_add(1);
+                    },
+                    &r);
+                u32 failures = r.wrong.load();
+                for (u32 b = 0; b < r.bands; b++)
+                {
+                    failures += r.done[b].load() != 1 ? 1u : 0u;
+                }
+                ASSERT_EQ(failures, 0u) << c.name << ", gx.threads " << setting << ", round " << round;
+            }
+        }
+    }
+    HostEditSettings().gxThreads = 0;
+}
 } // namespace
