@@ -12,7 +12,7 @@
 #include <cmath>
 #include "zNPC.h"
 #include "zNPCInstance.h"
-#include "zNPCStandInsQV2.h"
+#include "zNPCHooksQV2.h"
 
 #include <cstring>
 #include <new>

@@ -28,7 +28,7 @@
 #include "zNPCChef.h"
 #include "zNPCAsset.h"
 #include "zNPCInstance.h"
-#include "zNPCStandInsQV2.h"
+#include "zNPCHooksQV2.h"
 #include "zNPCThiefOld.h"
 #include "zOneLiner.h"
 #include "zPlayer.h"

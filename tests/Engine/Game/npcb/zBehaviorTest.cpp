@@ -3,7 +3,7 @@
 // last behaviour to the first, and the faults a caller can make.
 
 #include "NPCBTestSupport.h"
-#include "zNPCStandInsQV2.h"
+#include "zNPCHooksQV2.h"
 
 using namespace npcbtest;
 

@@ -10,7 +10,7 @@
 #include "NPCBTestSupport.h"
 #include "zNPC.h"
 #include "zNPCNavigate.h"
-#include "zNPCStandInsQV2.h"
+#include "zNPCHooksQV2.h"
 #include "zTriggerTree.h"
 
 #include <cstring>

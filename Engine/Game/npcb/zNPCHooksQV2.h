@@ -1,10 +1,11 @@
-#ifndef ZNPCSTANDINSQV2_H
-#define ZNPCSTANDINSQV2_H
+#ifndef ZNPCHOOKSQV2_H
+#define ZNPCHOOKSQV2_H
 
 // What the behaviour NPCs ask of neighbouring systems through hooks: whether
-// a throw of an NPC runs, the footstep tables (no NPC type has one, so an
-// update does nothing), the players' one-liners, the blast curve, and the
-// special volumes' answers (zNPCVolumes.cpp). Tests may replace the hooks.
+// a throw of an entity runs (the throwable system's running throws), the
+// footstep tables (no NPC type has one, so an update does nothing), the
+// players' one-liners, the blast curve, and the special volumes' answers
+// (zNPCVolumes.cpp). Tests may replace the hooks.
 
 #include "xMath3.h"
 #include "xTypes.h"

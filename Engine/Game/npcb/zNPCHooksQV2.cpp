@@ -1,19 +1,21 @@
-#include "zNPCStandInsQV2.h"
+#include "zNPCHooksQV2.h"
 
 #include "xSpringyVec3.h"
 #include "zBase.h"
 #include "zOneLiner.h"
 #include "zPlayer.h"
+#include "zThrowable.h"
 
 namespace
 {
-bool NoThrow(xEnt*)
+// A throw of the entity runs while the throwable system holds a slot for it.
+bool ThrowOfEntityRunning(xEnt* ent)
 {
-    return false;
+    return zThrowableSystemFindRunningThrow(ent) != -1;
 }
 } // namespace
 
-bool (*zNPCQV2_ThrowRunning)(xEnt*) = NoThrow;
+bool (*zNPCQV2_ThrowRunning)(xEnt*) = ThrowOfEntityRunning;
 
 void zNPCQV2_PlayOneLiner(xBase* from, s32 type)
 {
