@@ -12,7 +12,7 @@
 // both ways, and the event log holds its count once per crossing against
 // its direction and never for one along it. After the tour the same
 // visit punches DE01's generator (the event log holds the punches' hits
-// and its light's switching on), walks up to the alarmer until it raises
+// and its light's lighting up), walks up to the alarmer until it raises
 // its arms and away until it lowers them (it sleeps once the figure has
 // gone on), and in the far room wall-runs, climbs and jumps off the rope
 // and climbs the wall, standing on its top; last, a time transition shows
@@ -330,7 +330,7 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
     // The masher's rate events, in order.
     std::string masher;
 #ifdef X_DEBUG
-    // The combo's hits on the generator and its light's switching on.
+    // The combo's hits on the generator and its light's lighting up.
     bool generatorHit = false, generatorLight = false;
     // The talk box's events, in order.
     std::string talk;
@@ -344,7 +344,8 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
                 oneWayHeard.push_back(u32(std::strtoul(line.c_str(), nullptr, 10)));
             }
             generatorHit |= line.find("\tDE01 PLAYER\tHit\tDE01 GENERATOR") != std::string::npos;
-            generatorLight |= line.find("\tDE01 GENERATOR\tOn\tDE01 GENERATOR LIGHT") != std::string::npos;
+            generatorLight |=
+                line.find("\tDE01 GENERATOR\tSetColorIntensity\tDE01 GENERATOR LIGHT") != std::string::npos;
             for (const char* e : {"OnStart", "OnSignal1", "OnYes", "OnNo", "OnStop"})
             {
                 if (line.find(std::string("\tDE01 TALK BOX\tTalkBox_") + e + "\tDE01 TALK BOX") != std::string::npos)
@@ -378,8 +379,9 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
     const size_t mash = masher.rfind("NoRate LowRate");
     ASSERT_NE(mash, std::string::npos) << masher;
     EXPECT_EQ(masher.substr(mash), "NoRate LowRate MedRate NoRate") << masher;
-    // The combo reaches the generator, and its hit link switches the
-    // light on.
+    // The combo reaches the generator, and its hit link lights its light
+    // (sets its colour: the light is on from the start, so no hit switches
+    // it on a second time).
     EXPECT_TRUE(generatorHit);
     EXPECT_TRUE(generatorLight);
     // The talk at the end: A pages on to the question, A answers yes.
