@@ -211,12 +211,12 @@ void StepHook(const char* step)
         sLastPlayer = player;
         sLastAction = action;
     }
-    // The view on camera A's rail (x -0.5, y 2.5, z 2 to 9.5; DE01 CAM A):
+    // The view on camera A's rail (x 2.5, y 2.5, z -2 to 5.5; DE01 CAM A):
     // the first update of each stretch there.
     if (const xMat4x3* m = zCamGetMatrix())
     {
         const bool onA =
-            std::abs(m->pos.x + 0.5f) < 0.3f && std::abs(m->pos.y - 2.5f) < 0.3f && m->pos.z > 1.9f && m->pos.z < 9.6f;
+            std::abs(m->pos.x - 2.5f) < 0.3f && std::abs(m->pos.y - 2.5f) < 0.3f && m->pos.z > -2.1f && m->pos.z < 5.6f;
         if (onA && !sOnCamA)
         {
             std::printf("camera A %d retrace %u at %.2f %.2f %.2f\n", sSceneInits,
