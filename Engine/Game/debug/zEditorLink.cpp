@@ -92,7 +92,13 @@ void zEditorLinkDataFileName(u32 id, char* out, u32 outSize)
 
 void zEditorLinkInit()
 {
-    xDebugModeAdd("DM_EDITORLINK", EditorLinkModeCB);
+    // Every scene start comes here, and the mode stays registered for the
+    // whole run: only the first registers it (a second registration would
+    // only be refused with a warning).
+    if (xDebugModeFind("DM_EDITORLINK") < 0)
+    {
+        xDebugModeAdd("DM_EDITORLINK", EditorLinkModeCB);
+    }
 }
 
 void zEditorLinkUpdate()

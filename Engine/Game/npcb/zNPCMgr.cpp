@@ -335,7 +335,9 @@ void zNPCMgr::ScenePrepare(s32 count)
     zNPCIncidentalReset();
     zNPCLevelSpecificSetup();
     zNPCOneLinerSceneReset();
-    XOrdInit(&npclist, count > 0 ? count : 1, eMemMgrTag_Enemy, 0);
+    // At least two places: a scene of no NPC or one is no designer's
+    // mistake, and a smaller list only draws the tiny-list warning.
+    XOrdInit(&npclist, count > 1 ? count : 2, eMemMgrTag_Enemy, 0);
     ForTypeHooks([](const zNPCTypeInfoQV2& t) { return t.scene_enter; });
 }
 

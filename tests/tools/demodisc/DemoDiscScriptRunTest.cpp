@@ -7,12 +7,13 @@
 // tour, stays in DE01 (its first door stops the level's script) and rides every carry and context object
 // of the level: the action launch to its target, the trampoline, the
 // chargeboard, the tightrope, the pole swing, the crate (carried and used)
-// and the glider; that it never falls to death and that the script ends
-// the run itself. The first visit's walk crosses DE01's one-way trigger
+// and the glider; that it never falls to death, that the script ends
+// the run itself and that the run prints no INVALID:, WARNING: or ERROR
+// line. The first visit's walk crosses DE01's one-way trigger
 // both ways, and the event log holds its count once per crossing against
 // its direction and never for one along it. After the tour the same
 // visit punches DE01's generator (the event log holds the punches' hits
-// and its light's switching on), walks up to the alarmer until it raises
+// and its light's lighting up), walks up to the alarmer until it raises
 // its arms and away until it lowers them (it sleeps once the figure has
 // gone on), and in the far room wall-runs, climbs and jumps off the rope
 // and climbs the wall, standing on its top; last, a time transition shows
@@ -210,12 +211,12 @@ void StepHook(const char* step)
         sLastPlayer = player;
         sLastAction = action;
     }
-    // The view on camera A's rail (x 2.5, y 2.5, z 2 to 9.5; DE01 CAM A):
+    // The view on camera A's rail (x 2.5, y 2.5, z -2 to 5.5; DE01 CAM A):
     // the first update of each stretch there.
     if (const xMat4x3* m = zCamGetMatrix())
     {
         const bool onA =
-            std::abs(m->pos.x - 2.5f) < 0.3f && std::abs(m->pos.y - 2.5f) < 0.3f && m->pos.z > 1.9f && m->pos.z < 9.6f;
+            std::abs(m->pos.x - 2.5f) < 0.3f && std::abs(m->pos.y - 2.5f) < 0.3f && m->pos.z > -2.1f && m->pos.z < 5.6f;
         if (onA && !sOnCamA)
         {
             std::printf("camera A %d retrace %u at %.2f %.2f %.2f\n", sSceneInits,
@@ -280,6 +281,27 @@ std::vector<Entry> Entries(const std::string& out)
     return v;
 }
 
+// The lines of `out` a clean run never prints: the reports of broken
+// data (INVALID:), the warnings and the errors.
+std::string ReportedLines(const std::string& out)
+{
+    std::string bad;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        for (const char* b : {"INVALID:", "WARNING:", "ERROR"})
+        {
+            if (line.find(b) != std::string::npos)
+            {
+                bad += line + "\n";
+                break;
+            }
+        }
+    }
+    return bad;
+}
+
 // The scenes of the visits, in order ("DE01 DE02 ...").
 std::string Visits(const std::string& out)
 {
@@ -330,7 +352,7 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
     // The masher's rate events, in order.
     std::string masher;
 #ifdef X_DEBUG
-    // The combo's hits on the generator and its light's switching on.
+    // The combo's hits on the generator and its light's lighting up.
     bool generatorHit = false, generatorLight = false;
     // The talk box's events, in order.
     std::string talk;
@@ -344,7 +366,8 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
                 oneWayHeard.push_back(u32(std::strtoul(line.c_str(), nullptr, 10)));
             }
             generatorHit |= line.find("\tDE01 PLAYER\tHit\tDE01 GENERATOR") != std::string::npos;
-            generatorLight |= line.find("\tDE01 GENERATOR\tOn\tDE01 GENERATOR LIGHT") != std::string::npos;
+            generatorLight |=
+                line.find("\tDE01 GENERATOR\tSetColorIntensity\tDE01 GENERATOR LIGHT") != std::string::npos;
             for (const char* e : {"OnStart", "OnSignal1", "OnYes", "OnNo", "OnStop"})
             {
                 if (line.find(std::string("\tDE01 TALK BOX\tTalkBox_") + e + "\tDE01 TALK BOX") != std::string::npos)
@@ -368,6 +391,9 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
     const std::string trace = first != std::string::npos ? out.substr(first, 16000) : out.substr(0, 4000);
     // The script ends the run itself.
     EXPECT_NE(out.find("exit 0"), std::string::npos) << trace;
+    // The run is quiet: no missing texture, no light switched on twice, no
+    // warning, no error.
+    EXPECT_EQ(ReportedLines(out), "");
     // The doors take the figure on to DE02 and back twice; the tour stays
     // in DE01 to the end.
     EXPECT_EQ(Visits(out), "DE01 DE02 DE01 DE02 DE01") << trace;
@@ -378,8 +404,9 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
     const size_t mash = masher.rfind("NoRate LowRate");
     ASSERT_NE(mash, std::string::npos) << masher;
     EXPECT_EQ(masher.substr(mash), "NoRate LowRate MedRate NoRate") << masher;
-    // The combo reaches the generator, and its hit link switches the
-    // light on.
+    // The combo reaches the generator, and its hit link lights its light
+    // (sets its colour: the light is on from the start, so no hit switches
+    // it on a second time).
     EXPECT_TRUE(generatorHit);
     EXPECT_TRUE(generatorLight);
     // The talk at the end: A pages on to the question, A answers yes.

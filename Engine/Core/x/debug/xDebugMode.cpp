@@ -430,6 +430,19 @@ void xDebugModeSetByName(const char* name)
     }
 }
 
+int xDebugModeFind(const char* name)
+{
+    LazyTable();
+    for (int i = 0; name && i < sModeCount; i++)
+    {
+        if (xStricmp(sModes[i].name, name) == 0)
+        {
+            return sModes[i].virtualID;
+        }
+    }
+    return -1;
+}
+
 void xDebugModeRegisterCallback(int virtualID, void (*cb)())
 {
     LazyTable();
@@ -599,6 +612,10 @@ int xDebugModeGet()
 }
 void xDebugModeSetByName(const char*)
 {
+}
+int xDebugModeFind(const char*)
+{
+    return -1;
 }
 void xDebugModeRegisterCallback(int, void (*)())
 {

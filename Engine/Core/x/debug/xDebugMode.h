@@ -83,6 +83,8 @@ int xDebugModeGet();
 // Selects the mode of that name (letter case ignored); no match changes
 // nothing.
 void xDebugModeSetByName(const char* name);
+// The virtual id of the mode of that name (letter case ignored), or -1.
+int xDebugModeFind(const char* name);
 // Replaces the callback of a registered mode.
 void xDebugModeRegisterCallback(int virtualID, void (*cb)());
 // True while the current page draws its own text over the whole screen, or

@@ -133,7 +133,14 @@ TEST(EditorLinkNames, DataFileNameIsTheIdAsASignedNumber)
 
 TEST(EditorLinkMode, PromptNamesTheButtonThatIsTested)
 {
-    zEditorLinkInit();
+    // Each scene start registers the mode again: the first registers it,
+    // the later ones find it and warn of nothing.
+    const std::string again = CapturePrinted([] {
+        zEditorLinkInit();
+        zEditorLinkInit();
+    });
+    EXPECT_EQ(again.find("already registered"), std::string::npos) << again;
+    EXPECT_GE(xDebugModeFind("DM_EDITORLINK"), 0);
     void (*cb)() = nullptr;
     for (int i = 0; i < xdebugmode_internal::Count(); i++)
     {

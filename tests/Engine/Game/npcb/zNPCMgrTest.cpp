@@ -49,6 +49,26 @@ TEST_F(MgrTest, ThreeChefsShrinkTheirPoolAndOnlyTheTypeWithNPCsHasOne)
     EXPECT_EQ(gNPCIncidental[0].waitTime, 30.0f);
 }
 
+// A scene of no NPC or of one loads quietly: the list of the scene's NPCs
+// is no tiny list to warn of, and holds what was placed.
+class MgrSmallSceneTest : public MgrTest, public ::testing::WithParamInterface<s32>
+{
+};
+
+TEST_P(MgrSmallSceneTest, LoadsWithoutTheTinyListWarning)
+{
+    for (s32 i = 0; i < GetParam(); i++)
+    {
+        Dyna().push_back(NPCAsset("Chef", Id(i), {f32(i), 0, 0}));
+    }
+    const std::string out = Load();
+    EXPECT_EQ(Count(out, "TINY list size"), 0u) << out;
+    EXPECT_EQ(zNPCMgr_GetNPCList()->cnt, GetParam());
+    EXPECT_GE(zNPCMgr_GetNPCList()->max, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(NoneOrOne, MgrSmallSceneTest, ::testing::Values(0, 1));
+
 TEST_F(MgrTest, TwelveThievesFillTheirPoolFarthestFirstAndTheNearestWait)
 {
     for (s32 i = 0; i < 12; i++)

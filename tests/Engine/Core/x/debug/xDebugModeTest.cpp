@@ -122,6 +122,12 @@ TEST_F(DebugModeTest, LaterRegistrationsSortInAndKeepTheCurrentMode)
     // The same name in another case is refused with a warning.
     const std::string out = CapturePrinted([] { EXPECT_EQ(xDebugModeAdd("DM_GRAPH", nullptr), -1); });
     EXPECT_NE(out.find("DebugMode 'DM_GRAPH' already registered"), std::string::npos);
+
+    // A mode is found by its name in any case; an unknown or no name is not.
+    EXPECT_EQ(xDebugModeFind("A"), 21);
+    EXPECT_EQ(xDebugModeFind("dm_vram"), 14);
+    EXPECT_EQ(xDebugModeFind("d"), -1);
+    EXPECT_EQ(xDebugModeFind(nullptr), -1);
 }
 
 TEST_F(DebugModeTest, TableLimitUnknownIdsAndCallbacks)
