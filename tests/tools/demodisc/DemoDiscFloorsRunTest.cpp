@@ -12,6 +12,8 @@
 // soon after. Scenes whose walkable areas are closed by walls never let the
 // figure drop far below its floor at all; the few scenes with a way out of
 // the level on purpose (a pit, the gap under a tightrope) are named below.
+// A second test walks into each such opening the four directions miss and
+// checks that the fall through it ends on a floor again.
 //
 // The run only follows the game's state, so it draws nothing: a minute of
 // play takes a few seconds.
@@ -87,6 +89,44 @@ const std::map<std::string, std::string> kOpenOnPurpose = {
              "the platform banks"},
 };
 
+// Walks into a way out of the level that holding one direction misses:
+// the stick's moves (updates counted from the start of the walk, as the
+// hold's are) and the floor cell the figure falls through.
+struct IntoAnOpening
+{
+    const char* name;
+    const char* ini;
+    std::vector<std::pair<int, const char*>> moves;
+    double x0, x1, z0, z1;
+};
+const IntoAnOpening kIntoOpenings[] = {
+    // From the start, screen-left with a touch of forward, round the short
+    // walls beside the start to the room's back corner; the stick let go
+    // at the pit's edge, so the figure drops in without catching its rim.
+    {"DE01pit", "MIBS.INI", {{kLead, "stick=-100,5"}, {kLead + 90, "stick=0,0"}}, 4.0, 6.0, -6.0, -4.0},
+};
+// The walk's name in the test's name and messages.
+[[maybe_unused]] void PrintTo(const IntoAnOpening& o, std::ostream* os)
+{
+    *os << o.name;
+}
+// From the start of such a walk until the figure stands on a floor again:
+// the drop of FALL_DISTANCE_LIMIT at the fall's top speed (a little under
+// a third of a unit an update) takes about 330 updates.
+constexpr int kOpeningBackWithin = 600;
+
+const IntoAnOpening* Opening(const std::string& name)
+{
+    for (const IntoAnOpening& o : kIntoOpenings)
+    {
+        if (name == o.name)
+        {
+            return &o;
+        }
+    }
+    return nullptr;
+}
+
 // Configuration files this program does not play, and why.
 const std::map<std::string, std::string> kNotHere = {
     {"RM01.INI", "RM01 is the motion-remote scene of the branch build (game-remote)"},
@@ -148,9 +188,19 @@ void BeginWalk()
 {
     sWalk = Walk{};
     sWalk.hold = sHolds[sHold];
-    DemoInputScript("pad0 err=0 stick=0,0 sub=0,0")
-        .At(kLead, ("pad0 " + kSticks.at(sWalk.hold)).c_str())
-        .Set("floors run");
+    DemoInputScript script("pad0 err=0 stick=0,0 sub=0,0");
+    if (const IntoAnOpening* o = Opening(sWalk.hold))
+    {
+        for (const auto& [at, move] : o->moves)
+        {
+            script.At(at, (std::string("pad0 ") + move).c_str());
+        }
+    }
+    else
+    {
+        script.At(kLead, ("pad0 " + kSticks.at(sWalk.hold)).c_str());
+    }
+    script.Set("floors run");
 }
 
 // Puts the scene back as a lost chance does (its objects, the figure at
@@ -347,7 +397,7 @@ TEST(DemoDiscFloorsChild, Run)
     in >> ini >> disc;
     while (in >> hold)
     {
-        ASSERT_TRUE(kSticks.count(hold)) << value;
+        ASSERT_TRUE(kSticks.count(hold) || Opening(hold) != nullptr) << value;
         sHolds.push_back(hold);
     }
     ASSERT_FALSE(sHolds.empty()) << value;
@@ -441,4 +491,58 @@ TEST_P(DemoDiscFloors, HoldingEachDirectionForAMinuteKeepsTheFigureOnAFloorOrBri
 INSTANTIATE_TEST_SUITE_P(, DemoDiscFloors, ::testing::ValuesIn(PlayerConfigFiles()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return info.param.substr(0, info.param.size() - 4);
+                         });
+
+class DemoDiscFloorsOpening : public ::testing::TestWithParam<IntoAnOpening>
+{
+};
+
+TEST_P(DemoDiscFloorsOpening, AWalkIntoAWayOutOfTheLevelFallsToDeathAndEndsOnAFloorAgain)
+{
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const IntoAnOpening& o = GetParam();
+    std::string buf = "/tmp/demodiscfloors.XXXXXX";
+    ASSERT_NE(mkdtemp(buf.data()), nullptr);
+    const std::string out =
+        RunTestChild(kChildEnv, std::string(o.ini) + " " + buf + " " + o.name, "DemoDiscFloorsChild.Run");
+    std::error_code ec;
+    fs::remove_all(buf, ec);
+    const size_t at = out.find(std::string("floors: held ") + o.name + " ");
+    ASSERT_NE(at, std::string::npos) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+    const std::string line = out.substr(at, out.find('\n', at) - at);
+    const size_t walk = out.find(std::string("walk ") + o.name + " ");
+    const std::string where = walk != std::string::npos ? out.substr(walk, 12000) : out.substr(0, 4000);
+    EXPECT_EQ(int(Figure(line, " falls ")), 1) << "one fall to death, through the opening\n" << line << "\n" << where;
+    EXPECT_EQ(int(Figure(line, " respawns ")), 1) << "the fall ended on a floor\n" << line << "\n" << where;
+    EXPECT_LE(int(Figure(line, " longest ")), kRespawnWithin) << line << "\n" << where;
+    EXPECT_LE(Figure(line, " deepest "), kDeepest) << line << "\n" << where;
+    const size_t scenes = line.find(" scenes ");
+    ASSERT_NE(scenes, std::string::npos) << line;
+    EXPECT_EQ(line.find(' ', scenes + 8), std::string::npos) << "no door took the figure elsewhere\n" << line;
+
+    // Where the fall to death began: straight under the opening's cell.
+    const std::string fall = std::string("fall ") + o.name + " ";
+    const size_t f = out.find(fall);
+    ASSERT_NE(f, std::string::npos) << where;
+    double x = 0.0, y = 0.0, z = 0.0;
+    int action = 0, update = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + f + fall.size(), "%d at update %d: %lf %lf %lf", &action, &update, &x, &y, &z),
+              5)
+        << out.substr(f, 200);
+    EXPECT_EQ(action, kFallToDeath) << out.substr(f, 200);
+    EXPECT_TRUE(x >= o.x0 && x <= o.x1 && z >= o.z0 && z <= o.z1) << "the figure fell through the opening\n"
+                                                                  << out.substr(f, 200);
+
+    // Back on a floor soon after the walk began, at the start.
+    const std::string back = std::string("back on a floor ") + o.name + " at update ";
+    const size_t b = out.find(back);
+    ASSERT_NE(b, std::string::npos) << where;
+    const int backAt = std::atoi(out.c_str() + b + back.size());
+    EXPECT_GT(backAt, update);
+    EXPECT_LE(backAt - kLead, kOpeningBackWithin) << out.substr(b, 200) << "\n" << where;
+}
+
+INSTANTIATE_TEST_SUITE_P(, DemoDiscFloorsOpening, ::testing::ValuesIn(kIntoOpenings),
+                         [](const ::testing::TestParamInfo<IntoAnOpening>& info) {
+                             return std::string(info.param.name);
                          });

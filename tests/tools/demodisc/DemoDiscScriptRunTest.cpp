@@ -338,7 +338,7 @@ TEST(DemoDiscScriptChild, Run)
     ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
     // The script's quit ends the run well before this.
     const char* trial = std::getenv("DEMODISC_SCRIPT_INPUT");
-    RunProgramIn(disc.string(), 4000, StepHook,
+    RunProgramIn(disc.string(), 4200, StepHook,
                  trial != nullptr ? std::string(trial) : demodisc::DataFolder() + "/demo.input");
     FAIL() << "the outer loop returned";
 }

@@ -152,7 +152,7 @@ TEST(DemoLevelRunChild, Run)
     ASSERT_TRUE(demodisc::WriteDemoDisc(disc.string(), error)) << error;
     // Start-up, the three scene loads and the demo script's walks through
     // them, to the chain trigger on DE01's second visit (which starts at
-    // retrace 728 and grows later as DE01 grows).
+    // retrace 764 and grows later as DE01 grows).
     RunProgramIn(disc.string(), 1020, PrintHeapAtSceneStart, demodisc::DataFolder() + "/demo.input");
     FAIL() << "the outer loop returned";
 }
