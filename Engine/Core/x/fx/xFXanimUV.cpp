@@ -9,47 +9,42 @@
 #include "xDebug.h"
 #include "xGlobals.h"
 #include "xstransvc.h"
+#include "xVec2.h"
 #include "xVec3.h"
 #include "zGameCalls.h"
 
 namespace
 {
-struct UV2
-{
-    f32 u, v;
-};
-
-// One pass's values.
-struct Pass
-{
-    UV2 trans{0.0f, 0.0f};
-    UV2 scale{1.0f, 1.0f};
-    UV2 rot0{1.0f, 0.0f};
-    UV2 rot1{0.0f, 1.0f};
-};
-
-Pass xFXanimUV;   // single pass
-Pass xFXanimUV2P; // second pass
+// The single pass's values: translation, scale and the rows of its rotation.
+xVec2 xFXanimUVTrans{0.0f, 0.0f};
+xVec2 xFXanimUVScale{1.0f, 1.0f};
+xVec2 xFXanimUVRotMat0{1.0f, 0.0f};
+xVec2 xFXanimUVRotMat1{0.0f, 1.0f};
+// The same for the second pass, and its texture.
+xVec2 xFXanimUV2PTrans{0.0f, 0.0f};
+xVec2 xFXanimUV2PScale{1.0f, 1.0f};
+xVec2 xFXanimUV2PRotMat0{1.0f, 0.0f};
+xVec2 xFXanimUV2PRotMat1{0.0f, 1.0f};
 RwTexture* xFXanimUV2PTexture = nullptr;
 RwMatrix gFXUVs[2];
 bool sSinglePassReported = false;
 
-void SetAngle(Pass& p, f32 angle)
+void SetAngle(xVec2& rot0, xVec2& rot1, f32 angle)
 {
     const f32 c = icos(angle), s = isin(angle);
-    p.rot0 = UV2{c, -s};
-    p.rot1 = UV2{s, c};
+    rot0 = xVec2{c, -s};
+    rot1 = xVec2{s, c};
 }
 
-void Build(RwMatrix& m, const Pass& p)
+void Build(RwMatrix& m, const xVec2& trans, const xVec2& scale, const xVec2& rot0, const xVec2& rot1)
 {
     RwMatrixSetIdentity(&m);
-    m.right.x = p.rot0.u * p.scale.u;
-    m.right.y = p.rot0.v * p.scale.v;
-    m.up.x = p.rot1.u * p.scale.u;
-    m.up.y = p.rot1.v * p.scale.v;
-    m.pos.x = p.trans.u;
-    m.pos.y = p.trans.v;
+    m.right.x = rot0.x * scale.x;
+    m.right.y = rot0.y * scale.y;
+    m.up.x = rot1.x * scale.x;
+    m.up.y = rot1.y * scale.y;
+    m.pos.x = trans.x;
+    m.pos.y = trans.y;
 }
 
 // A model asset's object is its atomic, or the clump it came in.
@@ -66,27 +61,27 @@ const char* ModelName(RpAtomic* atomic)
 
 void xFXanimUVSetTranslation(const xVec3* trans)
 {
-    xFXanimUV.trans = UV2{trans->x, trans->y};
+    xFXanimUVTrans = xVec2{trans->x, trans->y};
 }
 void xFXanimUVSetScale(const xVec3* scale)
 {
-    xFXanimUV.scale = UV2{scale->x, scale->y};
+    xFXanimUVScale = xVec2{scale->x, scale->y};
 }
 void xFXanimUVSetAngle(f32 angle)
 {
-    SetAngle(xFXanimUV, angle);
+    SetAngle(xFXanimUVRotMat0, xFXanimUVRotMat1, angle);
 }
 void xFXanimUV2PSetTranslation(const xVec3* trans)
 {
-    xFXanimUV2P.trans = UV2{trans->x, trans->y};
+    xFXanimUV2PTrans = xVec2{trans->x, trans->y};
 }
 void xFXanimUV2PSetScale(const xVec3* scale)
 {
-    xFXanimUV2P.scale = UV2{scale->x, scale->y};
+    xFXanimUV2PScale = xVec2{scale->x, scale->y};
 }
 void xFXanimUV2PSetAngle(f32 angle)
 {
-    SetAngle(xFXanimUV2P, angle);
+    SetAngle(xFXanimUV2PRotMat0, xFXanimUV2PRotMat1, angle);
 }
 void xFXanimUV2PSetTexture(RwTexture* texture)
 {
@@ -112,7 +107,7 @@ RpAtomic* xFXanimUVAtomicSetup(RpAtomic* atomic, bool twoPasses)
         {
             continue;
         }
-        Build(gFXUVs[0], xFXanimUV);
+        Build(gFXUVs[0], xFXanimUVTrans, xFXanimUVScale, xFXanimUVRotMat0, xFXanimUVRotMat1);
         const RpMatFXMaterialFlags effect = RpMatFXMaterialGetEffects(m);
         if (twoPasses)
         {
@@ -127,7 +122,7 @@ RpAtomic* xFXanimUVAtomicSetup(RpAtomic* atomic, bool twoPasses)
 #endif
                 return nullptr;
             }
-            Build(gFXUVs[1], xFXanimUV2P);
+            Build(gFXUVs[1], xFXanimUV2PTrans, xFXanimUV2PScale, xFXanimUV2PRotMat0, xFXanimUV2PRotMat1);
             RpMatFXMaterialSetDualTexture(m, xFXanimUV2PTexture);
             RpMatFXMaterialSetDualBlendModes(m, 5, 6); // source alpha, inverse source alpha
             RpMatFXMaterialSetUVTransformMatrices(m, &gFXUVs[0], &gFXUVs[1]);
@@ -169,8 +164,10 @@ const RwMatrix* xFXanimUVMatrices()
 
 void xFXanimUVReset()
 {
-    xFXanimUV = Pass{};
-    xFXanimUV2P = Pass{};
+    xFXanimUVTrans = xFXanimUV2PTrans = xVec2{0.0f, 0.0f};
+    xFXanimUVScale = xFXanimUV2PScale = xVec2{1.0f, 1.0f};
+    xFXanimUVRotMat0 = xFXanimUV2PRotMat0 = xVec2{1.0f, 0.0f};
+    xFXanimUVRotMat1 = xFXanimUV2PRotMat1 = xVec2{0.0f, 1.0f};
     xFXanimUV2PTexture = nullptr;
     RwMatrixSetIdentity(&gFXUVs[0]);
     RwMatrixSetIdentity(&gFXUVs[1]);
