@@ -710,7 +710,7 @@ void zLaserBeam::reload_asset()
                             a.ribbon.blend_mode <= asset_type::BM_ONEONE;
     if (wantRibbon && ribbon == nullptr)
     {
-        ribbon = xFXRibbon::create(); // none until ribbons exist
+        ribbon = xFXRibbon::create();
     }
     else if (!wantRibbon)
     {
