@@ -22,8 +22,14 @@ get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 # distinctive words, so most files cost a single scan.
 set(phrases "not built yet" "not in yet" "none exist yet" "stand-in" "so far only" "not implemented yet"
   "is not built" "are not built" "isn't built" "aren't built" "no behaviour yet" "no behavior yet" "function yet"
-  "in the program yet" "of its own yet")
-set(coarse "[Nn][Oo]?'?[Tt] [Bb][Uu][Ii][Ll][Tt]|[Bb][Uu][Ii][Ll][Tt] [Yy][Ee][Tt]|[NnRrMm] [Yy][Ee][Tt]|[Ee][Xx][Ii][Ss][Tt] [Yy][Ee][Tt]|[Ss][Tt][Aa][Nn][Dd]-[Ii][Nn]|[Ff][Aa][Rr] [Oo][Nn][Ll][Yy]|[Ii][Mm][Pp][Ll][Ee][Mm][Ee][Nn][Tt][Ee][Dd] [Yy][Ee][Tt]")
+  "in the program yet" "of its own yet" "by anything yet" "none until" "does yet"
+  "without rules yet")
+# Forms with a word between, as regular expressions on the lower-cased
+# comment: "nothing draws here yet", "does not have those yet", "scenes
+# have no lights yet". A runtime "yet" ("no stream yet", "a source without
+# data yet", "not yet read") matches none of them.
+set(forms "nothing [a-z]+s [a-z ]*yet" "(does|do) not have [a-z ]*yet" "have no [a-z]+ yet")
+set(coarse "[Yy][Ee][Tt]|[Nn][Oo][Nn][Ee] [Uu][Nn][Tt][Ii][Ll]|[Nn][Oo]?'?[Tt] [Bb][Uu][Ii][Ll][Tt]|[Bb][Uu][Ii][Ll][Tt] [Yy][Ee][Tt]|[NnRrMm] [Yy][Ee][Tt]|[Ee][Xx][Ii][Ss][Tt] [Yy][Ee][Tt]|[Ss][Tt][Aa][Nn][Dd]-[Ii][Nn]|[Ff][Aa][Rr] [Oo][Nn][Ll][Yy]|[Ii][Mm][Pp][Ll][Ee][Mm][Ee][Nn][Tt][Ee][Dd] [Yy][Ee][Tt]")
 
 file(GLOB_RECURSE sources LIST_DIRECTORIES false RELATIVE "${ROOT}"
   "${ROOT}/Engine/*.h" "${ROOT}/Engine/*.cpp" "${ROOT}/Engine/*.inc" "${ROOT}/Engine/*.c"
@@ -62,14 +68,26 @@ foreach(src IN LISTS sources)
       endif()
     endif()
     string(TOLOWER "${comment}" comment)
+    set(found "")
     foreach(p IN LISTS phrases)
       string(FIND "${comment}" "${p}" hit)
       if(hit GREATER -1)
-        message("${src}:${n}: comment marks unfinished work (\"${p}\")")
-        math(EXPR marks "${marks} + 1")
+        set(found "${p}")
         break()
       endif()
     endforeach()
+    if(NOT found)
+      foreach(p IN LISTS forms)
+        if(comment MATCHES "${p}")
+          set(found "${CMAKE_MATCH_0}")
+          break()
+        endif()
+      endforeach()
+    endif()
+    if(found)
+      message("${src}:${n}: comment marks unfinished work (\"${found}\")")
+      math(EXPR marks "${marks} + 1")
+    endif()
   endforeach()
 endforeach()
 

@@ -152,8 +152,8 @@ void PushableKinds(std::vector<Kind>& v)
 // entity record with its own object head, which the game fills in; the
 // light kit, NPC walls and perception parameters it uses; the update
 // distance; flags bit 0 spawn at reset, bit 1 no update distance), then the
-// kind's own fields. Kinds whose fields are not written here yet take
-// zeros.
+// kind's own fields. A kind whose fields are not listed here gets zeros
+// for them.
 void NPCKinds(std::vector<Kind>& v)
 {
     auto head = [](std::vector<Field> kind) {

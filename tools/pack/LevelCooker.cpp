@@ -1514,7 +1514,7 @@ void Cooker::GenerateModel(json& fields, std::vector<u8>& data)
     else if (shape == "skinned bar")
     {
         RwClumpBuilder bar = RwClumpBuilder::TwoBoneBar(2.0f, 0.15f, 4, fields.value("texture", std::string()).c_str());
-        // Drawn in its material's colours: scenes have no lights yet.
+        // Drawn in its material's colours: the bar's geometry is not lit.
         bar.geometries[0].flags &= ~RwUInt32(rpGEOMETRYLIGHT);
         for (RwClumpBuilder::Material& m : bar.geometries[0].materials)
         {

@@ -142,6 +142,9 @@ extern u8 gInSceneResetOrInit;
 // Re-initialises an object from a changed asset (the host link's asset
 // updates); true when a table row handled it.
 bool zSceneUpdateAsset(xBase& sceneObject, void* asset, u32 assetSize);
+// Stops the movie of the UI picture object `id`; nothing when the scene
+// has no picture of that id.
+void zUIImageStopMovie(u32 id);
 // 1 while the screen-position adjustment mode is on: the pads then leave
 // their buttons to it.
 u32 zScene_ScreenAdjustMode();

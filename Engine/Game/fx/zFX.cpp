@@ -106,7 +106,8 @@ void zFXModelRender()
     RunList(sHooks->model_render);
 }
 
-// Kept in the frame after the opaque models; nothing draws here yet.
+// Kept in the frame after the opaque models: runs the hooks registered
+// for it, and no effect registers one.
 void zFXPostModelRender()
 {
     RunList(sHooks->post_model_render);

@@ -7,7 +7,8 @@
 namespace
 {
 bool sComboIsPaused = false;
-// The combo display (a text widget's object); nothing binds one yet.
+// The combo display (a text widget's object). No asset binds one, so it
+// stays null and the pause hook leaves no widget to clear.
 xBase* comboHUD = nullptr;
 } // namespace
 

@@ -1,7 +1,7 @@
 #ifndef ZMINIGAMECONGALINE_H
 #define ZMINIGAMECONGALINE_H
 
-// The conga line: a game without rules yet. It is made and registered like
+// The conga line: a game without rules. It is made and registered like
 // every arcade game, so the scene knows a mini-game runs, but each frame
 // does nothing and its state never changes.
 

@@ -18,7 +18,8 @@ void zCompCombatParams::SetDefaults()
 s32 zCompCombat::Initialize()
 {
     parameters = nullptr;
-    // No description yet: room for 16 node spheres, kept for the scene.
+    // Set up without a description: room for 16 node spheres, kept for the
+    // scene.
     return s32(combatData.Setup(nullptr, nullptr, 0));
 }
 

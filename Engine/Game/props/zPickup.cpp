@@ -51,7 +51,7 @@ f32 sFadeDist2 = PICKUP_FADE_DIST * PICKUP_FADE_DIST;
 f32 sCullDist2 = PICKUP_CULL_DIST * PICKUP_CULL_DIST;
 f32 sLastDt = 0.0f;
 u32 sDraws = 0;
-// The gallery spiral's streaks (none until ribbons exist).
+// The gallery spiral's streaks, made when a gallery pickup sets up.
 xFXRibbon::ribbon* sRibbons[kRibbons] = {};
 const xFXRibbon::curve_node sSpiralCurve[2] = {{0.0f, {255, 0, 0, 255}, 0.05f}, {1.0f, {0, 0, 255, 32}, 1.0f}};
 bool sReportedModelPool = false;

@@ -458,8 +458,8 @@ void zThrowableSystemUpdate(f32)
         {
             continue;
         }
-        // Nothing places an entity in flight here yet: a taken slot is
-        // kept as it is.
+        // The update only visits the slots: a taken slot is kept as it
+        // is.
     }
 }
 

@@ -95,7 +95,7 @@ enum : u32
 extern const u32 k_ZUICUSTOM_TYPES[28];
 
 // The behaviour of type `type` for `ui`, or null for an id without a class
-// (and for the ids whose screens this program does not have yet).
+// in the table (the element then has no custom behaviour).
 zUICustom* zUICustomAllocate(u32 type, zUI* ui);
 
 // Sends `event` to the scene object named `name`; nothing when the name is

@@ -13,6 +13,7 @@
 #include "xpkrschema.h"
 #include "xstransvc.h"
 #include "zBase.h"
+#include "zGameCalls.h"
 #include "zUIMgr.h"
 #include "zUIMotion.h"
 
@@ -246,6 +247,15 @@ void zUIImage::StopMovie()
 {
     texture.StopMovie();
     currentID = 0;
+}
+
+void zUIImageStopMovie(u32 id)
+{
+    xBase* b = zSceneFindObject(id);
+    if (b != nullptr && b->baseType == eBaseTypeUIImage)
+    {
+        static_cast<zUIImage*>(b)->StopMovie();
+    }
 }
 
 void zUIImage::Invisible()

@@ -66,7 +66,7 @@ inline f32 Clamp255(f32 v)
 
 // ---- lighting channels -------------------------------------------------------
 
-// No hardware lights are loaded by anything yet, so a lit channel gets its
+// The kit has no hardware light objects, so a lit channel gets its
 // ambient colour as the light sum: colour = material x ambient.
 void ChannelColor(const InVertex& in, u32 c, f32 out[4])
 {

@@ -23,7 +23,14 @@ set(expected
   "Engine/a/Marked.h:12: comment marks unfinished work (\"no behavior yet\")"
   "Engine/a/Marked.cpp:7: comment marks unfinished work (\"function yet\")"
   "Platform/b/Kit.cpp:7: comment marks unfinished work (\"in the program yet\")"
-  "tools/c/Tool.cpp:6: comment marks unfinished work (\"of its own yet\")")
+  "tools/c/Tool.cpp:6: comment marks unfinished work (\"of its own yet\")"
+  "tools/c/Tool.cpp:8: comment marks unfinished work (\"nothing draws here yet\")"
+  "tools/c/Tool.cpp:9: comment marks unfinished work (\"by anything yet\")"
+  "tools/c/Tool.cpp:10: comment marks unfinished work (\"none until\")"
+  "tools/c/Tool.cpp:11: comment marks unfinished work (\"does not have yet\")"
+  "tools/c/Tool.cpp:12: comment marks unfinished work (\"have no lights yet\")"
+  "tools/c/Tool.cpp:13: comment marks unfinished work (\"without rules yet\")"
+  "tools/c/Tool.cpp:14: comment marks unfinished work (\"does yet\")")
 foreach(e IN LISTS expected)
   string(FIND "${out}" "${e}" at)
   if(at EQUAL -1)
@@ -38,6 +45,6 @@ list(LENGTH expected m)
 if(NOT n EQUAL m)
   message(FATAL_ERROR "expected ${m} marks, found ${n}:\n${out}")
 endif()
-if(NOT out MATCHES "13 comment\\(s\\) mark unfinished work")
+if(NOT out MATCHES "20 comment\\(s\\) mark unfinished work")
   message(FATAL_ERROR "the summary does not count the marks:\n${out}")
 endif()

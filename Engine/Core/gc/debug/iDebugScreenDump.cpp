@@ -17,13 +17,15 @@
 #include "xMemMgr.h"
 #include "xScreenDump.h"
 #include "xSettings.h"
+#include "xString.h"
+#include "zGameCalls.h"
 
 #include <cstdio>
 
 void iDebugScreenDump(RwCamera* camera)
 {
-    // The pause screen's picture movie is stopped first once the UI
-    // images exist; no movie plays on a picture yet.
+    // The pause screen's picture stops its movie first.
+    zUIImageStopMovie(xStrHash("UI GPAUSE PIC IMAGE"));
     RwRaster* raster = camera ? RwCameraGetRaster(camera) : nullptr;
     const int width = raster ? RwRasterGetWidth(raster) : (int)FB_XRES;
     const int height = raster ? RwRasterGetHeight(raster) : (int)FB_YRES;

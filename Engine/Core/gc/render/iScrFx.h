@@ -38,8 +38,8 @@ void iScrFxCameraCreated(RwCamera* camera);
 s32 iScrFxCameraDestroyed(RwCamera* camera);
 void iScrFxCameraEndScene(RwCamera* camera);
 
-// Motion blur: switched by the player's slow motion. Nothing captures a
-// previous frame yet, so it never draws.
+// Motion blur: switched by the player's slow motion. Opening it makes no
+// front buffer and nothing makes one later, so it never draws.
 void iCameraMotionBlurActivate(u32 on);
 s32 iScrFxMotionBlurOpen(RwCamera* camera);
 void iScrFxMotionBlurRender(RwCamera* camera, u32 alpha);

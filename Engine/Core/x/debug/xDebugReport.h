@@ -24,7 +24,8 @@ void xDebugTextureReport();
 void xDebugReportLoadStats(const char* msg, unsigned flags);
 void xDebugTimestampScreen();
 
-// Load counters (nothing feeds them yet).
+// Load counters: the load report prints and clears them; no reader adds
+// to them, so they report what a caller put there.
 extern int xDebugLoadBytesRead;
 extern float xDebugLoadReadTime;
 

@@ -12,6 +12,7 @@ int gScreenDump = XSCREENDUMP_IDLE;
 #include "RwEngine.h"
 #include "RwFrame.h"
 #include "RwImage.h"
+#include "RpWorld.h"
 #include "iDebugScreenDump.h"
 #include "iFile.h"
 #include "xCamScreen.h"
@@ -245,13 +246,24 @@ RwCamera* RenderTile(RwCamera* camera, int tx, int ty, void*)
     gMassiveDump.tileY = ty;
     RwRGBA magenta{255, 0, 255, 255};
     RwCameraClear(camera, &magenta, rwCAMERACLEARIMAGE | rwCAMERACLEARZ);
-    // The scene has no world of the 3-D kit to add the camera to yet; the
-    // scene renderer draws with the current camera.
+    // The camera draws in the scene's world. A camera already in a world
+    // (the screen camera usually is) stays in it: taking it out after the
+    // tile would leave the scene's light kits without their world.
+    RpWorld* world = zGlobalsGet().currWorld;
+    const bool added = world != nullptr && RwCameraGetWorld(camera) == nullptr;
+    if (added)
+    {
+        RpWorldAddCamera(world, camera);
+    }
     zGamePreRender();
     if (RwCameraBeginUpdate(camera))
     {
         zSceneRender();
         RwCameraEndUpdate(camera);
+    }
+    if (added)
+    {
+        RpWorldRemoveCamera(world, camera);
     }
     // The tile is not shown on the display: showing it here would move
     // the frame buffer to the display before the tile renderer reads it.

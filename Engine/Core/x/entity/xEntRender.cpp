@@ -55,8 +55,8 @@ bool CastsListedShadow(const xEnt* ent)
     return ent->baseType == eBaseTypePlayer || (ent->baseType == eBaseTypeNPCEntity && !(ent->flags & 0x20));
 }
 
-// Shadow strength of NPCs: the NPC base class answers 1.0 unless an NPC
-// class says otherwise, and no NPC class does yet.
+// Shadow strength of NPCs: the NPC base class answers 1.0, and no NPC
+// class answers otherwise.
 #ifndef X_BRANCH
 f32 NPCShadowStrength(xEnt*)
 {

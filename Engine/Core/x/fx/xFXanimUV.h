@@ -28,8 +28,8 @@ RwTexture* xFXanimUV2PGetTexture();
 // or null when a material lacks the effect the kind of animation needs
 // (that material and the later ones are left as they were).
 RpAtomic* xFXanimUVAtomicSetup(RpAtomic* atomic, bool twoPasses);
-// Start-up; whether the module's own render pipeline exists (it is not
-// built: models animate through the material-effects pipeline).
+// Start-up; whether the module's own render pipeline exists: false, as
+// models animate through the material-effects pipeline.
 bool xFXanimUVCreate();
 // The shared matrices: [0] single pass, [1] second pass.
 const RwMatrix* xFXanimUVMatrices();

@@ -1,12 +1,16 @@
 // Image elements showing a movie: binding a movie id plays it looping on the
 // image's texture handle, the same id again leaves it playing, a movie that
-// cannot open is not remembered, and hiding the image stops its movie.
+// cannot open is not remembered, hiding the image stops its movie, and the
+// scene's picture named by an id stops its movie (the native capture asks
+// the pause screen's picture to).
 
 #include "FmvFixture.h"
 #include "xEvent.h"
 #include "xString.h"
 #include "xTextureManager.h"
 #include "zBase.h"
+#include "zGameCalls.h"
+#include "zScene.h"
 #include "zUIImage.h"
 
 #include <cstring>
@@ -158,4 +162,37 @@ TEST_F(UIImageMovieTest, HidingTheImageStopsItsMovieAndUnbindsIt)
     EXPECT_EQ(kMovie1, ui.currentID);
     EXPECT_TRUE(ui.texture.IsMoviePlaying());
     EXPECT_NE(nullptr, ui.texture.m_pMovie->pMovie->hBink);
+}
+
+TEST_F(UIImageMovieTest, StoppingThePictureOfAnIdStopsOnlyAnImageOfThatId)
+{
+    zSceneObjHashtableInit(SCOBJ_HASHTABLE_SIZE);
+    zUIImage& picture = Image();
+    zUIImage& other = Image();
+    picture.SetTexture(kMovie1, false);
+    other.SetTexture(kMovie2, false);
+    const u32 pictureID = xStrHash("UI GPAUSE PIC IMAGE");
+    xBase notAnImage = {};
+    notAnImage.id = 0x5A5A;
+    notAnImage.baseType = eBaseTypeTimer;
+    zSceneObjHashtableAdd(pictureID, &picture);
+    zSceneObjHashtableAdd(other.id, &other);
+    zSceneObjHashtableAdd(notAnImage.id, &notAnImage);
+
+    // An id the scene does not know and an object that is no image: both
+    // movies go on.
+    for (u32 id : {0x1234u, notAnImage.id})
+    {
+        zUIImageStopMovie(id);
+        EXPECT_TRUE(picture.texture.IsMoviePlaying()) << id;
+        EXPECT_TRUE(other.texture.IsMoviePlaying()) << id;
+    }
+    EXPECT_EQ(eBaseTypeTimer, notAnImage.baseType);
+
+    zUIImageStopMovie(pictureID);
+    EXPECT_FALSE(picture.texture.IsMoviePlaying());
+    EXPECT_EQ(0u, picture.currentID);
+    EXPECT_TRUE(other.texture.IsMoviePlaying());
+    EXPECT_EQ(kMovie2, other.currentID);
+    zSceneObjHashtableExit();
 }

@@ -3,6 +3,7 @@
 // folder, the capture tweaks, and tiled captures.
 
 #include "DebugRenderFixture.h"
+#include "RpWorld.h"
 #include "xDebugMode.h"
 #include "xScreenDump.h"
 #include "zGame.h"
@@ -143,6 +144,41 @@ TEST_F(ScreenDumpTest, TiledCaptureStitchesTilesIntoOneBmp)
         magenta += (b[i] == 255 && b[i + 1] == 0 && b[i + 2] == 255);
     }
     EXPECT_EQ(magenta, 1280u * 960u);
+}
+
+TEST_F(ScreenDumpTest, TiledCaptureLeavesTheCameraInTheWorldItWasIn)
+{
+    RwBBox box{{10.0f, 10.0f, 10.0f}, {-10.0f, -10.0f, -10.0f}};
+    RpWorld* scene = RpWorldCreate(&box);
+    RpWorld* other = RpWorldCreate(&box);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(other, nullptr);
+    globals.currWorld = scene;
+    gMassiveDump.width = 1280;
+    gMassiveDump.height = 960;
+    // A camera in no world draws the tiles in the scene's and leaves it
+    // after them; one already in a world (the scene's or another) stays.
+    for (RpWorld* before : {static_cast<RpWorld*>(nullptr), scene, other})
+    {
+        if (before != nullptr)
+        {
+            RpWorldAddCamera(before, camera);
+        }
+        gScreenDump = XSCREENDUMP_MASSIVE;
+        ASSERT_NE(RwCameraBeginUpdate(camera), nullptr);
+        const std::string out = CapturePrinted([] { xDebugMassiveDumpService(); });
+        RwCameraEndUpdate(camera);
+        EXPECT_NE(out.find("RenderTile 1,1"), std::string::npos) << out;
+        EXPECT_EQ(RwCameraGetWorld(camera), before);
+        xDebugMassiveDumpService();
+        if (before != nullptr)
+        {
+            RpWorldRemoveCamera(before, camera);
+        }
+    }
+    globals.currWorld = nullptr;
+    RpWorldDestroy(other);
+    RpWorldDestroy(scene);
 }
 
 TEST_F(ScreenDumpTest, AFailedCaptureIsDroppedNotRetried)

@@ -5,3 +5,12 @@ int main()
 // "stand in" without its hyphen is a plain verb.
 // The page has no items of its own yet.
 // No channel yet: back to waiting.
+// Nothing draws here yet.
+// No hardware lights are loaded by anything yet.
+int* ribbon = nullptr; // none until ribbons exist
+// Ids whose screens this program does not have yet.
+// Drawn unlit: scenes have no lights yet.
+// The conga line: a game without rules yet.
+// Its base class answers 1.0, and no NPC class does yet.
+// A source without data yet writes silence.
+// Nothing yet: counting this frame would lose it.
