@@ -10,7 +10,7 @@
 # disc (cmake --build --preset release --target game-release demo-disc).
 # The run plays the demo's input script (--script; by default
 # data/demo.input beside this tool's source tree, when it is there) for
-# the scripted run's 3,799 retraces (--frames), with the settings of the
+# the scripted run's 4,100 retraces (--frames), with the settings of the
 # build's platform.ini otherwise; with no script it plays the retraces
 # platform.ini sets (run.frames), or --frames.
 set -euo pipefail
@@ -50,7 +50,7 @@ done
 if [ -n "$script" ]; then
   [ -f "$script" ] || { echo "fields.sh: no input script $script" >&2; exit 2; }
   script=$(cd "$(dirname "$script")" && pwd)/$(basename "$script")
-  frames=${frames:-3799}
+  frames=${frames:-4100}
 fi
 if [ -z "$frames" ]; then
   frames=$(sed -n 's/^run\.frames=\([0-9][0-9]*\).*/\1/p' "$ini" | tail -n 1)

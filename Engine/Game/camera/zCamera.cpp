@@ -116,9 +116,9 @@ namespace
 // with. A camera already in a world names it; otherwise, until the scene's
 // environment puts the camera into its world, the camera gets a world of
 // its own.
-RpWorld* sStandInWorld = nullptr;
+RpWorld* sEmptyWorld = nullptr;
 
-void UseStandInWorld(RwCamera* cam)
+void UseEmptyWorld(RwCamera* cam)
 {
     if (globals.currWorld != nullptr || cam == nullptr)
     {
@@ -130,31 +130,31 @@ void UseStandInWorld(RwCamera* cam)
         return;
     }
     RwBBox box{{1e6f, 1e6f, 1e6f}, {-1e6f, -1e6f, -1e6f}};
-    sStandInWorld = RpWorldCreate(&box);
-    if (sStandInWorld != nullptr)
+    sEmptyWorld = RpWorldCreate(&box);
+    if (sEmptyWorld != nullptr)
     {
-        RpWorldAddCamera(sStandInWorld, cam);
-        globals.currWorld = sStandInWorld;
+        RpWorldAddCamera(sEmptyWorld, cam);
+        globals.currWorld = sEmptyWorld;
     }
 }
 
-void DropStandInWorld()
+void DropEmptyWorld()
 {
     RwCamera* cam = globals.screen != nullptr ? globals.screen->icam : nullptr;
     if (cam != nullptr && globals.currWorld == RwCameraGetWorld(cam))
     {
         globals.currWorld = nullptr;
     }
-    if (sStandInWorld == nullptr)
+    if (sEmptyWorld == nullptr)
     {
         return;
     }
-    if (globals.currWorld == sStandInWorld)
+    if (globals.currWorld == sEmptyWorld)
     {
         globals.currWorld = nullptr;
     }
-    RpWorldDestroy(sStandInWorld);
-    sStandInWorld = nullptr;
+    RpWorldDestroy(sEmptyWorld);
+    sEmptyWorld = nullptr;
 }
 
 } // namespace
@@ -163,7 +163,7 @@ void zCamSceneSetup()
 {
     RwCamera* cam = global_screen.icam;
     globalCamera = cam;
-    UseStandInWorld(cam);
+    UseEmptyWorld(cam);
     zCamCollideTriggersCamera();
     if (globals.sceneCur != nullptr)
     {
@@ -382,7 +382,7 @@ void zCamSceneExit()
 #ifdef X_DEBUG
     xDebugRemoveTweak("Camera|Follow|");
 #endif
-    DropStandInWorld();
+    DropEmptyWorld();
     zCamFlyThrough::SceneExit();
     zCameraRBandSceneExit();
     global_cam.destroy();
