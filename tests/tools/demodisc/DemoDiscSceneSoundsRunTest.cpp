@@ -1,10 +1,12 @@
 // The sound groups the game looks up by name are heard where a player sets
 // them off: each case boots a scene by its own configuration file in a
-// child process, its mix written to a WAV and the music off, and plays
-// the pad lines that make the thing happen (the vehicle driven into the
-// hall's far wall, the super laser's beam on its timer, the combo's
-// uppercut slamming the floor, a run onto the breakaway platform, the
-// grape stomper mashed to its result, the mission select's steps, its
+// child process, its mix written to a WAV with the music and the air's
+// ambience off (the wind is noise that starts as the scene's load ends:
+// its share at a pitch in a window would move with any package's size),
+// and plays the pad lines that make the thing happen (the vehicle driven
+// into the hall's far wall, the super laser's beam on its timer, the
+// combo's uppercut slamming the floor, a run onto the breakaway platform,
+// the grape stomper mashed to its result, the mission select's steps, its
 // refusal and its warp). Each group's sound has a pitch of its own: in the
 // window the thing happens in, the mix holds ten times more at that pitch
 // than at the pitches beside it and than in as long a window of the scene
@@ -258,7 +260,7 @@ TEST(DemoDiscSceneSoundsChild, Run)
     ASSERT_NE(space, std::string::npos);
     sCase = std::atoi(v.substr(0, space).c_str());
     ASSERT_LT(size_t(sCase), std::size(kCases));
-    ProgramDiscPlayIni(v.substr(space + 1), kCases[sCase].ini, 4000, StepHook, nullptr, "game.wav", "NoMusic=1\n");
+    ProgramDiscPlayIni(v.substr(space + 1), kCases[sCase].ini, 4000, StepHook, nullptr, "game.wav", kProgramDiscQuiet);
     FAIL() << "the outer loop returned";
 }
 
