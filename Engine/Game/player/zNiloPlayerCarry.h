@@ -165,6 +165,9 @@ public:
     void End() override;
 
     u32 StartCheck(xAnimTransition* tran, xAnimSingle* single);
+    // The held and timed kinds: the use goes on from its In state into its
+    // loop while an object of its kind is carried and GoesOn() holds.
+    u32 GoOnCheck(xAnimTransition* tran, xAnimSingle* single);
     void UseBeforeEnter(xAnimPlay* play, xAnimState* state);
 
     // The carried carryable object and its property, null when gone.
@@ -175,6 +178,8 @@ public:
 protected:
     // The kind's entry test beyond "an object of my kind is carried".
     virtual bool Entry() const;
+    // The kind's test for going on once started: the action button held.
+    virtual bool GoesOn() const;
     virtual bool KindMatches(const zCarryableProperty* p) const = 0;
     // The kind's own begin, update and end steps; `o` is the carried
     // object, null when it has gone (the steps on the character still run,
@@ -289,6 +294,7 @@ public:
 protected:
     bool KindMatches(const zCarryableProperty* p) const override;
     bool Entry() const override;
+    bool GoesOn() const override;
     void BeginUse(zCarryableObject* o) override;
     void EndUse(zCarryableObject* o) override;
     void UpdateUse(zCarryableObject* o, f32 dt) override;

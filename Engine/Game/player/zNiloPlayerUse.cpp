@@ -148,6 +148,20 @@ u32 zNiloPlayerUse::StartCheck(xAnimTransition*, xAnimSingle*)
     return prop != nullptr && KindMatches(prop) && Entry();
 }
 
+bool zNiloPlayerUse::GoesOn() const
+{
+    return player->GetPlayerInput().on.actionMove != 0;
+}
+
+u32 zNiloPlayerUse::GoOnCheck(xAnimTransition*, xAnimSingle*)
+{
+    // The entry tests of the glide and the roll want the button pressed
+    // this frame, which it no longer is when the In state ends: held is
+    // what keeps a started use going. An object gone meanwhile ends it.
+    const zCarryableProperty* prop = Property();
+    return prop != nullptr && KindMatches(prop) && GoesOn();
+}
+
 void zNiloPlayerUse::AddTransitionsFrom(xAnimTable* table, const char* source, u16 priority, f32 blend, u32 flags,
                                         u32 uflags)
 {
@@ -196,7 +210,7 @@ void zNiloPlayerUse::AddInternalTransitions(xAnimTable* table)
     {
         return;
     }
-    xAnimTableNewTransition(table, inState, loopState, CB3<Asserting<zNiloPlayerUse, &zNiloPlayerUse::StartCheck>>,
+    xAnimTableNewTransition(table, inState, loopState, CB3<Asserting<zNiloPlayerUse, &zNiloPlayerUse::GoOnCheck>>,
                             nullptr, AnimTransition_Default, 0, 0.0f, 0.0f, 1000, 0, 0.15f, nullptr);
 }
 
@@ -491,6 +505,12 @@ bool zNiloPlayerUseGlide::Entry() const
 {
     const zCarryableObject* o = Object();
     return player->GetPlayerInput().pressed.actionMove != 0 && o != nullptr && o->GetTime() > 0.0f;
+}
+
+bool zNiloPlayerUseGlide::GoesOn() const
+{
+    const zCarryableObject* o = Object();
+    return zNiloPlayerUse::GoesOn() && o != nullptr && o->GetTime() > 0.0f;
 }
 
 void zNiloPlayerUseGlide::AddActionTransitions(xAnimTable* table)

@@ -432,3 +432,43 @@ TEST_F(NiloCarry, TheCarriedObjectsSphereNeverSinksBelowTheCharactersOwn)
         p->carry = zPlayerCarryInfo{};
     }
 }
+
+TEST_F(NiloCarry, AGlideHeldPastItsTakeOffGoesOnGlidingStillOrMoving)
+{
+    struct Case
+    {
+        const char* what;
+        f32 stick;
+    };
+    for (const Case& k : {Case{"still", 0.0f}, Case{"moving", 0.8f}})
+    {
+        SCOPED_TRACE(k.what);
+        xGridEmpty(&colls_grid);
+        crates.clear();
+        Crate& c = Add({0.0f, 0.5f, 1.2f});
+        p->actionManager.Reset();
+        trace.clear();
+        Run(kStill, 0.1f);
+        Hold(c);
+        Run(kStill, 0.1f); // on the floor: refilled
+        const Input pressAir{0.0f, k.stick, false, false, false, true};
+        const Input holdAir{0.0f, k.stick, false, false};
+        p->GetPlayerInput().on.actionMove = 1;
+        testing::internal::CaptureStderr();
+        Step(pressAir);
+        // The take-off lasts a second; the glide time (1.5 s) outlasts it.
+        Run(holdAir, 1.2f);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("no default conditionals"), std::string::npos) << said;
+        EXPECT_EQ(Action(), s32(ePlayerAction_UseGlide)) << Show(trace);
+        EXPECT_EQ(State(), "UseGlide01") << Show(trace);
+        EXPECT_EQ(p->carry.grabbed, &c.obj);
+        // Out of time it lands back in carrying, the object still held.
+        Run(holdAir, 0.5f);
+        EXPECT_EQ(c.obj.GetTime(), 0.0f);
+        EXPECT_EQ(Action(), s32(ePlayerAction_Carry)) << Show(trace);
+        EXPECT_EQ(p->carry.grabbed, &c.obj);
+        p->GetPlayerInput().on.actionMove = 0;
+        p->carry = zPlayerCarryInfo{};
+    }
+}
