@@ -8,8 +8,8 @@
 // of the level: the action launch to its target, the trampoline, the
 // chargeboard, the tightrope, the pole swing, the crate (carried and used)
 // and the glider; that it never falls to death, that the script ends
-// the run itself and that the run prints no INVALID:, WARNING: or ERROR
-// line. The first visit's walk crosses DE01's one-way trigger
+// the run itself and that the run prints no INVALID:, WARNING:, ERROR or
+// "no default conditionals" line. The first visit's walk crosses DE01's one-way trigger
 // both ways, and the event log holds its count once per crossing against
 // its direction and never for one along it. After the tour the same
 // visit punches DE01's generator (the event log holds the punches' hits
@@ -282,7 +282,8 @@ std::vector<Entry> Entries(const std::string& out)
 }
 
 // The lines of `out` a clean run never prints: the reports of broken
-// data (INVALID:), the warnings and the errors.
+// data (INVALID:), the warnings, the errors and an animation state that
+// ended with none of its ways out open (the glide's take-off did).
 std::string ReportedLines(const std::string& out)
 {
     std::string bad;
@@ -290,7 +291,7 @@ std::string ReportedLines(const std::string& out)
     std::string line;
     while (std::getline(in, line))
     {
-        for (const char* b : {"INVALID:", "WARNING:", "ERROR"})
+        for (const char* b : {"INVALID:", "WARNING:", "ERROR", "no default conditionals"})
         {
             if (line.find(b) != std::string::npos)
             {
