@@ -8,7 +8,6 @@
 // the ambience (the median window before the jump), and nothing in the
 // mix clips. One test per file, so that CTest runs them side by side.
 
-#include "AX.h"
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
 #include "DemoDiscWav.h"
@@ -41,12 +40,6 @@ constexpr size_t kWin = 3200; // 100 ms at 32 kHz
 int sUpdates = 0;
 int sSceneInits = 0;
 
-void Mark(const char* what)
-{
-    std::printf("%s at mix %llu\n", what, (unsigned long long)ax_internal::FramesMixed());
-    std::fflush(stdout);
-}
-
 void StepHook(const char* step)
 {
     DemoDrawNothingAtFirst();
@@ -56,7 +49,7 @@ void StepHook(const char* step)
     }
     if (sUpdates == 1)
     {
-        Mark("scene");
+        DemoMarkMix("scene");
         DemoInputScript s;
         s.At(kJumpAt, "pad0 btn=A").At(kJumpAt, "pad0 btn=", 4);
         s.At(kPunchAt, "pad0 btn=B").At(kPunchAt, "pad0 btn=", 2);
@@ -69,11 +62,11 @@ void StepHook(const char* step)
     }
     if (sUpdates == kJumpAt)
     {
-        Mark("jump");
+        DemoMarkMix("jump");
     }
     if (sUpdates == kPunchAt)
     {
-        Mark("punch");
+        DemoMarkMix("punch");
     }
 }
 
@@ -119,48 +112,13 @@ std::vector<std::string> PlayerScenes()
     return out;
 }
 
-double WindowRms(const std::vector<s16>& s, size_t at)
-{
-    double e = 0;
-    for (size_t i = at; i < at + kWin && i < s.size(); i++)
-    {
-        e += double(s[i]) * s[i];
-    }
-    return std::sqrt(e / double(kWin));
-}
-
-// The loudest window starting in [from, to).
-double Loudest(const std::vector<s16>& s, size_t from, size_t to)
-{
-    double most = 0;
-    for (size_t at = from; at < to && at + kWin <= s.size(); at += kWin / 4)
-    {
-        most = std::max(most, WindowRms(s, at));
-    }
-    return most;
-}
-
-long long MixOf(const std::string& out, const char* what)
-{
-    const std::string key = std::string(what) + " at mix ";
-    const size_t at = out.find(key);
-    return at == std::string::npos ? -1 : std::atoll(out.c_str() + at + key.size());
-}
 } // namespace
 
 TEST(DemoDiscActionSoundsChild, Run)
 {
-    const char* value = std::getenv(kChildEnv);
-    if (!value)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscActionSounds";
-    }
-    const std::string v = value;
-    const size_t space = v.find(' ');
-    ASSERT_NE(space, std::string::npos);
-    const std::string ini = v.substr(0, space), disc = v.substr(space + 1);
+    DEMO_SOUND_CHILD_CASE(c, kChildEnv);
     // The music would cover what the run listens for.
-    ProgramDiscPlayIni(disc, ini.c_str(), 3000, StepHook, nullptr, "game.wav", "NoMusic=1\n");
+    ProgramDiscPlayIni(c.folder, c.name.c_str(), 3000, StepHook, nullptr, "game.wav", "NoMusic=1\n");
     FAIL() << "the outer loop returned";
 }
 
@@ -170,23 +128,17 @@ class DemoDiscActionSounds : public ::testing::TestWithParam<std::string>
 
 TEST_P(DemoDiscActionSounds, AJumpAndAPunchAreHeardAboveTheAmbience)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demoactionsounds.XXXXXX";
-    ASSERT_NE(mkdtemp(buf.data()), nullptr);
-    const fs::path disc = buf;
-    const std::string out = RunTestChild(kChildEnv, GetParam() + " " + disc.string(), "DemoDiscActionSoundsChild.Run");
-    const std::string shown = out.size() > 3000 ? out.substr(out.size() - 3000) : out;
-    const long long scene = MixOf(out, "scene"), jump = MixOf(out, "jump"), punch = MixOf(out, "punch");
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const DemoSoundRun run =
+        RunDemoSoundChild(kChildEnv, "demoactionsounds", GetParam(), "DemoDiscActionSoundsChild.Run");
+    ASSERT_FALSE(run.disc.empty());
+    const std::string& shown = run.shown;
+    const long long scene = DemoMixOf(run.out, "scene"), jump = DemoMixOf(run.out, "jump"),
+                    punch = DemoMixOf(run.out, "punch");
     ASSERT_GE(scene, 0) << shown;
     ASSERT_GT(jump, scene + 64000) << shown;
     ASSERT_GT(punch, jump) << shown;
-    const std::vector<s16> left = ReadDemoWav(disc / "game.wav").left;
+    const std::vector<s16>& left = run.left;
     ASSERT_GT(left.size(), size_t(punch) + 16000) << shown;
 
     // The ambience: the median window of the two seconds before the jump
@@ -196,7 +148,7 @@ TEST_P(DemoDiscActionSounds, AJumpAndAPunchAreHeardAboveTheAmbience)
     std::vector<double> before;
     for (size_t at = size_t(jump) - 64000; at + kWin <= size_t(jump); at += kWin)
     {
-        before.push_back(WindowRms(left, at));
+        before.push_back(DemoWavRms(left, at, kWin));
     }
     ASSERT_GE(before.size(), 10u);
     std::nth_element(before.begin(), before.begin() + before.size() / 2, before.end());
@@ -204,24 +156,11 @@ TEST_P(DemoDiscActionSounds, AJumpAndAPunchAreHeardAboveTheAmbience)
     EXPECT_GT(ambience, 30.0) << "the scene's ambience, from mix " << scene << " to the jump at mix " << jump;
     for (const auto& [what, at] : {std::pair{"jump", jump}, std::pair{"punch", punch}})
     {
-        const double loudest = Loudest(left, size_t(at), size_t(at) + 16000);
+        const double loudest = DemoWavLoudest(left, size_t(at), size_t(at) + 16000);
         EXPECT_GT(loudest, 2.0 * ambience + 300.0) << "the " << what << " over the ambience of " << ambience;
     }
-    size_t clipped = 0;
-    for (s16 v : left)
-    {
-        clipped += v >= 32767 || v <= -32768;
-    }
-    EXPECT_EQ(clipped, 0u) << "samples at full scale";
-    if (!::testing::Test::HasFailure())
-    {
-        std::error_code ec;
-        fs::remove_all(disc, ec);
-    }
-    else
-    {
-        std::printf("disc kept in %s\n", disc.c_str());
-    }
+    EXPECT_EQ(DemoWavClipped(left), 0u) << "samples at full scale";
+    DemoSoundRunDone(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayerScenes, DemoDiscActionSounds, ::testing::ValuesIn(PlayerScenes()),

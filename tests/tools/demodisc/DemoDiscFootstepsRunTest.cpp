@@ -7,7 +7,6 @@
 // down; while it stands nothing rises so, and no step is as loud as the
 // jump.
 
-#include "AX.h"
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
 #include "DemoDiscWav.h"
@@ -26,7 +25,6 @@
 
 namespace
 {
-namespace fs = std::filesystem;
 const char* const kChildEnv = "DEMODISC_FOOTSTEPS_CHILD";
 
 // Scene updates (a retrace each) of the run's first scene.
@@ -42,12 +40,6 @@ constexpr size_t kHop = 400;
 
 int sUpdates = 0;
 int sSceneInits = 0;
-
-void Mark(const char* what)
-{
-    std::printf("%s at mix %llu\n", what, (unsigned long long)ax_internal::FramesMixed());
-    std::fflush(stdout);
-}
 
 void StepHook(const char* step)
 {
@@ -75,19 +67,9 @@ void StepHook(const char* step)
     {
         if (sUpdates == at)
         {
-            Mark(what);
+            DemoMarkMix(what);
         }
     }
-}
-
-double WindowRms(const std::vector<s16>& s, size_t at)
-{
-    double e = 0;
-    for (size_t i = at; i < at + kWin && i < s.size(); i++)
-    {
-        e += double(s[i]) * s[i];
-    }
-    return std::sqrt(e / double(kWin));
 }
 
 // The windows of [from, to), a hop apart.
@@ -96,7 +78,7 @@ std::vector<double> Windows(const std::vector<s16>& s, size_t from, size_t to)
     std::vector<double> out;
     for (size_t at = from; at + kWin <= to && at + kWin <= s.size(); at += kHop)
     {
-        out.push_back(WindowRms(s, at));
+        out.push_back(DemoWavRms(s, at, kWin));
     }
     return out;
 }
@@ -113,27 +95,12 @@ int Rises(const std::vector<double>& w, double level)
     }
     return rises;
 }
-
-long long MixOf(const std::string& out, const char* what)
-{
-    const std::string key = std::string(what) + " at mix ";
-    const size_t at = out.find(key);
-    return at == std::string::npos ? -1 : std::atoll(out.c_str() + at + key.size());
-}
 } // namespace
 
 TEST(DemoDiscFootstepsChild, Run)
 {
-    const char* value = std::getenv(kChildEnv);
-    if (!value)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscFootsteps";
-    }
-    const std::string v = value;
-    const size_t space = v.find(' ');
-    ASSERT_NE(space, std::string::npos);
-    ProgramDiscPlayIni(v.substr(space + 1), v.substr(0, space).c_str(), 3000, StepHook, nullptr, "game.wav",
-                       "NoMusic=1\n");
+    DEMO_SOUND_CHILD_CASE(c, kChildEnv);
+    ProgramDiscPlayIni(c.folder, c.name.c_str(), 3000, StepHook, nullptr, "game.wav", "NoMusic=1\n");
     FAIL() << "the outer loop returned";
 }
 
@@ -143,27 +110,19 @@ class DemoDiscFootsteps : public ::testing::TestWithParam<const char*>
 
 TEST_P(DemoDiscFootsteps, WalkingRaisesTheMixInStepsAndStandingDoesNot)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
-    std::string buf = "/tmp/demofootsteps.XXXXXX";
-    ASSERT_NE(mkdtemp(buf.data()), nullptr);
-    const fs::path disc = buf;
-    const std::string out =
-        RunTestChild(kChildEnv, std::string(GetParam()) + " " + disc.string(), "DemoDiscFootstepsChild.Run");
-    const std::string shown = out.size() > 3000 ? out.substr(out.size() - 3000) : out;
-    const long long stand = MixOf(out, "stand"), walk = MixOf(out, "walk"), stop = MixOf(out, "stop"),
-                    end = MixOf(out, "end"), jump = MixOf(out, "jump");
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    const DemoSoundRun run = RunDemoSoundChild(kChildEnv, "demofootsteps", GetParam(), "DemoDiscFootstepsChild.Run");
+    ASSERT_FALSE(run.disc.empty());
+    const std::string& out = run.out;
+    const std::string& shown = run.shown;
+    const long long stand = DemoMixOf(out, "stand"), walk = DemoMixOf(out, "walk"), stop = DemoMixOf(out, "stop"),
+                    end = DemoMixOf(out, "end"), jump = DemoMixOf(out, "jump");
     ASSERT_GE(stand, 0) << shown;
     ASSERT_GT(walk, stand) << shown;
     ASSERT_GT(stop, walk) << shown;
     ASSERT_GT(end, stop) << shown;
     ASSERT_GT(jump, end) << shown;
-    const std::vector<s16> left = ReadDemoWav(disc / "game.wav").left;
+    const std::vector<s16>& left = run.left;
     ASSERT_GE(left.size(), size_t(jump) + 16000) << shown;
 
     // The ambience: the median window of the first stand.
@@ -188,21 +147,8 @@ TEST_P(DemoDiscFootsteps, WalkingRaisesTheMixInStepsAndStandingDoesNot)
     EXPECT_LT(loudestStep, loudestJump) << "a step against the jump";
     EXPECT_EQ(Rises(first, level), 0) << "standing before the walk";
     EXPECT_EQ(Rises(second, level), 0) << "standing after it";
-    size_t clipped = 0;
-    for (s16 s : left)
-    {
-        clipped += s >= 32767 || s <= -32768;
-    }
-    EXPECT_EQ(clipped, 0u) << "samples at full scale";
-    if (!::testing::Test::HasFailure())
-    {
-        std::error_code ec;
-        fs::remove_all(disc, ec);
-    }
-    else
-    {
-        std::printf("disc kept in %s\n", disc.c_str());
-    }
+    EXPECT_EQ(DemoWavClipped(left), 0u) << "samples at full scale";
+    DemoSoundRunDone(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Floors, DemoDiscFootsteps, ::testing::Values("GS01.INI", "SN01.INI", "PG01.INI", "FI01.INI"),

@@ -11,7 +11,6 @@
 // the walk holds ten times more at that pitch than at pitches beside it,
 // where only the scene's ambience sounds.
 
-#include "AX.h"
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
 #include "DemoDiscWav.h"
@@ -30,7 +29,6 @@
 
 namespace
 {
-namespace fs = std::filesystem;
 const char* const kChildEnv = "DEMODISC_NPC_SOUNDS_CHILD";
 
 struct NpcSound
@@ -64,12 +62,6 @@ constexpr int kListenFor = 600; // ten seconds near the NPC
 int sCase = 0;
 int sUpdates = 0;
 int sSceneInits = 0;
-
-void Mark(const char* what)
-{
-    std::printf("%s at mix %llu\n", what, (unsigned long long)ax_internal::FramesMixed());
-    std::fflush(stdout);
-}
 
 void StepHook(const char* step)
 {
@@ -111,35 +103,21 @@ void StepHook(const char* step)
             const xVec3& at = p->model->Mat->pos;
             std::printf("figure at %.1f %.1f %.1f\n", at.x, at.y, at.z);
         }
-        Mark("near");
+        DemoMarkMix("near");
     }
     if (sUpdates == listenAt + kListenFor)
     {
-        Mark("end");
+        DemoMarkMix("end");
     }
-}
-
-long long MixOf(const std::string& out, const char* what)
-{
-    const std::string key = std::string(what) + " at mix ";
-    const size_t at = out.find(key);
-    return at == std::string::npos ? -1 : std::atoll(out.c_str() + at + key.size());
 }
 } // namespace
 
 TEST(DemoDiscNPCSoundsChild, Run)
 {
-    const char* value = std::getenv(kChildEnv);
-    if (!value)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscNPCSounds";
-    }
-    const std::string v = value;
-    const size_t space = v.find(' ');
-    ASSERT_NE(space, std::string::npos);
-    sCase = std::atoi(v.substr(0, space).c_str());
+    DEMO_SOUND_CHILD_CASE(c, kChildEnv);
+    sCase = std::atoi(c.name.c_str());
     ASSERT_LT(size_t(sCase), std::size(kCases));
-    ProgramDiscPlayIni(v.substr(space + 1), kCases[sCase].ini, 3000, StepHook, nullptr, "game.wav", "NoMusic=1\n");
+    ProgramDiscPlayIni(c.folder, kCases[sCase].ini, 3000, StepHook, nullptr, "game.wav", "NoMusic=1\n");
     FAIL() << "the outer loop returned";
 }
 
@@ -149,24 +127,17 @@ class DemoDiscNPCSounds : public ::testing::TestWithParam<int>
 
 TEST_P(DemoDiscNPCSounds, TheNPCsPitchStandsOutOfTheMixNearIt)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     const NpcSound& c = kCases[GetParam()];
-    std::string buf = "/tmp/demonpcsounds.XXXXXX";
-    ASSERT_NE(mkdtemp(buf.data()), nullptr);
-    const fs::path disc = buf;
-    const std::string out =
-        RunTestChild(kChildEnv, std::to_string(GetParam()) + " " + disc.string(), "DemoDiscNPCSoundsChild.Run");
-    const std::string shown = out.size() > 3000 ? out.substr(out.size() - 3000) : out;
-    const long long near = MixOf(out, "near"), end = MixOf(out, "end");
+    const DemoSoundRun run =
+        RunDemoSoundChild(kChildEnv, "demonpcsounds", std::to_string(GetParam()), "DemoDiscNPCSoundsChild.Run");
+    ASSERT_FALSE(run.disc.empty());
+    const std::string& out = run.out;
+    const std::string& shown = run.shown;
+    const long long near = DemoMixOf(out, "near"), end = DemoMixOf(out, "end");
     ASSERT_GE(near, 0) << shown;
     ASSERT_GT(end, near) << shown;
-    const std::vector<s16> left = ReadDemoWav(disc / "game.wav").left;
+    const std::vector<s16>& left = run.left;
     ASSERT_GE(left.size(), size_t(end)) << shown;
 
     double fx = 0, fy = 0, fz = 0;
@@ -182,15 +153,7 @@ TEST_P(DemoDiscNPCSounds, TheNPCsPitchStandsOutOfTheMixNearIt)
         EXPECT_GT(own, 10.0 * other) << c.name << " at " << c.hz << " Hz against " << beside << " Hz";
     }
     EXPECT_EQ(DemoWavClipped(left), 0u) << "samples at full scale";
-    if (!::testing::Test::HasFailure())
-    {
-        std::error_code ec;
-        fs::remove_all(disc, ec);
-    }
-    else
-    {
-        std::printf("disc kept in %s\n", disc.c_str());
-    }
+    DemoSoundRunDone(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(NPCs, DemoDiscNPCSounds, ::testing::Range(0, int(std::size(kCases))),

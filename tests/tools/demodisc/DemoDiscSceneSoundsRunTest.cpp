@@ -12,7 +12,6 @@
 // than at the pitches beside it and than in as long a window of the scene
 // before it, and nothing in the mix clips.
 
-#include "AX.h"
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
 #include "DemoDiscWav.h"
@@ -34,7 +33,6 @@
 
 namespace
 {
-namespace fs = std::filesystem;
 const char* const kChildEnv = "DEMODISC_SCENE_SOUNDS_CHILD";
 
 struct SceneSound
@@ -150,12 +148,6 @@ int sSceneInits = 0;
 u32 sFirstRetrace = 0;
 int sMarked = 0;
 
-void Mark(const char* what)
-{
-    std::printf("%s at mix %llu\n", what, (unsigned long long)ax_internal::FramesMixed());
-    std::fflush(stdout);
-}
-
 void SetScript(const SceneSound& c)
 {
     DemoInputScript s;
@@ -178,6 +170,12 @@ void SetScript(const SceneSound& c)
     }
     s.At(c.listenAt + c.listenFor + 10, "quit");
     s.Set("scene sounds");
+}
+
+// The loudest 100 ms window that lies wholly in [from, to).
+double LoudestWithin(const std::vector<s16>& s, size_t from, size_t to)
+{
+    return to < from + kDemoWavBlock ? 0.0 : DemoWavLoudest(s, from, to + 1 - kDemoWavBlock);
 }
 
 void StepHook(const char* step)
@@ -220,47 +218,17 @@ void StepHook(const char* step)
     const char* const names[] = {"quiet from", "quiet to", "heard from", "heard to"};
     while (sMarked < 4 && t >= marks[sMarked])
     {
-        Mark(names[sMarked++]);
+        DemoMarkMix(names[sMarked++]);
     }
-}
-
-long long MixOf(const std::string& out, const char* what)
-{
-    const std::string key = std::string(what) + " at mix ";
-    const size_t at = out.find(key);
-    return at == std::string::npos ? -1 : std::atoll(out.c_str() + at + key.size());
-}
-
-// The loudest 100 ms window's RMS from `from` to `to`.
-double Loudest(const std::vector<s16>& s, size_t from, size_t to)
-{
-    double most = 0;
-    for (size_t at = from; at + kDemoWavBlock <= to && at + kDemoWavBlock <= s.size(); at += kDemoWavBlock / 4)
-    {
-        double e = 0;
-        for (size_t i = at; i < at + kDemoWavBlock; i++)
-        {
-            e += double(s[i]) * s[i];
-        }
-        most = std::max(most, std::sqrt(e / double(kDemoWavBlock)));
-    }
-    return most;
 }
 } // namespace
 
 TEST(DemoDiscSceneSoundsChild, Run)
 {
-    const char* value = std::getenv(kChildEnv);
-    if (!value)
-    {
-        GTEST_SKIP() << "runs as a child of DemoDiscSceneSounds";
-    }
-    const std::string v = value;
-    const size_t space = v.find(' ');
-    ASSERT_NE(space, std::string::npos);
-    sCase = std::atoi(v.substr(0, space).c_str());
+    DEMO_SOUND_CHILD_CASE(c, kChildEnv);
+    sCase = std::atoi(c.name.c_str());
     ASSERT_LT(size_t(sCase), std::size(kCases));
-    ProgramDiscPlayIni(v.substr(space + 1), kCases[sCase].ini, 4000, StepHook, nullptr, "game.wav", kProgramDiscQuiet);
+    ProgramDiscPlayIni(c.folder, kCases[sCase].ini, 4000, StepHook, nullptr, "game.wav", kProgramDiscQuiet);
     FAIL() << "the outer loop returned";
 }
 
@@ -270,33 +238,26 @@ class DemoDiscSceneSounds : public ::testing::TestWithParam<int>
 
 TEST_P(DemoDiscSceneSounds, TheGroupsPitchStandsOutOfTheMixAsItHappens)
 {
-#ifndef X_DEBUG
-    GTEST_SKIP() << "development configurations only";
-#endif
-    if (std::getenv(kChildEnv))
-    {
-        GTEST_SKIP();
-    }
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
     const SceneSound& c = kCases[GetParam()];
-    std::string buf = "/tmp/demoscenesounds.XXXXXX";
-    ASSERT_NE(mkdtemp(buf.data()), nullptr);
-    const fs::path disc = buf;
-    const std::string out =
-        RunTestChild(kChildEnv, std::to_string(GetParam()) + " " + disc.string(), "DemoDiscSceneSoundsChild.Run");
-    const std::string shown = out.size() > 3000 ? out.substr(out.size() - 3000) : out;
-    const long long quiet = MixOf(out, "quiet from"), quietEnd = MixOf(out, "quiet to");
-    const long long listen = MixOf(out, "heard from"), end = MixOf(out, "heard to");
+    const DemoSoundRun run =
+        RunDemoSoundChild(kChildEnv, "demoscenesounds", std::to_string(GetParam()), "DemoDiscSceneSoundsChild.Run");
+    ASSERT_FALSE(run.disc.empty());
+    const std::string& out = run.out;
+    const std::string& shown = run.shown;
+    const long long quiet = DemoMixOf(out, "quiet from"), quietEnd = DemoMixOf(out, "quiet to");
+    const long long listen = DemoMixOf(out, "heard from"), end = DemoMixOf(out, "heard to");
     ASSERT_GE(quiet, 0) << shown;
     ASSERT_GT(quietEnd, quiet) << shown;
     ASSERT_GE(listen, quietEnd) << shown;
     ASSERT_GT(end, listen) << shown;
-    const std::vector<s16> left = ReadDemoWav(disc / "game.wav").left;
+    const std::vector<s16>& left = run.left;
     ASSERT_GE(left.size(), size_t(end)) << shown;
 
     const double own = DemoWavPowerAt(left, size_t(listen), size_t(end), c.hz);
     const double earlier = DemoWavPowerAt(left, size_t(quiet), size_t(quietEnd), c.hz);
     std::printf("%s: %.0f Hz %.3g, quiet %.3g, loudest %.0f (quiet %.0f)\n", c.name, c.hz, own, earlier,
-                Loudest(left, size_t(listen), size_t(end)), Loudest(left, size_t(quiet), size_t(quietEnd)));
+                LoudestWithin(left, size_t(listen), size_t(end)), LoudestWithin(left, size_t(quiet), size_t(quietEnd)));
     EXPECT_GT(own, 10.0 * earlier) << c.name << " at " << c.hz << " Hz against the quiet window";
     for (double beside : {c.hz * 0.8, c.hz * 1.25})
     {
@@ -305,15 +266,7 @@ TEST_P(DemoDiscSceneSounds, TheGroupsPitchStandsOutOfTheMixAsItHappens)
         EXPECT_GT(own, 10.0 * other) << c.name << " at " << c.hz << " Hz against " << beside << " Hz";
     }
     EXPECT_EQ(DemoWavClipped(left), 0u) << "samples at full scale";
-    if (!::testing::Test::HasFailure())
-    {
-        std::error_code ec;
-        fs::remove_all(disc, ec);
-    }
-    else
-    {
-        std::printf("disc kept in %s\n", disc.c_str());
-    }
+    DemoSoundRunDone(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, DemoDiscSceneSounds, ::testing::Range(0, int(std::size(kCases))),
