@@ -324,12 +324,15 @@ void iSndSetEnvironmentalEffect(int effect)
     }
 }
 
+// A full stop (a scene reset) shuts the reverb unit down; the next voice
+// in the cave sets it up again.
 void iSndShutdownEffect()
 {
     if (sOpen)
     {
         FSOUND_AUXFX_ShutdownEffect(0);
     }
+    sReverbSetup = false;
 }
 
 // ---- tables -----------------------------------------------------------------------
@@ -1298,13 +1301,17 @@ bool iSndPlayDone(xSndVoiceInfo* v)
         const f32 pos[3] = {-v->actualPos.x, v->actualPos.y, v->actualPos.z};
         FSOUND_3D_SetAttributes(ch, pos, nullptr);
     }
-    if (xSndMgrGetEffect() == xSndEffect_CAVE && (v->flags & xSnd_EFFECTS) && !sReverbSetup)
+    // In the cave every voice that takes effects sends to the reverb, not
+    // only the one that sets the unit up: the echo is the room's.
+    if (xSndMgrGetEffect() == xSndEffect_CAVE && (v->flags & xSnd_EFFECTS))
     {
         FSOUND_AUXFX_SetLevels(ch, 255, 0);
-        const bool done = gSnd.sndMode == xSndMode_Dolby
-                              ? FSOUND_AUXFX_SetReverbHiDpl2(1.5f, 0.008f, 0.0f, 1.0f, 0.04f)
-                              : FSOUND_AUXFX_SetReverbHi(0, 1.5f, 0.008f, 0.0f, 1.0f, 0.0f, 0.04f);
-        sReverbSetup = done;
+        if (!sReverbSetup)
+        {
+            sReverbSetup = gSnd.sndMode == xSndMode_Dolby
+                               ? FSOUND_AUXFX_SetReverbHiDpl2(1.5f, 0.008f, 0.0f, 1.0f, 0.04f)
+                               : FSOUND_AUXFX_SetReverbHi(0, 1.5f, 0.008f, 0.0f, 1.0f, 0.0f, 0.04f);
+        }
     }
     if (!xSndMgrIsPaused(v->category) && !(v->flags & xSnd_PAUSED))
     {

@@ -1,5 +1,6 @@
 // Sound-info tables read from a file: duplicates, the lower slot winning,
-// damaged tables refused, the bank-load wait bounded; output modes.
+// damaged tables refused, the bank-load wait bounded; output modes; the
+// cave's reverb send.
 
 #include "PrintCapture.h"
 #include "SndMgrFixture.h"
@@ -220,4 +221,37 @@ TEST_F(SndMgrTest, TheSpeakerModeFollowsTheOutputModeMonoSummingBothSides)
     ax_internal::MixFrames(3200);
     EXPECT_LT(e.right, e.left * 0.01) << "surround";
     AXRemoveOutput(MixEnergy::Out, &e);
+}
+
+// The cave's echo: every voice of the game categories started in the cave
+// sends to the reverb, the first one setting the unit up; a UI voice and a
+// voice started before do not. A full stop, as a scene reset makes, shuts
+// the unit down and the next voice sets it up again. Back to no effect,
+// every send is off.
+TEST_F(SndMgrTest, InTheCaveEveryGameVoiceSendsToTheReverbAfterAFullStopToo)
+{
+    StartWithTable();
+    const auto send = [](xSndHandle h) { return Channel(VoiceOf(h)).level0; };
+    xSndHandle before = xSndMgrPlay(Group(kLoop));
+    xSndMgrSetEffect(xSndEffect_CAVE);
+    EXPECT_EQ(0, PlatformTest_SndReverbUnits()) << "set up by a voice, not by the switch";
+    xSndHandle first = xSndMgrPlay(Group(kLoop));
+    xSndHandle second = xSndMgrPlay(Group(kTone, xSndCat_GAME_3D));
+    xSndHandle ui = xSndMgrPlay(Group(kLoop, xSndCat_UI));
+    ASSERT_TRUE(xSndMgrIsPlaying(before) && xSndMgrIsPlaying(first) && xSndMgrIsPlaying(second) &&
+                xSndMgrIsPlaying(ui));
+    EXPECT_EQ(0, send(before));
+    EXPECT_EQ(255, send(first));
+    EXPECT_EQ(255, send(second));
+    EXPECT_EQ(0, send(ui));
+    EXPECT_EQ(1, PlatformTest_SndReverbUnits());
+
+    xSndMgrStopSounds(xSndCat_ALL, false, true);
+    EXPECT_EQ(0, PlatformTest_SndReverbUnits());
+    xSndHandle after = xSndMgrPlay(Group(kLoop));
+    EXPECT_EQ(255, send(after));
+    EXPECT_EQ(1, PlatformTest_SndReverbUnits());
+
+    xSndMgrSetEffect(xSndEffect_NONE);
+    EXPECT_EQ(0, send(after));
 }
