@@ -11,13 +11,23 @@
 // window the thing happens in, the mix holds ten times more at that pitch
 // than at the pitches beside it and than in as long a window of the scene
 // before it, and nothing in the mix clips.
+//
+// The cave's echo is heard the same way: PQ01's dispatcher switches the
+// echo on as the scene begins, and a jump there leaves a tail that a jump
+// in a dry room does not; the case plays its script in both scenes, and
+// after the jump's sound has died away the cave's mix stays well above the
+// dry room's. The figure then walks out by the cave's door, and the scene
+// it comes to is dry again.
 
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
 #include "DemoDiscWav.h"
 #include "ProgramDiscRun.h"
 #include "ProgramRun.h"
+#include "xSndMgr.h"
 #include "zCommonPlayerActions.h"
+#include "zGlobals.h"
+#include "zScene.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +35,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <sstream>
@@ -48,6 +59,10 @@ struct SceneSound
     bool placed = false; // the figure is put at (px, 0.5, pz) facing +z first
     double px = 0, pz = 0;
     bool finishingMoves = false; // the combo's finishing punches forced (their tweak)
+    // With a dry scene (an echo case): the script plays there too; the quiet
+    // window holds the sound itself and the heard window its tail.
+    const char* dry = nullptr;
+    int quitAt = 0; // the run's end, when later than the heard window's
 };
 
 // The script "mash": A pressed and let go every 8 retraces through the
@@ -129,6 +144,18 @@ const SceneSound kCases[] = {
      .listenAt = 290,
      .listenFor = 30,
      .menu = true},
+    // A jump in the cave; its tail from the end of the jump's own sound to
+    // just before the landing. Then the figure steers left and a little
+    // forward, round to the door on the cave's right wall, and walks out.
+    {.name = "CaveJumpEcho",
+     .ini = "PQ01.INI",
+     .hz = 0,
+     .script = "60 pad0 btn=A\n64 pad0 btn=\n110 pad0 stick=-127,50\n300 pad0 stick=0,0",
+     .quietAt = 60,
+     .listenAt = 73,
+     .listenFor = 18,
+     .dry = "KT01.INI",
+     .quitAt = 420},
     {.name = "MissionConfirm",
      .ini = "MISSION.INI",
      .hz = 950,
@@ -147,6 +174,7 @@ int sUpdates = 0;
 int sSceneInits = 0;
 u32 sFirstRetrace = 0;
 int sMarked = 0;
+int sEffectShownFor = 0;
 
 void SetScript(const SceneSound& c)
 {
@@ -168,7 +196,7 @@ void SetScript(const SceneSound& c)
             s.At(std::atoi(line.substr(0, space).c_str()), line.substr(space + 1).c_str());
         }
     }
-    s.At(c.listenAt + c.listenFor + 10, "quit");
+    s.At(std::max(c.quitAt, c.listenAt + c.listenFor + 10), "quit");
     s.Set("scene sounds");
 }
 
@@ -181,7 +209,16 @@ double LoudestWithin(const std::vector<s16>& s, size_t from, size_t to)
 void StepHook(const char* step)
 {
     DemoDrawNothingAtFirst();
-    if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    const bool first = DemoFirstSceneUpdate(step, sSceneInits, sUpdates);
+    // The echo switch as each scene plays its first update.
+    if (std::strcmp(step, "zSceneUpdate") == 0 && sEffectShownFor != sSceneInits && globals.sceneCur != nullptr)
+    {
+        sEffectShownFor = sSceneInits;
+        const u32 id = globals.sceneCur->sceneID;
+        std::printf("scene %d %c%c%c%c: effect %d\n", sSceneInits, char(id >> 24), char(id >> 16), char(id >> 8),
+                    char(id), int(xSndMgrGetEffect()));
+    }
+    if (!first)
     {
         return;
     }
@@ -200,7 +237,7 @@ void StepHook(const char* step)
     {
         DemoPlayer()->LoadCheckPointB(xVec3{f32(c.px), 0.5f, f32(c.pz)}, 0.0f);
     }
-    if (sUpdates % 30 == 0)
+    if (sUpdates % (c.dry != nullptr ? 10 : 30) == 0)
     {
         std::printf("update %d retrace %u at mix %llu", sUpdates, vi_internal::RetraceCount(),
                     (unsigned long long)ax_internal::FramesMixed());
@@ -228,7 +265,11 @@ TEST(DemoDiscSceneSoundsChild, Run)
     DEMO_SOUND_CHILD_CASE(c, kChildEnv);
     sCase = std::atoi(c.name.c_str());
     ASSERT_LT(size_t(sCase), std::size(kCases));
-    ProgramDiscPlayIni(c.folder, kCases[sCase].ini, 4000, StepHook, nullptr, "game.wav", kProgramDiscQuiet);
+    // "N dry": the case's script in its dry scene.
+    const bool dry = c.name.find("dry") != std::string::npos;
+    ASSERT_TRUE(!dry || kCases[sCase].dry != nullptr);
+    ProgramDiscPlayIni(c.folder, dry ? kCases[sCase].dry : kCases[sCase].ini, 4000, StepHook, nullptr, "game.wav",
+                       kProgramDiscQuiet);
     FAIL() << "the outer loop returned";
 }
 
@@ -236,23 +277,85 @@ class DemoDiscSceneSounds : public ::testing::TestWithParam<int>
 {
 };
 
+// The four marks of a run: the quiet window's ends, the heard window's.
+struct Windows
+{
+    long long quiet, quietEnd, listen, end;
+};
+
+void ReadWindows(const DemoSoundRun& run, Windows& w)
+{
+    w = {DemoMixOf(run.out, "quiet from"), DemoMixOf(run.out, "quiet to"), DemoMixOf(run.out, "heard from"),
+         DemoMixOf(run.out, "heard to")};
+    ASSERT_GE(w.quiet, 0) << run.shown;
+    ASSERT_GT(w.quietEnd, w.quiet) << run.shown;
+    ASSERT_GE(w.listen, w.quietEnd) << run.shown;
+    ASSERT_GT(w.end, w.listen) << run.shown;
+    ASSERT_GE(run.left.size(), size_t(w.end)) << run.shown;
+}
+
+// The RMS of each 100 ms block from `from` to `to`, for the messages.
+std::string Blocks(const std::vector<s16>& s, size_t from, size_t to)
+{
+    std::string out;
+    for (size_t at = from; at + kDemoWavBlock <= to; at += kDemoWavBlock)
+    {
+        out += " " + std::to_string(int(DemoWavRms(s, at, kDemoWavBlock)));
+    }
+    return out;
+}
+
+// An echo case: the sound in the cave and in the dry scene, as loud in
+// both; its tail in the cave well above the dry scene's. The cave's echo
+// is on from its first update, and off in the scene its door leads to.
+void ExpectEcho(const SceneSound& c, int index)
+{
+    const DemoSoundRun cave =
+        RunDemoSoundChild(kChildEnv, "demoscenesounds", std::to_string(index), "DemoDiscSceneSoundsChild.Run");
+    const DemoSoundRun dry =
+        RunDemoSoundChild(kChildEnv, "demoscenesounds", std::to_string(index) + "dry", "DemoDiscSceneSoundsChild.Run");
+    ASSERT_FALSE(cave.disc.empty());
+    ASSERT_FALSE(dry.disc.empty());
+    Windows wc, wd;
+    ASSERT_NO_FATAL_FAILURE(ReadWindows(cave, wc));
+    ASSERT_NO_FATAL_FAILURE(ReadWindows(dry, wd));
+    const double soundCave = LoudestWithin(cave.left, size_t(wc.quiet), size_t(wc.quietEnd));
+    const double soundDry = LoudestWithin(dry.left, size_t(wd.quiet), size_t(wd.quietEnd));
+    const double tailCave = DemoWavRms(cave.left, size_t(wc.listen), size_t(wc.end - wc.listen));
+    const double tailDry = DemoWavRms(dry.left, size_t(wd.listen), size_t(wd.end - wd.listen));
+    std::printf("%s: sound %.0f (dry %.0f), tail %.0f (dry %.0f)\ncave:%s\ndry: %s\n", c.name, soundCave, soundDry,
+                tailCave, tailDry, Blocks(cave.left, size_t(wc.quiet), size_t(wc.end)).c_str(),
+                Blocks(dry.left, size_t(wd.quiet), size_t(wd.end)).c_str());
+    EXPECT_GT(soundDry, 1000.0) << "the sound in the dry scene\n" << dry.shown;
+    EXPECT_GT(soundCave, 0.8 * soundDry) << "the sound in the cave";
+    EXPECT_LT(soundCave, 1.5 * soundDry) << "the sound in the cave";
+    EXPECT_GT(tailCave, 4.0 * tailDry + 0.01 * soundDry) << "the cave's tail against the dry scene's";
+    EXPECT_NE(cave.out.find("scene 1 " + std::string(c.ini, 4) + ": effect 1"), std::string::npos) << cave.shown;
+    EXPECT_NE(cave.out.find("scene 2 DE01: effect 0"), std::string::npos) << "the scene after the cave\n" << cave.shown;
+    EXPECT_NE(dry.out.find(": effect 0"), std::string::npos) << dry.shown;
+    EXPECT_EQ(dry.out.find(": effect 1"), std::string::npos) << dry.shown;
+    EXPECT_EQ(DemoWavClipped(cave.left), 0u) << "samples at full scale in the cave";
+    EXPECT_EQ(DemoWavClipped(dry.left), 0u) << "samples at full scale in the dry scene";
+    DemoSoundRunDone(cave);
+    DemoSoundRunDone(dry);
+}
+
 TEST_P(DemoDiscSceneSounds, TheGroupsPitchStandsOutOfTheMixAsItHappens)
 {
     SKIP_UNLESS_PARENT_RUN(kChildEnv);
     const SceneSound& c = kCases[GetParam()];
+    if (c.dry != nullptr)
+    {
+        ExpectEcho(c, GetParam());
+        return;
+    }
     const DemoSoundRun run =
         RunDemoSoundChild(kChildEnv, "demoscenesounds", std::to_string(GetParam()), "DemoDiscSceneSoundsChild.Run");
     ASSERT_FALSE(run.disc.empty());
-    const std::string& out = run.out;
-    const std::string& shown = run.shown;
-    const long long quiet = DemoMixOf(out, "quiet from"), quietEnd = DemoMixOf(out, "quiet to");
-    const long long listen = DemoMixOf(out, "heard from"), end = DemoMixOf(out, "heard to");
-    ASSERT_GE(quiet, 0) << shown;
-    ASSERT_GT(quietEnd, quiet) << shown;
-    ASSERT_GE(listen, quietEnd) << shown;
-    ASSERT_GT(end, listen) << shown;
+    Windows w;
+    ASSERT_NO_FATAL_FAILURE(ReadWindows(run, w));
     const std::vector<s16>& left = run.left;
-    ASSERT_GE(left.size(), size_t(end)) << shown;
+    const long long quiet = w.quiet, quietEnd = w.quietEnd, listen = w.listen, end = w.end;
 
     const double own = DemoWavPowerAt(left, size_t(listen), size_t(end), c.hz);
     const double earlier = DemoWavPowerAt(left, size_t(quiet), size_t(quietEnd), c.hz);
