@@ -32,6 +32,7 @@ struct zGlobalSettings
 struct zCheckPoint
 {
     u32 initCamID; // camera that starts the scene after the reset
+    s32 sndEffect; // the sounds' echo (an xSndEffect) when the checkpoint was stored
 };
 
 struct zEconomics;

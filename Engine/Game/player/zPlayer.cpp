@@ -965,6 +965,7 @@ void zPlayerUnloadVEP()
 void zPlayer_StoreCheckPoint(const zPlayerCheckPoint* checkPoints, u32 initialCameraID)
 {
     globals.checkPoint.initCamID = initialCameraID;
+    globals.checkPoint.sndEffect = xSndMgrGetEffect();
     if (checkPoints == nullptr)
     {
         return;

@@ -4,6 +4,7 @@
 #include "LogicFixture.h"
 #include "xEvent.h"
 #include "xSerial.h"
+#include "xSndMgr.h"
 #include "xString.h"
 #include "zCounter.h"
 #include "zGame.h"
@@ -206,6 +207,18 @@ TEST_F(SceneResetTest, LeavingLevelComparesFirstLettersIgnoringCase)
     asset.sceneID = xFourCC("AY12");
     EXPECT_TRUE(zSceneLeavingLevel());
     scene.pendingPortal = nullptr;
+}
+
+// A checkpoint keeps the camera it names and the sounds' echo of the moment.
+TEST_F(SceneResetTest, ACheckpointStoresItsCameraAndTheEcho)
+{
+    for (const xSndEffect e : {xSndEffect_CAVE, xSndEffect_NONE})
+    {
+        xSndMgrSetEffect(e);
+        zSceneStoreCheckPoint(0x51u + u32(e));
+        EXPECT_EQ(globals.checkPoint.initCamID, 0x51u + u32(e));
+        EXPECT_EQ(globals.checkPoint.sndEffect, s32(e));
+    }
 }
 
 TEST_F(SceneResetTest, PortalMovesWithinOrLeaveTheScenePending)
