@@ -1,9 +1,10 @@
 // The NPCs of the demo disc are heard: each case boots a scene with an NPC
 // by its own configuration file in a child process, its mix written to a
-// WAV and the music off; an input script walks the figure towards the NPC
-// (or the figure is put by HF01's crate that the thief guards, and picks
-// it up with X, or past NG01's gate in reach of the guard) and lets it
-// stand there, a few units from the NPC's place. Each NPC's sound is a
+// WAV and the music off; from the scene's start an input script walks the
+// figure towards the NPC with the stick, steering as the camera turns
+// (round HF01's thief to the crate it guards, which the figure picks up
+// with X, or round NG01's gate into reach of the guard), and lets it stand
+// there, a few units from the NPC's place. Each NPC's sound is a
 // tone of its own pitch (the bug swarm's loop round its flock, the idle
 // chef's and old thief's mutters, which their idle animation plays now
 // and then, the thief's alert as it notices the crate taken, the guard's
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,23 +38,48 @@ struct NpcSound
     const char* name;
     const char* ini;
     double hz;         // the NPC's pitch
-    const char* stick; // the walk towards the NPC
-    int walkUpdates;   // for this long
+    const char* walk;  // the walk towards the NPC: legs "X,Y UPDATES", the stick held so long, each
     const char* press; // a button pressed after the walk (or null)
     double x, z;       // the NPC's place (a swarm's home)
-    double px, pz;     // without a walk, where the figure is put, facing +z
 };
 
 const NpcSound kCases[] = {
-    {"BugSwarm", "SW01.INI", 620, "stick=-90,40", 70, nullptr, 9, -8, 0, 0},
-    {"Chef", "NB01.INI", 740, "stick=0,90", 60, nullptr, 0, 3, 0, 0},
-    {"OldThief", "NC01.INI", 1050, "stick=0,90", 60, nullptr, 1.2, 3, 0, 0},
-    // Placed by the crate the thief guards, the figure picks it up (X): the
-    // thief notices it.
-    {"Thief", "HF01.INI", 830, nullptr, 0, "btn=X", 0, 2, 0, 4.7},
-    // Put past the gate, the figure is in reach of the guard on its beat.
-    {"Guard", "NG01.INI", 560, nullptr, 0, nullptr, 13, 9, 12, 6},
+    {"BugSwarm", "SW01.INI", 620, "-90,40 70", nullptr, 9, -8},
+    {"Chef", "NB01.INI", 740, "0,90 60", nullptr, 0, 3},
+    {"OldThief", "NC01.INI", 1050, "0,90 60", nullptr, 1.2, 3},
+    // Left of the thief on its beat (the camera turns behind the walk, so
+    // the stick steers back) to the crate it guards, which the figure picks
+    // up (X): the thief notices it.
+    {"Thief", "HF01.INI", 830, "-127,60 12 0,90 70 60,60 10", "btn=X", 0, 2},
+    // Round the gate, whose waiters would stop a walk through it: screen
+    // left along the near side of the hall, on to its right side, then
+    // forward and left into reach of the guard on its beat.
+    {"Guard", "NG01.INI", 560, "-127,60 30 0,127 80 -127,60 30 60,127 40", nullptr, 13, 9},
 };
+
+// The legs of a walk, each the stick and its updates.
+std::vector<std::pair<std::string, int>> Legs(const char* walk)
+{
+    std::vector<std::pair<std::string, int>> legs;
+    std::istringstream in(walk);
+    std::string stick;
+    int updates = 0;
+    while (in >> stick >> updates)
+    {
+        legs.emplace_back(stick, updates);
+    }
+    return legs;
+}
+
+int WalkUpdates(const NpcSound& c)
+{
+    int n = 0;
+    for (const auto& leg : Legs(c.walk))
+    {
+        n += leg.second;
+    }
+    return n;
+}
 
 // Scene updates (a retrace each) of the run's first scene.
 constexpr int kPadAt = 20;
@@ -71,19 +98,22 @@ void StepHook(const char* step)
         return;
     }
     const NpcSound& c = kCases[sCase];
-    const int listenAt = kWalkAt + c.walkUpdates + 10;
+    const int walkUpdates = WalkUpdates(c);
+    const int listenAt = kWalkAt + walkUpdates + 10;
     if (sUpdates == 1)
     {
         DemoInputScript s;
-        if (c.stick != nullptr)
+        int at = kWalkAt;
+        for (const auto& [stick, updates] : Legs(c.walk))
         {
-            const std::string walk = std::string("pad0 ") + c.stick;
-            s.At(kWalkAt, walk.c_str()).At(kWalkAt + c.walkUpdates, "pad0 stick=0,0");
+            s.At(at, ("pad0 stick=" + stick).c_str());
+            at += updates;
         }
+        s.At(at, "pad0 stick=0,0");
         if (c.press != nullptr)
         {
             const std::string press = std::string("pad0 ") + c.press;
-            s.At(kWalkAt + c.walkUpdates + 10, press.c_str()).At(kWalkAt + c.walkUpdates + 14, "pad0 btn=");
+            s.At(kWalkAt + walkUpdates + 10, press.c_str()).At(kWalkAt + walkUpdates + 14, "pad0 btn=");
         }
         s.At(listenAt + kListenFor + 10, "quit");
         s.Set("npc sounds");
@@ -91,10 +121,6 @@ void StepHook(const char* step)
     if (sUpdates == kPadAt)
     {
         DemoGivePlayerItsPad(DemoPlayer());
-    }
-    if (sUpdates == kPadAt + 8 && c.stick == nullptr && DemoPlayer() != nullptr)
-    {
-        DemoPlayer()->LoadCheckPointB(xVec3{f32(c.px), 0.0f, f32(c.pz)}, 0.0f);
     }
     if (sUpdates == listenAt)
     {
