@@ -15,8 +15,8 @@
 // The cave's echo is heard the same way: PQ01's dispatcher switches the
 // echo on as the scene begins, and a jump there leaves a tail that a jump
 // in a dry room does not; the case plays its script in both scenes, and
-// after the jump's sound has died away the cave's mix stays well above the
-// dry room's. The figure then walks out by the cave's door, and the scene
+// once the jump's own sound is over the cave's mix stays well above the
+// dry room's until the landing. The figure then walks out by the cave's door, and the scene
 // it comes to is dry again.
 
 #include "DemoDisc.h"
@@ -155,7 +155,7 @@ const SceneSound kCases[] = {
      .listenAt = 73,
      .listenFor = 18,
      .dry = "KT01.INI",
-     .quitAt = 420},
+     .quitAt = 640},
     {.name = "MissionConfirm",
      .ini = "MISSION.INI",
      .hz = 950,
@@ -265,7 +265,7 @@ TEST(DemoDiscSceneSoundsChild, Run)
     DEMO_SOUND_CHILD_CASE(c, kChildEnv);
     sCase = std::atoi(c.name.c_str());
     ASSERT_LT(size_t(sCase), std::size(kCases));
-    // "N dry": the case's script in its dry scene.
+    // "Ndry": case N's script in its dry scene.
     const bool dry = c.name.find("dry") != std::string::npos;
     ASSERT_TRUE(!dry || kCases[sCase].dry != nullptr);
     ProgramDiscPlayIni(c.folder, dry ? kCases[sCase].dry : kCases[sCase].ini, 4000, StepHook, nullptr, "game.wav",
