@@ -248,15 +248,18 @@ void zNiloPlayerCarry::AddStates(xAnimTable* table)
         u32 userFlags;
         bool beforeEnter;
     };
+    // The put-down and its reference choose the object's size as the carry
+    // does: each size lets go of its object at its own height, a small one
+    // low enough to land on the floor before it reaches the character.
     static const Row rows[] = {
         {"CarryPickup01", AnimState_EndTransition, 0x20, false},
         {"CarryIdle01", AnimState_EndLoop, 0, true},
         {"CarryWalk01", AnimState_EndLoop, 0x0C, true},
-        {"CarryDrop01", AnimState_EndTransition, k_CARRY_DROP_STATE | 0x20, false},
+        {"CarryDrop01", AnimState_EndTransition, k_CARRY_DROP_STATE | 0x20, true},
         {"CarryPickup01X", AnimState_EndTransition, 0, true},
         {"CarryIdle01X", AnimState_EndLoop, 0, true},
         {"CarryWalk01X", AnimState_EndLoop, 0, true},
-        {"CarryDrop01X", AnimState_EndTransition, 0, false},
+        {"CarryDrop01X", AnimState_EndTransition, 0, true},
     };
     for (const Row& r : rows)
     {

@@ -811,6 +811,9 @@ s32 zEntSimpleObjEventCB(xBase* from, xBase* to, u32 event, const f32* param, xB
     case eEventConnectToChild:
     case eEventLaunchGrub:
     case eEventLaunchTGrub:
+        // Nothing more here (a destructible one has had the event above);
+        // only a throw tosses the object.
+        break;
     case eEventThrow:
         // A toss to the pointer widget (arc height, speed), unless one runs.
         z::toss::start(s, paramWidgetID, param, from);

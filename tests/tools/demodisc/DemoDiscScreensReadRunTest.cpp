@@ -66,9 +66,11 @@ bool DarkTeal(unsigned p)
 {
     return Teal(p) && G(p) < 78;
 }
-bool Figure(unsigned p) // the player figure's orange (255, 140, 0)
+// The player figure's orange (255, 140, 0): green well under red, which
+// tells it from the edge of a yellow text (202, 169, 0).
+bool Figure(unsigned p)
 {
-    return R(p) > 200 && G(p) > 100 && G(p) < 170 && B(p) < 60;
+    return R(p) > 200 && G(p) > 100 && G(p) < 170 && 10 * G(p) < 7 * R(p) && B(p) < 60;
 }
 
 // A rectangle of the 640 x 480 screen (left, top, right, bottom, the last

@@ -8,8 +8,8 @@
 // of the level: the action launch to its target, the trampoline, the
 // chargeboard, the tightrope, the pole swing, the crate (carried and used)
 // and the glider; that it never falls to death, that the script ends
-// the run itself and that the run prints no INVALID:, WARNING:, ERROR or
-// "no default conditionals" line. The first visit's walk crosses DE01's one-way trigger
+// the run itself and that the run prints no INVALID:, WARNING:, ERROR,
+// ASSERTION FAILED or "no default conditionals" line. The first visit's walk crosses DE01's one-way trigger
 // both ways, and the event log holds its count once per crossing against
 // its direction and never for one along it. After the tour the same
 // visit punches DE01's generator (the event log holds the punches' hits
@@ -282,8 +282,9 @@ std::vector<Entry> Entries(const std::string& out)
 }
 
 // The lines of `out` a clean run never prints: the reports of broken
-// data (INVALID:), the warnings, the errors and an animation state that
-// ended with none of its ways out open (the glide's take-off did).
+// data (INVALID:), the warnings, the errors, a failed assertion (the
+// glider put down fell on the figure) and an animation state that ended
+// with none of its ways out open (the glide's take-off did).
 std::string ReportedLines(const std::string& out)
 {
     std::string bad;
@@ -291,7 +292,7 @@ std::string ReportedLines(const std::string& out)
     std::string line;
     while (std::getline(in, line))
     {
-        for (const char* b : {"INVALID:", "WARNING:", "ERROR", "no default conditionals"})
+        for (const char* b : {"INVALID:", "WARNING:", "ERROR", "ASSERTION FAILED", "no default conditionals"})
         {
             if (line.find(b) != std::string::npos)
             {
@@ -393,7 +394,7 @@ TEST(DemoDiscScript, TheDemoRunToursTheLevelsObjects)
     // The script ends the run itself.
     EXPECT_NE(out.find("exit 0"), std::string::npos) << trace;
     // The run is quiet: no missing texture, no light switched on twice, no
-    // warning, no error.
+    // warning, no error, no assertion.
     EXPECT_EQ(ReportedLines(out), "");
     // The doors take the figure on to DE02 and back twice; the tour stays
     // in DE01 to the end.

@@ -472,3 +472,48 @@ TEST_F(NiloCarry, AGlideHeldPastItsTakeOffGoesOnGlidingStillOrMoving)
         p->carry = zPlayerCarryInfo{};
     }
 }
+
+TEST_F(NiloCarry, ThePickUpAndThePutDownPlayTheObjectsSizeAndTheirReferencesFollow)
+{
+    // A variant per size class on the pick-up's and the put-down's states
+    // and their references; the last one added is what a state plays when
+    // nothing chooses.
+    const char* sizes[] = {"Small", "Medium", "Large"};
+    const char* states[] = {"CarryPickup01", "CarryPickup01X", "CarryDrop01", "CarryDrop01X"};
+    xAnimFile* files[4][3] = {};
+    for (u32 st = 0; st < 4; st++)
+    {
+        xAnimState* state = xAnimTableGetState(table, states[st]);
+        ASSERT_NE(state, nullptr);
+        for (u32 sz = 0; sz < 3; sz++)
+        {
+            files[st][sz] = File(Length(states[st]));
+            xAnimTableAddFileID(table, files[st][sz], state->ID, xStrHash(sizes[sz]), 3);
+        }
+    }
+    for (u32 sz = 0; sz < 2; sz++)
+    {
+        SCOPED_TRACE(sizes[sz]);
+        xGridEmpty(&colls_grid);
+        crates.clear();
+        Crate& c = Add({0.0f, 0.5f, 1.2f});
+        c.prop.base.animCode = xStrHash(sizes[sz]);
+        p->actionManager.Reset();
+        p->carry = zPlayerCarryInfo{};
+        Run(kStill, 0.1f);
+        Press(kStill);
+        ASSERT_EQ(State(), "CarryPickup01");
+        EXPECT_EQ(Single()->State->Data, files[0][sz]);
+        EXPECT_EQ(xAnimTableGetState(table, "CarryPickup01X")->Data, files[1][sz]);
+        Run(kStill, 1.1f);
+        ASSERT_EQ(State(), "CarryIdle01");
+        Press(kStill);
+        ASSERT_EQ(State(), "CarryDrop01");
+        EXPECT_EQ(Single()->State->Data, files[2][sz]);
+        // The hands are read from the reference of the same size.
+        p->UpdateGrabObject(kDt);
+        EXPECT_EQ(xAnimTableGetState(table, "CarryDrop01X")->Data, files[3][sz]);
+        Run(kStill, 1.1f);
+        EXPECT_EQ(p->carry.grabbed, nullptr);
+    }
+}

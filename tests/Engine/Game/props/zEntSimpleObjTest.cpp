@@ -16,10 +16,12 @@
 #include "xString.h"
 #include "xSurface.h"
 #include "zDestructible.h"
+#include "zDispatcher.h"
 #include "zEntSimpleObj.h"
 #include "zEvent.h"
 #include "zGlobals.h"
 #include "zScene.h"
+#include "zToss.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,7 @@ constexpr u32 kShort = 0x53000204;  // cut short of its link
 constexpr u32 kBreakModel = 0x53000301;
 constexpr u32 kBreakDamaged = 0x53000302;
 constexpr u32 kBreakable = 0x53000303; // owns the destructible named after its model
+constexpr u32 kPointer = 0x53000401;   // 10 units north
 
 // A destructible of two states: intact below 50 %, then damaged for good.
 std::vector<u8> DstrAsset(u32 id)
@@ -66,6 +69,17 @@ std::vector<u8> DstrAsset(u32 id)
             U32(out, 0);
         }
         U32(out, 0); // no animations
+    }
+    return out;
+}
+
+std::vector<u8> PointerAsset(u32 id)
+{
+    std::vector<u8> out;
+    DynHead(out, id, "pointer", pointer_asset::VERSION, 0);
+    for (f32 v : {0.0f, 0.5f, 10.0f, 0.0f, 0.0f, 0.0f})
+    {
+        F32(out, v);
     }
     return out;
 }
@@ -150,8 +164,9 @@ struct SimpleObjects : LogicScenePackageTest
                    {kBreakDamaged, "MODL", FixtureModelAsset(1), "BREAKABLE DAMAGED"},
                    {xStrHashCat(xStrHash("BREAKABLE"), "_destruct"), "DSTR",
                     DstrAsset(xStrHashCat(xStrHash("BREAKABLE"), "_destruct")), "BREAKABLE_destruct"},
-                   {kBreakable, "SIMP", SimpleAsset(kBreakable, breakable), ""}},
-                  {xFourCC("MODL"), xFourCC("SIMP"), xFourCC("TRCK"), xFourCC("DSTR")});
+                   {kBreakable, "SIMP", SimpleAsset(kBreakable, breakable), ""},
+                   {kPointer, "DYNA", PointerAsset(kPointer), ""}},
+                  {xFourCC("MODL"), xFourCC("SIMP"), xFourCC("TRCK"), xFourCC("DSTR"), xFourCC("DYNA")});
         typeTable[0].readXForm = FixtureModelRead;
         typeTable[3].readXForm = zDestructibleAsset_Read;
         printed = CapturePrinted([] {
@@ -443,4 +458,27 @@ TEST_F(SimpleObjects, ADestructibleOneIsCustomAndItsResetBringsBackTheModelAndKe
     EXPECT_EQ(o->model->modelID, kBreakModel);
     EXPECT_EQ(o->model->Surf, &surface) << "the surface it had";
     EXPECT_EQ(o->destructible->base_model, o->model);
+}
+
+TEST_F(SimpleObjects, OnlyAThrowTossesItTheHitsAndLaunchesDoNothingMore)
+{
+    zEntSimpleObj* o = Obj(kA1);
+    ASSERT_NE(o, nullptr);
+    const f32 param[4] = {1.0f, 5.0f, 0.0f, 0.0f};
+    for (u32 event : {eEventHit, eEventConnectToChild, eEventLaunchGrub, eEventLaunchTGrub})
+    {
+        SCOPED_TRACE(event);
+        // With a pointer as the widget, and with none (a falling object
+        // landing on the player is sent a bare hit).
+        const std::string said = CapturePrinted([&] {
+            zEntEvent(nullptr, 0, o, event, param, nullptr, kPointer, FE_NO);
+            zEntEvent(o, event, 1000000.0f, 0.0f, 0.0f, 0.0f);
+        });
+        EXPECT_EQ(z::toss::find(o), nullptr);
+        EXPECT_EQ(said.find("no pointer"), std::string::npos) << said;
+    }
+    zEntEvent(nullptr, 0, o, eEventThrow, param, nullptr, kPointer, FE_NO);
+    const z::toss* t = z::toss::find(o);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->dest_pointer, FindPointerAsset(kPointer));
 }
