@@ -241,7 +241,7 @@ void StepHook(const char* step)
 // Start on the title, A on the main menu's new game: DE01 (up at 343).
 // Forward and a little screen-right past the lever's generator to the main
 // room's door on the -x wall; in the hall (666) a short turn screen-right
-// and forward into the sixth door of the -x side, DK01's (978); there
+// and forward into the seventh door of the -x side, DK01's (978); there
 // screen-left for 45 retraces and forward into the door by the +x wall,
 // back to DE01 (1205); the same walk to the hall (1528), a shorter turn
 // into IM01's door (1943) and IM01's door back (about 2140).

@@ -57,7 +57,7 @@ void Key(WindowInjected::Kind kind, const char* key)
 // One two-second round of the walk about, by its frame: a step
 // screen-left and one back, a jump, a step forward and one back. The step
 // back is held a little longer: the turn costs it some of its way, and
-// with equal holds the rounds drift screen-left into DE01 ROPE DOOR.
+// with equal holds the rounds drift screen-left into DE01 SPRING ROPE DOOR.
 void WalkAbout(u32 f)
 {
     struct Press
