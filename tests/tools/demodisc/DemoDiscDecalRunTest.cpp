@@ -1,7 +1,7 @@
 // The whole program leaves decals in DK01, booted by its own configuration
 // file (-ini=DK01.INI), in a child process on a fresh disc. The level's
-// crate blows up (explosion frags are not cooked yet, so the run sets the
-// default fire blast off at the crate, as a frag would): the explosion's
+// crate blows up (no burst of the disc holds an explosion frag, so the run
+// sets the default fire blast off at the crate, as a frag would): the explosion's
 // scorch darkens the floor by the crate, and the floor is back to its
 // colour once the scorch's five seconds are over. A green splat cast onto
 // the conveyor belt rides it: its pixels move along the belt between the

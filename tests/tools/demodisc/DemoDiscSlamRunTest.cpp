@@ -112,8 +112,8 @@ void StepHook(const char* step)
     if (sUpdates == 1)
     {
         SetScript();
-        // The combo's later punches need a finishing move pending; the hits
-        // that earn one come with the attack sweeps.
+        // The combo's later punches need a finishing move pending, and
+        // nothing in the game sets one: the tweak forces them.
         zPlayerPunchForceFinishingMoves = true;
     }
     DemoSceneHoldLights();
