@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+struct GXLanesDepthStep;
+
 namespace gxraster
 {
 constexpr s32 kSub = 16;         // sub-pixel steps per pixel
@@ -425,6 +427,10 @@ using SpanRowFunc = void (*)(const Pipe&, const TriSamplers&, u32, s64, s64, con
 
 template <bool Persp>
 SpanRowFunc PickSpanRow(u8 kind);
+
+// Steps a run's attributes, depth and 1/w as GXLanesStep does (the same
+// contract, the same bits), in lanes that need no transposition.
+void StepRun(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride, GXLanesDepthStep* zs);
 
 // ---- recorded triangles ------------------------------------------------------------
 

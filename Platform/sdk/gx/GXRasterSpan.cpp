@@ -13,10 +13,154 @@
 
 #include <algorithm>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define GX_STEP_AVX2 1
+#else
+#define GX_STEP_AVX2 0
+#endif
+
 namespace gxraster
 {
 namespace
 {
+#if GX_STEP_AVX2
+// Read at static initialisation, so the processor's features are read first.
+const bool kStepAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+// The attributes stepped two to a register, four pixels of each: lanes 0-3
+// hold attribute a at pixels j .. j + 3, lanes 4-7 attribute a + 1. Four
+// additions of the step take every lane four pixels on, each lane adding
+// exactly what the pixel loop adds between those pixels, so the values are
+// the loop's to the bit; the halves go to the rows of out as they are, with
+// nothing to transpose. Depth and 1/w go two pixels to a register the same
+// way ([z j, z j + 1, 1/w j, 1/w j + 1]). Stepping K attributes and depth
+// takes (K + 1) / 2 + 1 additions a pixel, in chains that overlap.
+template <u32 K, bool Z>
+__attribute__((target("avx2"))) void StepPairsAvx2(f32* cur, const f32* d, u32 n, f32* out, u32 stride,
+                                                   GXLanesDepthStep* zs)
+{
+    constexpr u32 P = (K + 1) / 2;
+    __m256 r[P > 0 ? P : 1], dd[P > 0 ? P : 1];
+    f32* o[K > 0 ? K : 1];
+#pragma GCC unroll 8
+    for (u32 a = 0; a < K; a++)
+    {
+        o[a] = out + size_t(a) * stride;
+    }
+#pragma GCC unroll 4
+    for (u32 i = 0; i < P; i++)
+    {
+        const f32 x = cur[2 * i], y = 2 * i + 1 < K ? cur[2 * i + 1] : 0.0f;
+        const f32 dx = d[2 * i], dy = 2 * i + 1 < K ? d[2 * i + 1] : 0.0f;
+        dd[i] = _mm256_setr_ps(dx, dx, dx, dx, dy, dy, dy, dy);
+        // Lane k of each half takes k steps.
+        __m256 v = _mm256_setr_ps(x, x, x, x, y, y, y, y);
+        v = _mm256_blend_ps(v, _mm256_add_ps(v, dd[i]), 0xEE);
+        v = _mm256_blend_ps(v, _mm256_add_ps(v, dd[i]), 0xCC);
+        r[i] = _mm256_blend_ps(v, _mm256_add_ps(v, dd[i]), 0x88);
+    }
+    __m256d zr = _mm256_setzero_pd(), zd = _mm256_setzero_pd();
+    f64* zo = nullptr;
+    f64* wo = nullptr;
+    if constexpr (Z)
+    {
+        zr = _mm256_setr_pd(zs->z, zs->z + zs->dz, zs->iw, zs->iw + zs->diw);
+        zd = _mm256_setr_pd(zs->dz, zs->dz, zs->diw, zs->diw);
+        zo = zs->zOut;
+        wo = zs->iwOut;
+    }
+    u32 j = 0;
+    for (; j + 4 <= n; j += 4)
+    {
+#pragma GCC unroll 4
+        for (u32 i = 0; i < P; i++)
+        {
+            _mm_storeu_ps(o[2 * i] + j, _mm256_castps256_ps128(r[i]));
+            if (2 * i + 1 < K)
+            {
+                _mm_storeu_ps(o[2 * i + 1] + j, _mm256_extractf128_ps(r[i], 1));
+            }
+            r[i] = _mm256_add_ps(r[i], dd[i]);
+            r[i] = _mm256_add_ps(r[i], dd[i]);
+            r[i] = _mm256_add_ps(r[i], dd[i]);
+            r[i] = _mm256_add_ps(r[i], dd[i]);
+        }
+        if constexpr (Z)
+        {
+#pragma GCC unroll 2
+            for (u32 h = 0; h < 4; h += 2)
+            {
+                _mm_storeu_pd(zo + j + h, _mm256_castpd256_pd128(zr));
+                if (wo != nullptr)
+                {
+                    _mm_storeu_pd(wo + j + h, _mm256_extractf128_pd(zr, 1));
+                }
+                zr = _mm256_add_pd(zr, zd);
+                zr = _mm256_add_pd(zr, zd);
+            }
+        }
+    }
+    // The last pixels, then what the values are n steps on: the lane that
+    // many pixels past the last whole group of four (or two).
+    const u32 rem = n - j;
+    const __m128i m = _mm_cmpgt_epi32(_mm_set1_epi32(s32(rem)), _mm_setr_epi32(0, 1, 2, 3));
+#pragma GCC unroll 4
+    for (u32 i = 0; i < P; i++)
+    {
+        alignas(32) f32 t[8];
+        _mm256_store_ps(t, r[i]);
+        if (rem != 0)
+        {
+            _mm_maskstore_ps(o[2 * i] + j, m, _mm256_castps256_ps128(r[i]));
+            if (2 * i + 1 < K)
+            {
+                _mm_maskstore_ps(o[2 * i + 1] + j, m, _mm256_extractf128_ps(r[i], 1));
+            }
+        }
+        cur[2 * i] = t[rem];
+        if (2 * i + 1 < K)
+        {
+            cur[2 * i + 1] = t[4 + rem];
+        }
+    }
+    if constexpr (Z)
+    {
+        u32 left = rem;
+        if (left >= 2)
+        {
+            _mm_storeu_pd(zo + j, _mm256_castpd256_pd128(zr));
+            if (wo != nullptr)
+            {
+                _mm_storeu_pd(wo + j, _mm256_extractf128_pd(zr, 1));
+            }
+            zr = _mm256_add_pd(zr, zd);
+            zr = _mm256_add_pd(zr, zd);
+            j += 2;
+            left -= 2;
+        }
+        alignas(32) f64 t[4];
+        _mm256_store_pd(t, zr);
+        if (left != 0)
+        {
+            zo[j] = t[0];
+            if (wo != nullptr)
+            {
+                wo[j] = t[2];
+            }
+        }
+        zs->z = t[left];
+        zs->iw = t[2 + left];
+    }
+}
+
+using StepPairsFunc = void (*)(f32*, const f32*, u32, f32*, u32, GXLanesDepthStep*);
+
+template <bool Z>
+constexpr StepPairsFunc kStepPairs[9] = {StepPairsAvx2<0, Z>, StepPairsAvx2<1, Z>, StepPairsAvx2<2, Z>,
+                                         StepPairsAvx2<3, Z>, StepPairsAvx2<4, Z>, StepPairsAvx2<5, Z>,
+                                         StepPairsAvx2<6, Z>, StepPairsAvx2<7, Z>, StepPairsAvx2<8, Z>};
+#endif
 // FogAmount for a run of pixels: the linear modes in vector lanes (the same
 // operations in the same order; MAXPD gives its second operand for a NaN as
 // the clamp's select does), the exponential ones pixel by pixel. iws is
@@ -272,7 +416,7 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
         // pixel as the general loop does, all in one loop so that their
         // chains of additions overlap; then the divisions, products and
         // conversions of the run in loops without a carried value.
-        GXLanesStep(at + firstStepped, adv + firstStepped, numStepped, cnt, stepped[firstStepped], kChunk, &zw);
+        StepRun(at + firstStepped, adv + firstStepped, numStepped, cnt, stepped[firstStepped], kChunk, &zw);
         const u32 base = row + u32(x0);
         // Under the early depth test a pixel that fails it is neither
         // sampled nor written: the run of a textured draw is cut to the
@@ -470,7 +614,7 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
     for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
     {
         const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
-        GXLanesStep(cur, adx, n, cnt, attr[0], kChunk, &zw);
+        StepRun(cur, adx, n, cnt, attr[0], kChunk, &zw);
         const u32 base = row + u32(x0);
         // A pixel that fails the early depth test is neither sampled nor
         // combined: the run is cut to the pixels from the first that
@@ -585,6 +729,29 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
     k.pixels += pixels;
 }
 } // namespace
+
+void StepRun(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride, GXLanesDepthStep* zs)
+{
+#if GX_STEP_AVX2
+    if (kStepAvx2)
+    {
+        u32 a = 0;
+        if (zs != nullptr)
+        {
+            const u32 k = count < 8 ? count : 8;
+            kStepPairs<true>[k](cur, d, n, out, stride, zs);
+            a = k;
+        }
+        for (; a < count; a += 8)
+        {
+            const u32 k = count - a < 8 ? count - a : 8;
+            kStepPairs<false>[k](cur + a, d + a, n, out + size_t(a) * stride, stride, nullptr);
+        }
+        return;
+    }
+#endif
+    GXLanesStep(cur, d, count, n, out, stride, zs);
+}
 
 template <bool Persp>
 SpanRowFunc PickSpanRow(u8 kind)
