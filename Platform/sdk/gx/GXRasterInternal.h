@@ -165,6 +165,26 @@ inline s64 CeilDiv(s64 a, s64 b)
     return -FloorDiv(-a, b);
 }
 
+// FloorDiv(a, b) for b > 0 and |a| < 2^53 through invB = 1 / b, without a
+// division: the product is within one of the quotient, put right by the
+// remainder, which is left in r (0 <= r < b).
+inline s64 FloorDivBy(s64 a, s64 b, f64 invB, s64& r)
+{
+    s64 q = s64(std::floor(f64(a) * invB));
+    r = a - q * b;
+    while (r < 0)
+    {
+        q--;
+        r += b;
+    }
+    while (r >= b)
+    {
+        q++;
+        r -= b;
+    }
+    return q;
+}
+
 // The compare functions are masks of "less" (1), "equal" (2) and
 // "greater" (4): the test is the function's bit for the relation, without
 // a branch on the function; a value out of range passes, as "always".
@@ -447,11 +467,26 @@ struct Edge
     bool inclusive;
 };
 
+// An edge's first or last pixel on a row, stepped from row to row (see
+// DrawTri): the edge function's constant at row 0 and its step a row, and
+// the step's quotient and remainder by the divisor, worked out once.
+struct EdgeRows
+{
+    s64 K0, dK; // the edge function's constant at row 0, its step a row
+    s64 d;      // the divisor, 16 |dy|
+    s64 qd, rd; // floor(dN / d) and dN mod d for N's step dN
+    s64 sign, off;
+    f64 invD; // 1 / d, for the quotient where a band starts
+    u8 side;  // 0 horizontal, 1 bounds the row on the left, 2 on the right
+    bool inclusive;
+};
+
 // What a recorded triangle's vertices give its rows: worked out where the
 // triangle is first drawn (SetUpPlanes).
 struct TriPlanes
 {
     SpanRowFunc spanRow;
+    EdgeRows edge[3];
     bool persp;
     f64 iwConst;  // 1/w of a triangle without perspective
     f64 fx0, fy0; // vertex 0, the planes' origin

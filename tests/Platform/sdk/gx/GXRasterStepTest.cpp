@@ -1,6 +1,7 @@
-// The span rows' attribute stepping: every value, and the values left for
-// the next run, are the pixel loop's one addition at a time, to the bit,
-// and nothing is written past the run.
+// The row stepping of the span rows: every attribute value, and the values
+// left for the next run, are the pixel loop's one addition at a time, to
+// the bit, and nothing is written past the run; an edge's quotient where a
+// band starts is the exact floor of the division.
 
 #include "GXRasterInternal.h"
 #include "GXSpanLanes.h"
@@ -133,6 +134,37 @@ TEST(GXRasterStep, StepsAsThePixelLoopAddsToTheBit)
                     }
                 }
             }
+        }
+    }
+}
+
+// The quotient through the reciprocal, against the division, where the
+// product rounds across a whole quotient: on and beside exact multiples,
+// at the largest edge constants inside the guard band, both signs.
+TEST(GXRasterStep, EdgeQuotientIsTheFloorOfTheDivision)
+{
+    const s64 divisors[] = {1, 3, 16, 48, 16 * 7, 16 * 1023, 16 * 65535, 16 * 524287, 16 * 524288};
+    const s64 limit = s64(1) << 41;
+    std::mt19937_64 rng(142);
+    for (const s64 b : divisors)
+    {
+        const f64 inv = 1.0 / f64(b);
+        std::vector<s64> as = {0, 1, -1, b - 1, b, b + 1, -b, -b - 1, -b + 1, limit, -limit, limit - 1, -limit + 1};
+        for (int i = 0; i < 200; i++)
+        {
+            const s64 q = s64(rng() % u64(limit / b + 1)) * (i % 2 == 0 ? 1 : -1);
+            for (s64 off = -1; off <= 1; off++)
+            {
+                as.push_back(q * b + off);
+            }
+            as.push_back(s64(rng() % u64(2 * limit)) - limit);
+        }
+        for (const s64 a : as)
+        {
+            s64 r = -1;
+            const s64 q = gxraster::FloorDivBy(a, b, inv, r);
+            ASSERT_EQ(q, gxraster::FloorDiv(a, b)) << a << " / " << b;
+            ASSERT_EQ(r, a - gxraster::FloorDiv(a, b) * b) << a << " mod " << b;
         }
     }
 }
