@@ -166,11 +166,11 @@ inline s64 CeilDiv(s64 a, s64 b)
 }
 
 // FloorDiv(a, b) for b > 0 and |a| < 2^53 through invB = 1 / b, without a
-// division: the product is within one of the quotient, put right by the
-// remainder, which is left in r (0 <= r < b).
+// division: the product, truncated, is within one of the quotient, put
+// right by the remainder, which is left in r (0 <= r < b).
 inline s64 FloorDivBy(s64 a, s64 b, f64 invB, s64& r)
 {
-    s64 q = s64(std::floor(f64(a) * invB));
+    s64 q = s64(f64(a) * invB);
     r = a - q * b;
     while (r < 0)
     {

@@ -317,6 +317,7 @@ void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
         {
             s64 lo = bx0, hi = bx1;
             bool empty = false;
+#pragma GCC unroll 3
             for (int i = 0; i < 3; i++)
             {
                 const EdgeRows& x = er[i];

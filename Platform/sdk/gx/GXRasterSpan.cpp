@@ -397,7 +397,15 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
     const f32 adv[6] = {du, dv, dcol[0], dcol[1], dcol[2], dcol[3]};
     const u32 firstStepped = Tev != 0 ? 0 : 2;
     const u32 numStepped = (ro >= 0 ? 6 : 2) - firstStepped;
-    GXLanesShadeRun shade{};
+    // Every field set one by one (the runs' pointers again before each
+    // use), without zeroing the whole record first.
+    GXLanesShadeRun shade;
+    shade.tex = nullptr;
+    shade.w = nullptr;
+    shade.fog = nullptr;
+    shade.col[0] = shade.col[1] = shade.col[2] = shade.col[3] = nullptr;
+    shade.z = nullptr;
+    shade.zq = shade.pass = nullptr;
     shade.tev = Tev;
     shade.fogColor = p.fogColor;
     shade.func = zFunc > GX_ALWAYS ? u32(GX_ALWAYS) : u32(zFunc);
@@ -599,7 +607,14 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
     const bool plain = (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_NONE && !p.dstAlphaEnable;
     const bool blended =
         (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_BLEND && p.blendSrc < 8 && p.blendDst < 8;
-    GXLanesShadeRun shade{};
+    // As in SpanRow, without zeroing the whole record first.
+    GXLanesShadeRun shade;
+    shade.tex = nullptr;
+    shade.w = nullptr;
+    shade.fog = nullptr;
+    shade.col[0] = shade.col[1] = shade.col[2] = shade.col[3] = nullptr;
+    shade.z = nullptr;
+    shade.zq = shade.pass = nullptr;
     shade.tev = 1;
     shade.fogColor = p.fogColor;
     shade.func = zFunc > GX_ALWAYS ? u32(GX_ALWAYS) : u32(zFunc);
