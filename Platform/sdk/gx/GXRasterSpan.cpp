@@ -232,7 +232,7 @@ template <bool Fog>
 // With a run blend (pend not null) the pixel waits in pend for it instead.
 [[gnu::always_inline]] inline void SpanPixelOut(const Pipe& p, GXTexel out, s32 fog, u32 idx, u32 zq, bool zEnable,
                                                 bool zEarly, bool zUpdate, u8 zFunc, u32 mask, BlendFunc blend,
-                                                u32* color, u32* depth, u32* m, u32& pixels, BlendItem* pend,
+                                                u32* color, u32* depth, u32& m2, u32& m3, u32& pixels, BlendItem* pend,
                                                 u32& npend)
 {
     if constexpr (Fog)
@@ -248,7 +248,7 @@ template <bool Fog>
     }
     if (!zEarly)
     {
-        m[2]++;
+        m2++;
         if (zEnable)
         {
             if (!Compare(zFunc, zq, depth[idx]))
@@ -260,7 +260,7 @@ template <bool Fog>
                 depth[idx] = zq;
             }
         }
-        m[3]++;
+        m3++;
     }
     if (pend != nullptr)
     {
@@ -382,7 +382,9 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
     const BlendRunFunc blendRun = PickBlendRun(p);
     BlendItem pend[kChunk];
     u32 npend = 0;
-    u32 m[4] = {0, 0, 0, 0};
+    // The metric counts of the row in four scalars, added to k once: a
+    // scalar count read back as a vector would wait for its store.
+    u32 m0 = 0, m1 = 0, m2 = 0, m3 = 0;
     u32 pixels = 0;
     // The common opaque draws: early depth (or none), no alpha compare,
     // blend or constant destination alpha, fogged or not.
@@ -436,7 +438,7 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
         {
             if (GXLanesDepthSpan(zd, depth + base, cnt, shade.func, first, end, zqs, passes) == 0)
             {
-                m[1] += cnt;
+                m1 += cnt;
                 continue;
             }
         }
@@ -481,8 +483,8 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
             shade.pass = tested ? passes + first : nullptr;
             const u32 passed = GXLanesShade(shade, len, color + base + first, depth + base + first);
             // Without depth every pixel passes, counted at the draw's location.
-            m[zEarly ? 1 : 2] += cnt;
-            m[zEarly ? 0 : 3] += passed;
+            (zEarly ? m1 : m2) += cnt;
+            (zEarly ? m0 : m3) += passed;
             pixels += passed;
             continue;
         }
@@ -510,7 +512,7 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
             const u32 zq = zEnable ? zqs[j] : 0;
             if (zEarly)
             {
-                m[1]++;
+                m1++;
                 if (zEnable)
                 {
                     if (!Compare(zFunc, zq, depth[idx]))
@@ -522,7 +524,7 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
                         depth[idx] = zq;
                     }
                 }
-                m[0]++;
+                m0++;
             }
             GXTexel out;
             if constexpr (Tev == 0)
@@ -541,7 +543,7 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
                 out.a = Div255(tex[j].a * rc[3][j]);
             }
             SpanPixelOut<Fog>(p, out, Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask, blend, color,
-                              depth, m, pixels, blendRun != nullptr ? pend : nullptr, npend);
+                              depth, m2, m3, pixels, blendRun != nullptr ? pend : nullptr, npend);
         }
         if (npend != 0)
         {
@@ -549,10 +551,10 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
             npend = 0;
         }
     }
-    for (u32 i = 0; i < 4; i++)
-    {
-        k.metric[i] += m[i];
-    }
+    k.metric[0] += m0;
+    k.metric[1] += m1;
+    k.metric[2] += m2;
+    k.metric[3] += m3;
     k.pixels += pixels;
 }
 
@@ -600,7 +602,9 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
     const BlendRunFunc blendRun = PickBlendRun(p);
     BlendItem pend[kChunk];
     u32 npend = 0;
-    u32 m[4] = {0, 0, 0, 0};
+    // The metric counts of the row in four scalars, added to k once: a
+    // scalar count read back as a vector would wait for its store.
+    u32 m0 = 0, m1 = 0, m2 = 0, m3 = 0;
     u32 pixels = 0;
     // The common opaque and blended draws end in the lanes as the span
     // rows' do (see SpanRow), the combined colour taking the texel's place.
@@ -639,7 +643,7 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
         {
             if (GXLanesDepthSpan(zd, depth + base, cnt, shade.func, first, end, zqs, passes) == 0)
             {
-                m[1] += cnt;
+                m1 += cnt;
                 continue;
             }
         }
@@ -702,19 +706,19 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
             shade.pass = zEnable && zEarly ? passes + first : nullptr;
             const u32 passed = GXLanesShade(shade, len, color + base + first, depth + base + first);
             // Without depth every pixel passes, counted at the draw's location.
-            m[zEarly ? 1 : 2] += cnt;
-            m[zEarly ? 0 : 3] += passed;
+            (zEarly ? m1 : m2) += cnt;
+            (zEarly ? m0 : m3) += passed;
             pixels += passed;
             continue;
         }
-        m[1] += cnt - len;
+        m1 += cnt - len;
         for (u32 j = first; j < end; j++)
         {
             const u32 idx = base + j;
             const u32 zq = zEnable ? DepthToZ(zd[j]) : 0;
             if (zEarly)
             {
-                m[1]++;
+                m1++;
                 if (zEnable)
                 {
                     if (!Compare(zFunc, zq, depth[idx]))
@@ -726,10 +730,10 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
                         depth[idx] = zq;
                     }
                 }
-                m[0]++;
+                m0++;
             }
             SpanPixelOut<Fog>(p, outS[j], Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask, blend,
-                              color, depth, m, pixels, blendRun != nullptr ? pend : nullptr, npend);
+                              color, depth, m2, m3, pixels, blendRun != nullptr ? pend : nullptr, npend);
         }
         if (npend != 0)
         {
@@ -737,10 +741,10 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
             npend = 0;
         }
     }
-    for (u32 i = 0; i < 4; i++)
-    {
-        k.metric[i] += m[i];
-    }
+    k.metric[0] += m0;
+    k.metric[1] += m1;
+    k.metric[2] += m2;
+    k.metric[3] += m3;
     k.pixels += pixels;
 }
 } // namespace
