@@ -168,6 +168,25 @@ constexpr StepPairsFunc kStepPairs[9] = {StepPairsAvx2<0, Z>, StepPairsAvx2<1, Z
 // invs, when given, holds 1 / iws, worked out already by the caller.
 GX_SPAN_LOOP void FogRun(const Pipe& p, const f64* zd, const f64* iws, const f64* invs, f64 iwConst, u32 cnt, s32* out)
 {
+    if (!p.fogOrtho && iws == nullptr && invs == nullptr)
+    {
+        // One 1/w over the run and the fog taken from the eye distance
+        // alone: one amount, worked out as for each pixel.
+        s32 f;
+#if defined(__SSE2__)
+        if (p.fogMode == 1)
+        {
+            const f64 ze = iwConst > 0.0 ? 1.0 / iwConst : 1.0e30;
+            GXLanesFogLinear(&ze, nullptr, 1, p.fogStart, p.fogScale, &f);
+        }
+        else
+#endif
+        {
+            f = FogAmount(p, 0.0, iwConst);
+        }
+        std::fill_n(out, cnt, f);
+        return;
+    }
     u32 j = 0;
 #if defined(__SSE2__)
     if (p.fogMode == 1)
