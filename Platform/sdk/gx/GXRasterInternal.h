@@ -442,8 +442,23 @@ inline s32 FogAmount(const Pipe& p, f64 depth, f64 invW)
 
 // ---- the row loops of the common configurations (GXRasterSpan.cpp) ----------------
 
-using SpanRowFunc = void (*)(const Pipe&, const TriSamplers&, u32, s64, s64, const f32*, const f32*, f64, f64, f64, f64,
-                             f64, Counters&);
+// A row of a triangle for the row loops: its first pixel (row times the
+// frame buffer's width), its first and last column, and the attributes,
+// depth and 1/w at its first pixel.
+struct SpanRowAt
+{
+    u32 row;
+    s64 lo, hi;
+    f64 z, iw;
+    f32 cur[kMaxAttr];
+};
+
+// Draws rows of a triangle one after the other, the state's set-up done
+// once for them: (pipe, samplers, rows, row count, attribute steps a
+// pixel, depth and 1/w steps a pixel, 1/w of a triangle without
+// perspective, counts).
+using SpanRowFunc = void (*)(const Pipe&, const TriSamplers&, const SpanRowAt*, u32, const f32*, f64, f64, f64,
+                             Counters&);
 
 template <bool Persp>
 SpanRowFunc PickSpanRow(u8 kind);

@@ -313,6 +313,10 @@ void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
         y.q = FloorDivBy(x.inclusive ? y.K : -y.K, x.d, x.invD, y.r);
     }
     {
+        // The row loop takes the rows of a band at once.
+        constexpr u32 kBatch = 4;
+        SpanRowAt batch[kBatch];
+        u32 batched = 0;
         for (s64 py = rowBegin; py < rowEnd; py++)
         {
             s64 lo = bx0, hi = bx1;
@@ -351,7 +355,8 @@ void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
             }
             const f64 cx = f64(lo) + 0.5 - fx0;
             const f64 cy = f64(py) + 0.5 - fy0;
-            f32 cur[kMaxAttr];
+            f32 own[kMaxAttr];
+            f32* const cur = spanRow != nullptr ? batch[batched].cur : own;
             for (u32 k = 0; k < n; k++)
             {
                 cur[k] = f32(a0[k] + adx[k] * cx + ady[k] * cy);
@@ -360,8 +365,17 @@ void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
             const u32 row = u32(py) * GX_EFB_WIDTH;
             if (spanRow != nullptr)
             {
-                const f64 iw = persp ? q.w0 + wdx * cx + wdy * cy : 0.0;
-                spanRow(p, ts, row, lo, hi, cur, adx, z, zdx, iw, wdx, q.iwConst, k);
+                SpanRowAt& at = batch[batched++];
+                at.row = row;
+                at.lo = lo;
+                at.hi = hi;
+                at.z = z;
+                at.iw = persp ? q.w0 + wdx * cx + wdy * cy : 0.0;
+                if (batched == kBatch)
+                {
+                    spanRow(p, ts, batch, batched, adx, zdx, wdx, q.iwConst, k);
+                    batched = 0;
+                }
             }
             else if (!persp)
             {
@@ -393,6 +407,10 @@ void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
                     iw += wdx;
                 }
             }
+        }
+        if (batched != 0)
+        {
+            spanRow(p, ts, batch, batched, adx, zdx, wdx, q.iwConst, k);
         }
     }
 }

@@ -313,8 +313,8 @@ template <bool Fog>
 // Sampling before the early depth test changes nothing: a sample has no
 // effect but its value.
 template <u8 Tev, bool Fog, bool Persp>
-GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, const f32* cur, const f32* adx,
-                          f64 z, f64 zdx, f64 iw, f64 wdx, f64 iwConst, Counters& k)
+GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt* rows, u32 numRows, const f32* adx,
+                          f64 zdx, f64 wdx, f64 iwConst, Counters& k)
 {
     using gxtev::Div255;
     const GXTevCompiledStage& st = p.tev.stage[0];
@@ -332,30 +332,85 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
     u32* const color = gGXEfbColor;
     u32* const depth = gGXEfbDepth;
     const u32 tu = Tev != 0 ? p.texOffset + st.texCoord * 2u : 0;
-    f32 u = Tev != 0 ? cur[tu] : 0.0f, v = Tev != 0 ? cur[tu + 1] : 0.0f;
     const f32 du = Tev != 0 ? adx[tu] : 0.0f, dv = Tev != 0 ? adx[tu + 1] : 0.0f;
-    f32 col[4] = {0.0f, 0.0f, 0.0f, 0.0f}, dcol[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    f32 dcol[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     if (ro >= 0)
     {
         for (u32 c = 0; c < 4; c++)
         {
-            col[c] = cur[ro + c];
             dcol[c] = adx[ro + c];
         }
     }
     const bool zEnable = p.zEnable, zEarly = p.zEarly, zUpdate = p.zUpdate;
     const u8 zFunc = p.zFunc;
     const u32 mask = p.writeMask;
+    // One colour and one depth over a row, a test every pixel passes, no
+    // blend or alpha compare: a masked fill (the colour full-screen passes,
+    // and the clears drawn as flat quads). In perspective the colour is one
+    // only where 1/w does not change along the row.
+    bool fill = false;
     if constexpr (Tev == 0 && !Fog)
     {
-        // One colour and one depth over the row, a test every pixel passes,
-        // no blend or alpha compare: a masked fill (the colour full-screen
-        // passes, and the clears drawn as flat quads). In perspective the
-        // colour is one only where 1/w does not change along the row.
         const bool flat = ro < 0 || ((dcol[0] == 0.0f && dcol[1] == 0.0f && dcol[2] == 0.0f && dcol[3] == 0.0f) &&
                                      (!Persp || wdx == 0.0));
         const bool anyDepth = !zEnable || (zFunc >= GX_ALWAYS && (!zUpdate || zdx == 0.0));
-        if (flat && anyDepth && p.blendType == GX_BM_NONE && !p.alphaTest)
+        fill = flat && anyDepth && p.blendType == GX_BM_NONE && !p.alphaTest;
+    }
+    const BlendFunc blend = PickBlend(p);
+    const BlendRunFunc blendRun = PickBlendRun(p);
+    BlendItem pend[kChunk];
+    u32 npend = 0;
+    // The metric counts of the rows in four scalars, added to k once: a
+    // scalar count read back as a vector would wait for its store.
+    u32 m0 = 0, m1 = 0, m2 = 0, m3 = 0;
+    u32 pixels = 0;
+    // The common opaque draws: early depth (or none), no alpha compare,
+    // blend or constant destination alpha, fogged or not.
+    const bool plain = (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_NONE && !p.dstAlphaEnable;
+    // And the blended ones: factor blending after the early depth test.
+    const bool blended =
+        (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_BLEND && p.blendSrc < 8 && p.blendDst < 8;
+    u32 zqs[kChunk];
+    u32 passes[kChunk];
+    // The stepped attributes' steps, in the order of stepped.
+    const f32 adv[6] = {du, dv, dcol[0], dcol[1], dcol[2], dcol[3]};
+    const u32 firstStepped = Tev != 0 ? 0 : 2;
+    const u32 numStepped = (ro >= 0 ? 6 : 2) - firstStepped;
+    // Every field set one by one (the runs' pointers again before each
+    // use), without zeroing the whole record first.
+    GXLanesShadeRun shade;
+    shade.tex = nullptr;
+    shade.w = nullptr;
+    shade.fog = nullptr;
+    shade.col[0] = shade.col[1] = shade.col[2] = shade.col[3] = nullptr;
+    shade.z = nullptr;
+    shade.zq = shade.pass = nullptr;
+    shade.tev = Tev;
+    shade.fogColor = p.fogColor;
+    shade.func = zFunc > GX_ALWAYS ? u32(GX_ALWAYS) : u32(zFunc);
+    shade.zUpdate = zUpdate;
+    shade.blend = blended;
+    shade.srcFactor = p.blendSrc;
+    shade.dstFactor = p.blendDst;
+    shade.dstAlphaOn = p.dstAlphaEnable;
+    shade.dstAlpha = p.dstAlpha;
+    shade.mask = mask;
+    for (u32 r = 0; r < numRows; r++)
+    {
+        const u32 row = rows[r].row;
+        const s64 lo = rows[r].lo, hi = rows[r].hi;
+        const f32* const cur = rows[r].cur;
+        const f64 z = rows[r].z, iw = rows[r].iw;
+        const f32 u = Tev != 0 ? cur[tu] : 0.0f, v = Tev != 0 ? cur[tu + 1] : 0.0f;
+        f32 col[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        if (ro >= 0)
+        {
+            for (u32 c = 0; c < 4; c++)
+            {
+                col[c] = cur[ro + c];
+            }
+        }
+        if (fill)
         {
             u32 c = 0;
             if (ro >= 0)
@@ -394,180 +449,142 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
             k.metric[zEarly ? 1 : 2] += total;
             k.metric[zEarly ? 0 : 3] += total;
             k.pixels += total;
-            return;
-        }
-    }
-    const BlendFunc blend = PickBlend(p);
-    const BlendRunFunc blendRun = PickBlendRun(p);
-    BlendItem pend[kChunk];
-    u32 npend = 0;
-    // The metric counts of the row in four scalars, added to k once: a
-    // scalar count read back as a vector would wait for its store.
-    u32 m0 = 0, m1 = 0, m2 = 0, m3 = 0;
-    u32 pixels = 0;
-    // The common opaque draws: early depth (or none), no alpha compare,
-    // blend or constant destination alpha, fogged or not.
-    const bool plain = (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_NONE && !p.dstAlphaEnable;
-    // And the blended ones: factor blending after the early depth test.
-    const bool blended =
-        (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_BLEND && p.blendSrc < 8 && p.blendDst < 8;
-    u32 zqs[kChunk];
-    u32 passes[kChunk];
-    // The stepped attributes' values and steps, in the order of stepped.
-    f32 at[6] = {u, v, col[0], col[1], col[2], col[3]};
-    const f32 adv[6] = {du, dv, dcol[0], dcol[1], dcol[2], dcol[3]};
-    const u32 firstStepped = Tev != 0 ? 0 : 2;
-    const u32 numStepped = (ro >= 0 ? 6 : 2) - firstStepped;
-    // Every field set one by one (the runs' pointers again before each
-    // use), without zeroing the whole record first.
-    GXLanesShadeRun shade;
-    shade.tex = nullptr;
-    shade.w = nullptr;
-    shade.fog = nullptr;
-    shade.col[0] = shade.col[1] = shade.col[2] = shade.col[3] = nullptr;
-    shade.z = nullptr;
-    shade.zq = shade.pass = nullptr;
-    shade.tev = Tev;
-    shade.fogColor = p.fogColor;
-    shade.func = zFunc > GX_ALWAYS ? u32(GX_ALWAYS) : u32(zFunc);
-    shade.zUpdate = zUpdate;
-    shade.blend = blended;
-    shade.srcFactor = p.blendSrc;
-    shade.dstFactor = p.blendDst;
-    shade.dstAlphaOn = p.dstAlphaEnable;
-    shade.dstAlpha = p.dstAlpha;
-    shade.mask = mask;
-    GXLanesDepthStep zw{z, zdx, iw, wdx, zd, Persp ? iws : nullptr};
-    for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
-    {
-        const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
-        // The stepped attributes, depth and 1/w, each added up pixel by
-        // pixel as the general loop does, all in one loop so that their
-        // chains of additions overlap; then the divisions, products and
-        // conversions of the run in loops without a carried value.
-        StepRun(at + firstStepped, adv + firstStepped, numStepped, cnt, stepped[firstStepped], kChunk, &zw);
-        const u32 base = row + u32(x0);
-        // Under the early depth test a pixel that fails it is neither
-        // sampled nor written: the run of a textured draw is cut to the
-        // pixels from the first that passes to the last, and a run where
-        // none passes ends here.
-        u32 first = 0, end = cnt;
-        const bool tested = Tev != 0 && (plain || blended) && zEnable && zEarly;
-        if (tested)
-        {
-            if (GXLanesDepthSpan(zd, depth + base, cnt, shade.func, first, end, zqs, passes) == 0)
-            {
-                m1 += cnt;
-                continue;
-            }
-        }
-        const u32 len = end - first;
-        f32 wws[kChunk];
-        f64 invs[kChunk]; // 1 / iws, for the attributes and perspective fog
-        if constexpr (Persp)
-        {
-            // 1/w of 0 is taken as 0 (the quotient, infinite, unused; the
-            // fog takes such a pixel as infinitely far whatever invs holds).
-            GXLanesReciprocal(iws + first, len, invs + first, wws + first);
-            if constexpr (Tev != 0)
-            {
-                GXLanesScale(us + first, wws + first, len);
-                GXLanesScale(vs + first, wws + first, len);
-            }
-        }
-        s32 fogs[kChunk];
-        if constexpr (Fog)
-        {
-            FogRun(p, zd + first, Persp ? iws + first : nullptr, Persp ? invs + first : nullptr, iwConst, len,
-                   fogs + first);
-        }
-        if constexpr (Tev != 0)
-        {
-            ts.span[st.sampler](*ts.lv[st.sampler], us + first, vs + first, len, tex + first);
-        }
-        if (plain || blended)
-        {
-            // The combine, fog, early depth and the masked write (or the
-            // blend) of the run in one loop without a branch, a failing
-            // pixel writing back what was there.
-            shade.tex = tex + first;
-            for (u32 c = 0; c < 4; c++)
-            {
-                shade.col[c] = ro >= 0 ? cl[c] + first : nullptr;
-            }
-            shade.w = Persp ? wws + first : nullptr;
-            shade.fog = Fog ? fogs + first : nullptr;
-            shade.z = zEnable ? zd + first : nullptr;
-            shade.zq = tested ? zqs + first : nullptr;
-            shade.pass = tested ? passes + first : nullptr;
-            const u32 passed = GXLanesShade(shade, len, color + base + first, depth + base + first);
-            // Without depth every pixel passes, counted at the draw's location.
-            (zEarly ? m1 : m2) += cnt;
-            (zEarly ? m0 : m3) += passed;
-            pixels += passed;
             continue;
         }
-        for (u32 c = 0; c < 4; c++)
+        // The stepped attributes' values, in the order of stepped.
+        f32 at[6] = {u, v, col[0], col[1], col[2], col[3]};
+        GXLanesDepthStep zw{z, zdx, iw, wdx, zd, Persp ? iws : nullptr};
+        for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
         {
-            if (ro >= 0)
+            const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
+            // The stepped attributes, depth and 1/w, each added up pixel by
+            // pixel as the general loop does, all in one loop so that their
+            // chains of additions overlap; then the divisions, products and
+            // conversions of the run in loops without a carried value.
+            StepRun(at + firstStepped, adv + firstStepped, numStepped, cnt, stepped[firstStepped], kChunk, &zw);
+            const u32 base = row + u32(x0);
+            // Under the early depth test a pixel that fails it is neither
+            // sampled nor written: the run of a textured draw is cut to the
+            // pixels from the first that passes to the last, and a run where
+            // none passes ends here.
+            u32 first = 0, end = cnt;
+            const bool tested = Tev != 0 && (plain || blended) && zEnable && zEarly;
+            if (tested)
             {
-                GXLanesChannel(cl[c], Persp ? wws : nullptr, cnt, rc[c]);
-            }
-            else
-            {
-                for (u32 j = 0; j < cnt; j++)
+                if (GXLanesDepthSpan(zd, depth + base, cnt, shade.func, first, end, zqs, passes) == 0)
                 {
-                    rc[c][j] = 0;
+                    m1 += cnt;
+                    continue;
                 }
             }
-        }
-        if (zEnable)
-        {
-            GXLanesDepth(zd, cnt, zqs);
-        }
-        for (u32 j = 0; j < cnt; j++)
-        {
-            const u32 idx = base + j;
-            const u32 zq = zEnable ? zqs[j] : 0;
-            if (zEarly)
+            const u32 len = end - first;
+            f32 wws[kChunk];
+            f64 invs[kChunk]; // 1 / iws, for the attributes and perspective fog
+            if constexpr (Persp)
             {
-                m1++;
-                if (zEnable)
+                // 1/w of 0 is taken as 0 (the quotient, infinite, unused; the
+                // fog takes such a pixel as infinitely far whatever invs holds).
+                GXLanesReciprocal(iws + first, len, invs + first, wws + first);
+                if constexpr (Tev != 0)
                 {
-                    if (!Compare(zFunc, zq, depth[idx]))
+                    GXLanesScale(us + first, wws + first, len);
+                    GXLanesScale(vs + first, wws + first, len);
+                }
+            }
+            s32 fogs[kChunk];
+            if constexpr (Fog)
+            {
+                FogRun(p, zd + first, Persp ? iws + first : nullptr, Persp ? invs + first : nullptr, iwConst, len,
+                       fogs + first);
+            }
+            if constexpr (Tev != 0)
+            {
+                ts.span[st.sampler](*ts.lv[st.sampler], us + first, vs + first, len, tex + first);
+            }
+            if (plain || blended)
+            {
+                // The combine, fog, early depth and the masked write (or the
+                // blend) of the run in one loop without a branch, a failing
+                // pixel writing back what was there.
+                shade.tex = tex + first;
+                for (u32 c = 0; c < 4; c++)
+                {
+                    shade.col[c] = ro >= 0 ? cl[c] + first : nullptr;
+                }
+                shade.w = Persp ? wws + first : nullptr;
+                shade.fog = Fog ? fogs + first : nullptr;
+                shade.z = zEnable ? zd + first : nullptr;
+                shade.zq = tested ? zqs + first : nullptr;
+                shade.pass = tested ? passes + first : nullptr;
+                const u32 passed = GXLanesShade(shade, len, color + base + first, depth + base + first);
+                // Without depth every pixel passes, counted at the draw's location.
+                (zEarly ? m1 : m2) += cnt;
+                (zEarly ? m0 : m3) += passed;
+                pixels += passed;
+                continue;
+            }
+            for (u32 c = 0; c < 4; c++)
+            {
+                if (ro >= 0)
+                {
+                    GXLanesChannel(cl[c], Persp ? wws : nullptr, cnt, rc[c]);
+                }
+                else
+                {
+                    for (u32 j = 0; j < cnt; j++)
                     {
-                        continue;
-                    }
-                    if (zUpdate)
-                    {
-                        depth[idx] = zq;
+                        rc[c][j] = 0;
                     }
                 }
-                m0++;
             }
-            GXTexel out;
-            if constexpr (Tev == 0)
+            if (zEnable)
             {
-                out = GXTexel{rc[0][j], rc[1][j], rc[2][j], rc[3][j]};
+                GXLanesDepth(zd, cnt, zqs);
             }
-            else if constexpr (Tev == 1)
+            for (u32 j = 0; j < cnt; j++)
             {
-                out = tex[j];
+                const u32 idx = base + j;
+                const u32 zq = zEnable ? zqs[j] : 0;
+                if (zEarly)
+                {
+                    m1++;
+                    if (zEnable)
+                    {
+                        if (!Compare(zFunc, zq, depth[idx]))
+                        {
+                            continue;
+                        }
+                        if (zUpdate)
+                        {
+                            depth[idx] = zq;
+                        }
+                    }
+                    m0++;
+                }
+                GXTexel out;
+                if constexpr (Tev == 0)
+                {
+                    out = GXTexel{rc[0][j], rc[1][j], rc[2][j], rc[3][j]};
+                }
+                else if constexpr (Tev == 1)
+                {
+                    out = tex[j];
+                }
+                else
+                {
+                    out.r = Div255(tex[j].r * rc[0][j]);
+                    out.g = Div255(tex[j].g * rc[1][j]);
+                    out.b = Div255(tex[j].b * rc[2][j]);
+                    out.a = Div255(tex[j].a * rc[3][j]);
+                }
+                SpanPixelOut<Fog>(p, out, Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask, blend,
+                                  color, depth, m2, m3, pixels, blendRun != nullptr ? pend : nullptr, npend);
             }
-            else
+            if (npend != 0)
             {
-                out.r = Div255(tex[j].r * rc[0][j]);
-                out.g = Div255(tex[j].g * rc[1][j]);
-                out.b = Div255(tex[j].b * rc[2][j]);
-                out.a = Div255(tex[j].a * rc[3][j]);
+                blendRun(p, pend, npend, color);
+                npend = 0;
             }
-            SpanPixelOut<Fog>(p, out, Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask, blend, color,
-                              depth, m2, m3, pixels, blendRun != nullptr ? pend : nullptr, npend);
-        }
-        if (npend != 0)
-        {
-            blendRun(p, pend, npend, color);
-            npend = 0;
         }
     }
     k.metric[0] += m0;
@@ -582,8 +599,8 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
 // the attributes stepped and the textures sampled a run at a time, every
 // pixel through the TEV interpreter and the general pixel engine.
 template <bool Fog, bool Persp>
-GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, const f32* cur0,
-                             const f32* adx, f64 z, f64 zdx, f64 iw, f64 wdx, f64 iwConst, Counters& k)
+GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt* rows, u32 numRows, const f32* adx,
+                             f64 zdx, f64 wdx, f64 iwConst, Counters& k)
 {
     constexpr u32 kChunk = GX_TEV_SPAN;
     static thread_local GXTexel texS[GX_MAX_TEVSTAGE][kChunk];
@@ -608,10 +625,6 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
     f32 cur[kMaxAttr];
     f64 zd[kChunk];
     f64 iws[kChunk];
-    for (u32 a = 0; a < n; a++)
-    {
-        cur[a] = cur0[a];
-    }
     u32* const color = gGXEfbColor;
     u32* const depth = gGXEfbDepth;
     const bool zEnable = p.zEnable, zEarly = p.zEarly, zUpdate = p.zUpdate;
@@ -621,8 +634,7 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
     const BlendRunFunc blendRun = PickBlendRun(p);
     BlendItem pend[kChunk];
     u32 npend = 0;
-    // The metric counts of the row in four scalars, added to k once: a
-    // scalar count read back as a vector would wait for its store.
+    // The metric counts in four scalars, added to k once (see SpanRow).
     u32 m0 = 0, m1 = 0, m2 = 0, m3 = 0;
     u32 pixels = 0;
     // The common opaque and blended draws end in the lanes as the span
@@ -648,116 +660,125 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
     shade.dstAlphaOn = p.dstAlphaEnable;
     shade.dstAlpha = p.dstAlpha;
     shade.mask = mask;
-    GXLanesDepthStep zw{z, zdx, iw, wdx, zd, Persp ? iws : nullptr};
-    for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
+    for (u32 r = 0; r < numRows; r++)
     {
-        const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
-        StepRun(cur, adx, n, cnt, attr[0], kChunk, &zw);
-        const u32 base = row + u32(x0);
-        // A pixel that fails the early depth test is neither sampled nor
-        // combined: the run is cut to the pixels from the first that
-        // passes to the last.
-        u32 first = 0, end = cnt;
-        if (zEnable && zEarly)
+        const u32 row = rows[r].row;
+        const s64 lo = rows[r].lo, hi = rows[r].hi;
+        for (u32 a = 0; a < n; a++)
         {
-            if (GXLanesDepthSpan(zd, depth + base, cnt, shade.func, first, end, zqs, passes) == 0)
+            cur[a] = rows[r].cur[a];
+        }
+        GXLanesDepthStep zw{rows[r].z, zdx, rows[r].iw, wdx, zd, Persp ? iws : nullptr};
+        for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
+        {
+            const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
+            StepRun(cur, adx, n, cnt, attr[0], kChunk, &zw);
+            const u32 base = row + u32(x0);
+            // A pixel that fails the early depth test is neither sampled nor
+            // combined: the run is cut to the pixels from the first that
+            // passes to the last.
+            u32 first = 0, end = cnt;
+            if (zEnable && zEarly)
             {
-                m1 += cnt;
+                if (GXLanesDepthSpan(zd, depth + base, cnt, shade.func, first, end, zqs, passes) == 0)
+                {
+                    m1 += cnt;
+                    continue;
+                }
+            }
+            const u32 len = end - first;
+            f64 invs[kChunk];
+            if constexpr (Persp)
+            {
+                f32 wws[kChunk];
+                GXLanesReciprocal(iws + first, len, invs + first, wws + first);
+                for (u32 a = 0; a < n; a++)
+                {
+                    GXLanesScale(attr[a] + first, wws + first, len);
+                }
+            }
+            for (u32 i = 0; i < stages; i++)
+            {
+                const GXTevCompiledStage& st = p.tev.stage[i];
+                texOf[i] = texS[i] + first;
+                if (st.sampler < 0)
+                {
+                    continue;
+                }
+                const f32* us = zero;
+                const f32* vs = zero;
+                if (st.texCoord != 0xFF)
+                {
+                    us = attr[p.texOffset + st.texCoord * 2u] + first;
+                    vs = attr[p.texOffset + st.texCoord * 2u + 1] + first;
+                }
+                const u32 si = u32(st.sampler);
+                ts.span[si](*ts.lv[si], us, vs, len, texS[i] + first);
+            }
+            const GXTexel* rasAt[2] = {nullptr, nullptr};
+            for (u32 c = 0; c < 2; c++)
+            {
+                if (rasOf[c] != nullptr)
+                {
+                    for (u32 j = first; j < end; j++)
+                    {
+                        rasS[c][j] = GXTexel{ColorComp(attr[c * 4 + 0][j]), ColorComp(attr[c * 4 + 1][j]),
+                                             ColorComp(attr[c * 4 + 2][j]), ColorComp(attr[c * 4 + 3][j])};
+                    }
+                    rasAt[c] = rasS[c] + first;
+                }
+            }
+            // The combine of the pixels that reach it.
+            GXTevRunSpan(p.tev, len, texOf, rasAt, outS + first);
+            s32 fogs[kChunk];
+            if constexpr (Fog)
+            {
+                FogRun(p, zd + first, Persp ? iws + first : nullptr, Persp ? invs + first : nullptr, iwConst, len,
+                       fogs + first);
+            }
+            if (plain || blended)
+            {
+                shade.tex = outS + first;
+                shade.fog = Fog ? fogs + first : nullptr;
+                shade.z = zEnable ? zd + first : nullptr;
+                shade.zq = zEnable && zEarly ? zqs + first : nullptr;
+                shade.pass = zEnable && zEarly ? passes + first : nullptr;
+                const u32 passed = GXLanesShade(shade, len, color + base + first, depth + base + first);
+                // Without depth every pixel passes, counted at the draw's location.
+                (zEarly ? m1 : m2) += cnt;
+                (zEarly ? m0 : m3) += passed;
+                pixels += passed;
                 continue;
             }
-        }
-        const u32 len = end - first;
-        f64 invs[kChunk];
-        if constexpr (Persp)
-        {
-            f32 wws[kChunk];
-            GXLanesReciprocal(iws + first, len, invs + first, wws + first);
-            for (u32 a = 0; a < n; a++)
+            m1 += cnt - len;
+            for (u32 j = first; j < end; j++)
             {
-                GXLanesScale(attr[a] + first, wws + first, len);
-            }
-        }
-        for (u32 i = 0; i < stages; i++)
-        {
-            const GXTevCompiledStage& st = p.tev.stage[i];
-            texOf[i] = texS[i] + first;
-            if (st.sampler < 0)
-            {
-                continue;
-            }
-            const f32* us = zero;
-            const f32* vs = zero;
-            if (st.texCoord != 0xFF)
-            {
-                us = attr[p.texOffset + st.texCoord * 2u] + first;
-                vs = attr[p.texOffset + st.texCoord * 2u + 1] + first;
-            }
-            const u32 si = u32(st.sampler);
-            ts.span[si](*ts.lv[si], us, vs, len, texS[i] + first);
-        }
-        const GXTexel* rasAt[2] = {nullptr, nullptr};
-        for (u32 c = 0; c < 2; c++)
-        {
-            if (rasOf[c] != nullptr)
-            {
-                for (u32 j = first; j < end; j++)
+                const u32 idx = base + j;
+                const u32 zq = zEnable ? DepthToZ(zd[j]) : 0;
+                if (zEarly)
                 {
-                    rasS[c][j] = GXTexel{ColorComp(attr[c * 4 + 0][j]), ColorComp(attr[c * 4 + 1][j]),
-                                         ColorComp(attr[c * 4 + 2][j]), ColorComp(attr[c * 4 + 3][j])};
+                    m1++;
+                    if (zEnable)
+                    {
+                        if (!Compare(zFunc, zq, depth[idx]))
+                        {
+                            continue;
+                        }
+                        if (zUpdate)
+                        {
+                            depth[idx] = zq;
+                        }
+                    }
+                    m0++;
                 }
-                rasAt[c] = rasS[c] + first;
+                SpanPixelOut<Fog>(p, outS[j], Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask, blend,
+                                  color, depth, m2, m3, pixels, blendRun != nullptr ? pend : nullptr, npend);
             }
-        }
-        // The combine of the pixels that reach it.
-        GXTevRunSpan(p.tev, len, texOf, rasAt, outS + first);
-        s32 fogs[kChunk];
-        if constexpr (Fog)
-        {
-            FogRun(p, zd + first, Persp ? iws + first : nullptr, Persp ? invs + first : nullptr, iwConst, len,
-                   fogs + first);
-        }
-        if (plain || blended)
-        {
-            shade.tex = outS + first;
-            shade.fog = Fog ? fogs + first : nullptr;
-            shade.z = zEnable ? zd + first : nullptr;
-            shade.zq = zEnable && zEarly ? zqs + first : nullptr;
-            shade.pass = zEnable && zEarly ? passes + first : nullptr;
-            const u32 passed = GXLanesShade(shade, len, color + base + first, depth + base + first);
-            // Without depth every pixel passes, counted at the draw's location.
-            (zEarly ? m1 : m2) += cnt;
-            (zEarly ? m0 : m3) += passed;
-            pixels += passed;
-            continue;
-        }
-        m1 += cnt - len;
-        for (u32 j = first; j < end; j++)
-        {
-            const u32 idx = base + j;
-            const u32 zq = zEnable ? DepthToZ(zd[j]) : 0;
-            if (zEarly)
+            if (npend != 0)
             {
-                m1++;
-                if (zEnable)
-                {
-                    if (!Compare(zFunc, zq, depth[idx]))
-                    {
-                        continue;
-                    }
-                    if (zUpdate)
-                    {
-                        depth[idx] = zq;
-                    }
-                }
-                m0++;
+                blendRun(p, pend, npend, color);
+                npend = 0;
             }
-            SpanPixelOut<Fog>(p, outS[j], Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask, blend,
-                              color, depth, m2, m3, pixels, blendRun != nullptr ? pend : nullptr, npend);
-        }
-        if (npend != 0)
-        {
-            blendRun(p, pend, npend, color);
-            npend = 0;
         }
     }
     k.metric[0] += m0;
