@@ -305,13 +305,13 @@ template <bool Fog>
     pixels++;
 }
 
-// One row of a span-kind draw, the same bytes and counts as ShadePixel
-// gives pixel by pixel: the attributes step as in the general loop, the
-// texture is sampled a run at a time, and each pixel then goes through the
-// general pixel engine (depth at its location, fog, alpha compare, blend,
-// destination alpha, write mask) with the one stage's combine written out.
-// Sampling before the early depth test changes nothing: a sample has no
-// effect but its value.
+// Rows of a span-kind draw, one after the other, the same bytes and counts
+// as ShadePixel gives pixel by pixel: the attributes step as in the
+// general loop, the texture is sampled a run at a time, and each pixel
+// then goes through the general pixel engine (depth at its location, fog,
+// alpha compare, blend, destination alpha, write mask) with the one
+// stage's combine written out. Sampling before the early depth test
+// changes nothing: a sample has no effect but its value.
 template <u8 Tev, bool Fog, bool Persp>
 GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt* rows, u32 numRows, const f32* adx,
                           f64 zdx, f64 wdx, f64 iwConst, Counters& k)
@@ -594,7 +594,7 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
     k.pixels += pixels;
 }
 
-// One row of a draw with any texture stages and combine, no indirect
+// Rows of a draw with any texture stages and combine, no indirect
 // stages and no level blending: the general path's bytes and counts with
 // the attributes stepped and the textures sampled a run at a time, every
 // pixel through the TEV interpreter and the general pixel engine.
