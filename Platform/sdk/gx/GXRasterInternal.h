@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+struct GXLanesDepthStep;
+
 namespace gxraster
 {
 constexpr s32 kSub = 16;         // sub-pixel steps per pixel
@@ -161,6 +163,26 @@ inline s64 FloorDiv(s64 a, s64 b)
 inline s64 CeilDiv(s64 a, s64 b)
 {
     return -FloorDiv(-a, b);
+}
+
+// FloorDiv(a, b) for b > 0 and |a| < 2^53 through invB = 1 / b, without a
+// division: the product, truncated, is within one of the quotient, put
+// right by the remainder, which is left in r (0 <= r < b).
+inline s64 FloorDivBy(s64 a, s64 b, f64 invB, s64& r)
+{
+    s64 q = s64(f64(a) * invB);
+    r = a - q * b;
+    while (r < 0)
+    {
+        q--;
+        r += b;
+    }
+    while (r >= b)
+    {
+        q++;
+        r -= b;
+    }
+    return q;
 }
 
 // The compare functions are masks of "less" (1), "equal" (2) and
@@ -420,11 +442,30 @@ inline s32 FogAmount(const Pipe& p, f64 depth, f64 invW)
 
 // ---- the row loops of the common configurations (GXRasterSpan.cpp) ----------------
 
-using SpanRowFunc = void (*)(const Pipe&, const TriSamplers&, u32, s64, s64, const f32*, const f32*, f64, f64, f64, f64,
-                             f64, Counters&);
+// A row of a triangle for the row loops: its first pixel (row times the
+// frame buffer's width), its first and last column, and the attributes,
+// depth and 1/w at its first pixel.
+struct SpanRowAt
+{
+    u32 row;
+    s64 lo, hi;
+    f64 z, iw;
+    f32 cur[kMaxAttr];
+};
+
+// Draws rows of a triangle one after the other, the state's set-up done
+// once for them: (pipe, samplers, rows, row count, attribute steps a
+// pixel, depth and 1/w steps a pixel, 1/w of a triangle without
+// perspective, counts).
+using SpanRowFunc = void (*)(const Pipe&, const TriSamplers&, const SpanRowAt*, u32, const f32*, f64, f64, f64,
+                             Counters&);
 
 template <bool Persp>
 SpanRowFunc PickSpanRow(u8 kind);
+
+// Steps a run's attributes, depth and 1/w as GXLanesStep does (the same
+// contract, the same bits), in lanes that need no transposition.
+void StepRun(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride, GXLanesDepthStep* zs);
 
 // ---- recorded triangles ------------------------------------------------------------
 
@@ -441,11 +482,26 @@ struct Edge
     bool inclusive;
 };
 
+// An edge's first or last pixel on a row, stepped from row to row (see
+// DrawTri): the edge function's constant at row 0 and its step a row, and
+// the step's quotient and remainder by the divisor, worked out once.
+struct EdgeRows
+{
+    s64 K0, dK; // the edge function's constant at row 0, its step a row
+    s64 d;      // the divisor, 16 |dy|
+    s64 qd, rd; // floor(dN / d) and dN mod d for N's step dN
+    s64 sign, off;
+    f64 invD; // 1 / d, for the quotient where a band starts
+    u8 side;  // 0 horizontal, 1 bounds the row on the left, 2 on the right
+    bool inclusive;
+};
+
 // What a recorded triangle's vertices give its rows: worked out where the
 // triangle is first drawn (SetUpPlanes).
 struct TriPlanes
 {
     SpanRowFunc spanRow;
+    EdgeRows edge[3];
     bool persp;
     f64 iwConst;  // 1/w of a triangle without perspective
     f64 fx0, fy0; // vertex 0, the planes' origin

@@ -278,7 +278,6 @@ void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
     const TriPlanes& q = EnsureSetUp(t, scratch);
     const Pipe& p = *t.p;
     const TriSamplers& ts = q.ts;
-    const Edge* const e = t.e;
     const u32 n = p.numAttr;
     const f32* const a0 = q.a0;
     const f32* const adx = q.adx;
@@ -289,57 +288,52 @@ void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
     const f64 wdx = q.wdx, wdy = q.wdy;
     const bool persp = q.persp;
     const SpanRowFunc spanRow = q.spanRow;
+    // Each edge's function at the centre of a row's pixel px is
+    // E(px) = K - 16 dy px, K stepping by 16 dx a row. The first or last
+    // pixel inside it is sign * floor(N / d) + off, with N = K on an
+    // inclusive edge and -K on the others: the quotient and remainder are
+    // carried from row to row (exact; where the rows start the quotient is
+    // taken through the divisor's reciprocal, no division).
+    struct Step
     {
-        // Each edge's function at the centre of a row's pixel px is
-        // E(px) = K - 16 dy px, K stepping by 16 dx a row. The first or last
-        // pixel inside it is sign * floor(N / d) + off, with N = K on an
-        // inclusive edge and -K on the others: the quotient and remainder
-        // are carried from row to row (exact, one division an edge where
-        // the rows start, none a row).
-        struct Step
+        s64 K;    // the edge function's constant on the row
+        s64 q, r; // floor(N / d) and N mod d
+    } st[3];
+    const EdgeRows* const er = q.edge;
+    for (int i = 0; i < 3; i++)
+    {
+        const EdgeRows& x = er[i];
+        Step& y = st[i];
+        y.K = x.K0 + rowBegin * x.dK;
+        if (x.side == 0)
         {
-            s64 K, dK;   // the edge function's constant, its step a row
-            s64 q, r, d; // floor(N / d) and N mod d
-            s64 qd, rd;  // the quotient and remainder of N's step
-            s64 sign, off;
-        } st[3];
-        for (int i = 0; i < 3; i++)
-        {
-            const Edge& ed = e[i];
-            Step& x = st[i];
-            const s64 Yc = rowBegin * kSub + kSub / 2;
-            x.K = ed.dx * (Yc - ed.y0) - ed.dy * (kSub / 2 - ed.x0);
-            x.dK = ed.dx * kSub;
-            if (ed.dy == 0)
-            {
-                continue;
-            }
-            x.d = kSub * (ed.dy < 0 ? -ed.dy : ed.dy);
-            const s64 N = ed.inclusive ? x.K : -x.K;
-            const s64 dN = ed.inclusive ? x.dK : -x.dK;
-            x.q = FloorDiv(N, x.d);
-            x.r = N - x.q * x.d;
-            x.qd = FloorDiv(dN, x.d);
-            x.rd = dN - x.qd * x.d;
-            x.sign = (ed.dy < 0) == ed.inclusive ? -1 : 1;
-            x.off = ed.inclusive ? 0 : (ed.dy < 0 ? 1 : -1);
+            continue;
         }
+        // |K| < 2^41 inside the guard band.
+        y.q = FloorDivBy(x.inclusive ? y.K : -y.K, x.d, x.invD, y.r);
+    }
+    {
+        // The row loop takes the rows of a band at once.
+        constexpr u32 kBatch = 4;
+        SpanRowAt batch[kBatch];
+        u32 batched = 0;
         for (s64 py = rowBegin; py < rowEnd; py++)
         {
             s64 lo = bx0, hi = bx1;
             bool empty = false;
+#pragma GCC unroll 3
             for (int i = 0; i < 3; i++)
             {
-                const Edge& ed = e[i];
-                Step& x = st[i];
-                if (ed.dy == 0)
+                const EdgeRows& x = er[i];
+                Step& y = st[i];
+                if (x.side == 0)
                 {
-                    empty = empty || (ed.inclusive ? x.K < 0 : x.K <= 0);
-                    x.K += x.dK;
+                    empty = empty || (x.inclusive ? y.K < 0 : y.K <= 0);
+                    y.K += x.dK;
                     continue;
                 }
-                const s64 m = x.sign * x.q + x.off;
-                if (ed.dy < 0)
+                const s64 m = x.sign * y.q + x.off;
+                if (x.side == 1)
                 {
                     lo = m > lo ? m : lo;
                 }
@@ -347,12 +341,12 @@ void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
                 {
                     hi = m < hi ? m : hi;
                 }
-                x.q += x.qd;
-                x.r += x.rd;
-                if (x.r >= x.d)
+                y.q += x.qd;
+                y.r += x.rd;
+                if (y.r >= x.d)
                 {
-                    x.r -= x.d;
-                    x.q++;
+                    y.r -= x.d;
+                    y.q++;
                 }
             }
             if (empty || lo > hi)
@@ -361,7 +355,8 @@ void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
             }
             const f64 cx = f64(lo) + 0.5 - fx0;
             const f64 cy = f64(py) + 0.5 - fy0;
-            f32 cur[kMaxAttr];
+            f32 own[kMaxAttr];
+            f32* const cur = spanRow != nullptr ? batch[batched].cur : own;
             for (u32 k = 0; k < n; k++)
             {
                 cur[k] = f32(a0[k] + adx[k] * cx + ady[k] * cy);
@@ -370,8 +365,17 @@ void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
             const u32 row = u32(py) * GX_EFB_WIDTH;
             if (spanRow != nullptr)
             {
-                const f64 iw = persp ? q.w0 + wdx * cx + wdy * cy : 0.0;
-                spanRow(p, ts, row, lo, hi, cur, adx, z, zdx, iw, wdx, q.iwConst, k);
+                SpanRowAt& at = batch[batched++];
+                at.row = row;
+                at.lo = lo;
+                at.hi = hi;
+                at.z = z;
+                at.iw = persp ? q.w0 + wdx * cx + wdy * cy : 0.0;
+                if (batched == kBatch)
+                {
+                    spanRow(p, ts, batch, batched, adx, zdx, wdx, q.iwConst, k);
+                    batched = 0;
+                }
             }
             else if (!persp)
             {
@@ -403,6 +407,10 @@ void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
                     iw += wdx;
                 }
             }
+        }
+        if (batched != 0)
+        {
+            spanRow(p, ts, batch, batched, adx, zdx, wdx, q.iwConst, k);
         }
     }
 }

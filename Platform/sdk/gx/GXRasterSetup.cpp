@@ -205,6 +205,31 @@ void SetUpPlanes(const Tri& t, TriPlanes& q)
     q.wdx = persp ? ((w[1] - w[0]) * fy2 - (w[2] - w[0]) * fy1) / area : 0.0;
     q.wdy = persp ? ((w[2] - w[0]) * fx1 - (w[1] - w[0]) * fx2) / area : 0.0;
 
+    // The edges' row steps (DrawTri).
+    for (int i = 0; i < 3; i++)
+    {
+        const Edge& ed = t.e[i];
+        EdgeRows& x = q.edge[i];
+        x.inclusive = ed.inclusive;
+        x.K0 = ed.dx * (kSub / 2 - ed.y0) - ed.dy * (kSub / 2 - ed.x0);
+        x.dK = ed.dx * kSub;
+        x.side = ed.dy == 0 ? 0 : (ed.dy < 0 ? 1 : 2);
+        if (ed.dy == 0)
+        {
+            x.d = 1;
+            x.qd = x.rd = x.sign = x.off = 0;
+            x.invD = 1.0;
+            continue;
+        }
+        x.d = kSub * (ed.dy < 0 ? -ed.dy : ed.dy);
+        const s64 dN = ed.inclusive ? x.dK : -x.dK;
+        x.qd = FloorDiv(dN, x.d);
+        x.rd = dN - x.qd * x.d;
+        x.sign = (ed.dy < 0) == ed.inclusive ? -1 : 1;
+        x.off = ed.inclusive ? 0 : (ed.dy < 0 ? 1 : -1);
+        x.invD = 1.0 / f64(x.d);
+    }
+
     TriSamplers& ts = q.ts;
     if (p.anyTexture)
     {

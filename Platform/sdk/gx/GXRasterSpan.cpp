@@ -13,10 +13,154 @@
 
 #include <algorithm>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define GX_STEP_AVX2 1
+#else
+#define GX_STEP_AVX2 0
+#endif
+
 namespace gxraster
 {
 namespace
 {
+#if GX_STEP_AVX2
+// Read at static initialisation, so the processor's features are read first.
+const bool kStepAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+// The attributes stepped two to a register, four pixels of each: lanes 0-3
+// hold attribute a at pixels j .. j + 3, lanes 4-7 attribute a + 1. Four
+// additions of the step take every lane four pixels on, each lane adding
+// exactly what the pixel loop adds between those pixels, so the values are
+// the loop's to the bit; the halves go to the rows of out as they are, with
+// nothing to transpose. Depth and 1/w go two pixels to a register the same
+// way ([z j, z j + 1, 1/w j, 1/w j + 1]). Stepping K attributes and depth
+// takes (K + 1) / 2 + 1 additions a pixel, in chains that overlap.
+template <u32 K, bool Z>
+__attribute__((target("avx2"))) void StepPairsAvx2(f32* cur, const f32* d, u32 n, f32* out, u32 stride,
+                                                   GXLanesDepthStep* zs)
+{
+    constexpr u32 P = (K + 1) / 2;
+    __m256 r[P > 0 ? P : 1], dd[P > 0 ? P : 1];
+    f32* o[K > 0 ? K : 1];
+#pragma GCC unroll 8
+    for (u32 a = 0; a < K; a++)
+    {
+        o[a] = out + size_t(a) * stride;
+    }
+#pragma GCC unroll 4
+    for (u32 i = 0; i < P; i++)
+    {
+        const f32 x = cur[2 * i], y = 2 * i + 1 < K ? cur[2 * i + 1] : 0.0f;
+        const f32 dx = d[2 * i], dy = 2 * i + 1 < K ? d[2 * i + 1] : 0.0f;
+        dd[i] = _mm256_setr_ps(dx, dx, dx, dx, dy, dy, dy, dy);
+        // Lane k of each half takes k steps.
+        __m256 v = _mm256_setr_ps(x, x, x, x, y, y, y, y);
+        v = _mm256_blend_ps(v, _mm256_add_ps(v, dd[i]), 0xEE);
+        v = _mm256_blend_ps(v, _mm256_add_ps(v, dd[i]), 0xCC);
+        r[i] = _mm256_blend_ps(v, _mm256_add_ps(v, dd[i]), 0x88);
+    }
+    __m256d zr = _mm256_setzero_pd(), zd = _mm256_setzero_pd();
+    f64* zo = nullptr;
+    f64* wo = nullptr;
+    if constexpr (Z)
+    {
+        zr = _mm256_setr_pd(zs->z, zs->z + zs->dz, zs->iw, zs->iw + zs->diw);
+        zd = _mm256_setr_pd(zs->dz, zs->dz, zs->diw, zs->diw);
+        zo = zs->zOut;
+        wo = zs->iwOut;
+    }
+    u32 j = 0;
+    for (; j + 4 <= n; j += 4)
+    {
+#pragma GCC unroll 4
+        for (u32 i = 0; i < P; i++)
+        {
+            _mm_storeu_ps(o[2 * i] + j, _mm256_castps256_ps128(r[i]));
+            if (2 * i + 1 < K)
+            {
+                _mm_storeu_ps(o[2 * i + 1] + j, _mm256_extractf128_ps(r[i], 1));
+            }
+            r[i] = _mm256_add_ps(r[i], dd[i]);
+            r[i] = _mm256_add_ps(r[i], dd[i]);
+            r[i] = _mm256_add_ps(r[i], dd[i]);
+            r[i] = _mm256_add_ps(r[i], dd[i]);
+        }
+        if constexpr (Z)
+        {
+#pragma GCC unroll 2
+            for (u32 h = 0; h < 4; h += 2)
+            {
+                _mm_storeu_pd(zo + j + h, _mm256_castpd256_pd128(zr));
+                if (wo != nullptr)
+                {
+                    _mm_storeu_pd(wo + j + h, _mm256_extractf128_pd(zr, 1));
+                }
+                zr = _mm256_add_pd(zr, zd);
+                zr = _mm256_add_pd(zr, zd);
+            }
+        }
+    }
+    // The last pixels, then what the values are n steps on: the lane that
+    // many pixels past the last whole group of four (or two).
+    const u32 rem = n - j;
+    const __m128i m = _mm_cmpgt_epi32(_mm_set1_epi32(s32(rem)), _mm_setr_epi32(0, 1, 2, 3));
+#pragma GCC unroll 4
+    for (u32 i = 0; i < P; i++)
+    {
+        alignas(32) f32 t[8];
+        _mm256_store_ps(t, r[i]);
+        if (rem != 0)
+        {
+            _mm_maskstore_ps(o[2 * i] + j, m, _mm256_castps256_ps128(r[i]));
+            if (2 * i + 1 < K)
+            {
+                _mm_maskstore_ps(o[2 * i + 1] + j, m, _mm256_extractf128_ps(r[i], 1));
+            }
+        }
+        cur[2 * i] = t[rem];
+        if (2 * i + 1 < K)
+        {
+            cur[2 * i + 1] = t[4 + rem];
+        }
+    }
+    if constexpr (Z)
+    {
+        u32 left = rem;
+        if (left >= 2)
+        {
+            _mm_storeu_pd(zo + j, _mm256_castpd256_pd128(zr));
+            if (wo != nullptr)
+            {
+                _mm_storeu_pd(wo + j, _mm256_extractf128_pd(zr, 1));
+            }
+            zr = _mm256_add_pd(zr, zd);
+            zr = _mm256_add_pd(zr, zd);
+            j += 2;
+            left -= 2;
+        }
+        alignas(32) f64 t[4];
+        _mm256_store_pd(t, zr);
+        if (left != 0)
+        {
+            zo[j] = t[0];
+            if (wo != nullptr)
+            {
+                wo[j] = t[2];
+            }
+        }
+        zs->z = t[left];
+        zs->iw = t[2 + left];
+    }
+}
+
+using StepPairsFunc = void (*)(f32*, const f32*, u32, f32*, u32, GXLanesDepthStep*);
+
+template <bool Z>
+constexpr StepPairsFunc kStepPairs[9] = {StepPairsAvx2<0, Z>, StepPairsAvx2<1, Z>, StepPairsAvx2<2, Z>,
+                                         StepPairsAvx2<3, Z>, StepPairsAvx2<4, Z>, StepPairsAvx2<5, Z>,
+                                         StepPairsAvx2<6, Z>, StepPairsAvx2<7, Z>, StepPairsAvx2<8, Z>};
+#endif
 // FogAmount for a run of pixels: the linear modes in vector lanes (the same
 // operations in the same order; MAXPD gives its second operand for a NaN as
 // the clamp's select does), the exponential ones pixel by pixel. iws is
@@ -24,6 +168,25 @@ namespace
 // invs, when given, holds 1 / iws, worked out already by the caller.
 GX_SPAN_LOOP void FogRun(const Pipe& p, const f64* zd, const f64* iws, const f64* invs, f64 iwConst, u32 cnt, s32* out)
 {
+    if (!p.fogOrtho && iws == nullptr && invs == nullptr)
+    {
+        // One 1/w over the run and the fog taken from the eye distance
+        // alone: one amount, worked out as for each pixel.
+        s32 f;
+#if defined(__SSE2__)
+        if (p.fogMode == 1)
+        {
+            const f64 ze = iwConst > 0.0 ? 1.0 / iwConst : 1.0e30;
+            GXLanesFogLinear(&ze, nullptr, 1, p.fogStart, p.fogScale, &f);
+        }
+        else
+#endif
+        {
+            f = FogAmount(p, 0.0, iwConst);
+        }
+        std::fill_n(out, cnt, f);
+        return;
+    }
     u32 j = 0;
 #if defined(__SSE2__)
     if (p.fogMode == 1)
@@ -88,7 +251,7 @@ template <bool Fog>
 // With a run blend (pend not null) the pixel waits in pend for it instead.
 [[gnu::always_inline]] inline void SpanPixelOut(const Pipe& p, GXTexel out, s32 fog, u32 idx, u32 zq, bool zEnable,
                                                 bool zEarly, bool zUpdate, u8 zFunc, u32 mask, BlendFunc blend,
-                                                u32* color, u32* depth, u32* m, u32& pixels, BlendItem* pend,
+                                                u32* color, u32* depth, u32& m2, u32& m3, u32& pixels, BlendItem* pend,
                                                 u32& npend)
 {
     if constexpr (Fog)
@@ -104,7 +267,7 @@ template <bool Fog>
     }
     if (!zEarly)
     {
-        m[2]++;
+        m2++;
         if (zEnable)
         {
             if (!Compare(zFunc, zq, depth[idx]))
@@ -116,7 +279,7 @@ template <bool Fog>
                 depth[idx] = zq;
             }
         }
-        m[3]++;
+        m3++;
     }
     if (pend != nullptr)
     {
@@ -142,16 +305,16 @@ template <bool Fog>
     pixels++;
 }
 
-// One row of a span-kind draw, the same bytes and counts as ShadePixel
-// gives pixel by pixel: the attributes step as in the general loop, the
-// texture is sampled a run at a time, and each pixel then goes through the
-// general pixel engine (depth at its location, fog, alpha compare, blend,
-// destination alpha, write mask) with the one stage's combine written out.
-// Sampling before the early depth test changes nothing: a sample has no
-// effect but its value.
+// Rows of a span-kind draw, one after the other, the same bytes and counts
+// as ShadePixel gives pixel by pixel: the attributes step as in the
+// general loop, the texture is sampled a run at a time, and each pixel
+// then goes through the general pixel engine (depth at its location, fog,
+// alpha compare, blend, destination alpha, write mask) with the one
+// stage's combine written out. Sampling before the early depth test
+// changes nothing: a sample has no effect but its value.
 template <u8 Tev, bool Fog, bool Persp>
-GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, const f32* cur, const f32* adx,
-                          f64 z, f64 zdx, f64 iw, f64 wdx, f64 iwConst, Counters& k)
+GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt* rows, u32 numRows, const f32* adx,
+                          f64 zdx, f64 wdx, f64 iwConst, Counters& k)
 {
     using gxtev::Div255;
     const GXTevCompiledStage& st = p.tev.stage[0];
@@ -169,30 +332,85 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
     u32* const color = gGXEfbColor;
     u32* const depth = gGXEfbDepth;
     const u32 tu = Tev != 0 ? p.texOffset + st.texCoord * 2u : 0;
-    f32 u = Tev != 0 ? cur[tu] : 0.0f, v = Tev != 0 ? cur[tu + 1] : 0.0f;
     const f32 du = Tev != 0 ? adx[tu] : 0.0f, dv = Tev != 0 ? adx[tu + 1] : 0.0f;
-    f32 col[4] = {0.0f, 0.0f, 0.0f, 0.0f}, dcol[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    f32 dcol[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     if (ro >= 0)
     {
         for (u32 c = 0; c < 4; c++)
         {
-            col[c] = cur[ro + c];
             dcol[c] = adx[ro + c];
         }
     }
     const bool zEnable = p.zEnable, zEarly = p.zEarly, zUpdate = p.zUpdate;
     const u8 zFunc = p.zFunc;
     const u32 mask = p.writeMask;
+    // One colour and one depth over a row, a test every pixel passes, no
+    // blend or alpha compare: a masked fill (the colour full-screen passes,
+    // and the clears drawn as flat quads). In perspective the colour is one
+    // only where 1/w does not change along the row.
+    bool fill = false;
     if constexpr (Tev == 0 && !Fog)
     {
-        // One colour and one depth over the row, a test every pixel passes,
-        // no blend or alpha compare: a masked fill (the colour full-screen
-        // passes, and the clears drawn as flat quads). In perspective the
-        // colour is one only where 1/w does not change along the row.
         const bool flat = ro < 0 || ((dcol[0] == 0.0f && dcol[1] == 0.0f && dcol[2] == 0.0f && dcol[3] == 0.0f) &&
                                      (!Persp || wdx == 0.0));
         const bool anyDepth = !zEnable || (zFunc >= GX_ALWAYS && (!zUpdate || zdx == 0.0));
-        if (flat && anyDepth && p.blendType == GX_BM_NONE && !p.alphaTest)
+        fill = flat && anyDepth && p.blendType == GX_BM_NONE && !p.alphaTest;
+    }
+    const BlendFunc blend = PickBlend(p);
+    const BlendRunFunc blendRun = PickBlendRun(p);
+    BlendItem pend[kChunk];
+    u32 npend = 0;
+    // The metric counts of the rows in four scalars, added to k once: a
+    // scalar count read back as a vector would wait for its store.
+    u32 m0 = 0, m1 = 0, m2 = 0, m3 = 0;
+    u32 pixels = 0;
+    // The common opaque draws: early depth (or none), no alpha compare,
+    // blend or constant destination alpha, fogged or not.
+    const bool plain = (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_NONE && !p.dstAlphaEnable;
+    // And the blended ones: factor blending after the early depth test.
+    const bool blended =
+        (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_BLEND && p.blendSrc < 8 && p.blendDst < 8;
+    u32 zqs[kChunk];
+    u32 passes[kChunk];
+    // The stepped attributes' steps, in the order of stepped.
+    const f32 adv[6] = {du, dv, dcol[0], dcol[1], dcol[2], dcol[3]};
+    const u32 firstStepped = Tev != 0 ? 0 : 2;
+    const u32 numStepped = (ro >= 0 ? 6 : 2) - firstStepped;
+    // Every field set one by one (the runs' pointers again before each
+    // use), without zeroing the whole record first.
+    GXLanesShadeRun shade;
+    shade.tex = nullptr;
+    shade.w = nullptr;
+    shade.fog = nullptr;
+    shade.col[0] = shade.col[1] = shade.col[2] = shade.col[3] = nullptr;
+    shade.z = nullptr;
+    shade.zq = shade.pass = nullptr;
+    shade.tev = Tev;
+    shade.fogColor = p.fogColor;
+    shade.func = zFunc > GX_ALWAYS ? u32(GX_ALWAYS) : u32(zFunc);
+    shade.zUpdate = zUpdate;
+    shade.blend = blended;
+    shade.srcFactor = p.blendSrc;
+    shade.dstFactor = p.blendDst;
+    shade.dstAlphaOn = p.dstAlphaEnable;
+    shade.dstAlpha = p.dstAlpha;
+    shade.mask = mask;
+    for (u32 r = 0; r < numRows; r++)
+    {
+        const u32 row = rows[r].row;
+        const s64 lo = rows[r].lo, hi = rows[r].hi;
+        const f32* const cur = rows[r].cur;
+        const f64 z = rows[r].z, iw = rows[r].iw;
+        const f32 u = Tev != 0 ? cur[tu] : 0.0f, v = Tev != 0 ? cur[tu + 1] : 0.0f;
+        f32 col[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        if (ro >= 0)
+        {
+            for (u32 c = 0; c < 4; c++)
+            {
+                col[c] = cur[ro + c];
+            }
+        }
+        if (fill)
         {
             u32 c = 0;
             if (ro >= 0)
@@ -231,186 +449,158 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo,
             k.metric[zEarly ? 1 : 2] += total;
             k.metric[zEarly ? 0 : 3] += total;
             k.pixels += total;
-            return;
-        }
-    }
-    const BlendFunc blend = PickBlend(p);
-    const BlendRunFunc blendRun = PickBlendRun(p);
-    BlendItem pend[kChunk];
-    u32 npend = 0;
-    u32 m[4] = {0, 0, 0, 0};
-    u32 pixels = 0;
-    // The common opaque draws: early depth (or none), no alpha compare,
-    // blend or constant destination alpha, fogged or not.
-    const bool plain = (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_NONE && !p.dstAlphaEnable;
-    // And the blended ones: factor blending after the early depth test.
-    const bool blended =
-        (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_BLEND && p.blendSrc < 8 && p.blendDst < 8;
-    u32 zqs[kChunk];
-    u32 passes[kChunk];
-    // The stepped attributes' values and steps, in the order of stepped.
-    f32 at[6] = {u, v, col[0], col[1], col[2], col[3]};
-    const f32 adv[6] = {du, dv, dcol[0], dcol[1], dcol[2], dcol[3]};
-    const u32 firstStepped = Tev != 0 ? 0 : 2;
-    const u32 numStepped = (ro >= 0 ? 6 : 2) - firstStepped;
-    GXLanesShadeRun shade{};
-    shade.tev = Tev;
-    shade.fogColor = p.fogColor;
-    shade.func = zFunc > GX_ALWAYS ? u32(GX_ALWAYS) : u32(zFunc);
-    shade.zUpdate = zUpdate;
-    shade.blend = blended;
-    shade.srcFactor = p.blendSrc;
-    shade.dstFactor = p.blendDst;
-    shade.dstAlphaOn = p.dstAlphaEnable;
-    shade.dstAlpha = p.dstAlpha;
-    shade.mask = mask;
-    GXLanesDepthStep zw{z, zdx, iw, wdx, zd, Persp ? iws : nullptr};
-    for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
-    {
-        const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
-        // The stepped attributes, depth and 1/w, each added up pixel by
-        // pixel as the general loop does, all in one loop so that their
-        // chains of additions overlap; then the divisions, products and
-        // conversions of the run in loops without a carried value.
-        GXLanesStep(at + firstStepped, adv + firstStepped, numStepped, cnt, stepped[firstStepped], kChunk, &zw);
-        const u32 base = row + u32(x0);
-        // Under the early depth test a pixel that fails it is neither
-        // sampled nor written: the run of a textured draw is cut to the
-        // pixels from the first that passes to the last, and a run where
-        // none passes ends here.
-        u32 first = 0, end = cnt;
-        const bool tested = Tev != 0 && (plain || blended) && zEnable && zEarly;
-        if (tested)
-        {
-            if (GXLanesDepthSpan(zd, depth + base, cnt, shade.func, first, end, zqs, passes) == 0)
-            {
-                m[1] += cnt;
-                continue;
-            }
-        }
-        const u32 len = end - first;
-        f32 wws[kChunk];
-        f64 invs[kChunk]; // 1 / iws, for the attributes and perspective fog
-        if constexpr (Persp)
-        {
-            // 1/w of 0 is taken as 0 (the quotient, infinite, unused; the
-            // fog takes such a pixel as infinitely far whatever invs holds).
-            GXLanesReciprocal(iws + first, len, invs + first, wws + first);
-            if constexpr (Tev != 0)
-            {
-                GXLanesScale(us + first, wws + first, len);
-                GXLanesScale(vs + first, wws + first, len);
-            }
-        }
-        s32 fogs[kChunk];
-        if constexpr (Fog)
-        {
-            FogRun(p, zd + first, Persp ? iws + first : nullptr, Persp ? invs + first : nullptr, iwConst, len,
-                   fogs + first);
-        }
-        if constexpr (Tev != 0)
-        {
-            ts.span[st.sampler](*ts.lv[st.sampler], us + first, vs + first, len, tex + first);
-        }
-        if (plain || blended)
-        {
-            // The combine, fog, early depth and the masked write (or the
-            // blend) of the run in one loop without a branch, a failing
-            // pixel writing back what was there.
-            shade.tex = tex + first;
-            for (u32 c = 0; c < 4; c++)
-            {
-                shade.col[c] = ro >= 0 ? cl[c] + first : nullptr;
-            }
-            shade.w = Persp ? wws + first : nullptr;
-            shade.fog = Fog ? fogs + first : nullptr;
-            shade.z = zEnable ? zd + first : nullptr;
-            shade.zq = tested ? zqs + first : nullptr;
-            shade.pass = tested ? passes + first : nullptr;
-            const u32 passed = GXLanesShade(shade, len, color + base + first, depth + base + first);
-            // Without depth every pixel passes, counted at the draw's location.
-            m[zEarly ? 1 : 2] += cnt;
-            m[zEarly ? 0 : 3] += passed;
-            pixels += passed;
             continue;
         }
-        for (u32 c = 0; c < 4; c++)
+        // The stepped attributes' values, in the order of stepped.
+        f32 at[6] = {u, v, col[0], col[1], col[2], col[3]};
+        GXLanesDepthStep zw{z, zdx, iw, wdx, zd, Persp ? iws : nullptr};
+        for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
         {
-            if (ro >= 0)
+            const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
+            // The stepped attributes, depth and 1/w, each added up pixel by
+            // pixel as the general loop does, all in one loop so that their
+            // chains of additions overlap; then the divisions, products and
+            // conversions of the run in loops without a carried value.
+            StepRun(at + firstStepped, adv + firstStepped, numStepped, cnt, stepped[firstStepped], kChunk, &zw);
+            const u32 base = row + u32(x0);
+            // Under the early depth test a pixel that fails it is neither
+            // sampled nor written: the run of a textured draw is cut to the
+            // pixels from the first that passes to the last, and a run where
+            // none passes ends here.
+            u32 first = 0, end = cnt;
+            const bool tested = Tev != 0 && (plain || blended) && zEnable && zEarly;
+            if (tested)
             {
-                GXLanesChannel(cl[c], Persp ? wws : nullptr, cnt, rc[c]);
-            }
-            else
-            {
-                for (u32 j = 0; j < cnt; j++)
+                if (GXLanesDepthSpan(zd, depth + base, cnt, shade.func, first, end, zqs, passes) == 0)
                 {
-                    rc[c][j] = 0;
+                    m1 += cnt;
+                    continue;
                 }
             }
-        }
-        if (zEnable)
-        {
-            GXLanesDepth(zd, cnt, zqs);
-        }
-        for (u32 j = 0; j < cnt; j++)
-        {
-            const u32 idx = base + j;
-            const u32 zq = zEnable ? zqs[j] : 0;
-            if (zEarly)
+            const u32 len = end - first;
+            f32 wws[kChunk];
+            f64 invs[kChunk]; // 1 / iws, for the attributes and perspective fog
+            if constexpr (Persp)
             {
-                m[1]++;
-                if (zEnable)
+                // 1/w of 0 is taken as 0 (the quotient, infinite, unused; the
+                // fog takes such a pixel as infinitely far whatever invs holds).
+                GXLanesReciprocal(iws + first, len, invs + first, wws + first);
+                if constexpr (Tev != 0)
                 {
-                    if (!Compare(zFunc, zq, depth[idx]))
+                    GXLanesScale(us + first, wws + first, len);
+                    GXLanesScale(vs + first, wws + first, len);
+                }
+            }
+            s32 fogs[kChunk];
+            if constexpr (Fog)
+            {
+                FogRun(p, zd + first, Persp ? iws + first : nullptr, Persp ? invs + first : nullptr, iwConst, len,
+                       fogs + first);
+            }
+            if constexpr (Tev != 0)
+            {
+                ts.span[st.sampler](*ts.lv[st.sampler], us + first, vs + first, len, tex + first);
+            }
+            if (plain || blended)
+            {
+                // The combine, fog, early depth and the masked write (or the
+                // blend) of the run in one loop without a branch, a failing
+                // pixel writing back what was there.
+                shade.tex = tex + first;
+                for (u32 c = 0; c < 4; c++)
+                {
+                    shade.col[c] = ro >= 0 ? cl[c] + first : nullptr;
+                }
+                shade.w = Persp ? wws + first : nullptr;
+                shade.fog = Fog ? fogs + first : nullptr;
+                shade.z = zEnable ? zd + first : nullptr;
+                shade.zq = tested ? zqs + first : nullptr;
+                shade.pass = tested ? passes + first : nullptr;
+                const u32 passed = GXLanesShade(shade, len, color + base + first, depth + base + first);
+                // Without depth every pixel passes, counted at the draw's location.
+                (zEarly ? m1 : m2) += cnt;
+                (zEarly ? m0 : m3) += passed;
+                pixels += passed;
+                continue;
+            }
+            for (u32 c = 0; c < 4; c++)
+            {
+                if (ro >= 0)
+                {
+                    GXLanesChannel(cl[c], Persp ? wws : nullptr, cnt, rc[c]);
+                }
+                else
+                {
+                    for (u32 j = 0; j < cnt; j++)
                     {
-                        continue;
-                    }
-                    if (zUpdate)
-                    {
-                        depth[idx] = zq;
+                        rc[c][j] = 0;
                     }
                 }
-                m[0]++;
             }
-            GXTexel out;
-            if constexpr (Tev == 0)
+            if (zEnable)
             {
-                out = GXTexel{rc[0][j], rc[1][j], rc[2][j], rc[3][j]};
+                GXLanesDepth(zd, cnt, zqs);
             }
-            else if constexpr (Tev == 1)
+            for (u32 j = 0; j < cnt; j++)
             {
-                out = tex[j];
+                const u32 idx = base + j;
+                const u32 zq = zEnable ? zqs[j] : 0;
+                if (zEarly)
+                {
+                    m1++;
+                    if (zEnable)
+                    {
+                        if (!Compare(zFunc, zq, depth[idx]))
+                        {
+                            continue;
+                        }
+                        if (zUpdate)
+                        {
+                            depth[idx] = zq;
+                        }
+                    }
+                    m0++;
+                }
+                GXTexel out;
+                if constexpr (Tev == 0)
+                {
+                    out = GXTexel{rc[0][j], rc[1][j], rc[2][j], rc[3][j]};
+                }
+                else if constexpr (Tev == 1)
+                {
+                    out = tex[j];
+                }
+                else
+                {
+                    out.r = Div255(tex[j].r * rc[0][j]);
+                    out.g = Div255(tex[j].g * rc[1][j]);
+                    out.b = Div255(tex[j].b * rc[2][j]);
+                    out.a = Div255(tex[j].a * rc[3][j]);
+                }
+                SpanPixelOut<Fog>(p, out, Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask, blend,
+                                  color, depth, m2, m3, pixels, blendRun != nullptr ? pend : nullptr, npend);
             }
-            else
+            if (npend != 0)
             {
-                out.r = Div255(tex[j].r * rc[0][j]);
-                out.g = Div255(tex[j].g * rc[1][j]);
-                out.b = Div255(tex[j].b * rc[2][j]);
-                out.a = Div255(tex[j].a * rc[3][j]);
+                blendRun(p, pend, npend, color);
+                npend = 0;
             }
-            SpanPixelOut<Fog>(p, out, Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask, blend, color,
-                              depth, m, pixels, blendRun != nullptr ? pend : nullptr, npend);
-        }
-        if (npend != 0)
-        {
-            blendRun(p, pend, npend, color);
-            npend = 0;
         }
     }
-    for (u32 i = 0; i < 4; i++)
-    {
-        k.metric[i] += m[i];
-    }
+    k.metric[0] += m0;
+    k.metric[1] += m1;
+    k.metric[2] += m2;
+    k.metric[3] += m3;
     k.pixels += pixels;
 }
 
-// One row of a draw with any texture stages and combine, no indirect
+// Rows of a draw with any texture stages and combine, no indirect
 // stages and no level blending: the general path's bytes and counts with
 // the attributes stepped and the textures sampled a run at a time, every
 // pixel through the TEV interpreter and the general pixel engine.
 template <bool Fog, bool Persp>
-GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 lo, s64 hi, const f32* cur0,
-                             const f32* adx, f64 z, f64 zdx, f64 iw, f64 wdx, f64 iwConst, Counters& k)
+GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt* rows, u32 numRows, const f32* adx,
+                             f64 zdx, f64 wdx, f64 iwConst, Counters& k)
 {
     constexpr u32 kChunk = GX_TEV_SPAN;
     static thread_local GXTexel texS[GX_MAX_TEVSTAGE][kChunk];
@@ -435,10 +625,6 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
     f32 cur[kMaxAttr];
     f64 zd[kChunk];
     f64 iws[kChunk];
-    for (u32 a = 0; a < n; a++)
-    {
-        cur[a] = cur0[a];
-    }
     u32* const color = gGXEfbColor;
     u32* const depth = gGXEfbDepth;
     const bool zEnable = p.zEnable, zEarly = p.zEarly, zUpdate = p.zUpdate;
@@ -448,14 +634,22 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
     const BlendRunFunc blendRun = PickBlendRun(p);
     BlendItem pend[kChunk];
     u32 npend = 0;
-    u32 m[4] = {0, 0, 0, 0};
+    // The metric counts in four scalars, added to k once (see SpanRow).
+    u32 m0 = 0, m1 = 0, m2 = 0, m3 = 0;
     u32 pixels = 0;
     // The common opaque and blended draws end in the lanes as the span
     // rows' do (see SpanRow), the combined colour taking the texel's place.
     const bool plain = (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_NONE && !p.dstAlphaEnable;
     const bool blended =
         (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_BLEND && p.blendSrc < 8 && p.blendDst < 8;
-    GXLanesShadeRun shade{};
+    // As in SpanRow, without zeroing the whole record first.
+    GXLanesShadeRun shade;
+    shade.tex = nullptr;
+    shade.w = nullptr;
+    shade.fog = nullptr;
+    shade.col[0] = shade.col[1] = shade.col[2] = shade.col[3] = nullptr;
+    shade.z = nullptr;
+    shade.zq = shade.pass = nullptr;
     shade.tev = 1;
     shade.fogColor = p.fogColor;
     shade.func = zFunc > GX_ALWAYS ? u32(GX_ALWAYS) : u32(zFunc);
@@ -466,125 +660,157 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, u32 row, s64 
     shade.dstAlphaOn = p.dstAlphaEnable;
     shade.dstAlpha = p.dstAlpha;
     shade.mask = mask;
-    GXLanesDepthStep zw{z, zdx, iw, wdx, zd, Persp ? iws : nullptr};
-    for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
+    for (u32 r = 0; r < numRows; r++)
     {
-        const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
-        GXLanesStep(cur, adx, n, cnt, attr[0], kChunk, &zw);
-        const u32 base = row + u32(x0);
-        // A pixel that fails the early depth test is neither sampled nor
-        // combined: the run is cut to the pixels from the first that
-        // passes to the last.
-        u32 first = 0, end = cnt;
-        if (zEnable && zEarly)
+        const u32 row = rows[r].row;
+        const s64 lo = rows[r].lo, hi = rows[r].hi;
+        for (u32 a = 0; a < n; a++)
         {
-            if (GXLanesDepthSpan(zd, depth + base, cnt, shade.func, first, end, zqs, passes) == 0)
+            cur[a] = rows[r].cur[a];
+        }
+        GXLanesDepthStep zw{rows[r].z, zdx, rows[r].iw, wdx, zd, Persp ? iws : nullptr};
+        for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
+        {
+            const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
+            StepRun(cur, adx, n, cnt, attr[0], kChunk, &zw);
+            const u32 base = row + u32(x0);
+            // A pixel that fails the early depth test is neither sampled nor
+            // combined: the run is cut to the pixels from the first that
+            // passes to the last.
+            u32 first = 0, end = cnt;
+            if (zEnable && zEarly)
             {
-                m[1] += cnt;
+                if (GXLanesDepthSpan(zd, depth + base, cnt, shade.func, first, end, zqs, passes) == 0)
+                {
+                    m1 += cnt;
+                    continue;
+                }
+            }
+            const u32 len = end - first;
+            f64 invs[kChunk];
+            if constexpr (Persp)
+            {
+                f32 wws[kChunk];
+                GXLanesReciprocal(iws + first, len, invs + first, wws + first);
+                for (u32 a = 0; a < n; a++)
+                {
+                    GXLanesScale(attr[a] + first, wws + first, len);
+                }
+            }
+            for (u32 i = 0; i < stages; i++)
+            {
+                const GXTevCompiledStage& st = p.tev.stage[i];
+                texOf[i] = texS[i] + first;
+                if (st.sampler < 0)
+                {
+                    continue;
+                }
+                const f32* us = zero;
+                const f32* vs = zero;
+                if (st.texCoord != 0xFF)
+                {
+                    us = attr[p.texOffset + st.texCoord * 2u] + first;
+                    vs = attr[p.texOffset + st.texCoord * 2u + 1] + first;
+                }
+                const u32 si = u32(st.sampler);
+                ts.span[si](*ts.lv[si], us, vs, len, texS[i] + first);
+            }
+            const GXTexel* rasAt[2] = {nullptr, nullptr};
+            for (u32 c = 0; c < 2; c++)
+            {
+                if (rasOf[c] != nullptr)
+                {
+                    for (u32 j = first; j < end; j++)
+                    {
+                        rasS[c][j] = GXTexel{ColorComp(attr[c * 4 + 0][j]), ColorComp(attr[c * 4 + 1][j]),
+                                             ColorComp(attr[c * 4 + 2][j]), ColorComp(attr[c * 4 + 3][j])};
+                    }
+                    rasAt[c] = rasS[c] + first;
+                }
+            }
+            // The combine of the pixels that reach it.
+            GXTevRunSpan(p.tev, len, texOf, rasAt, outS + first);
+            s32 fogs[kChunk];
+            if constexpr (Fog)
+            {
+                FogRun(p, zd + first, Persp ? iws + first : nullptr, Persp ? invs + first : nullptr, iwConst, len,
+                       fogs + first);
+            }
+            if (plain || blended)
+            {
+                shade.tex = outS + first;
+                shade.fog = Fog ? fogs + first : nullptr;
+                shade.z = zEnable ? zd + first : nullptr;
+                shade.zq = zEnable && zEarly ? zqs + first : nullptr;
+                shade.pass = zEnable && zEarly ? passes + first : nullptr;
+                const u32 passed = GXLanesShade(shade, len, color + base + first, depth + base + first);
+                // Without depth every pixel passes, counted at the draw's location.
+                (zEarly ? m1 : m2) += cnt;
+                (zEarly ? m0 : m3) += passed;
+                pixels += passed;
                 continue;
             }
-        }
-        const u32 len = end - first;
-        f64 invs[kChunk];
-        if constexpr (Persp)
-        {
-            f32 wws[kChunk];
-            GXLanesReciprocal(iws + first, len, invs + first, wws + first);
-            for (u32 a = 0; a < n; a++)
+            m1 += cnt - len;
+            for (u32 j = first; j < end; j++)
             {
-                GXLanesScale(attr[a] + first, wws + first, len);
-            }
-        }
-        for (u32 i = 0; i < stages; i++)
-        {
-            const GXTevCompiledStage& st = p.tev.stage[i];
-            texOf[i] = texS[i] + first;
-            if (st.sampler < 0)
-            {
-                continue;
-            }
-            const f32* us = zero;
-            const f32* vs = zero;
-            if (st.texCoord != 0xFF)
-            {
-                us = attr[p.texOffset + st.texCoord * 2u] + first;
-                vs = attr[p.texOffset + st.texCoord * 2u + 1] + first;
-            }
-            const u32 si = u32(st.sampler);
-            ts.span[si](*ts.lv[si], us, vs, len, texS[i] + first);
-        }
-        const GXTexel* rasAt[2] = {nullptr, nullptr};
-        for (u32 c = 0; c < 2; c++)
-        {
-            if (rasOf[c] != nullptr)
-            {
-                for (u32 j = first; j < end; j++)
+                const u32 idx = base + j;
+                const u32 zq = zEnable ? DepthToZ(zd[j]) : 0;
+                if (zEarly)
                 {
-                    rasS[c][j] = GXTexel{ColorComp(attr[c * 4 + 0][j]), ColorComp(attr[c * 4 + 1][j]),
-                                         ColorComp(attr[c * 4 + 2][j]), ColorComp(attr[c * 4 + 3][j])};
+                    m1++;
+                    if (zEnable)
+                    {
+                        if (!Compare(zFunc, zq, depth[idx]))
+                        {
+                            continue;
+                        }
+                        if (zUpdate)
+                        {
+                            depth[idx] = zq;
+                        }
+                    }
+                    m0++;
                 }
-                rasAt[c] = rasS[c] + first;
+                SpanPixelOut<Fog>(p, outS[j], Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask, blend,
+                                  color, depth, m2, m3, pixels, blendRun != nullptr ? pend : nullptr, npend);
             }
-        }
-        // The combine of the pixels that reach it.
-        GXTevRunSpan(p.tev, len, texOf, rasAt, outS + first);
-        s32 fogs[kChunk];
-        if constexpr (Fog)
-        {
-            FogRun(p, zd + first, Persp ? iws + first : nullptr, Persp ? invs + first : nullptr, iwConst, len,
-                   fogs + first);
-        }
-        if (plain || blended)
-        {
-            shade.tex = outS + first;
-            shade.fog = Fog ? fogs + first : nullptr;
-            shade.z = zEnable ? zd + first : nullptr;
-            shade.zq = zEnable && zEarly ? zqs + first : nullptr;
-            shade.pass = zEnable && zEarly ? passes + first : nullptr;
-            const u32 passed = GXLanesShade(shade, len, color + base + first, depth + base + first);
-            // Without depth every pixel passes, counted at the draw's location.
-            m[zEarly ? 1 : 2] += cnt;
-            m[zEarly ? 0 : 3] += passed;
-            pixels += passed;
-            continue;
-        }
-        m[1] += cnt - len;
-        for (u32 j = first; j < end; j++)
-        {
-            const u32 idx = base + j;
-            const u32 zq = zEnable ? DepthToZ(zd[j]) : 0;
-            if (zEarly)
+            if (npend != 0)
             {
-                m[1]++;
-                if (zEnable)
-                {
-                    if (!Compare(zFunc, zq, depth[idx]))
-                    {
-                        continue;
-                    }
-                    if (zUpdate)
-                    {
-                        depth[idx] = zq;
-                    }
-                }
-                m[0]++;
+                blendRun(p, pend, npend, color);
+                npend = 0;
             }
-            SpanPixelOut<Fog>(p, outS[j], Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask, blend,
-                              color, depth, m, pixels, blendRun != nullptr ? pend : nullptr, npend);
-        }
-        if (npend != 0)
-        {
-            blendRun(p, pend, npend, color);
-            npend = 0;
         }
     }
-    for (u32 i = 0; i < 4; i++)
-    {
-        k.metric[i] += m[i];
-    }
+    k.metric[0] += m0;
+    k.metric[1] += m1;
+    k.metric[2] += m2;
+    k.metric[3] += m3;
     k.pixels += pixels;
 }
 } // namespace
+
+void StepRun(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride, GXLanesDepthStep* zs)
+{
+#if GX_STEP_AVX2
+    if (kStepAvx2)
+    {
+        u32 a = 0;
+        if (zs != nullptr)
+        {
+            const u32 k = count < 8 ? count : 8;
+            kStepPairs<true>[k](cur, d, n, out, stride, zs);
+            a = k;
+        }
+        for (; a < count; a += 8)
+        {
+            const u32 k = count - a < 8 ? count - a : 8;
+            kStepPairs<false>[k](cur + a, d + a, n, out + size_t(a) * stride, stride, nullptr);
+        }
+        return;
+    }
+#endif
+    GXLanesStep(cur, d, count, n, out, stride, zs);
+}
 
 template <bool Persp>
 SpanRowFunc PickSpanRow(u8 kind)

@@ -1,0 +1,171 @@
+// The row stepping of the span rows: every attribute value, and the values
+// left for the next run, are the pixel loop's one addition at a time, to
+// the bit, and nothing is written past the run; an edge's quotient where a
+// band starts is the exact floor of the division.
+
+#include "GXRasterInternal.h"
+#include "GXSpanLanes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr u32 kStride = 64 + 8; // room past the longest run, to see stray writes
+constexpr f32 kMark = -12345.5f;
+constexpr f64 kMarkD = -6789.25;
+
+template <typename T>
+bool SameBits(T a, T b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+struct StepCase
+{
+    std::vector<f32> cur, d, out;
+    std::vector<f64> zOut, iwOut;
+    GXLanesDepthStep zs{};
+};
+
+// Values that make rounding visible: steps far below the value's last
+// digit, steps of mixed sign, zeros of both signs, infinities.
+StepCase MakeRun(std::mt19937& rng, u32 count, u32 variety)
+{
+    StepCase r;
+    std::uniform_real_distribution<f32> big(-4000.0f, 4000.0f), small(-1.0e-3f, 1.0e-3f);
+    for (u32 a = 0; a < count; a++)
+    {
+        f32 c = big(rng), s = small(rng);
+        switch ((a + variety) % 6)
+        {
+        case 1:
+            s = 0.1f * f32(a + 1); // steps that round every time
+            break;
+        case 2:
+            c = -0.0f;
+            s = 0.0f;
+            break;
+        case 3:
+            c = std::numeric_limits<f32>::infinity();
+            break;
+        case 4:
+            c = 16777216.0f; // 2^24: a step below 1 vanishes, one above rounds
+            s = 1.5f;
+            break;
+        default:
+            break;
+        }
+        r.cur.push_back(c);
+        r.d.push_back(s);
+    }
+    r.out.assign(size_t(count > 0 ? count : 1) * kStride, kMark);
+    r.zOut.assign(kStride, kMarkD);
+    r.iwOut.assign(kStride, kMarkD);
+    std::uniform_real_distribution<f64> unit(0.0, 1.0);
+    r.zs.z = unit(rng);
+    r.zs.dz = unit(rng) * 1.0e-3 - 5.0e-4;
+    r.zs.iw = unit(rng) * 0.1;
+    r.zs.diw = variety % 2 == 0 ? 1.0e-7 : -3.0e-9;
+    return r;
+}
+
+TEST(GXRasterStep, StepsAsThePixelLoopAddsToTheBit)
+{
+    const u32 counts[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 15, 16, 17, 24};
+    const u32 lengths[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64};
+    std::mt19937 rng(142);
+    u32 variety = 0;
+    for (const u32 count : counts)
+    {
+        for (const u32 n : lengths)
+        {
+            // 0: attributes only; 1: with depth; 2: with depth and 1/w kept.
+            for (u32 depth = 0; depth < 3; depth++)
+            {
+                SCOPED_TRACE(testing::Message() << count << " attributes, " << n << " pixels, depth mode " << depth);
+                StepCase got = MakeRun(rng, count, variety++);
+                StepCase want = got;
+                got.zs.zOut = got.zOut.data();
+                got.zs.iwOut = depth == 2 ? got.iwOut.data() : nullptr;
+                gxraster::StepRun(got.cur.data(), got.d.data(), count, n, got.out.data(), kStride,
+                                  depth != 0 ? &got.zs : nullptr);
+                for (u32 j = 0; j < n; j++)
+                {
+                    if (depth != 0)
+                    {
+                        want.zOut[j] = want.zs.z;
+                        want.zs.z += want.zs.dz;
+                        if (depth == 2)
+                        {
+                            want.iwOut[j] = want.zs.iw;
+                        }
+                        want.zs.iw += want.zs.diw;
+                    }
+                    for (u32 a = 0; a < count; a++)
+                    {
+                        want.out[size_t(a) * kStride + j] = want.cur[a];
+                        want.cur[a] += want.d[a];
+                    }
+                }
+                for (u32 a = 0; a < count; a++)
+                {
+                    ASSERT_TRUE(SameBits(got.cur[a], want.cur[a])) << "attribute " << a << " after the run";
+                    for (u32 j = 0; j < kStride; j++)
+                    {
+                        // Past the run the marks stay.
+                        ASSERT_TRUE(SameBits(got.out[size_t(a) * kStride + j], want.out[size_t(a) * kStride + j]))
+                            << "attribute " << a << " pixel " << j;
+                    }
+                }
+                if (depth != 0)
+                {
+                    ASSERT_TRUE(SameBits(got.zs.z, want.zs.z)) << "depth after the run";
+                    ASSERT_TRUE(SameBits(got.zs.iw, want.zs.iw)) << "1/w after the run";
+                    for (u32 j = 0; j < kStride; j++)
+                    {
+                        ASSERT_TRUE(SameBits(got.zOut[j], want.zOut[j])) << "depth, pixel " << j;
+                        ASSERT_TRUE(SameBits(got.iwOut[j], want.iwOut[j])) << "1/w, pixel " << j;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The quotient through the reciprocal, against the division, where the
+// product rounds across a whole quotient: on and beside exact multiples,
+// at the largest edge constants inside the guard band, both signs.
+TEST(GXRasterStep, EdgeQuotientIsTheFloorOfTheDivision)
+{
+    const s64 divisors[] = {1, 3, 16, 48, 16 * 7, 16 * 1023, 16 * 65535, 16 * 524287, 16 * 524288};
+    const s64 limit = s64(1) << 41;
+    std::mt19937_64 rng(142);
+    for (const s64 b : divisors)
+    {
+        const f64 inv = 1.0 / f64(b);
+        std::vector<s64> as = {0, 1, -1, b - 1, b, b + 1, -b, -b - 1, -b + 1, limit, -limit, limit - 1, -limit + 1};
+        for (int i = 0; i < 200; i++)
+        {
+            const s64 q = s64(rng() % u64(limit / b + 1)) * (i % 2 == 0 ? 1 : -1);
+            for (s64 off = -1; off <= 1; off++)
+            {
+                as.push_back(q * b + off);
+            }
+            as.push_back(s64(rng() % u64(2 * limit)) - limit);
+        }
+        for (const s64 a : as)
+        {
+            s64 r = -1;
+            const s64 q = gxraster::FloorDivBy(a, b, inv, r);
+            ASSERT_EQ(q, gxraster::FloorDiv(a, b)) << a << " / " << b;
+            ASSERT_EQ(r, a - gxraster::FloorDiv(a, b) * b) << a << " mod " << b;
+        }
+    }
+}
+} // namespace
