@@ -446,6 +446,8 @@ bool rwRasterReadPixel(RwRaster* r, RwInt32 x, RwInt32 y, RwRGBA& out)
     {
         return false;
     }
+    // A copy into the texels may still be being drawn.
+    GXFlushDraws();
     const RwUInt8* base = rwRasterLevelPixels(r, 0);
     if (!base)
     {
@@ -762,8 +764,9 @@ RwRaster* RwRasterShowRaster(RwRaster* raster, void*, RwUInt32 flags)
     RwGameCubeGetXFBs(&shown, &spare);
     // Display copy of the frame buffer into the spare buffer (clearing the
     // frame buffer), then that buffer goes on display at the next retrace.
+    // The copy may still be drawn while the game goes on: what reads the
+    // shown buffer (the video output, captures) waits for it.
     GXCopyDisp(spare, GX_TRUE);
-    GXDrawDone();
     Flip& f = F();
     const bool wait = (flags & rwRASTERFLIPWAITVSYNC) != 0;
     if (wait && f.shown)

@@ -119,6 +119,7 @@ TEST_F(GfxTest, CameraTextureFlushRebuildsAutomaticMipmaps)
     ASSERT_NE(automatic, nullptr);
     ASSERT_NE(manual, nullptr);
     // The frame buffer's corner: columns alternating 0 and 200 in red.
+    GXDrawDone();
     for (u32 y = 0; y < 4; y++)
     {
         for (u32 x = 0; x < 4; x++)
