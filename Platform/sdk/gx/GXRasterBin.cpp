@@ -179,7 +179,13 @@ void SubmitRecorded()
             b.list[count[band]++] = i;
         }
     }
-    sPipes.HandOff(b.pipes, sCur);
+    // Drawn behind, the flush takes the states with it; otherwise it is
+    // drawn before the call returns and they are reused at once.
+    const bool behind = DrawingBehind();
+    if (behind)
+    {
+        sPipes.HandOff(b.pipes, sCur);
+    }
     const u64 work0 = sWork;
     sWork = 0;
     const u32 threads = GXHostThreads();
@@ -214,6 +220,10 @@ void SubmitRecorded()
                 }
             },
             &b, RetireBins);
+    }
+    if (!behind)
+    {
+        sPipes.Flushed();
     }
 }
 } // namespace gxraster

@@ -130,6 +130,7 @@ TEST_F(GfxTest, CameraTextureFlushRebuildsAutomaticMipmaps)
     std::memset(rwRasterLevelPixels(manual, 1), 7, rwRasterLevelBytes(manual, 1));
     ASSERT_EQ(RwGameCubeCameraTextureFlush(automatic, 0), automatic);
     ASSERT_EQ(RwGameCubeCameraTextureFlush(manual, 0), manual);
+    GXDrawDone(); // the texels are read here, not by a draw
     // Level 1 (2 x 2) of the automatic one: each the average of a 2 x 2 block.
     const RwUInt8* l1 = rwRasterLevelPixels(automatic, 1);
     EXPECT_EQ(100, l1[0]);
