@@ -140,6 +140,8 @@ void CaptureShownFrame(CaptureFrame* out)
 
 void CapturePictureFromXfb(const void* xfb, bool pal, const _GXRenderModeObj* mode, CaptureFrame* out)
 {
+    // The display copy into the frame buffer may still be being drawn.
+    GXDrawDone();
     out->width = kWindowWidth;
     out->height = pal ? kPalLines : kNtscLines;
     out->rgb.assign(size_t(out->width) * out->height * 3, 0);

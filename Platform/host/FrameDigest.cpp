@@ -2,6 +2,7 @@
 // output stream at the end of the run.
 
 #include "FrameDigest.h"
+#include "GX.h"
 #include "HostMain.h"
 #include "HostSettings.h"
 #include "OSReport.h"
@@ -129,6 +130,8 @@ bool ShownFrameHasDebugDrawing(const void* xfb)
 uint64_t ShownFrameDigest()
 {
     uint8_t head[4 * 9];
+    // The display copy into the shown buffer may still be being drawn.
+    GXDrawDone();
     const void* xfb = vi_internal::ShownFrameBuffer();
     const bool black = xfb == nullptr || vi_internal::ShownBlack();
     uint32_t fbWidth = 640, xfbHeight = 480;

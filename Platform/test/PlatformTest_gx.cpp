@@ -38,6 +38,7 @@ void PlatformTest_GXFillEfb(u32 argb, u32 depth)
 
 PlatformTest_RGB PlatformTest_GXReadXfbRGB(const void* xfb, u32 width, u32 x, u32 y)
 {
+    GXFlushDraws();
     u8 rgb[3];
     GXDecodeXfbPixel(xfb, width, x, y, rgb);
     return PlatformTest_RGB{rgb[0], rgb[1], rgb[2]};

@@ -11,11 +11,15 @@
 #include <cstring>
 
 extern "C" void __real__Z20VISetNextFrameBufferPv(void* fb);
+void GXDrawDone();
 
 extern "C" void __wrap__Z20VISetNextFrameBufferPv(void* fb)
 {
     if (fb != nullptr)
     {
+        // The display copy into the buffer may still be being drawn: the
+        // mark goes on top of it.
+        GXDrawDone();
         void* block = std::malloc(64);
         const uint64_t key = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                              uint64_t(reinterpret_cast<uintptr_t>(block));

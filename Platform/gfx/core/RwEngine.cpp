@@ -56,6 +56,8 @@ Engine& E()
 void FreeDeviceMemory()
 {
     Engine& e = E();
+    // A display copy into the frame buffers may still be being drawn.
+    GXDrawDone();
     for (void*& x : e.xfb)
     {
         rwKitFree(x);

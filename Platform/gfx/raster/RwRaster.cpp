@@ -446,6 +446,8 @@ bool rwRasterReadPixel(RwRaster* r, RwInt32 x, RwInt32 y, RwRGBA& out)
     {
         return false;
     }
+    // A copy into the texels may still be being drawn.
+    GXFlushDraws();
     const RwUInt8* base = rwRasterLevelPixels(r, 0);
     if (!base)
     {
@@ -508,24 +510,13 @@ bool rwRasterReadPixel(RwRaster* r, RwInt32 x, RwInt32 y, RwRGBA& out)
     }
 }
 
-bool rwRasterWritePixel(RwRaster* r, RwInt32 x, RwInt32 y, const RwRGBA& c)
+namespace
 {
-    GXFlushDraws();
-    if (!r || x < 0 || y < 0 || x >= r->width || y >= r->height)
-    {
-        return false;
-    }
+// A texel of a raster with memory of its own, written with no wait for
+// the pipeline (its caller has waited, or is queued behind the draws).
+bool WriteTexel(RwRaster* r, RwInt32 x, RwInt32 y, const RwRGBA& c)
+{
     const RwInt32 type = r->cType & rwRASTERTYPEMASK;
-    if (type == rwRASTERTYPECAMERA)
-    {
-        u32* p;
-        if (!EfbPixel(x, y, p))
-        {
-            return false;
-        }
-        *p = ToArgb(c);
-        return true;
-    }
     RwUInt8* base = rwRasterLevelPixels(r, 0);
     if (!base || type == rwRASTERTYPEZBUFFER)
     {
@@ -566,6 +557,27 @@ bool rwRasterWritePixel(RwRaster* r, RwInt32 x, RwInt32 y, const RwRGBA& c)
     default:
         return false; // palette and compressed rasters are written as indices or blocks
     }
+}
+} // namespace
+
+bool rwRasterWritePixel(RwRaster* r, RwInt32 x, RwInt32 y, const RwRGBA& c)
+{
+    GXFlushDraws();
+    if (!r || x < 0 || y < 0 || x >= r->width || y >= r->height)
+    {
+        return false;
+    }
+    if ((r->cType & rwRASTERTYPEMASK) == rwRASTERTYPECAMERA)
+    {
+        u32* p;
+        if (!EfbPixel(x, y, p))
+        {
+            return false;
+        }
+        *p = ToArgb(c);
+        return true;
+    }
+    return WriteTexel(r, x, y, c);
 }
 
 RwInt32 RwRGBAToPixel(const RwRGBA* c, RwInt32 rasterFormat)
@@ -762,8 +774,9 @@ RwRaster* RwRasterShowRaster(RwRaster* raster, void*, RwUInt32 flags)
     RwGameCubeGetXFBs(&shown, &spare);
     // Display copy of the frame buffer into the spare buffer (clearing the
     // frame buffer), then that buffer goes on display at the next retrace.
+    // The copy may still be drawn while the game goes on: what reads the
+    // shown buffer (the video output, captures) waits for it.
     GXCopyDisp(spare, GX_TRUE);
-    GXDrawDone();
     Flip& f = F();
     const bool wait = (flags & rwRASTERFLIPWAITVSYNC) != 0;
     if (wait && f.shown)
@@ -786,14 +799,11 @@ RwRaster* RwRasterShowRaster(RwRaster* raster, void*, RwUInt32 flags)
     return raster;
 }
 
-void rwRasterRebuildMipmaps(RwRaster* r)
+namespace
 {
-    if (!r || r->gcExt.format != GX_TF_RGBA8 || r->gcExt.mipLevels < 2 ||
-        !((RwUInt32(r->cFormat) << 8) & rwRASTERFORMATAUTOMIPMAP))
-    {
-        return;
-    }
-    GXFlushDraws();
+// The levels below the first from the first, with no wait for the pipeline.
+void RebuildMipmaps(RwRaster* r)
+{
     for (RwInt32 l = 1; l < r->gcExt.mipLevels; l++)
     {
         const RwInt32 pw = LevelDim(r->width, l - 1), ph = LevelDim(r->height, l - 1);
@@ -822,6 +832,19 @@ void rwRasterRebuildMipmaps(RwRaster* r)
     }
 }
 
+} // namespace
+
+void rwRasterRebuildMipmaps(RwRaster* r)
+{
+    if (!r || r->gcExt.format != GX_TF_RGBA8 || r->gcExt.mipLevels < 2 ||
+        !((RwUInt32(r->cFormat) << 8) & rwRASTERFORMATAUTOMIPMAP))
+    {
+        return;
+    }
+    GXFlushDraws();
+    RebuildMipmaps(r);
+}
+
 RwRaster* RwGameCubeCameraTextureFlush(RwRaster* raster, RwBool)
 {
     if (!raster || (raster->cType & rwRASTERTYPEMASK) != rwRASTERTYPECAMERATEXTURE || !rwRasterLevelPixels(raster, 0))
@@ -829,17 +852,30 @@ RwRaster* RwGameCubeCameraTextureFlush(RwRaster* raster, RwBool)
         RWMSG("RwGameCubeCameraTextureFlush", "not a camera texture with pixels");
         return nullptr;
     }
-    GXFlushDraws();
-    for (RwInt32 y = 0; y < raster->height && y < GX_EFB_HEIGHT; y++)
-    {
-        for (RwInt32 x = 0; x < raster->width && x < GX_EFB_WIDTH; x++)
-        {
-            RwRGBA c;
-            Argb(c, gGXEfbColor[u32(y) * GX_EFB_WIDTH + u32(x)]);
-            rwRasterWritePixel(raster, x, y, c);
-        }
-    }
-    rwRasterRebuildMipmaps(raster);
+    // A copy of the frame buffer's corner into the texels, queued behind the
+    // draws like the pipeline's own copies: what reads the texels by the
+    // CPU (a lock, a read) waits for it, and later draws sample it in order.
+    GXSubmitDraws();
+    GXQueueBands(
+        1,
+        [](void* ctx, u32, u32) {
+            RwRaster* r = static_cast<RwRaster*>(ctx);
+            for (RwInt32 y = 0; y < r->height && y < GX_EFB_HEIGHT; y++)
+            {
+                for (RwInt32 x = 0; x < r->width && x < GX_EFB_WIDTH; x++)
+                {
+                    RwRGBA c;
+                    Argb(c, gGXEfbColor[u32(y) * GX_EFB_WIDTH + u32(x)]);
+                    WriteTexel(r, x, y, c);
+                }
+            }
+            if (r->gcExt.format == GX_TF_RGBA8 && r->gcExt.mipLevels >= 2 &&
+                ((RwUInt32(r->cFormat) << 8) & rwRASTERFORMATAUTOMIPMAP))
+            {
+                RebuildMipmaps(r);
+            }
+        },
+        raster, nullptr);
     return raster;
 }
 

@@ -3,6 +3,7 @@
 #include "RwRenderState.h"
 
 #include "GX.h"
+#include "GXState.h"
 #include "RwCamera.h"
 #include "RwKit.h"
 
@@ -475,7 +476,9 @@ bool rwRenderStateApply(bool textured)
 
 RwUInt32 _rwDlTokenSendNew()
 {
-    GXDrawDone();
+    // A token is reached once the work before it is drawn: the draws are
+    // queued here, and waiting for the token waits for them.
+    GXSubmitDraws();
     return ++sToken;
 }
 

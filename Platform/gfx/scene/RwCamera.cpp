@@ -359,7 +359,9 @@ RwCamera* RwCameraEndUpdate(RwCamera* camera)
         RWMSG("RwCameraEndUpdate", "camera is not being updated");
         return nullptr;
     }
-    GXDrawDone();
+    // The camera's draws go to the pipeline; whatever reads its pixels
+    // waits for them there.
+    GXSubmitDraws();
     sCurrent = nullptr;
     return camera;
 }
@@ -376,7 +378,7 @@ RwCamera* RwCameraClear(RwCamera* camera, RwRGBA* colour, RwInt32 clearMode)
         RWMSG("RwCameraClear", "no camera raster, or the engine is not started");
         return nullptr;
     }
-    GXFlushDraws();
+    GXSubmitDraws();
     const RwRaster* r = camera->frameBuffer;
     // The raster's width and height as they stand at the call.
     const RwInt32 w = r->width < GX_EFB_WIDTH ? r->width : GX_EFB_WIDTH;

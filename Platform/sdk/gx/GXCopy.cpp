@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 // Frame-buffer reads and copies: GXPeekARGB/GXPeekZ, the display copy into
 // an external frame buffer (YUY2, BT.601 studio range: Y 16..235, U and V
@@ -16,6 +17,33 @@
 namespace
 {
 constexpr bool kHostLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+// The records of the fills and copies queued behind the draws, reused once
+// drawn.
+template <typename T>
+struct Spares
+{
+    std::vector<T*> free;
+
+    T& Take()
+    {
+        if (free.empty())
+        {
+            return *new T; // kept for reuse, like the pipeline's threads
+        }
+        T* t = free.back();
+        free.pop_back();
+        return *t;
+    }
+
+    static Spares& Of()
+    {
+        static Spares* s = new Spares;
+        return *s;
+    }
+
+    static void Give(void* t) { Of().free.push_back(static_cast<T*>(t)); }
+};
 
 inline u8 Clamp8(s32 v)
 {
@@ -42,7 +70,7 @@ void ClearRect(u32 x0, u32 y0, u32 w, u32 h)
     const u32 c =
         (u32(s.clearColor.a) << 24) | (u32(s.clearColor.r) << 16) | (u32(s.clearColor.g) << 8) | u32(s.clearColor.b);
     const u32 z = s.clearZ & GX_MAX_Z24;
-    GXFlushDraws();
+    GXSubmitDraws();
     gGXState.pixMetric[4] += w * h;
     // A plane that already holds the value there is not written again.
     const bool color = !GXEfbAlreadyClear(false, x0, y0, w, h, c);
@@ -90,12 +118,13 @@ void GXEfbFill(u32 x0, u32 y0, u32 w, u32 h, bool color, u32 argb, bool depth, u
     {
         return;
     }
-    FillJob job{x0, y0, w, h, color, depth, argb, z};
+    FillJob& job = Spares<FillJob>::Of().Take();
+    job = FillJob{x0, y0, w, h, color, depth, argb, z};
     // A band of at least 16 rows and 16,384 pixels a thread.
     const u32 threads = GXHostThreads();
     u32 bands = std::min(std::min(threads, h / 16), w * h / 16384);
     bands = bands < 1 ? 1 : bands;
-    GXRunBands(bands, FillBand, &job);
+    GXQueueBands(bands, FillBand, &job, Spares<FillJob>::Give);
 }
 
 namespace
@@ -445,7 +474,7 @@ void CopyDispRowUnfiltered(const u32* __restrict row, u8* __restrict o, u32 widt
 
 struct CopyJob
 {
-    const DispCopyPlan* plan;
+    DispCopyPlan plan;
     u8* out;
 };
 
@@ -474,15 +503,16 @@ void CopyDispFast(const DispCopyPlan& p, u8* out)
 {
     u32 bands = GXHostThreads();
     bands = p.lines / 32 < bands ? p.lines / 32 : bands;
-    CopyJob job{&p, out};
-    GXRunBands(
+    CopyJob& job = Spares<CopyJob>::Of().Take();
+    job = CopyJob{p, out};
+    GXQueueBands(
         bands == 0 ? 1 : bands,
         [](void* c, u32 band, u32 n) {
             const CopyJob& j = *static_cast<const CopyJob*>(c);
-            const u32 lines = j.plan->lines;
-            CopyDispRows(*j.plan, j.out, u32(u64(lines) * band / n), u32(u64(lines) * (band + 1) / n));
+            const u32 lines = j.plan.lines;
+            CopyDispRows(j.plan, j.out, u32(u64(lines) * band / n), u32(u64(lines) * (band + 1) / n));
         },
-        &job);
+        &job, Spares<CopyJob>::Give);
 }
 } // namespace
 
@@ -493,7 +523,7 @@ void CopyDispFast(const DispCopyPlan& p, u8* out)
 // destination height is written. Ends the frame for the draw log.
 void GXCopyDisp(void* dest, GXBool clear)
 {
-    GXFlushDraws();
+    GXSubmitDraws();
     const bool filing = gGXFrameFileOn;
     if (filing)
     {
@@ -702,7 +732,7 @@ void CopyTexRows(const TexCopyPlan& p, u32 rowBegin, u32 rowEnd)
 // box filter when asked. Texels beyond the copied area keep their bytes.
 void GXCopyTex(void* dest, GXBool clear)
 {
-    GXFlushDraws();
+    GXSubmitDraws();
     if (gGXFrameFileOn)
     {
         GXFrameFileCopyTex(clear != GX_FALSE);
@@ -725,17 +755,18 @@ void GXCopyTex(void* dest, GXBool clear)
     outW = outW < s.texDstWidth ? outW : s.texDstWidth;
     outH = outH < s.texDstHeight ? outH : s.texDstHeight;
     gGXState.pixMetric[5] += outW * outH;
-    TexCopyPlan plan{static_cast<u8*>(dest), x0, y0, outW, outH, step, s.texDstWidth, s.texDstFmt};
+    TexCopyPlan& plan = Spares<TexCopyPlan>::Of().Take();
+    plan = TexCopyPlan{static_cast<u8*>(dest), x0, y0, outW, outH, step, s.texDstWidth, s.texDstFmt};
     // Rows of texels are independent: large copies are shared out in bands.
     const u32 threads = GXHostThreads();
     const u32 bands = outW * outH >= 16384 && threads > 1 ? (threads < outH ? threads : outH) : 1;
-    GXRunBands(
+    GXQueueBands(
         bands,
         [](void* c, u32 band, u32 n) {
             const TexCopyPlan& p = *static_cast<const TexCopyPlan*>(c);
             CopyTexRows(p, p.outH * band / n, p.outH * (band + 1) / n);
         },
-        &plan);
+        &plan, Spares<TexCopyPlan>::Give);
     if (clear)
     {
         ClearRect(x0, y0, w, h);

@@ -578,6 +578,7 @@ bool GXFrameReplay(GXFrame& f, u8* xfb)
         d = kNone;
     }
     u32 before[6];
+    GXFlushDraws();
     std::memcpy(before, gGXState.pixMetric, sizeof(before));
     size_t copy = 0;
     for (const GXFrame::Op& op : f.ops)

@@ -7,9 +7,9 @@
 //   GXRasterState.cpp  the state of a draw compiled into one record when
 //                      the GX state has changed since the last draw
 //   GXRasterSetup.cpp  triangles culled, clipped, set up and recorded
-//   GXRasterBin.cpp    GXFlushDraws: the recorded triangles in bands of
-//                      rows, drawn on the host threads (GXRasterPool.cpp),
-//                      woken once per flush
+//   GXRasterBin.cpp    the recorded triangles in bands of rows, queued
+//                      for the host threads (GXRasterPool.cpp), which draw
+//                      the pipeline's work in order behind the caller
 //   GXRasterPixel.cpp  a triangle's rows, and the general per-pixel path
 //                      that is the reference for the row loops
 //   GXRasterSpan.cpp   the row loops of the common configurations

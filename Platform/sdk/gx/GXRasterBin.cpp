@@ -37,6 +37,8 @@ struct Bins
     u32 order[kBands]; // the bands as the threads take them: the most work first
     std::atomic<u32> next{0};
     bool stats = false;
+    std::vector<Tri> tris;                    // drawn behind: the flush's own
+    std::vector<std::unique_ptr<Pipe>> pipes; // and the states they point at
 };
 
 void DrawBand(Bins& b, u32 band)
@@ -47,7 +49,7 @@ void DrawBand(Bins& b, u32 band)
     const bool stats = b.stats;
     for (u32 i = b.start[band]; i < b.start[band + 1]; i++)
     {
-        Tri& t = sTris[b.list[i]];
+        Tri& t = b.tris[b.list[i]];
         const s64 lo = t.py0 > r0 ? t.py0 : r0;
         const s64 hi = t.py1 < r1 ? t.py1 : r1;
         if (!stats)
@@ -70,6 +72,48 @@ void DrawBand(Bins& b, u32 band)
     }
     b.counts[band].k = k;
 }
+
+// The flushes in flight and those free for reuse.
+std::vector<Bins*> sFreeBins;
+u32 sBinsOut;
+constexpr u32 kMaxBinsOut = 16;
+
+Bins& TakeBins()
+{
+    if (sBinsOut >= kMaxBinsOut)
+    {
+        GXWaitBands(GXQueuedBands());
+    }
+    sBinsOut++;
+    if (sFreeBins.empty())
+    {
+        return *new Bins; // kept for reuse, like the pool
+    }
+    Bins* b = sFreeBins.back();
+    sFreeBins.pop_back();
+    return *b;
+}
+
+void RetireBins(void* ctx)
+{
+    Bins& b = *static_cast<Bins*>(ctx);
+    for (u32 i = 0; i < kBands; i++)
+    {
+        AddCounts(b.counts[i].k);
+    }
+    b.tris.clear();
+    sPipes.TakeBack(b.pipes);
+    sFreeBins.push_back(&b);
+    sBinsOut--;
+}
+
+void DrawAllBands(void* c, u32, u32)
+{
+    for (u32 i = 0; i < kBands; i++)
+    {
+        DrawBand(*static_cast<Bins*>(c), i);
+    }
+}
 } // namespace
 
 Tri& NewTri()
@@ -84,19 +128,19 @@ Tri& NewTri()
     return sTris.back();
 }
 
-void FlushRecorded()
+void SubmitRecorded()
 {
     if (sTris.empty())
     {
         return;
     }
-    static Bins* bins = new Bins; // never destroyed, like the pool
-    Bins& b = *bins;
+    Bins& b = TakeBins();
+    b.tris.swap(sTris);
     b.stats = StatsOn();
     if (b.stats)
     {
         // Every state recorded since the last flush has its class.
-        for (const Tri& t : sTris)
+        for (const Tri& t : b.tris)
         {
             if (t.p->statsClass >= TheStats().classes.size())
             {
@@ -106,7 +150,7 @@ void FlushRecorded()
     }
     u32 count[kBands] = {};
     u64 work[kBands] = {}; // about the pixels times the stages of each band
-    for (const Tri& t : sTris)
+    for (const Tri& t : b.tris)
     {
         const u64 width = u64(t.bx1 - t.bx0 + 1);
         const u64 stages = t.p->tev.numStages > 1 ? t.p->tev.numStages : 1;
@@ -127,21 +171,27 @@ void FlushRecorded()
         count[i] = b.start[i];
     }
     b.list.resize(b.start[kBands]);
-    for (u32 i = 0; i < u32(sTris.size()); i++)
+    for (u32 i = 0; i < u32(b.tris.size()); i++)
     {
-        const Tri& t = sTris[i];
+        const Tri& t = b.tris[i];
         for (s64 band = t.py0 / kBandRows; band <= t.py1 / kBandRows; band++)
         {
             b.list[count[band]++] = i;
         }
     }
-    const u32 threads = GXHostThreads();
-    if (threads <= 1 || busy <= 1 || sWork < kThreadedWork)
+    // Drawn behind, the flush takes the states with it; otherwise it is
+    // drawn before the call returns and they are reused at once.
+    const bool behind = DrawingBehind();
+    if (behind)
     {
-        for (u32 i = 0; i < kBands; i++)
-        {
-            DrawBand(b, i);
-        }
+        sPipes.HandOff(b.pipes, sCur);
+    }
+    const u64 work0 = sWork;
+    sWork = 0;
+    const u32 threads = GXHostThreads();
+    if (threads <= 1 || busy <= 1 || work0 < kThreadedWork)
+    {
+        GXQueueBands(1, DrawAllBands, &b, RetireBins);
     }
     else
     {
@@ -155,7 +205,7 @@ void FlushRecorded()
         std::stable_sort(b.order, b.order + kBands, [&work](u32 x, u32 y) { return work[x] > work[y]; });
         b.next.store(0, std::memory_order_relaxed);
         const u32 workers = threads < busy ? threads : busy;
-        GXRunBands(
+        GXQueueBands(
             workers,
             [](void* c, u32, u32) {
                 Bins& x = *static_cast<Bins*>(c);
@@ -169,15 +219,12 @@ void FlushRecorded()
                     DrawBand(x, x.order[at]);
                 }
             },
-            &b);
+            &b, RetireBins);
     }
-    for (u32 i = 0; i < kBands; i++)
+    if (!behind)
     {
-        AddCounts(b.counts[i].k);
+        sPipes.Flushed();
     }
-    sTris.clear();
-    sWork = 0;
-    sPipes.Flushed();
 }
 } // namespace gxraster
 

@@ -93,8 +93,9 @@ struct Pipe
 // The compiled states of the recorded draws: each recorded triangle points
 // at the state it was recorded with, which is not changed until the draws
 // are drawn; a state change after a recorded draw compiles into a new one.
-// After a flush the current state moves to the front and the rest are
-// reused.
+// After a flush drawn at once the current state moves to the front and the
+// rest are reused; a flush drawn behind takes the states with it (HandOff)
+// and gives them back when drawn (TakeBack).
 struct PipeStore
 {
     std::vector<std::unique_ptr<Pipe>> pipes;
@@ -132,6 +133,51 @@ struct PipeStore
             used = 1;
         }
         recorded = false;
+    }
+
+    // Moves the states of the recorded draws to out; a copy of the current
+    // one becomes the current state (cur).
+    void HandOff(std::vector<std::unique_ptr<Pipe>>& out, const Pipe*& cur)
+    {
+        if (used == 0)
+        {
+            return;
+        }
+        std::unique_ptr<Pipe> copy;
+        if (used < pipes.size())
+        {
+            copy = std::move(pipes.back());
+            pipes.pop_back();
+        }
+        else
+        {
+            copy = std::make_unique<Pipe>();
+        }
+        *copy = *pipes[current];
+        for (u32 i = 0; i < used; i++)
+        {
+            out.push_back(std::move(pipes[i]));
+        }
+        pipes.erase(pipes.begin(), pipes.begin() + used);
+        pipes.insert(pipes.begin(), std::move(copy));
+        current = 0;
+        used = 1;
+        recorded = false;
+        cur = pipes[0].get();
+    }
+
+    // Takes back the states of a flush that is drawn, for reuse.
+    void TakeBack(std::vector<std::unique_ptr<Pipe>>& in)
+    {
+        for (auto& p : in)
+        {
+            for (auto& k : p->keep)
+            {
+                k.reset();
+            }
+            pipes.push_back(std::move(p));
+        }
+        in.clear();
     }
 };
 extern PipeStore sPipes;
@@ -527,13 +573,24 @@ struct Tri
 };
 
 constexpr size_t kMaxTris = 32768; // recorded triangles that force a flush
+// Recorded work (about pixels times stages, see sWork) that is queued at
+// once, so that the threads draw it while the rest of the frame is
+// recorded.
+constexpr u64 kSubmitWork = u64(1) << 19;
 
 // The recorded triangles (GXRasterBin.cpp).
 extern std::vector<Tri> sTris;
 extern u64 sWork; // about the pixels of the recorded triangles times their stages
 Tri& NewTri();
-// Draws the recorded triangles band by band on the host threads.
+// Queues the recorded triangles to be drawn band by band on the host
+// threads, behind the work in flight (GXSubmitDraws).
+void SubmitRecorded();
+// Draws the recorded triangles and waits for everything in flight (GXFlushDraws).
 void FlushRecorded();
+// Whether queued work may stay in flight when the queuing call returns:
+// with more than one host thread, unless the draw log, the frame file, the
+// statistics or the reference path need each run's results as it ends.
+bool DrawingBehind();
 
 // Set-up (GXRasterSetup.cpp).
 void MagFilters(const Pipe& p, TriSamplers& ts);

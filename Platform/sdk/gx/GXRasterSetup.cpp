@@ -394,9 +394,9 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
     t.ready = 0;
     sPipes.recorded = true;
     sWork += u64(py1 - py0 + 1) * u64(bx1 - bx0 + 1) / 2 * (p.tev.numStages > 1 ? p.tev.numStages : 1);
-    if (sReferenceOnly || sTris.size() >= kMaxTris)
+    if (sReferenceOnly || sTris.size() >= kMaxTris || (sWork >= kSubmitWork && DrawingBehind()))
     {
-        FlushRecorded();
+        SubmitRecorded();
     }
 }
 } // namespace gxraster

@@ -260,14 +260,21 @@ struct GXEfbClean // project name
 extern GXEfbClean gGXEfbClean;
 
 // The rasteriser records triangles and draws them later, binned into bands
-// of rows drawn on the pipeline's host threads. This draws everything
-// recorded so far into the frame buffer and adds its counts to the pixel
-// metrics. Every reader or writer of the frame buffer (gGXEfbColor,
-// gGXEfbDepth), of the pixel metrics or the draw log, and every writer or
-// owner freeing texture memory a recorded draw may sample, calls it first;
-// the pipeline's own copies, clears, peeks, syncs and metric calls do.
-// (Project name.)
+// of rows drawn on the pipeline's host threads, behind the caller: the
+// pipeline's own work (the recorded triangles, fills, copies) is queued in
+// order and the caller goes on while the threads draw it. This waits until
+// everything recorded and queued is in the frame buffer and in the texture
+// memory the copies write, and has added its counts to the pixel metrics.
+// Every reader or writer of the frame buffer (gGXEfbColor, gGXEfbDepth), of
+// an external frame buffer or of the texels a copy writes, of the pixel
+// metrics or the draw log, and every writer or owner freeing texture
+// memory a recorded or queued draw may sample, calls it first; the
+// pipeline's peeks, syncs and metric calls do. (Project name.)
 void GXFlushDraws();
+// Queues the recorded triangles for drawing, behind the work in flight,
+// and returns: for the pipeline's own work that follows them in order (a
+// fill, a copy). (Project name.)
+void GXSubmitDraws();
 
 inline void GXEfbTouched()
 {
@@ -295,10 +302,22 @@ void GXEfbFill(u32 x0, u32 y0, u32 w, u32 h, bool color, u32 argb, bool depth, u
 // Host threads the pipeline draws with: the gx.threads setting, or every
 // core for 0 (1 to 64).
 u32 GXHostThreads();
-// Runs job(ctx, band, bands) for band 0 .. bands - 1, band 0 on the calling
-// thread and the others on the pipeline's host threads; returns when all
-// are done.
+// Runs job(ctx, band, bands) for band 0 .. bands - 1 on the pipeline's host
+// threads and the calling thread, after the work in flight; returns when
+// all are done.
 void GXRunBands(u32 bands, void (*job)(void* ctx, u32 band, u32 bands), void* ctx);
+// Queues job(ctx, band, bands) for band 0 .. bands - 1 behind the work in
+// flight and returns its ticket; ctx must stand until retire(ctx) (when
+// not null) is called, on the queuing side, once the bands are done (in
+// GXWaitBands or a later queue call). Work that one thread draws, or that
+// must be seen at once (see gxraster::DrawingBehind), is done before the
+// call returns.
+u64 GXQueueBands(u32 bands, void (*job)(void* ctx, u32 band, u32 bands), void* ctx, void (*retire)(void* ctx));
+// The ticket of the work queued last.
+u64 GXQueuedBands();
+// Waits until the work of the ticket and all before it is done, drawing
+// bands meanwhile, and retires it.
+void GXWaitBands(u64 ticket);
 // Says that a run of bands is coming soon (the caller has started to
 // record work for it): the host threads that sleep are woken now, so that
 // they are awake when the run starts. Changes no result.

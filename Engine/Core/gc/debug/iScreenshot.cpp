@@ -157,6 +157,8 @@ void ConvertEfb(u8* out)
 
 int SendChunk(u32 v, void* xfb)
 {
+    // The frame buffer is read: a display copy into it may still be being drawn.
+    GXDrawDone();
     if (v <= 6)
     {
         const u32 k = v;

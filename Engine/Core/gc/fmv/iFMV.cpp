@@ -1,6 +1,7 @@
 // Movies, console side: the full-screen player and movie textures.
 
 #include "iFMV.h"
+#include "GX.h"
 #include "xTextureManager.h"
 
 #include "OSReport.h"
@@ -399,6 +400,8 @@ u32 iFMVPlay(const char* name, u32 buttons, f32, u32 subtitleID, bool skippable,
             {
                 u8* dst = static_cast<u8*>(xfb[1]);
                 const s32 pitch = (s32)xfbPitch;
+                // A display copy into the buffer may still be being drawn.
+                GXDrawDone();
                 if (dst && BinkCopyToBuffer(movie, dst, pitch, xfbHeight, (u32)offX, (u32)offY, kCopyYUY2) == 0)
                 {
                     DCStoreRange(dst + (size_t)offY * pitch, (u32)((size_t)height * pitch));

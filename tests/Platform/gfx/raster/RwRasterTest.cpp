@@ -119,6 +119,7 @@ TEST_F(GfxTest, CameraTextureFlushRebuildsAutomaticMipmaps)
     ASSERT_NE(automatic, nullptr);
     ASSERT_NE(manual, nullptr);
     // The frame buffer's corner: columns alternating 0 and 200 in red.
+    GXDrawDone();
     for (u32 y = 0; y < 4; y++)
     {
         for (u32 x = 0; x < 4; x++)
@@ -129,6 +130,7 @@ TEST_F(GfxTest, CameraTextureFlushRebuildsAutomaticMipmaps)
     std::memset(rwRasterLevelPixels(manual, 1), 7, rwRasterLevelBytes(manual, 1));
     ASSERT_EQ(RwGameCubeCameraTextureFlush(automatic, 0), automatic);
     ASSERT_EQ(RwGameCubeCameraTextureFlush(manual, 0), manual);
+    GXDrawDone(); // the texels are read here, not by a draw
     // Level 1 (2 x 2) of the automatic one: each the average of a 2 x 2 block.
     const RwUInt8* l1 = rwRasterLevelPixels(automatic, 1);
     EXPECT_EQ(100, l1[0]);

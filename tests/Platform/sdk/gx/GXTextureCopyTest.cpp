@@ -354,6 +354,7 @@ TEST_F(GXTest, TextureCopyAndHalving)
     GXSetTexCopySrc(0, 0, 4, 2);
     GXSetTexCopyDst(2, 1, GX_TF_RGBA8, GX_TRUE);
     GXCopyTex(half, GX_FALSE);
+    GXDrawDone();
     const u8 expectHalf[8] = {0x4F, 0x4F, 0x4F, 0xFF, 0x80, 0, 0, 0x28};
     EXPECT_EQ(0, std::memcmp(expectHalf, half, sizeof(half)));
 
@@ -361,6 +362,7 @@ TEST_F(GXTest, TextureCopyAndHalving)
     GXSetTexCopyDst(4, 2, GX_TF_RGB565, GX_FALSE);
     GXSetCopyClear(GXColor{1, 2, 3, 4}, 0x10);
     GXCopyTex(full, GX_TRUE);
+    GXDrawDone();
     EXPECT_EQ(0x0000u, full[0]);
     EXPECT_EQ(u16((0x64 >> 3) << 11 | (0x64 >> 2) << 5 | (0x64 >> 3)), full[1]);
     EXPECT_EQ(0xF800u, full[2]);
@@ -444,6 +446,7 @@ TEST_F(GXTest, TextureCopyMatchesTexelSums)
         GXSetTexCopySrc(c.left, c.top, c.wd, c.ht);
         GXSetTexCopyDst(c.dstW, c.dstH, c.fmt, c.half ? GX_TRUE : GX_FALSE);
         GXCopyTex(got.data() + 1, GX_FALSE);
+        GXDrawDone(); // the texels are read here, not by a draw
         EXPECT_EQ(expect, got);
     }
 }
