@@ -399,6 +399,47 @@ void Konst(const GXState& s, const GXTevStageState& st, s16 out[4])
     out[3] = as < 8 ? KonstFraction(as) : (as < 16 ? 255 : KonstComponent(s.kColor[as & 3], (as - 16) >> 2));
 }
 
+// The scale as shifts: x * 2 and x * 4 are x << 1 and x << 2 (two's
+// complement), x / 2 rounded down is x >> 1.
+void ScaleOf(u8 scale, u8& shl, u8& shr)
+{
+    shl = scale == GX_CS_SCALE_2 ? 1 : (scale == GX_CS_SCALE_4 ? 2 : 0);
+    shr = scale == GX_CS_DIVIDE_2 ? 1 : 0;
+}
+
+// The register file's entries below 16 are the colour registers, which
+// hold signed values; every other entry holds 0 .. 255. Entries 16 .. 19
+// hold the texture's colour, 20 .. 23 the rasterised colour and 36 .. 39
+// konst.
+void Derive(GXTevCompiledStage& c)
+{
+    c.reads = 0;
+    for (u32 comp = 0; comp < 4; comp++)
+    {
+        c.signedIn[comp] = 0;
+        for (u32 k = 0; k < 4; k++)
+        {
+            const u32 e = comp < 3 ? c.colorOff[k] + comp * c.colorStep[k] : c.alphaOff[k];
+            c.entry[comp][k] = u8(e);
+            if (k < 3 && e < 16)
+            {
+                c.signedIn[comp] |= u8(1u << k);
+            }
+            c.reads |= u8(e >= 16 && e < 20 ? GX_TEV_READS_TEX : 0);
+            c.reads |= u8(e >= 20 && e < 24 ? GX_TEV_READS_RAS : 0);
+            c.reads |= u8(e >= 36 ? GX_TEV_READS_KONST : 0);
+        }
+    }
+    c.neg[0] = c.colorSub ? -1 : 0;
+    c.neg[1] = c.alphaSub ? -1 : 0;
+    ScaleOf(c.colorScale, c.shl[0], c.shr[0]);
+    ScaleOf(c.alphaScale, c.shl[1], c.shr[1]);
+    c.lo[0] = c.colorClamp ? 0 : -1024;
+    c.hi[0] = c.colorClamp ? 255 : 1023;
+    c.lo[1] = c.alphaClamp ? 0 : -1024;
+    c.hi[1] = c.alphaClamp ? 255 : 1023;
+}
+
 // Whether stage 0 holds exactly the inputs GXSetTevOp gives a preset.
 bool IsPreset(const GXTevStageState& st, u8 preset)
 {
@@ -460,6 +501,7 @@ void GXTevCompile(GXTevProgram& prog, const s8 samplerOfMap[GX_MAX_TEXMAP])
             break;
         }
         Konst(s, st, c.konst);
+        Derive(c);
         if (readsRas && c.ras >= 0 && c.ras < 2)
         {
             prog.usesRas[c.ras] = true;
@@ -511,13 +553,13 @@ template <bool CA, bool CB, bool CC>
     }
 }
 
-// The register file's entries below 16 are the colour registers, which
-// hold signed values; every other entry holds 0 .. 255.
-[[gnu::always_inline]] inline void SpanComponent(u32 offA, u32 offB, u32 offC, const s32* const* reg, const s32* D,
-                                                 s32* R, s32 neg, s32 bias, s32 ls, s32 sh, s32 lo, s32 hi)
+// signedIn says which of a, b and c may lie outside 0 .. 255 (bit 0 a,
+// bit 1 b, bit 2 c).
+[[gnu::always_inline]] inline void SpanComponent(const u8* in, u8 signedIn, const s32* const* reg, s32* R, s32 neg,
+                                                 s32 bias, s32 ls, s32 sh, s32 lo, s32 hi)
 {
-    const s32 *A = reg[offA], *B = reg[offB], *C = reg[offC];
-    switch ((offA < 16 ? 1 : 0) | (offB < 16 ? 2 : 0) | (offC < 16 ? 4 : 0))
+    const s32 *A = reg[in[0]], *B = reg[in[1]], *C = reg[in[2]], *D = reg[in[3]];
+    switch (signedIn)
     {
     case 0:
         SpanComponentOf<false, false, false>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
@@ -574,14 +616,6 @@ template <bool CA, bool CB, bool CC>
         b[j] = t[j].b;
         a[j] = t[j].a;
     }
-}
-
-// The scale as shifts: x * 2 and x * 4 are x << 1 and x << 2 (two's
-// complement), x / 2 rounded down is x >> 1.
-void ScaleOf(u8 scale, s32& ls, s32& sh)
-{
-    ls = scale == GX_CS_SCALE_2 ? 1 : (scale == GX_CS_SCALE_4 ? 2 : 0);
-    sh = scale == GX_CS_DIVIDE_2 ? 1 : 0;
 }
 
 // The constant inputs one, half and zero (register file entries 24 .. 35).
@@ -673,13 +707,12 @@ GX_TEV_AVX2 inline void Component16(const __m256i* A, const __m256i* B, const __
     }
 }
 
-GX_TEV_AVX2 __attribute__((always_inline)) inline void Component16Any(u32 offA, u32 offB, u32 offC, __m256i (*f)[2],
-                                                                      const __m256i* D, __m256i* R, __m256i neg,
-                                                                      __m256i bias, __m128i ls, __m128i sh, __m256i lo,
-                                                                      __m256i hi)
+GX_TEV_AVX2 __attribute__((always_inline)) inline void Component16Any(const u8* in, u8 signedIn, __m256i (*f)[2],
+                                                                      __m256i* R, __m256i neg, __m256i bias, __m128i ls,
+                                                                      __m128i sh, __m256i lo, __m256i hi)
 {
-    const __m256i *A = f[offA], *B = f[offB], *C = f[offC];
-    switch ((offA < 16 ? 1 : 0) | (offB < 16 ? 2 : 0) | (offC < 16 ? 4 : 0))
+    const __m256i *A = f[in[0]], *B = f[in[1]], *C = f[in[2]], *D = f[in[3]];
+    switch (signedIn)
     {
     case 0:
         Component16<false, false, false>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
@@ -733,14 +766,7 @@ GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* 
     for (u32 i = 0; i < prog.numStages; i++)
     {
         const GXTevCompiledStage& st = prog.stage[i];
-        bool readsTex = false, readsRas = false, readsKonst = false;
-        for (u32 k = 0; k < 4; k++)
-        {
-            const u32 lo = st.colorOff[k], hi = lo + 2u * st.colorStep[k], a = st.alphaOff[k];
-            readsTex = readsTex || (lo < 20 && hi >= 16) || (a >= 16 && a < 20);
-            readsRas = readsRas || (lo < 24 && hi >= 20) || (a >= 20 && a < 24);
-            readsKonst = readsKonst || hi >= 36 || a >= 36;
-        }
+        const bool readsTex = (st.reads & GX_TEV_READS_TEX) != 0;
         if (readsTex && st.sampler >= 0)
         {
             SplitTexels16(tex[i], n, f[16], f[17], f[18], f[19]);
@@ -755,7 +781,7 @@ GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* 
         // The rasterised colour stays in the register file from stage to
         // stage (no stage writes there): it is put in when another is read.
         const GXTexel* rc = st.ras >= 0 && st.ras < 2 ? ras[st.ras] : nullptr;
-        if (readsRas && rc != rasIn)
+        if ((st.reads & GX_TEV_READS_RAS) != 0 && rc != rasIn)
         {
             if (rc != nullptr)
             {
@@ -770,28 +796,21 @@ GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* 
             }
             rasIn = rc;
         }
-        for (u32 c = 0; c < 4 && readsKonst; c++)
+        if ((st.reads & GX_TEV_READS_KONST) != 0)
         {
-            f[36 + c][0] = f[36 + c][1] = _mm256_set1_epi16(st.konst[c]);
+            for (u32 c = 0; c < 4; c++)
+            {
+                f[36 + c][0] = f[36 + c][1] = _mm256_set1_epi16(st.konst[c]);
+            }
         }
         __m256i res[4][2];
-        s32 ls, sh;
-        ScaleOf(st.colorScale, ls, sh);
-        const __m256i clo = _mm256_set1_epi16(st.colorClamp ? 0 : -1024);
-        const __m256i chi = _mm256_set1_epi16(st.colorClamp ? 255 : 1023);
-        for (u32 c = 0; c < 3; c++)
+        for (u32 c = 0; c < 4; c++)
         {
-            Component16Any(st.colorOff[0] + c * st.colorStep[0], st.colorOff[1] + c * st.colorStep[1],
-                           st.colorOff[2] + c * st.colorStep[2], f, f[st.colorOff[3] + c * st.colorStep[3]], res[c],
-                           _mm256_set1_epi16(st.colorSub ? -1 : 0), _mm256_set1_epi16(st.colorBias),
-                           _mm_cvtsi32_si128(ls), _mm_cvtsi32_si128(sh), clo, chi);
+            const u32 op = c < 3 ? 0 : 1;
+            Component16Any(st.entry[c], st.signedIn[c], f, res[c], _mm256_set1_epi16(st.neg[op]),
+                           _mm256_set1_epi16(op == 0 ? st.colorBias : st.alphaBias), _mm_cvtsi32_si128(st.shl[op]),
+                           _mm_cvtsi32_si128(st.shr[op]), _mm256_set1_epi16(st.lo[op]), _mm256_set1_epi16(st.hi[op]));
         }
-        ScaleOf(st.alphaScale, ls, sh);
-        const __m256i alo = _mm256_set1_epi16(st.alphaClamp ? 0 : -1024);
-        const __m256i ahi = _mm256_set1_epi16(st.alphaClamp ? 255 : 1023);
-        Component16Any(st.alphaOff[0], st.alphaOff[1], st.alphaOff[2], f, f[st.alphaOff[3]], res[3],
-                       _mm256_set1_epi16(st.alphaSub ? -1 : 0), _mm256_set1_epi16(st.alphaBias), _mm_cvtsi32_si128(ls),
-                       _mm_cvtsi32_si128(sh), alo, ahi);
         for (u32 h = 0; h < 2; h++)
         {
             f[st.colorOut * 4 + 0][h] = res[0][h];
@@ -872,18 +891,11 @@ void TevRunSpanWide(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, 
     for (u32 i = 0; i < prog.numStages; i++)
     {
         const GXTevCompiledStage& st = prog.stage[i];
-        // The entries the stage's inputs read: the texture, rasterised and
-        // konst colours are put in the register file only where read.
-        bool readsTex = false, readsRas = false, readsKonst = false;
-        for (u32 k = 0; k < 4; k++)
-        {
-            const u32 lo = st.colorOff[k], hi = lo + 2u * st.colorStep[k], a = st.alphaOff[k];
-            readsTex = readsTex || (lo < 20 && hi >= 16) || (a >= 16 && a < 20);
-            readsRas = readsRas || (lo < 24 && hi >= 20) || (a >= 20 && a < 24);
-            readsKonst = readsKonst || hi >= 36 || a >= 36;
-        }
-        // The lanes past the run are filled as well where that is a plain
-        // fill of the whole run (a loop of fixed length).
+        // The texture, rasterised and konst colours are put in the register
+        // file only where the stage's inputs read them. The lanes past the
+        // run are filled as well where that is a plain fill of the whole
+        // run (a loop of fixed length).
+        const bool readsTex = (st.reads & GX_TEV_READS_TEX) != 0, readsRas = (st.reads & GX_TEV_READS_RAS) != 0;
         if (readsTex && st.sampler >= 0)
         {
             SplitTexels(tex[i], n, f[16], f[17], f[18], f[19]);
@@ -907,23 +919,19 @@ void TevRunSpanWide(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, 
                 std::fill_n(f[20 + c], N, 0);
             }
         }
-        for (u32 c = 0; c < 4 && readsKonst; c++)
+        if ((st.reads & GX_TEV_READS_KONST) != 0)
         {
-            std::fill_n(f[36 + c], N, st.konst[c]);
+            for (u32 c = 0; c < 4; c++)
+            {
+                std::fill_n(f[36 + c], N, st.konst[c]);
+            }
         }
-        s32 ls, sh;
-        ScaleOf(st.colorScale, ls, sh);
-        const s32 clo = st.colorClamp ? 0 : -1024, chi = st.colorClamp ? 255 : 1023;
-        for (u32 c = 0; c < 3; c++)
+        for (u32 c = 0; c < 4; c++)
         {
-            SpanComponent(st.colorOff[0] + c * st.colorStep[0], st.colorOff[1] + c * st.colorStep[1],
-                          st.colorOff[2] + c * st.colorStep[2], reg, reg[st.colorOff[3] + c * st.colorStep[3]], res[c],
-                          st.colorSub ? -1 : 0, st.colorBias, ls, sh, clo, chi);
+            const u32 op = c < 3 ? 0 : 1;
+            SpanComponent(st.entry[c], st.signedIn[c], reg, res[c], st.neg[op], op == 0 ? st.colorBias : st.alphaBias,
+                          st.shl[op], st.shr[op], st.lo[op], st.hi[op]);
         }
-        ScaleOf(st.alphaScale, ls, sh);
-        const s32 alo = st.alphaClamp ? 0 : -1024, ahi = st.alphaClamp ? 255 : 1023;
-        SpanComponent(st.alphaOff[0], st.alphaOff[1], st.alphaOff[2], reg, reg[st.alphaOff[3]], res[3],
-                      st.alphaSub ? -1 : 0, st.alphaBias, ls, sh, alo, ahi);
         for (u32 c = 0; c < 3; c++)
         {
             std::memcpy(f[st.colorOut * 4 + c], res[c], sizeof(res[c]));

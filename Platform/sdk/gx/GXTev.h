@@ -30,6 +30,28 @@ struct GXTevCompiledStage
     u8 texCoord;  // texture coordinate the stage samples with
     s8 ras;       // rasterised colour channel 0 or 1, 2 + stage for the bump alpha, -1 for zero
     s16 konst[4]; // what KONST reads for this stage, r g b a
+
+    // What the span runs need of the stage, worked out from its operands
+    // when the programme is compiled. Per component r, g, b, a: the
+    // register-file entries of a, b, c and d, and which of a, b and c may
+    // lie outside 0 .. 255 (bit 0 a, bit 1 b, bit 2 c: the colour
+    // registers, which hold signed values). Per operation (0 colour,
+    // 1 alpha): the sign (0 add, -1 subtract), the scale as a shift left
+    // and a shift right, and the clamp's range.
+    u8 entry[4][4];
+    u8 signedIn[4];
+    u8 reads; // GXTevReads
+    s16 neg[2];
+    u8 shl[2], shr[2];
+    s16 lo[2], hi[2];
+};
+
+// The parts of a stage's register file its inputs read.
+enum GXTevReads
+{
+    GX_TEV_READS_TEX = 1,
+    GX_TEV_READS_RAS = 2,
+    GX_TEV_READS_KONST = 4
 };
 
 // A one-stage program that is exactly one of the presets runs a direct
