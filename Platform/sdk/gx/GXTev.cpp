@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -416,14 +417,14 @@ void Derive(GXTevCompiledStage& c)
     c.reads = 0;
     for (u32 comp = 0; comp < 4; comp++)
     {
-        c.signedIn[comp] = 0;
+        c.form[comp] = 0;
         for (u32 k = 0; k < 4; k++)
         {
             const u32 e = comp < 3 ? c.colorOff[k] + comp * c.colorStep[k] : c.alphaOff[k];
             c.entry[comp][k] = u8(e);
             if (k < 3 && e < 16)
             {
-                c.signedIn[comp] |= u8(1u << k);
+                c.form[comp] |= u8(1u << k);
             }
             c.reads |= u8(e >= 16 && e < 20 ? GX_TEV_READS_TEX : 0);
             c.reads |= u8(e >= 20 && e < 24 ? GX_TEV_READS_RAS : 0);
@@ -438,6 +439,19 @@ void Derive(GXTevCompiledStage& c)
     c.hi[0] = c.colorClamp ? 255 : 1023;
     c.lo[1] = c.alphaClamp ? 0 : -1024;
     c.hi[1] = c.alphaClamp ? 255 : 1023;
+    for (u32 comp = 0; comp < 4; comp++)
+    {
+        const u32 op = comp < 3 ? 0 : 1;
+        const s16 bias = op == 0 ? c.colorBias : c.alphaBias;
+        if (c.entry[comp][0] >= 32 && c.entry[comp][0] < 36)
+        {
+            c.form[comp] |= GX_TEV_FORM_A_ZERO;
+        }
+        if (c.neg[op] == 0 && bias == 0 && c.shl[op] == 0 && c.shr[op] == 0)
+        {
+            c.form[comp] |= GX_TEV_FORM_PLAIN;
+        }
+    }
 }
 
 // Whether stage 0 holds exactly the inputs GXSetTevOp gives a preset.
@@ -687,59 +701,60 @@ GX_TEV_AVX2 inline void SplitTexels16(const GXTexel* t, u32 n, __m256i* r, __m25
     }
 }
 
-template <bool CA, bool CB, bool CC>
-GX_TEV_AVX2 inline void Component16(const __m256i* A, const __m256i* B, const __m256i* C, const __m256i* D, __m256i* R,
-                                    __m256i neg, __m256i bias, __m128i ls, __m128i sh, __m256i lo, __m256i hi)
+// One stage's operation for the 16-bit lanes: sign, bias, scale, clamp.
+struct Op16
 {
+    __m256i neg, bias, lo, hi;
+    __m128i ls, sh;
+};
+
+// One component of one stage over the run (the arithmetic of
+// SpanComponentOf). Form is the component's GXTevCompiledStage::form:
+// bits 0 .. 2 clamp a, b and c, bit 3 drops a (it reads zero) and bit 4
+// the sign, bias and scale (add, no bias, scale 1), which change nothing.
+template <u32 Form>
+GX_TEV_AVX2 void Component16(const __m256i* A, const __m256i* B, const __m256i* C, const __m256i* D, __m256i* R,
+                             const Op16& op)
+{
+    constexpr bool CA = (Form & 1) != 0, CB = (Form & 2) != 0, CC = (Form & 4) != 0;
+    constexpr bool AZero = (Form & GX_TEV_FORM_A_ZERO) != 0, Plain = (Form & GX_TEV_FORM_PLAIN) != 0;
     const __m256i zero = _mm256_setzero_si256(), k255 = _mm256_set1_epi16(255), k128 = _mm256_set1_epi16(128);
     for (u32 h = 0; h < 2; h++)
     {
-        const __m256i a = CA ? _mm256_min_epi16(_mm256_max_epi16(A[h], zero), k255) : A[h];
         const __m256i b = CB ? _mm256_min_epi16(_mm256_max_epi16(B[h], zero), k255) : B[h];
         const __m256i c = CC ? _mm256_min_epi16(_mm256_max_epi16(C[h], zero), k255) : C[h];
-        const __m256i x = _mm256_add_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(k255, c)), _mm256_mullo_epi16(b, c)), k128);
+        __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(b, c), k128);
+        if constexpr (!AZero)
+        {
+            const __m256i a = CA ? _mm256_min_epi16(_mm256_max_epi16(A[h], zero), k255) : A[h];
+            x = _mm256_add_epi16(x, _mm256_mullo_epi16(a, _mm256_sub_epi16(k255, c)));
+        }
         const __m256i l = _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
-        const __m256i sl = _mm256_sub_epi16(_mm256_xor_si256(l, neg), neg);
-        const __m256i v =
-            _mm256_sra_epi16(_mm256_sll_epi16(_mm256_add_epi16(_mm256_add_epi16(D[h], sl), bias), ls), sh);
-        R[h] = _mm256_min_epi16(_mm256_max_epi16(v, lo), hi);
+        __m256i v;
+        if constexpr (Plain)
+        {
+            v = _mm256_add_epi16(D[h], l);
+        }
+        else
+        {
+            const __m256i sl = _mm256_sub_epi16(_mm256_xor_si256(l, op.neg), op.neg);
+            v = _mm256_sra_epi16(_mm256_sll_epi16(_mm256_add_epi16(_mm256_add_epi16(D[h], sl), op.bias), op.ls), op.sh);
+        }
+        R[h] = _mm256_min_epi16(_mm256_max_epi16(v, op.lo), op.hi);
     }
 }
 
-GX_TEV_AVX2 __attribute__((always_inline)) inline void Component16Any(const u8* in, u8 signedIn, __m256i (*f)[2],
-                                                                      __m256i* R, __m256i neg, __m256i bias, __m128i ls,
-                                                                      __m128i sh, __m256i lo, __m256i hi)
+typedef void (*Component16Func)(const __m256i*, const __m256i*, const __m256i*, const __m256i*, __m256i*, const Op16&);
+
+// The components of each form, in the order of the forms.
+template <typename Forms>
+struct Component16Table;
+template <u32... Forms>
+struct Component16Table<std::integer_sequence<u32, Forms...>>
 {
-    const __m256i *A = f[in[0]], *B = f[in[1]], *C = f[in[2]], *D = f[in[3]];
-    switch (signedIn)
-    {
-    case 0:
-        Component16<false, false, false>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
-        break;
-    case 1:
-        Component16<true, false, false>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
-        break;
-    case 2:
-        Component16<false, true, false>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
-        break;
-    case 3:
-        Component16<true, true, false>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
-        break;
-    case 4:
-        Component16<false, false, true>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
-        break;
-    case 5:
-        Component16<true, false, true>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
-        break;
-    case 6:
-        Component16<false, true, true>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
-        break;
-    default:
-        Component16<true, true, true>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
-        break;
-    }
-}
+    static constexpr Component16Func fn[sizeof...(Forms)] = {Component16<Forms>...};
+};
+using Component16Of = Component16Table<std::make_integer_sequence<u32, GX_TEV_FORMS>>;
 
 GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, const GXTexel* const* ras,
                                 GXTexel* out)
@@ -804,12 +819,20 @@ GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* 
             }
         }
         __m256i res[4][2];
+        Op16 ops[2];
+        for (u32 k = 0; k < 2; k++)
+        {
+            ops[k].neg = _mm256_set1_epi16(st.neg[k]);
+            ops[k].bias = _mm256_set1_epi16(k == 0 ? st.colorBias : st.alphaBias);
+            ops[k].lo = _mm256_set1_epi16(st.lo[k]);
+            ops[k].hi = _mm256_set1_epi16(st.hi[k]);
+            ops[k].ls = _mm_cvtsi32_si128(st.shl[k]);
+            ops[k].sh = _mm_cvtsi32_si128(st.shr[k]);
+        }
         for (u32 c = 0; c < 4; c++)
         {
-            const u32 op = c < 3 ? 0 : 1;
-            Component16Any(st.entry[c], st.signedIn[c], f, res[c], _mm256_set1_epi16(st.neg[op]),
-                           _mm256_set1_epi16(op == 0 ? st.colorBias : st.alphaBias), _mm_cvtsi32_si128(st.shl[op]),
-                           _mm_cvtsi32_si128(st.shr[op]), _mm256_set1_epi16(st.lo[op]), _mm256_set1_epi16(st.hi[op]));
+            const u8* in = st.entry[c];
+            Component16Of::fn[st.form[c]](f[in[0]], f[in[1]], f[in[2]], f[in[3]], res[c], ops[c < 3 ? 0 : 1]);
         }
         for (u32 h = 0; h < 2; h++)
         {
@@ -929,7 +952,7 @@ void TevRunSpanWide(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, 
         for (u32 c = 0; c < 4; c++)
         {
             const u32 op = c < 3 ? 0 : 1;
-            SpanComponent(st.entry[c], st.signedIn[c], reg, res[c], st.neg[op], op == 0 ? st.colorBias : st.alphaBias,
+            SpanComponent(st.entry[c], st.form[c] & 7, reg, res[c], st.neg[op], op == 0 ? st.colorBias : st.alphaBias,
                           st.shl[op], st.shr[op], st.lo[op], st.hi[op]);
         }
         for (u32 c = 0; c < 3; c++)

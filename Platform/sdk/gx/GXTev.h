@@ -33,17 +33,26 @@ struct GXTevCompiledStage
 
     // What the span runs need of the stage, worked out from its operands
     // when the programme is compiled. Per component r, g, b, a: the
-    // register-file entries of a, b, c and d, and which of a, b and c may
-    // lie outside 0 .. 255 (bit 0 a, bit 1 b, bit 2 c: the colour
-    // registers, which hold signed values). Per operation (0 colour,
-    // 1 alpha): the sign (0 add, -1 subtract), the scale as a shift left
-    // and a shift right, and the clamp's range.
+    // register-file entries of a, b, c and d, and its form (GXTevForm).
+    // Per operation (0 colour, 1 alpha): the sign (0 add, -1 subtract),
+    // the scale as a shift left and a shift right, and the clamp's range.
     u8 entry[4][4];
-    u8 signedIn[4];
+    u8 form[4];
     u8 reads; // GXTevReads
     s16 neg[2];
     u8 shl[2], shr[2];
     s16 lo[2], hi[2];
+};
+
+// A component's form: bits 0, 1 and 2 where a, b or c may lie outside
+// 0 .. 255 (a colour register, which holds signed values; a is then
+// clamped), GX_TEV_FORM_A_ZERO where a reads zero (the lerp is b c) and
+// GX_TEV_FORM_PLAIN where the operation adds with no bias at scale 1.
+enum GXTevForm
+{
+    GX_TEV_FORM_A_ZERO = 8,
+    GX_TEV_FORM_PLAIN = 16,
+    GX_TEV_FORMS = 32
 };
 
 // The parts of a stage's register file its inputs read.
