@@ -11,7 +11,6 @@
 #include "GXState.h"
 #include "OSReport.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -862,64 +861,22 @@ __attribute__((target("avx2"), always_inline)) inline void LinearRgba8Lanes(cons
     __m256i t00, t10, t01, t11;
     const bool paired = _mm256_movemask_epi8(_mm256_cmpeq_epi32(x1, _mm256_add_epi32(x0, one))) == -1;
     // The samples of a run along a row of the texture (a screen-aligned
-    // draw, or one leaning away) read texels within a window of the row
-    // pair: nine texels of each row (two loads a row, the lanes picked out
-    // of them), or seventeen where the texture is minified up to two
-    // times (four loads a row). A run that steps down one row of texels
-    // part of the way along reads three rows, nine texels of each. The
-    // window starts at the first or the last sample's column, whichever
-    // is less: a run goes left or right along the texture.
-    const s32 first = std::min(_mm256_cvtsi256_si32(x0), _mm256_extract_epi32(x0, 7));
+    // draw) read texels within a window of nine of each of the two rows:
+    // two loads a row, the lanes picked out of them.
+    const s32 first = _mm256_cvtsi256_si32(x0);
     const __m256i rel = _mm256_sub_epi32(x0, _mm256_set1_epi32(first));
-    const s32 top = std::min(_mm256_cvtsi256_si32(r0), _mm256_extract_epi32(r0, 7));
-    const __m256i down = _mm256_sub_epi32(r0, _mm256_set1_epi32(top));
-    const __m256i onTop = _mm256_cmpeq_epi32(down, _mm256_setzero_si256());
+    const __m256i row0 = _mm256_permutevar8x32_epi32(r0, _mm256_setzero_si256());
     const __m256i row1 = _mm256_permutevar8x32_epi32(r1, _mm256_setzero_si256());
-    const bool oneRow = _mm256_movemask_epi8(_mm256_and_si256(onTop, _mm256_cmpeq_epi32(r1, row1))) == -1;
-    const bool in8 = _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_min_epu32(rel, _mm256_set1_epi32(7)), rel)) == -1;
-    const bool in16 = _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_min_epu32(rel, _mm256_set1_epi32(15)), rel)) == -1;
-    const s32 base0 = top + first, base1 = _mm256_cvtsi256_si32(r1) + first;
-    auto window = [&](s32 at) {
-        return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(img + at)), rel);
-    };
-    if (paired && oneRow && in8 && base0 + 9 <= texels && base1 + 9 <= texels)
+    const __m256i same = _mm256_and_si256(_mm256_cmpeq_epi32(r0, row0), _mm256_cmpeq_epi32(r1, row1));
+    const __m256i inWindow = _mm256_cmpeq_epi32(_mm256_min_epu32(rel, _mm256_set1_epi32(7)), rel);
+    const s32 base0 = _mm256_cvtsi256_si32(r0) + first, base1 = _mm256_cvtsi256_si32(r1) + first;
+    if (paired && _mm256_movemask_epi8(_mm256_and_si256(same, inWindow)) == -1 && base0 + 9 <= texels &&
+        base1 + 9 <= texels)
     {
-        t00 = window(base0);
-        t10 = window(base0 + 1);
-        t01 = window(base1);
-        t11 = window(base1 + 1);
-    }
-    else if (paired && oneRow && in16 && base0 + 17 <= texels && base1 + 17 <= texels)
-    {
-        // Bit 3 of rel, moved to the sign bit, picks the upper eight.
-        const __m256 upper = _mm256_castsi256_ps(_mm256_slli_epi32(rel, 28));
-        auto wide = [&](s32 at) {
-            return _mm256_castps_si256(
-                _mm256_blendv_ps(_mm256_castsi256_ps(window(at)), _mm256_castsi256_ps(window(at + 8)), upper));
-        };
-        t00 = wide(base0);
-        t10 = wide(base0 + 1);
-        t01 = wide(base1);
-        t11 = wide(base1 + 1);
-    }
-    else if (paired && in8 && _mm256_movemask_epi8(_mm256_or_si256(onTop, _mm256_cmpeq_epi32(down, w))) == -1 &&
-             _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_sub_epi32(r1, r0), w)) == -1 &&
-             base0 + 2 * _mm256_cvtsi256_si32(w) + 9 <= texels)
-    {
-        // Rows top, top + 1 and top + 2: a sample on the top row reads
-        // the first two, the others the last two.
-        const s32 mid = base0 + _mm256_cvtsi256_si32(w), low = mid + _mm256_cvtsi256_si32(w);
-        const __m256 sel = _mm256_castsi256_ps(onTop);
-        auto pick = [&](__m256i a, __m256i b) {
-            return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(b), _mm256_castsi256_ps(a), sel));
-        };
-        const __m256i a0 = window(base0), a1 = window(base0 + 1);
-        const __m256i b0 = window(mid), b1 = window(mid + 1);
-        const __m256i c0 = window(low), c1 = window(low + 1);
-        t00 = pick(a0, b0);
-        t10 = pick(a1, b1);
-        t01 = pick(b0, c0);
-        t11 = pick(b1, c1);
+        t00 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(img + base0)), rel);
+        t10 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(img + base0 + 1)), rel);
+        t01 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(img + base1)), rel);
+        t11 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(img + base1 + 1)), rel);
     }
     else if (paired)
     {
