@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -399,6 +400,60 @@ void Konst(const GXState& s, const GXTevStageState& st, s16 out[4])
     out[3] = as < 8 ? KonstFraction(as) : (as < 16 ? 255 : KonstComponent(s.kColor[as & 3], (as - 16) >> 2));
 }
 
+// The scale as shifts: x * 2 and x * 4 are x << 1 and x << 2 (two's
+// complement), x / 2 rounded down is x >> 1.
+void ScaleOf(u8 scale, u8& shl, u8& shr)
+{
+    shl = scale == GX_CS_SCALE_2 ? 1 : (scale == GX_CS_SCALE_4 ? 2 : 0);
+    shr = scale == GX_CS_DIVIDE_2 ? 1 : 0;
+}
+
+// The register file's entries below 16 are the colour registers, which
+// hold signed values; every other entry holds 0 .. 255. Entries 16 .. 19
+// hold the texture's colour, 20 .. 23 the rasterised colour and 36 .. 39
+// konst.
+void Derive(GXTevCompiledStage& c)
+{
+    c.reads = 0;
+    for (u32 comp = 0; comp < 4; comp++)
+    {
+        c.form[comp] = 0;
+        for (u32 k = 0; k < 4; k++)
+        {
+            const u32 e = comp < 3 ? c.colorOff[k] + comp * c.colorStep[k] : c.alphaOff[k];
+            c.entry[comp][k] = u8(e);
+            if (k < 3 && e < 16)
+            {
+                c.form[comp] |= u8(1u << k);
+            }
+            c.reads |= u8(e >= 16 && e < 20 ? GX_TEV_READS_TEX : 0);
+            c.reads |= u8(e >= 20 && e < 24 ? GX_TEV_READS_RAS : 0);
+            c.reads |= u8(e >= 36 ? GX_TEV_READS_KONST : 0);
+        }
+    }
+    c.neg[0] = c.colorSub ? -1 : 0;
+    c.neg[1] = c.alphaSub ? -1 : 0;
+    ScaleOf(c.colorScale, c.shl[0], c.shr[0]);
+    ScaleOf(c.alphaScale, c.shl[1], c.shr[1]);
+    c.lo[0] = c.colorClamp ? 0 : -1024;
+    c.hi[0] = c.colorClamp ? 255 : 1023;
+    c.lo[1] = c.alphaClamp ? 0 : -1024;
+    c.hi[1] = c.alphaClamp ? 255 : 1023;
+    for (u32 comp = 0; comp < 4; comp++)
+    {
+        const u32 op = comp < 3 ? 0 : 1;
+        const s16 bias = op == 0 ? c.colorBias : c.alphaBias;
+        if (c.entry[comp][0] >= 32 && c.entry[comp][0] < 36)
+        {
+            c.form[comp] |= GX_TEV_FORM_A_ZERO;
+        }
+        if (c.neg[op] == 0 && bias == 0 && c.shl[op] == 0 && c.shr[op] == 0)
+        {
+            c.form[comp] |= GX_TEV_FORM_PLAIN;
+        }
+    }
+}
+
 // Whether stage 0 holds exactly the inputs GXSetTevOp gives a preset.
 bool IsPreset(const GXTevStageState& st, u8 preset)
 {
@@ -460,6 +515,7 @@ void GXTevCompile(GXTevProgram& prog, const s8 samplerOfMap[GX_MAX_TEXMAP])
             break;
         }
         Konst(s, st, c.konst);
+        Derive(c);
         if (readsRas && c.ras >= 0 && c.ras < 2)
         {
             prog.usesRas[c.ras] = true;
@@ -511,13 +567,13 @@ template <bool CA, bool CB, bool CC>
     }
 }
 
-// The register file's entries below 16 are the colour registers, which
-// hold signed values; every other entry holds 0 .. 255.
-[[gnu::always_inline]] inline void SpanComponent(u32 offA, u32 offB, u32 offC, const s32* const* reg, const s32* D,
-                                                 s32* R, s32 neg, s32 bias, s32 ls, s32 sh, s32 lo, s32 hi)
+// signedIn says which of a, b and c may lie outside 0 .. 255 (bit 0 a,
+// bit 1 b, bit 2 c).
+[[gnu::always_inline]] inline void SpanComponent(const u8* in, u8 signedIn, const s32* const* reg, s32* R, s32 neg,
+                                                 s32 bias, s32 ls, s32 sh, s32 lo, s32 hi)
 {
-    const s32 *A = reg[offA], *B = reg[offB], *C = reg[offC];
-    switch ((offA < 16 ? 1 : 0) | (offB < 16 ? 2 : 0) | (offC < 16 ? 4 : 0))
+    const s32 *A = reg[in[0]], *B = reg[in[1]], *C = reg[in[2]], *D = reg[in[3]];
+    switch (signedIn)
     {
     case 0:
         SpanComponentOf<false, false, false>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
@@ -574,14 +630,6 @@ template <bool CA, bool CB, bool CC>
         b[j] = t[j].b;
         a[j] = t[j].a;
     }
-}
-
-// The scale as shifts: x * 2 and x * 4 are x << 1 and x << 2 (two's
-// complement), x / 2 rounded down is x >> 1.
-void ScaleOf(u8 scale, s32& ls, s32& sh)
-{
-    ls = scale == GX_CS_SCALE_2 ? 1 : (scale == GX_CS_SCALE_4 ? 2 : 0);
-    sh = scale == GX_CS_DIVIDE_2 ? 1 : 0;
 }
 
 // The constant inputs one, half and zero (register file entries 24 .. 35).
@@ -653,60 +701,60 @@ GX_TEV_AVX2 inline void SplitTexels16(const GXTexel* t, u32 n, __m256i* r, __m25
     }
 }
 
-template <bool CA, bool CB, bool CC>
-GX_TEV_AVX2 inline void Component16(const __m256i* A, const __m256i* B, const __m256i* C, const __m256i* D, __m256i* R,
-                                    __m256i neg, __m256i bias, __m128i ls, __m128i sh, __m256i lo, __m256i hi)
+// One stage's operation for the 16-bit lanes: sign, bias, scale, clamp.
+struct Op16
 {
+    __m256i neg, bias, lo, hi;
+    __m128i ls, sh;
+};
+
+// One component of one stage over the run (the arithmetic of
+// SpanComponentOf). Form is the component's GXTevCompiledStage::form:
+// bits 0 .. 2 clamp a, b and c, bit 3 drops a (it reads zero) and bit 4
+// the sign, bias and scale (add, no bias, scale 1), which change nothing.
+template <u32 Form>
+GX_TEV_AVX2 void Component16(const __m256i* A, const __m256i* B, const __m256i* C, const __m256i* D, __m256i* R,
+                             const Op16& op)
+{
+    constexpr bool CA = (Form & 1) != 0, CB = (Form & 2) != 0, CC = (Form & 4) != 0;
+    constexpr bool AZero = (Form & GX_TEV_FORM_A_ZERO) != 0, Plain = (Form & GX_TEV_FORM_PLAIN) != 0;
     const __m256i zero = _mm256_setzero_si256(), k255 = _mm256_set1_epi16(255), k128 = _mm256_set1_epi16(128);
     for (u32 h = 0; h < 2; h++)
     {
-        const __m256i a = CA ? _mm256_min_epi16(_mm256_max_epi16(A[h], zero), k255) : A[h];
         const __m256i b = CB ? _mm256_min_epi16(_mm256_max_epi16(B[h], zero), k255) : B[h];
         const __m256i c = CC ? _mm256_min_epi16(_mm256_max_epi16(C[h], zero), k255) : C[h];
-        const __m256i x = _mm256_add_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(k255, c)), _mm256_mullo_epi16(b, c)), k128);
+        __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(b, c), k128);
+        if constexpr (!AZero)
+        {
+            const __m256i a = CA ? _mm256_min_epi16(_mm256_max_epi16(A[h], zero), k255) : A[h];
+            x = _mm256_add_epi16(x, _mm256_mullo_epi16(a, _mm256_sub_epi16(k255, c)));
+        }
         const __m256i l = _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
-        const __m256i sl = _mm256_sub_epi16(_mm256_xor_si256(l, neg), neg);
-        const __m256i v =
-            _mm256_sra_epi16(_mm256_sll_epi16(_mm256_add_epi16(_mm256_add_epi16(D[h], sl), bias), ls), sh);
-        R[h] = _mm256_min_epi16(_mm256_max_epi16(v, lo), hi);
+        __m256i v;
+        if constexpr (Plain)
+        {
+            v = _mm256_add_epi16(D[h], l);
+        }
+        else
+        {
+            const __m256i sl = _mm256_sub_epi16(_mm256_xor_si256(l, op.neg), op.neg);
+            v = _mm256_sra_epi16(_mm256_sll_epi16(_mm256_add_epi16(_mm256_add_epi16(D[h], sl), op.bias), op.ls), op.sh);
+        }
+        R[h] = _mm256_min_epi16(_mm256_max_epi16(v, op.lo), op.hi);
     }
 }
 
-GX_TEV_AVX2 __attribute__((always_inline)) inline void Component16Any(u32 offA, u32 offB, u32 offC, __m256i (*f)[2],
-                                                                      const __m256i* D, __m256i* R, __m256i neg,
-                                                                      __m256i bias, __m128i ls, __m128i sh, __m256i lo,
-                                                                      __m256i hi)
+typedef void (*Component16Func)(const __m256i*, const __m256i*, const __m256i*, const __m256i*, __m256i*, const Op16&);
+
+// The components of each form, in the order of the forms.
+template <typename Forms>
+struct Component16Table;
+template <u32... Forms>
+struct Component16Table<std::integer_sequence<u32, Forms...>>
 {
-    const __m256i *A = f[offA], *B = f[offB], *C = f[offC];
-    switch ((offA < 16 ? 1 : 0) | (offB < 16 ? 2 : 0) | (offC < 16 ? 4 : 0))
-    {
-    case 0:
-        Component16<false, false, false>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
-        break;
-    case 1:
-        Component16<true, false, false>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
-        break;
-    case 2:
-        Component16<false, true, false>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
-        break;
-    case 3:
-        Component16<true, true, false>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
-        break;
-    case 4:
-        Component16<false, false, true>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
-        break;
-    case 5:
-        Component16<true, false, true>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
-        break;
-    case 6:
-        Component16<false, true, true>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
-        break;
-    default:
-        Component16<true, true, true>(A, B, C, D, R, neg, bias, ls, sh, lo, hi);
-        break;
-    }
-}
+    static constexpr Component16Func fn[sizeof...(Forms)] = {Component16<Forms>...};
+};
+using Component16Of = Component16Table<std::make_integer_sequence<u32, GX_TEV_FORMS>>;
 
 GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, const GXTexel* const* ras,
                                 GXTexel* out)
@@ -733,14 +781,7 @@ GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* 
     for (u32 i = 0; i < prog.numStages; i++)
     {
         const GXTevCompiledStage& st = prog.stage[i];
-        bool readsTex = false, readsRas = false, readsKonst = false;
-        for (u32 k = 0; k < 4; k++)
-        {
-            const u32 lo = st.colorOff[k], hi = lo + 2u * st.colorStep[k], a = st.alphaOff[k];
-            readsTex = readsTex || (lo < 20 && hi >= 16) || (a >= 16 && a < 20);
-            readsRas = readsRas || (lo < 24 && hi >= 20) || (a >= 20 && a < 24);
-            readsKonst = readsKonst || hi >= 36 || a >= 36;
-        }
+        const bool readsTex = (st.reads & GX_TEV_READS_TEX) != 0;
         if (readsTex && st.sampler >= 0)
         {
             SplitTexels16(tex[i], n, f[16], f[17], f[18], f[19]);
@@ -755,7 +796,7 @@ GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* 
         // The rasterised colour stays in the register file from stage to
         // stage (no stage writes there): it is put in when another is read.
         const GXTexel* rc = st.ras >= 0 && st.ras < 2 ? ras[st.ras] : nullptr;
-        if (readsRas && rc != rasIn)
+        if ((st.reads & GX_TEV_READS_RAS) != 0 && rc != rasIn)
         {
             if (rc != nullptr)
             {
@@ -770,28 +811,29 @@ GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* 
             }
             rasIn = rc;
         }
-        for (u32 c = 0; c < 4 && readsKonst; c++)
+        if ((st.reads & GX_TEV_READS_KONST) != 0)
         {
-            f[36 + c][0] = f[36 + c][1] = _mm256_set1_epi16(st.konst[c]);
+            for (u32 c = 0; c < 4; c++)
+            {
+                f[36 + c][0] = f[36 + c][1] = _mm256_set1_epi16(st.konst[c]);
+            }
         }
         __m256i res[4][2];
-        s32 ls, sh;
-        ScaleOf(st.colorScale, ls, sh);
-        const __m256i clo = _mm256_set1_epi16(st.colorClamp ? 0 : -1024);
-        const __m256i chi = _mm256_set1_epi16(st.colorClamp ? 255 : 1023);
-        for (u32 c = 0; c < 3; c++)
+        Op16 ops[2];
+        for (u32 k = 0; k < 2; k++)
         {
-            Component16Any(st.colorOff[0] + c * st.colorStep[0], st.colorOff[1] + c * st.colorStep[1],
-                           st.colorOff[2] + c * st.colorStep[2], f, f[st.colorOff[3] + c * st.colorStep[3]], res[c],
-                           _mm256_set1_epi16(st.colorSub ? -1 : 0), _mm256_set1_epi16(st.colorBias),
-                           _mm_cvtsi32_si128(ls), _mm_cvtsi32_si128(sh), clo, chi);
+            ops[k].neg = _mm256_set1_epi16(st.neg[k]);
+            ops[k].bias = _mm256_set1_epi16(k == 0 ? st.colorBias : st.alphaBias);
+            ops[k].lo = _mm256_set1_epi16(st.lo[k]);
+            ops[k].hi = _mm256_set1_epi16(st.hi[k]);
+            ops[k].ls = _mm_cvtsi32_si128(st.shl[k]);
+            ops[k].sh = _mm_cvtsi32_si128(st.shr[k]);
         }
-        ScaleOf(st.alphaScale, ls, sh);
-        const __m256i alo = _mm256_set1_epi16(st.alphaClamp ? 0 : -1024);
-        const __m256i ahi = _mm256_set1_epi16(st.alphaClamp ? 255 : 1023);
-        Component16Any(st.alphaOff[0], st.alphaOff[1], st.alphaOff[2], f, f[st.alphaOff[3]], res[3],
-                       _mm256_set1_epi16(st.alphaSub ? -1 : 0), _mm256_set1_epi16(st.alphaBias), _mm_cvtsi32_si128(ls),
-                       _mm_cvtsi32_si128(sh), alo, ahi);
+        for (u32 c = 0; c < 4; c++)
+        {
+            const u8* in = st.entry[c];
+            Component16Of::fn[st.form[c]](f[in[0]], f[in[1]], f[in[2]], f[in[3]], res[c], ops[c < 3 ? 0 : 1]);
+        }
         for (u32 h = 0; h < 2; h++)
         {
             f[st.colorOut * 4 + 0][h] = res[0][h];
@@ -872,18 +914,11 @@ void TevRunSpanWide(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, 
     for (u32 i = 0; i < prog.numStages; i++)
     {
         const GXTevCompiledStage& st = prog.stage[i];
-        // The entries the stage's inputs read: the texture, rasterised and
-        // konst colours are put in the register file only where read.
-        bool readsTex = false, readsRas = false, readsKonst = false;
-        for (u32 k = 0; k < 4; k++)
-        {
-            const u32 lo = st.colorOff[k], hi = lo + 2u * st.colorStep[k], a = st.alphaOff[k];
-            readsTex = readsTex || (lo < 20 && hi >= 16) || (a >= 16 && a < 20);
-            readsRas = readsRas || (lo < 24 && hi >= 20) || (a >= 20 && a < 24);
-            readsKonst = readsKonst || hi >= 36 || a >= 36;
-        }
-        // The lanes past the run are filled as well where that is a plain
-        // fill of the whole run (a loop of fixed length).
+        // The texture, rasterised and konst colours are put in the register
+        // file only where the stage's inputs read them. The lanes past the
+        // run are filled as well where that is a plain fill of the whole
+        // run (a loop of fixed length).
+        const bool readsTex = (st.reads & GX_TEV_READS_TEX) != 0, readsRas = (st.reads & GX_TEV_READS_RAS) != 0;
         if (readsTex && st.sampler >= 0)
         {
             SplitTexels(tex[i], n, f[16], f[17], f[18], f[19]);
@@ -907,23 +942,19 @@ void TevRunSpanWide(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, 
                 std::fill_n(f[20 + c], N, 0);
             }
         }
-        for (u32 c = 0; c < 4 && readsKonst; c++)
+        if ((st.reads & GX_TEV_READS_KONST) != 0)
         {
-            std::fill_n(f[36 + c], N, st.konst[c]);
+            for (u32 c = 0; c < 4; c++)
+            {
+                std::fill_n(f[36 + c], N, st.konst[c]);
+            }
         }
-        s32 ls, sh;
-        ScaleOf(st.colorScale, ls, sh);
-        const s32 clo = st.colorClamp ? 0 : -1024, chi = st.colorClamp ? 255 : 1023;
-        for (u32 c = 0; c < 3; c++)
+        for (u32 c = 0; c < 4; c++)
         {
-            SpanComponent(st.colorOff[0] + c * st.colorStep[0], st.colorOff[1] + c * st.colorStep[1],
-                          st.colorOff[2] + c * st.colorStep[2], reg, reg[st.colorOff[3] + c * st.colorStep[3]], res[c],
-                          st.colorSub ? -1 : 0, st.colorBias, ls, sh, clo, chi);
+            const u32 op = c < 3 ? 0 : 1;
+            SpanComponent(st.entry[c], st.form[c] & 7, reg, res[c], st.neg[op], op == 0 ? st.colorBias : st.alphaBias,
+                          st.shl[op], st.shr[op], st.lo[op], st.hi[op]);
         }
-        ScaleOf(st.alphaScale, ls, sh);
-        const s32 alo = st.alphaClamp ? 0 : -1024, ahi = st.alphaClamp ? 255 : 1023;
-        SpanComponent(st.alphaOff[0], st.alphaOff[1], st.alphaOff[2], reg, reg[st.alphaOff[3]], res[3],
-                      st.alphaSub ? -1 : 0, st.alphaBias, ls, sh, alo, ahi);
         for (u32 c = 0; c < 3; c++)
         {
             std::memcpy(f[st.colorOut * 4 + c], res[c], sizeof(res[c]));

@@ -30,6 +30,37 @@ struct GXTevCompiledStage
     u8 texCoord;  // texture coordinate the stage samples with
     s8 ras;       // rasterised colour channel 0 or 1, 2 + stage for the bump alpha, -1 for zero
     s16 konst[4]; // what KONST reads for this stage, r g b a
+
+    // What the span runs need of the stage, worked out from its operands
+    // when the programme is compiled. Per component r, g, b, a: the
+    // register-file entries of a, b, c and d, and its form (GXTevForm).
+    // Per operation (0 colour, 1 alpha): the sign (0 add, -1 subtract),
+    // the scale as a shift left and a shift right, and the clamp's range.
+    u8 entry[4][4];
+    u8 form[4];
+    u8 reads; // GXTevReads
+    s16 neg[2];
+    u8 shl[2], shr[2];
+    s16 lo[2], hi[2];
+};
+
+// A component's form: bits 0, 1 and 2 where a, b or c may lie outside
+// 0 .. 255 (a colour register, which holds signed values; a is then
+// clamped), GX_TEV_FORM_A_ZERO where a reads zero (the lerp is b c) and
+// GX_TEV_FORM_PLAIN where the operation adds with no bias at scale 1.
+enum GXTevForm
+{
+    GX_TEV_FORM_A_ZERO = 8,
+    GX_TEV_FORM_PLAIN = 16,
+    GX_TEV_FORMS = 32
+};
+
+// The parts of a stage's register file its inputs read.
+enum GXTevReads
+{
+    GX_TEV_READS_TEX = 1,
+    GX_TEV_READS_RAS = 2,
+    GX_TEV_READS_KONST = 4
 };
 
 // A one-stage program that is exactly one of the presets runs a direct
