@@ -244,6 +244,27 @@ GX_SPAN_LOOP void FogRun(const Pipe& p, const f64* zd, const f64* iws, const f64
     }
 }
 
+// One pixel's depth test where the state places it: counts the pixel
+// tested, and where it passes writes its depth (when the state updates
+// depth) and counts it passed. False where it fails.
+inline bool PixelDepthTest(bool zEnable, bool zUpdate, u8 zFunc, u32 zq, u32& stored, u32& tested, u32& passed)
+{
+    tested++;
+    if (zEnable)
+    {
+        if (!Compare(zFunc, zq, stored))
+        {
+            return false;
+        }
+        if (zUpdate)
+        {
+            stored = zq;
+        }
+    }
+    passed++;
+    return true;
+}
+
 // The end of one pixel of the span rows once its combined colour is known:
 // fog, alpha compare, the late depth test, blend, destination alpha and the
 // masked write, with the late depth and written-pixel counts.
@@ -265,21 +286,9 @@ template <bool Fog>
     {
         return;
     }
-    if (!zEarly)
+    if (!zEarly && !PixelDepthTest(zEnable, zUpdate, zFunc, zq, depth[idx], m2, m3))
     {
-        m2++;
-        if (zEnable)
-        {
-            if (!Compare(zFunc, zq, depth[idx]))
-            {
-                return;
-            }
-            if (zUpdate)
-            {
-                depth[idx] = zq;
-            }
-        }
-        m3++;
+        return;
     }
     if (pend != nullptr)
     {
@@ -545,21 +554,9 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
             {
                 const u32 idx = base + j;
                 const u32 zq = zEnable ? zqs[j] : 0;
-                if (zEarly)
+                if (zEarly && !PixelDepthTest(zEnable, zUpdate, zFunc, zq, depth[idx], m1, m0))
                 {
-                    m1++;
-                    if (zEnable)
-                    {
-                        if (!Compare(zFunc, zq, depth[idx]))
-                        {
-                            continue;
-                        }
-                        if (zUpdate)
-                        {
-                            depth[idx] = zq;
-                        }
-                    }
-                    m0++;
+                    continue;
                 }
                 GXTexel out;
                 if constexpr (Tev == 0)
@@ -755,21 +752,9 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, const SpanRow
             {
                 const u32 idx = base + j;
                 const u32 zq = zEnable ? DepthToZ(zd[j]) : 0;
-                if (zEarly)
+                if (zEarly && !PixelDepthTest(zEnable, zUpdate, zFunc, zq, depth[idx], m1, m0))
                 {
-                    m1++;
-                    if (zEnable)
-                    {
-                        if (!Compare(zFunc, zq, depth[idx]))
-                        {
-                            continue;
-                        }
-                        if (zUpdate)
-                        {
-                            depth[idx] = zq;
-                        }
-                    }
-                    m0++;
+                    continue;
                 }
                 SpanPixelOut<Fog>(p, outS[j], Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask, blend,
                                   color, depth, m2, m3, pixels, blendRun != nullptr ? pend : nullptr, npend);
