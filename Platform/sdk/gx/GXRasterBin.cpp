@@ -73,8 +73,13 @@ void DrawBand(Bins& b, u32 band)
     b.counts[band].k = k;
 }
 
-// The flushes in flight and those free for reuse.
-std::vector<Bins*> sFreeBins;
+// The flushes free for reuse. Never destroyed, like the pool, so that
+// what it holds stays reachable to the end of the process.
+std::vector<Bins*>& FreeBins()
+{
+    static auto* bins = new std::vector<Bins*>;
+    return *bins;
+}
 u32 sBinsOut;
 constexpr u32 kMaxBinsOut = 16;
 
@@ -85,12 +90,13 @@ Bins& TakeBins()
         GXWaitBands(GXQueuedBands());
     }
     sBinsOut++;
-    if (sFreeBins.empty())
+    std::vector<Bins*>& free = FreeBins();
+    if (free.empty())
     {
         return *new Bins; // kept for reuse, like the pool
     }
-    Bins* b = sFreeBins.back();
-    sFreeBins.pop_back();
+    Bins* b = free.back();
+    free.pop_back();
     return *b;
 }
 
@@ -103,7 +109,7 @@ void RetireBins(void* ctx)
     }
     b.tris.clear();
     sPipes.TakeBack(b.pipes);
-    sFreeBins.push_back(&b);
+    FreeBins().push_back(&b);
     sBinsOut--;
 }
 
