@@ -40,13 +40,13 @@ constexpr unsigned kRetraces = 601;
 constexpr double kBandTop = 0.90, kBandBottom = 0.99;
 
 // Every scene the figure plays, booted idle, but those whose bottom band
-// rightly shows something other than a floor at height 0: GS01 (grass), MG57 (the arena's floor
-// lies lower), MG60 and MG61 (a fixed camera above the arena's near wall
-// looks down into it), PP01 (a pushable block beside the start).
+// rightly shows something other than a floor at height 0: GS01 (grass),
+// MG57 and MG60 (the arenas' floors lie lower), PP01 (a pushable block
+// beside the start).
 const char* const kScenes[] = {"ANIMVIEW", "CK01", "CK02", "CV01", "DE03", "DE04", "DK01", "FC01", "FI01", "HE01",
-                               "HF01",     "HW01", "IM01", "KT01", "LB01", "LZ01", "MC01", "MG01", "MG62", "MG63",
-                               "MIBS",     "NB01", "NC01", "NG01", "NN01", "NP01", "PG01", "PJ01", "PM01", "PO01",
-                               "PQ01",     "SL01", "SL02", "SN01", "SV01", "SW01", "VH01", "VT01"};
+                               "HF01",     "HW01", "IM01", "KT01", "LB01", "LZ01", "MC01", "MG01", "MG61", "MG62",
+                               "MG63",     "MIBS", "NB01", "NC01", "NG01", "NN01", "NP01", "PG01", "PJ01", "PM01",
+                               "PO01",     "PQ01", "SL01", "SL02", "SN01", "SV01", "SW01", "VH01", "VT01"};
 
 unsigned sShot = 0;    // the next shot
 bool sPending = false; // a dump was asked for this frame
