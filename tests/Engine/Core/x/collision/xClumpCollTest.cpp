@@ -361,6 +361,31 @@ TEST_F(ClumpCollTest, SphereAndBoxQueries)
     EXPECT_TRUE(none.empty());
 }
 
+// A triangle is found exactly when it lies within the radius, also where
+// the sphere's box passes a triangle by: just inside and just outside the
+// radius, near the origin and far from it.
+TEST_F(ClumpCollTest, SphereFindsATriangleExactlyWithinItsRadius)
+{
+    struct Case
+    {
+        f32 at;  // the triangles' offset from the origin along x and z
+        f32 gap; // the sphere's centre in front of the triangle's plane
+        bool hit;
+    } cases[] = {{0, 1.999f, true},    {0, 2.0f, true},     {0, 2.001f, false},  {0, 2.5f, false}, {5000, 1.99f, true},
+                 {5000, 2.01f, false}, {5000, 3.0f, false}, {0, -2.001f, false}, {0, -1.5f, true}};
+    for (const Case& c : cases)
+    {
+        TreeDesc s;
+        s.AddLeaf({Tri(Rw(c.at - 0.5f, -1, c.at), Rw(c.at + 0.5f, -1, c.at), Rw(c.at, 1, c.at))});
+        BuiltTree t(s);
+        ASSERT_NE(t.tree, nullptr);
+        RpIntersection sphere{};
+        sphere.type = rpINTERSECTSPHERE;
+        sphere.t.sphere = RwSphere{Rw(c.at, 0, c.at + c.gap), 2.0f};
+        EXPECT_EQ(Query(t.tree, sphere).size(), c.hit ? 1u : 0u) << c.at << " " << c.gap;
+    }
+}
+
 TEST_F(ClumpCollTest, CallbackStopsTheWalk)
 {
     TreeDesc s;

@@ -53,6 +53,27 @@ TEST_F(CapsuleTest, NearestTriangleWithinRadius)
     EXPECT_FALSE(c.flags & k_HIT_IT);
 }
 
+// The floor is found exactly when it lies within the radius of the
+// segment, also where the capsule's box passes triangles by: just inside
+// and just outside the radius, near the origin and far above it.
+TEST_F(CapsuleTest, FloorFoundExactlyWithinTheRadius)
+{
+    struct Case
+    {
+        f32 floor;
+        f32 height; // of the segment above the floor
+        bool hit;
+    } cases[] = {{0, 0.999f, true},   {0, 1.0f, true},      {0, 1.001f, false}, {0, 1.5f, false},
+                 {3000, 0.99f, true}, {3000, 1.01f, false}, {3000, 2.0f, false}};
+    for (const Case& k : cases)
+    {
+        OneSectionWorld& w = World(Floor(k.floor, 7));
+        const xCapsule cap{{-2, k.floor + k.height, 0}, {2, k.floor + k.height, 0}, 1.0f};
+        xCollis c{};
+        EXPECT_EQ(xCapsuleIsectsEnvClosestToLine(&cap, &w.env, &c), k.hit) << k.floor << " " << k.height;
+    }
+}
+
 TEST_F(CapsuleTest, TouchingContactNearestTheStartWinsWhateverTheOrder)
 {
     // The segment pierces walls at x = -2 (s = 0.3) and x = 3 (s = 0.8).
