@@ -30,6 +30,9 @@ struct Scratch
     RwMatrix bones[rpSKINMAXBONES];
 } sScratch;
 
+// The placed vertices' corners, for the triangles of one pass.
+RwPipeCorners sCorners;
+
 // Lights given for the next draw in place of the world's.
 RpLight* const* sGivenLights = nullptr;
 RwInt32 sNumGivenLights = -1;
@@ -330,6 +333,7 @@ void DrawTriangles(const RwPipeCamera& cam, const RpGeometry* g, RwInt32 materia
     {
         // The geometry's own meshes: strips or lists of indices.
         const RpMaterial* m = g->matList.materials[material];
+        RwPipeMesh pm(sCorners, cam, sScratch.placed, RwUInt32(g->numVertices));
         for (RwUInt32 k = 0; k < h->numMeshes; k++)
         {
             const RpMesh& mesh = h->meshes[k];
@@ -338,9 +342,7 @@ void DrawTriangles(const RwPipeCamera& cam, const RpGeometry* g, RwInt32 materia
                 continue;
             }
             GXRasterBeginBatch(GX_TRIANGLES, mesh.numIndices * 3);
-            auto draw = [&cam](RwUInt16 a, RwUInt16 b, RwUInt16 c) {
-                rwPipeTriangle(cam, sScratch.placed[a], sScratch.placed[b], sScratch.placed[c]);
-            };
+            auto draw = [&pm](RwUInt16 a, RwUInt16 b, RwUInt16 c) { pm.Triangle(a, b, c); };
             if (h->flags & rpMESHHEADERTRISTRIP)
             {
                 rpMeshForStripTriangles(mesh.indices, mesh.numIndices, draw);
@@ -357,6 +359,7 @@ void DrawTriangles(const RwPipeCamera& cam, const RpGeometry* g, RwInt32 materia
         return;
     }
     GXRasterBeginBatch(GX_TRIANGLES, u32(g->numTriangles) * 3);
+    RwPipeMesh pm(sCorners, cam, sScratch.placed, RwUInt32(g->numVertices));
     for (RwInt32 t = 0; t < g->numTriangles; t++)
     {
         const RpTriangle& tri = g->triangles[t];
@@ -364,8 +367,7 @@ void DrawTriangles(const RwPipeCamera& cam, const RpGeometry* g, RwInt32 materia
         {
             continue;
         }
-        rwPipeTriangle(cam, sScratch.placed[tri.vertIndex[0]], sScratch.placed[tri.vertIndex[1]],
-                       sScratch.placed[tri.vertIndex[2]]);
+        pm.Triangle(tri.vertIndex[0], tri.vertIndex[1], tri.vertIndex[2]);
     }
     GXRasterEndBatch();
 }

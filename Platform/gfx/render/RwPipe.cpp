@@ -19,7 +19,7 @@ bool Finite(const RwPipeVertex& v)
     return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.cz) && std::isfinite(v.Wc);
 }
 
-RwReal PlaneDistance(const RwPipeCamera& cam, const RwPipeVertex& v, int plane)
+inline RwReal PlaneDistance(const RwPipeCamera& cam, const RwPipeVertex& v, int plane)
 {
     switch (plane)
     {
@@ -52,7 +52,27 @@ RwPipeVertex Lerp(const RwPipeVertex& a, const RwPipeVertex& b, RwReal t)
     return o;
 }
 
-GXRasterVertex Screen(const RwPipeCamera& cam, const RwPipeVertex& v)
+// A bit for each plane the vertex lies beyond.
+inline RwUInt32 Outside(const RwPipeCamera& cam, const RwPipeVertex& v)
+{
+    RwUInt32 code = 0;
+    for (int p = 0; p < kPlanes; p++)
+    {
+        code |= PlaneDistance(cam, v, p) >= 0.0f ? 0u : 1u << p;
+    }
+    return code;
+}
+
+// Whether clipping leaves nothing: every corner lies beyond the first
+// plane that any of them does (the planes before leave the triangle as it
+// is, so it is this plane that takes it all).
+inline bool BeyondFirstPlane(RwUInt32 a, RwUInt32 b, RwUInt32 c)
+{
+    const RwUInt32 any = a | b | c;
+    return ((any & (0u - any)) & a & b & c) != 0;
+}
+
+inline GXRasterVertex Screen(const RwPipeCamera& cam, const RwPipeVertex& v)
 {
     GXRasterVertex o{};
     const RwReal invW = 1.0f / v.Wc;
@@ -163,20 +183,29 @@ void rwPipeTriangle(const RwPipeCamera& cam, const RwPipeVertex& a, const RwPipe
     {
         return;
     }
-    RwPipeVertex poly[kMaxPoly] = {a, b, c};
-    bool inside = true;
-    for (int p = 0; p < kPlanes && inside; p++)
+    const RwUInt32 ca = Outside(cam, a), cb = Outside(cam, b), cc = Outside(cam, c);
+    if ((ca | cb | cc) == 0)
     {
-        inside =
-            PlaneDistance(cam, a, p) >= 0.0f && PlaneDistance(cam, b, p) >= 0.0f && PlaneDistance(cam, c, p) >= 0.0f;
+        // The camera's right axis points left on the screen, so a front
+        // face turns the other way round there: hand the corners over
+        // reversed.
+        GXRasterTriangle(Screen(cam, a), Screen(cam, c), Screen(cam, b));
+        return;
     }
-    const int n = inside ? 3 : Clip(cam, poly, 3);
+    if (BeyondFirstPlane(ca, cb, cc))
+    {
+        return;
+    }
+    RwPipeVertex poly[kMaxPoly];
+    poly[0] = a;
+    poly[1] = b;
+    poly[2] = c;
+    const int n = Clip(cam, poly, 3);
     if (n < 3)
     {
         return;
     }
-    // The camera's right axis points left on the screen, so a front face
-    // turns the other way round there: hand the corners over reversed.
+    // Reversed as above.
     const GXRasterVertex s0 = Screen(cam, poly[0]);
     GXRasterVertex prev = Screen(cam, poly[1]);
     for (int i = 2; i < n; i++)
@@ -211,4 +240,62 @@ void rwPipeLine(const RwPipeCamera& cam, const RwPipeVertex& a, const RwPipeVert
         }
     }
     GXRasterLine(Screen(cam, s), Screen(cam, e));
+}
+
+RwPipeMesh::RwPipeMesh(RwPipeCorners& corners, const RwPipeCamera& cam, const RwPipeVertex* verts, RwUInt32 count)
+    : mCam(cam), mVerts(verts), mCount(count)
+{
+    if (corners.corner.size() < count)
+    {
+        corners.corner.resize(count);
+    }
+    mCorner = corners.corner.data();
+    if (++corners.stamp == 0)
+    {
+        // The stamps came round: none of the kept corners may pass for new.
+        for (RwPipeCorner& c : corners.corner)
+        {
+            c.stamp = 0;
+        }
+        corners.stamp = 1;
+    }
+    mStamp = corners.stamp;
+}
+
+const RwPipeCorner& RwPipeMesh::At(RwUInt32 i)
+{
+    RwPipeCorner& c = mCorner[i];
+    if (c.stamp != mStamp)
+    {
+        const RwPipeVertex& v = mVerts[i];
+        c.stamp = mStamp;
+        c.code = Finite(v) ? Outside(mCam, v) : rwPipeNotFinite;
+        if (c.code == 0)
+        {
+            c.screen = Screen(mCam, v);
+        }
+    }
+    return c;
+}
+
+void RwPipeMesh::Triangle(RwUInt32 a, RwUInt32 b, RwUInt32 c)
+{
+    if (a >= mCount || b >= mCount || c >= mCount)
+    {
+        return;
+    }
+    const RwPipeCorner& ca = At(a);
+    const RwPipeCorner& cb = At(b);
+    const RwPipeCorner& cc = At(c);
+    const RwUInt32 any = ca.code | cb.code | cc.code;
+    if (any == 0)
+    {
+        GXRasterTriangle(ca.screen, cc.screen, cb.screen); // reversed, as rwPipeTriangle does
+        return;
+    }
+    if ((any & rwPipeNotFinite) != 0 || BeyondFirstPlane(ca.code, cb.code, cc.code))
+    {
+        return;
+    }
+    rwPipeTriangle(mCam, mVerts[a], mVerts[b], mVerts[c]);
 }

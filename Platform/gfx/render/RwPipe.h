@@ -14,6 +14,8 @@
 #include "RwCamera.h"
 #include "RwTypes.h"
 
+#include <vector>
+
 struct RwPipeVertex
 {
     RwReal X, Y, cz, Wc; // view x and y (screen fraction times Wc), view depth, divisor
@@ -37,5 +39,44 @@ void rwPipePlace(const RwPipeCamera& cam, const RwV3d& p, RwPipeVertex& out);
 // Clips and draws (inside a rasteriser batch).
 void rwPipeTriangle(const RwPipeCamera& cam, const RwPipeVertex& a, const RwPipeVertex& b, const RwPipeVertex& c);
 void rwPipeLine(const RwPipeCamera& cam, const RwPipeVertex& a, const RwPipeVertex& b);
+
+// What a vertex of a mesh gives its triangles: where it lies against the
+// planes and, when it is inside them all, its projected corner.
+struct RwPipeCorner
+{
+    GXRasterVertex screen;
+    RwUInt32 stamp; // the mesh it was worked out for
+    RwUInt32 code;  // a bit for each plane it lies beyond; rwPipeNotFinite
+};
+constexpr RwUInt32 rwPipeNotFinite = 0x40;
+
+// The corners of a caller's meshes, grown as needed and kept.
+struct RwPipeCorners
+{
+    std::vector<RwPipeCorner> corner;
+    RwUInt32 stamp = 0;
+};
+
+// Triangles over one array of placed vertices (inside a rasteriser batch):
+// the same pictures as rwPipeTriangle, with each vertex tested against
+// the planes and projected once however many triangles share it. The
+// vertices must not change while the mesh is in use; one mesh of a
+// RwPipeCorners at a time.
+class RwPipeMesh
+{
+public:
+    RwPipeMesh(RwPipeCorners& corners, const RwPipeCamera& cam, const RwPipeVertex* verts, RwUInt32 count);
+    // Vertices a, b and c of the array; indices past its end drop the triangle.
+    void Triangle(RwUInt32 a, RwUInt32 b, RwUInt32 c);
+
+private:
+    const RwPipeCorner& At(RwUInt32 i);
+
+    const RwPipeCamera& mCam;
+    const RwPipeVertex* mVerts;
+    RwPipeCorner* mCorner;
+    RwUInt32 mCount;
+    RwUInt32 mStamp;
+};
 
 #endif
