@@ -203,10 +203,28 @@ private:
 #endif
     }
 
+    // Wakes the threads waiting for a start or a wake ahead. The caller
+    // wakes one sleeping thread, and that one the rest (PassWake): a wake
+    // is a system call for each sleeper, and the caller is the game's own
+    // thread, which the drawing waits on.
     void Wake()
     {
         mWake.fetch_add(1, std::memory_order_seq_cst);
         if (mSleepers.load(std::memory_order_seq_cst) != 0)
+        {
+            mWake.notify_one();
+        }
+    }
+
+    // Called by a thread that woke from its sleep: wakes those still
+    // asleep, once for each wake word. A sleeper that a later Wake finds
+    // is woken by it in turn (mSleepers is raised before a thread sleeps
+    // and the word read again by the wait, as in Wake), so none sleeps
+    // through a change of the word.
+    void PassWake()
+    {
+        const u32 word = mWake.load(std::memory_order_seq_cst);
+        if (mPassed.exchange(word, std::memory_order_seq_cst) != word && mSleepers.load(std::memory_order_seq_cst) != 0)
         {
             mWake.notify_all();
         }
@@ -304,6 +322,7 @@ private:
                       mSleepers.fetch_add(1, std::memory_order_seq_cst);
                       mWake.wait(seen, std::memory_order_seq_cst);
                       mSleepers.fetch_sub(1, std::memory_order_seq_cst);
+                      PassWake();
                   },
                   [&] {
                       return mExpecting.load(std::memory_order_relaxed)
@@ -327,6 +346,7 @@ private:
     std::atomic<u64> mQueuedShared{0}; // the last run queued
     std::atomic<u32> mWake{0};         // counts the starts and the wakes ahead
     std::atomic<u32> mSleepers{0};
+    std::atomic<u32> mPassed{0};         // the last wake word passed on to the sleepers
     std::atomic<bool> mExpecting{false}; // woken ahead of a run not yet queued
     u64 mQueued = 0;                     // the last run queued (the calling side's copy)
     u64 mRetired = 0;                    // the last run retired

@@ -142,4 +142,57 @@ TEST(GXHostThreadsTest, WakesAheadOfARunLeaveEveryBandDoneOnce)
     }
     HostEditSettings().gxThreads = 0;
 }
+// Every thread of the pool comes to a run that starts while they all sleep,
+// whether they were woken ahead of it or not: each band of the run holds
+// its thread until every band has started, so the run ends only when as
+// many threads as bands draw it at once. A thread that slept through the
+// start would never come (no later wake follows), and the bands give up
+// after a long deadline and count a failure.
+TEST(GXHostThreadsTest, EverySleepingThreadWakesForARun)
+{
+    struct Gate
+    {
+        u32 bands;
+        std::atomic<u32> started{0};
+        std::atomic<u32> late{0};
+    };
+    for (const u32 setting : {0u, 4u})
+    {
+        HostEditSettings().gxThreads = setting;
+        const u32 threads = GXHostThreads();
+        for (const bool ahead : {false, true})
+        {
+            for (u32 round = 0; round < 20; round++)
+            {
+                if (ahead)
+                {
+                    GXExpectBands();
+                }
+                // Long enough for every thread to give up waiting awake.
+                Idle(std::chrono::microseconds(4000));
+                Gate g;
+                g.bands = threads;
+                GXRunBands(
+                    g.bands,
+                    [](void* ctx, u32, u32) {
+                        Gate& x = *static_cast<Gate*>(ctx);
+                        x.started.fetch_add(1);
+                        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                        while (x.started.load() < x.bands)
+                        {
+                            if (std::chrono::steady_clock::now() > limit)
+                            {
+                                x.late.fetch_add(1);
+                                return;
+                            }
+                        }
+                    },
+                    &g);
+                ASSERT_EQ(g.late.load(), 0u)
+                    << "gx.threads " << setting << (ahead ? ", woken ahead" : "") << ", round " << round;
+            }
+        }
+    }
+    HostEditSettings().gxThreads = 0;
+}
 } // namespace
