@@ -1,5 +1,6 @@
-#include "GX.h"
+#include "GXCopy.h"
 #include "FrameDigest.h"
+#include "GX.h"
 #include "GXFrameFile.h"
 #include "GXRaster.h"
 #include "GXState.h"
@@ -9,6 +10,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 // Frame-buffer reads and copies: GXPeekARGB/GXPeekZ, the display copy into
 // an external frame buffer (YUY2, BT.601 studio range: Y 16..235, U and V
 // 16..240 around 128, one U/V pair shared by two neighbouring pixels), and
@@ -17,6 +22,26 @@
 namespace
 {
 constexpr bool kHostLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+// The widest vectors the fills and copies may use (GXCopyLimitVectorBits).
+#if defined(__x86_64__)
+// Read at static initialisation, so the processor's features are read first.
+const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+const bool kHasAvx512 =
+    (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && kHasAvx2);
+#else
+constexpr bool kHasAvx2 = false, kHasAvx512 = false;
+#endif
+u32 gVectorBits = 512;
+
+inline bool UseAvx2()
+{
+    return kHasAvx2 && gVectorBits >= 256;
+}
+inline bool UseAvx512()
+{
+    return kHasAvx512 && gVectorBits >= 512;
+}
 
 // The records of the fills and copies queued behind the draws, reused once
 // drawn.
@@ -89,19 +114,114 @@ struct FillJob
     u32 argb, z;
 };
 
+// n words from p set to v, in whole vectors where the processor has them:
+// the last vector is stored over the end of the run (the words it writes
+// twice get the same value), so only runs shorter than a vector need a
+// masked store.
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void FillWordsAvx2(u32* p, size_t n, u32 v)
+{
+    const __m256i x = _mm256_set1_epi32(int(v));
+    if (n < 8)
+    {
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), _mm256_cmpgt_epi32(_mm256_set1_epi32(int(n)), lane), x);
+        return;
+    }
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32)
+    {
+        __m256i* const o = reinterpret_cast<__m256i*>(p + i);
+        _mm256_storeu_si256(o + 0, x);
+        _mm256_storeu_si256(o + 1, x);
+        _mm256_storeu_si256(o + 2, x);
+        _mm256_storeu_si256(o + 3, x);
+    }
+    for (; i + 8 <= n; i += 8)
+    {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), x);
+    }
+    if (i < n)
+    {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + n - 8), x);
+    }
+}
+
+__attribute__((target("avx512f"))) void FillWordsAvx512(u32* p, size_t n, u32 v)
+{
+    const __m512i x = _mm512_set1_epi32(int(v));
+    if (n < 16)
+    {
+        _mm512_mask_storeu_epi32(p, __mmask16((1u << n) - 1), x);
+        return;
+    }
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64)
+    {
+        _mm512_storeu_si512(p + i, x);
+        _mm512_storeu_si512(p + i + 16, x);
+        _mm512_storeu_si512(p + i + 32, x);
+        _mm512_storeu_si512(p + i + 48, x);
+    }
+    for (; i + 16 <= n; i += 16)
+    {
+        _mm512_storeu_si512(p + i, x);
+    }
+    if (i < n)
+    {
+        _mm512_storeu_si512(p + n - 16, x);
+    }
+}
+#endif
+
+void FillWords(u32* p, size_t n, u32 v)
+{
+#if defined(__x86_64__)
+    if (UseAvx512())
+    {
+        FillWordsAvx512(p, n, v);
+        return;
+    }
+    if (UseAvx2())
+    {
+        FillWordsAvx2(p, n, v);
+        return;
+    }
+#endif
+    std::fill_n(p, n, v);
+}
+
+// The band's rows of each plane to fill: whole rows are one run of words.
 void FillBand(void* ctx, u32 band, u32 bands)
 {
     const FillJob& j = *static_cast<const FillJob*>(ctx);
     const u32 r0 = j.y0 + j.h * band / bands, r1 = j.y0 + j.h * (band + 1) / bands;
+    if (r0 == r1)
+    {
+        return;
+    }
+    if (j.x0 == 0 && j.w == GX_EFB_WIDTH)
+    {
+        const size_t n = size_t(r1 - r0) * GX_EFB_WIDTH;
+        if (j.color)
+        {
+            FillWords(gGXEfbColor + size_t(r0) * GX_EFB_WIDTH, n, j.argb);
+        }
+        if (j.depth)
+        {
+            FillWords(gGXEfbDepth + size_t(r0) * GX_EFB_WIDTH, n, j.z);
+        }
+        return;
+    }
     for (u32 y = r0; y < r1; y++)
     {
         if (j.color)
         {
-            std::fill_n(gGXEfbColor + y * GX_EFB_WIDTH + j.x0, j.w, j.argb);
+            FillWords(gGXEfbColor + y * GX_EFB_WIDTH + j.x0, j.w, j.argb);
         }
         if (j.depth)
         {
-            std::fill_n(gGXEfbDepth + y * GX_EFB_WIDTH + j.x0, j.w, j.z);
+            FillWords(gGXEfbDepth + y * GX_EFB_WIDTH + j.x0, j.w, j.z);
         }
     }
 }
@@ -472,6 +592,188 @@ void CopyDispRowUnfiltered(const u32* __restrict row, u8* __restrict o, u32 widt
 #pragma GCC pop_options
 #endif
 
+// The display copy in vector lanes, written straight into the external
+// frame buffer. The filter runs on the pixels' bytes as they stand: the
+// bytes of the row above interleaved with those of the row below, and of
+// the row itself with a byte of 1, each pair multiplied by its pair of
+// weights and summed in 16 bits (wTop, wBot; wMid, 32 for the rounding),
+// then shifted and packed back to bytes, which clamps at 255. That is
+// exact while no 16-bit sum passes 32,767: wTop + wBot <= 128 and each
+// weight <= 127 (the signed byte it is held in); other filters take the
+// plain rows. The conversion takes a 16-bit lane per pixel for its bytes B
+// and G and another for R and A, multiplies each byte pair by a pair of
+// signed byte weights and sums them (maddubs; no pair sum passes 32,767).
+// Y = (25 B + 129 G + 66 R + 128 + 16 x 256) >> 8 stays below 65,536, and
+// U and V with 128 + 128 x 256 added stay inside 0..65,535, so 16-bit
+// arithmetic, which wraps, gives the exact sums. The pair's U and V are
+// the rounded means of its pixels' (avg_epu16).
+inline bool FilterFitsBytes(s32 wTop, s32 wMid, s32 wBot)
+{
+    return wTop <= 127 && wMid <= 127 && wBot <= 127 && wTop + wBot <= 128;
+}
+
+#if defined(__x86_64__)
+// 8 pixels of the three rows filtered, as A R G B pixels.
+__attribute__((target("avx2"))) inline __m256i Filter8Avx2(__m256i t, __m256i m, __m256i b, __m256i wTB, __m256i wM1)
+{
+    const __m256i one = _mm256_set1_epi8(1);
+    const __m256i lo = _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(t, b), wTB),
+                                        _mm256_maddubs_epi16(_mm256_unpacklo_epi8(m, one), wM1));
+    const __m256i hi = _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(t, b), wTB),
+                                        _mm256_maddubs_epi16(_mm256_unpackhi_epi8(m, one), wM1));
+    return _mm256_packus_epi16(_mm256_srli_epi16(lo, 6), _mm256_srli_epi16(hi, 6));
+}
+
+// cb B + cg G + cr R + more + k in 16-bit lanes, shifted down by 8: gb
+// holds the bytes B and G of a pixel, ar its R and A (A weighs nothing).
+// Each byte product pair stays inside the signed 16 bits it is summed in.
+__attribute__((target("avx2"))) inline __m256i DotAvx2(__m256i gb, __m256i ar, s8 cb, s8 cg, s8 cr, __m256i more,
+                                                       short k)
+{
+    const __m256i s =
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(gb, _mm256_set1_epi16(short((cg << 8) | u8(cb)))),
+                                          _mm256_maddubs_epi16(ar, _mm256_set1_epi16(short(u8(cr))))),
+                         _mm256_add_epi16(more, _mm256_set1_epi16(k)));
+    return _mm256_srli_epi16(s, 8);
+}
+
+// The Y U Y V words of 16 pixels (a: the first 8, b: the next 8), 32 bytes
+// stored at o.
+__attribute__((target("avx2"))) inline void StoreYuy2Avx2(__m256i a, __m256i b, u8* o)
+{
+    const __m256i lo16 = _mm256_set1_epi32(0xFFFF), zero = _mm256_setzero_si256();
+    // 16-bit lanes (in the order a0-3 b0-3 | a4-7 b4-7): G B and A R. Y's
+    // 129 G is 128 G (a shift) and G.
+    const __m256i gb = _mm256_packus_epi32(_mm256_and_si256(a, lo16), _mm256_and_si256(b, lo16));
+    const __m256i ar = _mm256_packus_epi32(_mm256_srli_epi32(a, 16), _mm256_srli_epi32(b, 16));
+    const __m256i g128 = _mm256_slli_epi16(_mm256_srli_epi16(gb, 8), 7);
+    const __m256i y = DotAvx2(gb, ar, 25, 1, 66, g128, 128 + 16 * 256);
+    const __m256i u = DotAvx2(gb, ar, 112, -74, -38, zero, short(128 + 128 * 256));
+    const __m256i v = DotAvx2(gb, ar, -18, -94, 112, zero, short(128 + 128 * 256));
+    // Each pair's mean in its even lane, U below V.
+    const __m256i uMean = _mm256_avg_epu16(u, _mm256_srli_epi32(u, 16));
+    const __m256i vMean = _mm256_avg_epu16(v, _mm256_srli_epi32(v, 16));
+    const __m256i uv = _mm256_blend_epi16(uMean, _mm256_slli_epi32(vMean, 16), 0xAA);
+    const __m256i words = _mm256_or_si256(y, _mm256_slli_epi16(uv, 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_permute4x64_epi64(words, 0xD8));
+}
+
+// Pixels [x, width) of a row in whole blocks of 16; returns where it ends.
+template <bool Filtered>
+__attribute__((target("avx2"))) u32 DispRowAvx2(const u32* rowT, const u32* rowM, const u32* rowB, u8* o, u32 x,
+                                                u32 width, s32 wTop, s32 wMid, s32 wBot)
+{
+    const __m256i wTB = _mm256_set1_epi16(short((wBot << 8) | wTop));
+    const __m256i wM1 = _mm256_set1_epi16(short((32 << 8) | wMid));
+    for (; x + 16 <= width; x += 16)
+    {
+        const __m256i* const m = reinterpret_cast<const __m256i*>(rowM + x);
+        __m256i a = _mm256_loadu_si256(m), b = _mm256_loadu_si256(m + 1);
+        if constexpr (Filtered)
+        {
+            const __m256i* const t = reinterpret_cast<const __m256i*>(rowT + x);
+            const __m256i* const d = reinterpret_cast<const __m256i*>(rowB + x);
+            a = Filter8Avx2(_mm256_loadu_si256(t), a, _mm256_loadu_si256(d), wTB, wM1);
+            b = Filter8Avx2(_mm256_loadu_si256(t + 1), b, _mm256_loadu_si256(d + 1), wTB, wM1);
+        }
+        StoreYuy2Avx2(a, b, o + size_t(x) * 2);
+    }
+    return x;
+}
+
+// The same in AVX-512 lanes, 32 pixels at a time.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i Filter16Avx512(__m512i t, __m512i m, __m512i b, __m512i wTB,
+                                                                          __m512i wM1)
+{
+    const __m512i one = _mm512_set1_epi8(1);
+    const __m512i lo = _mm512_add_epi16(_mm512_maddubs_epi16(_mm512_unpacklo_epi8(t, b), wTB),
+                                        _mm512_maddubs_epi16(_mm512_unpacklo_epi8(m, one), wM1));
+    const __m512i hi = _mm512_add_epi16(_mm512_maddubs_epi16(_mm512_unpackhi_epi8(t, b), wTB),
+                                        _mm512_maddubs_epi16(_mm512_unpackhi_epi8(m, one), wM1));
+    return _mm512_packus_epi16(_mm512_srli_epi16(lo, 6), _mm512_srli_epi16(hi, 6));
+}
+
+// The 32-bit shifts and the permute are written so that GCC 12 does not
+// take the unmasked intrinsics' undefined sources for uninitialised data.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i Srl32Avx512(__m512i a, u32 n)
+{
+    return __m512i(__v16su(a) >> n);
+}
+
+__attribute__((target("avx512f,avx512bw"))) inline __m512i DotAvx512(__m512i gb, __m512i ar, s8 cb, s8 cg, s8 cr,
+                                                                     __m512i more, short k)
+{
+    const __m512i s =
+        _mm512_add_epi16(_mm512_add_epi16(_mm512_maddubs_epi16(gb, _mm512_set1_epi16(short((cg << 8) | u8(cb)))),
+                                          _mm512_maddubs_epi16(ar, _mm512_set1_epi16(short(u8(cr))))),
+                         _mm512_add_epi16(more, _mm512_set1_epi16(k)));
+    return _mm512_srli_epi16(s, 8);
+}
+
+__attribute__((target("avx512f,avx512bw"))) inline void StoreYuy2Avx512(__m512i a, __m512i b, u8* o)
+{
+    const __m512i lo16 = _mm512_set1_epi32(0xFFFF);
+    // 16-bit lanes, in each 128-bit lane i: a 4i..4i+3, then b 4i..4i+3.
+    const __m512i gb = _mm512_packus_epi32(_mm512_and_si512(a, lo16), _mm512_and_si512(b, lo16));
+    const __m512i ar = _mm512_packus_epi32(Srl32Avx512(a, 16), Srl32Avx512(b, 16));
+    const __m512i g128 = _mm512_slli_epi16(_mm512_srli_epi16(gb, 8), 7), zero = _mm512_setzero_si512();
+    const __m512i y = DotAvx512(gb, ar, 25, 1, 66, g128, 128 + 16 * 256);
+    const __m512i u = DotAvx512(gb, ar, 112, -74, -38, zero, short(128 + 128 * 256));
+    const __m512i v = DotAvx512(gb, ar, -18, -94, 112, zero, short(128 + 128 * 256));
+    const __m512i uMean = _mm512_avg_epu16(u, Srl32Avx512(u, 16));
+    const __m512i vMean = _mm512_avg_epu16(v, Srl32Avx512(v, 16));
+    const __m512i uv = _mm512_mask_blend_epi16(0xAAAAAAAAu, uMean, __m512i(__v16su(vMean) << 16));
+    const __m512i words = _mm512_or_si512(y, _mm512_slli_epi16(uv, 8));
+    const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+    _mm512_storeu_si512(o, _mm512_maskz_permutexvar_epi64(0xFF, order, words));
+}
+
+template <bool Filtered>
+__attribute__((target("avx512f,avx512bw"))) u32 DispRowAvx512(const u32* rowT, const u32* rowM, const u32* rowB, u8* o,
+                                                              u32 width, s32 wTop, s32 wMid, s32 wBot)
+{
+    const __m512i wTB = _mm512_set1_epi16(short((wBot << 8) | wTop));
+    const __m512i wM1 = _mm512_set1_epi16(short((32 << 8) | wMid));
+    u32 x = 0;
+    for (; x + 32 <= width; x += 32)
+    {
+        __m512i a = _mm512_loadu_si512(rowM + x), b = _mm512_loadu_si512(rowM + x + 16);
+        if constexpr (Filtered)
+        {
+            a = Filter16Avx512(_mm512_loadu_si512(rowT + x), a, _mm512_loadu_si512(rowB + x), wTB, wM1);
+            b = Filter16Avx512(_mm512_loadu_si512(rowT + x + 16), b, _mm512_loadu_si512(rowB + x + 16), wTB, wM1);
+        }
+        StoreYuy2Avx512(a, b, o + size_t(x) * 2);
+    }
+    return x;
+}
+#endif
+
+// One destination row in vector lanes, the last pixel pairs as scalars.
+template <bool Filtered>
+void DispRowVector(const u32* rowT, const u32* rowM, const u32* rowB, u8* o, u32 width, s32 wTop, s32 wMid, s32 wBot)
+{
+    u32 x = 0;
+#if defined(__x86_64__)
+    if (UseAvx512())
+    {
+        x = DispRowAvx512<Filtered>(rowT, rowM, rowB, o, width, wTop, wMid, wBot);
+    }
+    x = DispRowAvx2<Filtered>(rowT, rowM, rowB, o, x, width, wTop, wMid, wBot);
+#endif
+    for (; x < width; x += 2)
+    {
+        const u32 t0 = Filtered ? rowT[x] : 0, t1 = Filtered ? rowT[x + 1] : 0;
+        const u32 m0 = rowM[x], m1 = rowM[x + 1];
+        const u32 b0 = Filtered ? rowB[x] : 0, b1 = Filtered ? rowB[x + 1] : 0;
+        const s32 ft = Filtered ? wTop : 0, fm = Filtered ? wMid : 64, fb = Filtered ? wBot : 0;
+        const u32 word = PairYUY2(Filter(ft, fm, fb, t0, m0, b0, 16), Filter(ft, fm, fb, t0, m0, b0, 8),
+                                  Filter(ft, fm, fb, t0, m0, b0, 0), Filter(ft, fm, fb, t1, m1, b1, 16),
+                                  Filter(ft, fm, fb, t1, m1, b1, 8), Filter(ft, fm, fb, t1, m1, b1, 0));
+        std::memcpy(o + size_t(x) * 2, &word, sizeof(word));
+    }
+}
+
 struct CopyJob
 {
     DispCopyPlan plan;
@@ -482,12 +784,21 @@ struct CopyJob
 void CopyDispRows(const DispCopyPlan& p, u8* out, u32 begin, u32 end)
 {
     const bool unfiltered = p.wTop == 0 && p.wMid == 64 && p.wBot == 0;
+    const bool vector = kHostLittleEndian && UseAvx2() && (unfiltered || FilterFitsBytes(p.wTop, p.wMid, p.wBot));
     for (u32 j = begin; j < end; j++)
     {
         const u32 *rowT, *rowM, *rowB;
         SourceRows(p, j, rowT, rowM, rowB);
         u8* o = out + size_t(j) * p.stride * 2;
-        if (unfiltered)
+        if (vector && unfiltered)
+        {
+            DispRowVector<false>(rowT, rowM, rowB, o, p.width, 0, 64, 0);
+        }
+        else if (vector)
+        {
+            DispRowVector<true>(rowT, rowM, rowB, o, p.width, p.wTop, p.wMid, p.wBot);
+        }
+        else if (unfiltered)
         {
             CopyDispRowUnfiltered(rowM, o, p.width);
         }
@@ -673,10 +984,172 @@ void TexRowBox(const u32* __restrict top, const u32* __restrict bottom, u32* __r
 #pragma GCC pop_options
 #endif
 
+#if defined(__x86_64__)
+// The texture copy's rows in AVX2 lanes, stored straight into the texture:
+// the same byte reorder, 565 pack and 2 x 2 box as the rows above, the box's
+// pair sums added across neighbouring lanes (hadd).
+
+// The R G B A texels of 8 A R G B pixels.
+__attribute__((target("avx2"))) inline __m256i Rgba8Avx2(__m256i c)
+{
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4, 7,
+                                           10, 9, 8, 11, 14, 13, 12, 15);
+    return _mm256_shuffle_epi8(c, order);
+}
+
+// The RGB565 texels of 16 pixels (a: the first 8, b: the next 8), in order.
+__attribute__((target("avx2"))) inline __m256i Rgb565Avx2(__m256i a, __m256i b)
+{
+    const __m256i r = _mm256_set1_epi32(0xF800), g = _mm256_set1_epi32(0x07E0), bl = _mm256_set1_epi32(0x001F);
+    const __m256i pa = _mm256_or_si256(
+        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(a, 8), r), _mm256_and_si256(_mm256_srli_epi32(a, 5), g)),
+        _mm256_and_si256(_mm256_srli_epi32(a, 3), bl));
+    const __m256i pb = _mm256_or_si256(
+        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(b, 8), r), _mm256_and_si256(_mm256_srli_epi32(b, 5), g)),
+        _mm256_and_si256(_mm256_srli_epi32(b, 3), bl));
+    return _mm256_permute4x64_epi64(_mm256_packus_epi32(pa, pb), 0xD8);
+}
+
+// 8 texels, each the rounded mean of a 2 x 2 box of the 16 pixels from top
+// and bottom, as A R G B pixels in order.
+__attribute__((target("avx2"))) inline __m256i BoxAvx2(const u32* top, const u32* bottom)
+{
+    const __m256i* const t = reinterpret_cast<const __m256i*>(top);
+    const __m256i* const d = reinterpret_cast<const __m256i*>(bottom);
+    const __m256i a = _mm256_loadu_si256(t), b = _mm256_loadu_si256(t + 1);
+    const __m256i c = _mm256_loadu_si256(d), e = _mm256_loadu_si256(d + 1);
+    const __m256i m = _mm256_set1_epi32(0x00FF00FF), k = _mm256_set1_epi32(0x00020002);
+    const __m256i rb = _mm256_hadd_epi32(_mm256_add_epi32(_mm256_and_si256(a, m), _mm256_and_si256(c, m)),
+                                         _mm256_add_epi32(_mm256_and_si256(b, m), _mm256_and_si256(e, m)));
+    const __m256i ag = _mm256_hadd_epi32(
+        _mm256_add_epi32(_mm256_and_si256(_mm256_srli_epi32(a, 8), m), _mm256_and_si256(_mm256_srli_epi32(c, 8), m)),
+        _mm256_add_epi32(_mm256_and_si256(_mm256_srli_epi32(b, 8), m), _mm256_and_si256(_mm256_srli_epi32(e, 8), m)));
+    const __m256i texels = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(_mm256_add_epi32(rb, k), 2), m),
+                                           _mm256_andnot_si256(m, _mm256_slli_epi32(_mm256_add_epi32(ag, k), 6)));
+    return _mm256_permute4x64_epi64(texels, 0xD8);
+}
+
+// Texels [x, n) of a row in whole blocks of 16; returns where it ends.
+template <bool Box, bool Rgba8>
+__attribute__((target("avx2"))) u32 TexRowAvx2(const u32* src, u8* row, u32 x, u32 n)
+{
+    for (; x + 16 <= n; x += 16)
+    {
+        __m256i a, b;
+        if constexpr (Box)
+        {
+            a = BoxAvx2(src + 2 * x, src + 2 * x + GX_EFB_WIDTH);
+            b = BoxAvx2(src + 2 * x + 16, src + 2 * x + 16 + GX_EFB_WIDTH);
+        }
+        else
+        {
+            a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+            b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x + 8));
+        }
+        if constexpr (Rgba8)
+        {
+            __m256i* const o = reinterpret_cast<__m256i*>(row + size_t(x) * 4);
+            _mm256_storeu_si256(o, Rgba8Avx2(a));
+            _mm256_storeu_si256(o + 1, Rgba8Avx2(b));
+        }
+        else
+        {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + size_t(x) * 2), Rgb565Avx2(a, b));
+        }
+    }
+    return x;
+}
+
+// The same in AVX-512 lanes, 32 texels at a time. The box's pair sums are
+// added within 64-bit lanes and the texels gathered out of them; the
+// arithmetic is written with vector operators, which GCC 12 does not
+// warn about as it does the unmasked intrinsics' undefined sources.
+using V16 = __v16su;
+using V8 = __v8du;
+
+// 8 texels from 16 pixels of each of the two rows, A R G B, each in the
+// low half of a 64-bit lane.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i BoxPairsAvx512(const u32* top, const u32* bottom)
+{
+    const V16 a = V16(_mm512_loadu_si512(top)), c = V16(_mm512_loadu_si512(bottom));
+    const V16 m = V16(_mm512_set1_epi32(0x00FF00FF)), k = V16(_mm512_set1_epi32(0x00020002));
+    V8 rb = V8((a & m) + (c & m));
+    rb += rb >> 32;
+    V8 ag = V8(((a >> 8) & m) + ((c >> 8) & m));
+    ag += ag >> 32;
+    return __m512i((((V16(rb) + k) >> 2) & m) | (((V16(ag) + k) << 6) & ~m));
+}
+
+// 16 texels in order from 32 pixels of each row.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i BoxAvx512(const u32* top, const u32* bottom)
+{
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    return _mm512_permutex2var_epi32(BoxPairsAvx512(top, bottom), even, BoxPairsAvx512(top + 16, bottom + 16));
+}
+
+__attribute__((target("avx512f,avx512bw"))) inline __m512i Rgba8Avx512(__m512i c)
+{
+    const __m512i order = _mm512_setr4_epi32(0x03000102, 0x07040506, 0x0B08090A, 0x0F0C0D0E);
+    return _mm512_shuffle_epi8(c, order);
+}
+
+// The RGB565 texels of 32 pixels (a: the first 16, b: the next 16), in order.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i Rgb565Avx512(__m512i a, __m512i b)
+{
+    const V16 va = V16(a), vb = V16(b);
+    const V16 r = V16(_mm512_set1_epi32(0xF800)), g = V16(_mm512_set1_epi32(0x07E0)),
+              bl = V16(_mm512_set1_epi32(0x001F));
+    const V16 pa = ((va >> 8) & r) | ((va >> 5) & g) | ((va >> 3) & bl);
+    const V16 pb = ((vb >> 8) & r) | ((vb >> 5) & g) | ((vb >> 3) & bl);
+    const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+    return _mm512_maskz_permutexvar_epi64(0xFF, order, _mm512_packus_epi32(__m512i(pa), __m512i(pb)));
+}
+
+template <bool Box, bool Rgba8>
+__attribute__((target("avx512f,avx512bw"))) u32 TexRowAvx512(const u32* src, u8* row, u32 n)
+{
+    u32 x = 0;
+    for (; x + 32 <= n; x += 32)
+    {
+        __m512i a, b;
+        if constexpr (Box)
+        {
+            const u32* const s = src + 2 * x;
+            a = BoxAvx512(s, s + GX_EFB_WIDTH);
+            b = BoxAvx512(s + 32, s + 32 + GX_EFB_WIDTH);
+        }
+        else
+        {
+            a = _mm512_loadu_si512(src + x);
+            b = _mm512_loadu_si512(src + x + 16);
+        }
+        if constexpr (Rgba8)
+        {
+            u8* const o = row + size_t(x) * 4;
+            _mm512_storeu_si512(o, Rgba8Avx512(a));
+            _mm512_storeu_si512(o + 64, Rgba8Avx512(b));
+        }
+        else
+        {
+            _mm512_storeu_si512(row + size_t(x) * 2, Rgb565Avx512(a, b));
+        }
+    }
+    return x;
+}
+
+template <bool Box, bool Rgba8>
+u32 TexRowVector(const u32* src, u8* row, u32 n)
+{
+    const u32 x = UseAvx512() ? TexRowAvx512<Box, Rgba8>(src, row, n) : 0;
+    return TexRowAvx2<Box, Rgba8>(src, row, x, n);
+}
+#endif
+
 // Texel rows [rowBegin, rowEnd) of the copy: a texel is a pixel, or with
-// the box filter the rounded mean of each channel over 2 x 2 pixels. Each
-// row is converted into a staging row and then copied out, so the
-// destination needs no alignment.
+// the box filter the rounded mean of each channel over 2 x 2 pixels. The
+// vector rows write the texture directly; the plain rows (and the texels
+// left over after the vector blocks) are converted into a staging row and
+// then copied out, so the destination needs no alignment.
 void CopyTexRows(const TexCopyPlan& p, u32 rowBegin, u32 rowEnd)
 {
     const bool rgba8 = p.fmt == GX_TF_RGBA8;
@@ -684,18 +1157,40 @@ void CopyTexRows(const TexCopyPlan& p, u32 rowBegin, u32 rowEnd)
     alignas(64) u32 boxed[GX_EFB_WIDTH / 2];
     alignas(64) u32 texels[GX_EFB_WIDTH];
     alignas(64) u16 texels565[GX_EFB_WIDTH];
+#if defined(__x86_64__)
+    u32 (*vectorRow)(const u32*, u8*, u32) = nullptr;
+    if (kHostLittleEndian && UseAvx2())
+    {
+        vectorRow = p.step == 2 ? (rgba8 ? TexRowVector<true, true> : TexRowVector<true, false>)
+                                : (rgba8 ? TexRowVector<false, true> : TexRowVector<false, false>);
+    }
+#endif
     for (u32 ty = rowBegin; ty < rowEnd; ty++)
     {
         const u32* src = gGXEfbColor + (p.y0 + ty * p.step) * GX_EFB_WIDTH + p.x0;
+        u8* row = p.out + size_t(ty) * p.dstWidth * texelBytes;
+        u32 n = p.outW;
+#if defined(__x86_64__)
+        if (vectorRow != nullptr)
+        {
+            const u32 done = vectorRow(src, row, n);
+            src += done * p.step;
+            row += done * texelBytes;
+            n -= done;
+        }
+#endif
+        if (n == 0)
+        {
+            continue;
+        }
         if (p.step == 2)
         {
-            TexRowBox(src, src + GX_EFB_WIDTH, boxed, p.outW);
+            TexRowBox(src, src + GX_EFB_WIDTH, boxed, n);
             src = boxed;
         }
-        u8* const row = p.out + size_t(ty) * p.dstWidth * texelBytes;
         if (!kHostLittleEndian)
         {
-            for (u32 x = 0; x < p.outW; x++)
+            for (u32 x = 0; x < n; x++)
             {
                 const u32 c = src[x];
                 const u32 r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
@@ -715,13 +1210,13 @@ void CopyTexRows(const TexCopyPlan& p, u32 rowBegin, u32 rowEnd)
         }
         else if (rgba8)
         {
-            TexRowRgba8(src, texels, p.outW);
-            std::memcpy(row, texels, p.outW * texelBytes);
+            TexRowRgba8(src, texels, n);
+            std::memcpy(row, texels, n * texelBytes);
         }
         else
         {
-            TexRowRgb565(src, texels565, p.outW);
-            std::memcpy(row, texels565, p.outW * texelBytes);
+            TexRowRgb565(src, texels565, n);
+            std::memcpy(row, texels565, n * texelBytes);
         }
     }
 }
@@ -771,4 +1266,11 @@ void GXCopyTex(void* dest, GXBool clear)
     {
         ClearRect(x0, y0, w, h);
     }
+}
+
+u32 GXCopyLimitVectorBits(u32 bits)
+{
+    const u32 before = gVectorBits;
+    gVectorBits = bits;
+    return before;
 }
