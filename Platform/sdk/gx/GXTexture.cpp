@@ -11,6 +11,7 @@
 #include "GXState.h"
 #include "OSReport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -830,33 +831,82 @@ __attribute__((target("avx2"))) inline void PairGather(const int* img, __m256i i
     second = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8);
 }
 
-// Byte c of each lane moved to bits 16 .. 23 (what lies above it is
-// masked off by the caller).
-__attribute__((target("avx2"))) inline __m256i ShiftPair(__m256i t, int c)
+// The bilinear filter's arithmetic, in 16-bit lanes, for eight RGBA8
+// samples with AVX2: the taps t00 t10 (row y0) and t01 t11 (row y1), the
+// fractions ax, ay (0 .. 256). Each row's sum h = c0 (256 - fx) + c1 fx is
+// 256 c0 + (c1 - c0) fx, at most 65280: the 16-bit lanes' wrapping
+// products give it exactly. Less 32768 it is a signed 16-bit value, and a
+// multiply-add of the two rows' values with 256 - fy and fy is the
+// filter's sum (256 - fy) h0 + fy h1 less 2^23: adding 2^23 back with the
+// rounding gives the scalar filter's result to the bit. The sums come out
+// with a sample's four channels together, lanes 0 and 4, 1 and 5, 2 and 6,
+// 3 and 7 side by side: a run whose lanes hold the samples in the order
+// 0 2 4 6 1 3 5 7 (Spread) stores them as they are.
+// A row's two taps' filtered sum, 256 c0 + (c1 - c0) fx, in 16-bit lanes
+// (exact, wrapping), its top bit flipped for the signed multiply-add.
+__attribute__((target("avx2"), always_inline)) inline __m256i FilterRow8(__m256i a, __m256i b, __m256i f, __m256i flip)
 {
-    switch (c)
+    return _mm256_xor_si256(_mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), f)),
+                            flip);
+}
+
+// The two rows' sums weighted by 256 - fy and fy, rounded and shifted.
+__attribute__((target("avx2"), always_inline)) inline __m256i FilterColumn8(__m256i pairs, __m256i w, __m256i bias)
+{
+    return _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, w), bias), 16);
+}
+
+template <bool Spread>
+__attribute__((target("avx2"), always_inline)) inline void FilterRgba8(__m256i t00, __m256i t10, __m256i t01,
+                                                                       __m256i t11, __m256i ax, __m256i ay, GXTexel* o)
+{
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i flip = _mm256_set1_epi16(s16(-32768));
+    // A sample's fraction in each of its four channels' 16-bit lanes.
+    const __m256i fx0 = _mm256_shuffle_epi8(ax, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1,
+                                                                 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
+    const __m256i fx1 =
+        _mm256_shuffle_epi8(ax, _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8,
+                                                 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+    const __m256i top0 = FilterRow8(_mm256_unpacklo_epi8(t00, z), _mm256_unpacklo_epi8(t10, z), fx0, flip);
+    const __m256i top1 = FilterRow8(_mm256_unpackhi_epi8(t00, z), _mm256_unpackhi_epi8(t10, z), fx1, flip);
+    const __m256i bot0 = FilterRow8(_mm256_unpacklo_epi8(t01, z), _mm256_unpacklo_epi8(t11, z), fx0, flip);
+    const __m256i bot1 = FilterRow8(_mm256_unpackhi_epi8(t01, z), _mm256_unpackhi_epi8(t11, z), fx1, flip);
+    // The weights 256 - fy and fy as the low and high halves of a lane.
+    const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), ay), _mm256_slli_epi32(ay, 16));
+    const __m256i bias = _mm256_set1_epi32((1 << 23) + 32768);
+    const __m256i c0 = FilterColumn8(_mm256_unpacklo_epi16(top0, bot0), _mm256_shuffle_epi32(wy, 0x00), bias);
+    const __m256i c1 = FilterColumn8(_mm256_unpackhi_epi16(top0, bot0), _mm256_shuffle_epi32(wy, 0x55), bias);
+    const __m256i c2 = FilterColumn8(_mm256_unpacklo_epi16(top1, bot1), _mm256_shuffle_epi32(wy, 0xAA), bias);
+    const __m256i c3 = FilterColumn8(_mm256_unpackhi_epi16(top1, bot1), _mm256_shuffle_epi32(wy, 0xFF), bias);
+    __m256i* const out = reinterpret_cast<__m256i*>(o);
+    if constexpr (Spread)
     {
-    case 0:
-        return _mm256_slli_epi32(t, 16);
-    case 1:
-        return _mm256_slli_epi32(t, 8);
-    case 2:
-        return t;
-    default:
-        return _mm256_srli_epi32(t, 8);
+        _mm256_storeu_si256(out + 0, c0);
+        _mm256_storeu_si256(out + 1, c1);
+        _mm256_storeu_si256(out + 2, c2);
+        _mm256_storeu_si256(out + 3, c3);
+    }
+    else
+    {
+        _mm256_storeu_si256(out + 0, _mm256_permute2x128_si256(c0, c1, 0x20));
+        _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(c2, c3, 0x20));
+        _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(c0, c1, 0x31));
+        _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(c2, c3, 0x31));
     }
 }
-// The bilinear RGBA8 filter for eight samples with AVX2: texels
-// gathered, the weights and sums in 32-bit integer lanes (the scalar
-// filter's arithmetic exactly), the results turned back into texels: the
-// columns x0 and x1 and rows y0 and y1 of the taps, the fractions ax, ay.
-// texels is the image's texel count: no load reaches past it.
+
+// The bilinear RGBA8 filter for eight samples with AVX2: the texels
+// gathered and filtered (FilterRgba8, the lanes in the order Spread says):
+// the columns x0 and x1 and rows y0 and y1 of the taps, the fractions ax,
+// ay. texels is the image's texel count: no load reaches past it.
+template <bool Spread>
 __attribute__((target("avx2"), always_inline)) inline void LinearRgba8Lanes(const int* img, __m256i w, s32 texels,
                                                                             __m256i x0, __m256i x1, __m256i y0,
                                                                             __m256i y1, __m256i ax, __m256i ay,
                                                                             GXTexel* o)
 {
-    const __m256i k256 = _mm256_set1_epi32(256), round = _mm256_set1_epi32(32768), one = _mm256_set1_epi32(1);
+    const __m256i one = _mm256_set1_epi32(1);
     const __m256i r0 = _mm256_mullo_epi32(y0, w), r1 = _mm256_mullo_epi32(y1, w);
     __m256i t00, t10, t01, t11;
     const bool paired = _mm256_movemask_epi8(_mm256_cmpeq_epi32(x1, _mm256_add_epi32(x0, one))) == -1;
@@ -892,36 +942,7 @@ __attribute__((target("avx2"), always_inline)) inline void LinearRgba8Lanes(cons
         t01 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r1, x0), 4);
         t11 = _mm256_i32gather_epi32(img, _mm256_add_epi32(r1, x1), 4);
     }
-    const __m256i by = _mm256_sub_epi32(k256, ay);
-    // The weights 256 - fx and fx as the low and high halves of a lane.
-    const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(k256, ax), _mm256_slli_epi32(ax, 16));
-    const __m256i pairs = _mm256_set1_epi32(0x00FF00FF);
-    __m256i ch[4];
-    for (int c = 0; c < 4; c++)
-    {
-        // Channel c is byte c of the texel in memory. The four taps'
-        // sum c00 w00 + c10 w10 + c01 w01 + c11 w11 is, exactly,
-        // (256 - fy) (c00 (256 - fx) + c10 fx) + fy (c01 (256 - fx) + c11 fx):
-        // a row's two texels' channel as the halves of a lane, and a
-        // 16-bit multiply-add with the weights gives the row's sum.
-        const __m256i top =
-            _mm256_and_si256(_mm256_blend_epi16(_mm256_srli_epi32(t00, 8 * c), ShiftPair(t10, c), 0xAA), pairs);
-        const __m256i bot =
-            _mm256_and_si256(_mm256_blend_epi16(_mm256_srli_epi32(t01, 8 * c), ShiftPair(t11, c), 0xAA), pairs);
-        const __m256i h0 = _mm256_madd_epi16(top, wx), h1 = _mm256_madd_epi16(bot, wx);
-        const __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(h0, by), _mm256_mullo_epi32(h1, ay));
-        ch[c] = _mm256_srai_epi32(_mm256_add_epi32(sum, round), 16);
-    }
-    // r g b a lanes to eight texels.
-    const __m256i rgLo = _mm256_unpacklo_epi32(ch[0], ch[1]), rgHi = _mm256_unpackhi_epi32(ch[0], ch[1]);
-    const __m256i baLo = _mm256_unpacklo_epi32(ch[2], ch[3]), baHi = _mm256_unpackhi_epi32(ch[2], ch[3]);
-    const __m256i p0 = _mm256_unpacklo_epi64(rgLo, baLo), p1 = _mm256_unpackhi_epi64(rgLo, baLo);
-    const __m256i p2 = _mm256_unpacklo_epi64(rgHi, baHi), p3 = _mm256_unpackhi_epi64(rgHi, baHi);
-    __m256i* const out = reinterpret_cast<__m256i*>(o);
-    _mm256_storeu_si256(out + 0, _mm256_permute2x128_si256(p0, p1, 0x20));
-    _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(p2, p3, 0x20));
-    _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(p0, p1, 0x31));
-    _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
+    FilterRgba8<Spread>(t00, t10, t01, t11, ax, ay, o);
 }
 
 // LinearRgba8Lanes for the samples of the runs, eight at a time. Returns
@@ -935,8 +956,8 @@ __attribute__((target("avx2"))) u32 LinearRgba8Run8(const GXSampler& s, const s3
     u32 i = 0;
     for (; i + 8 <= m; i += 8)
     {
-        LinearRgba8Lanes(img, w, texels, GX_LOAD8(xa + i), GX_LOAD8(xb + i), GX_LOAD8(ya + i), GX_LOAD8(yb + i),
-                         GX_LOAD8(fx + i), GX_LOAD8(fy + i), o + i);
+        LinearRgba8Lanes<false>(img, w, texels, GX_LOAD8(xa + i), GX_LOAD8(xb + i), GX_LOAD8(ya + i), GX_LOAD8(yb + i),
+                                GX_LOAD8(fx + i), GX_LOAD8(fy + i), o + i);
     }
     return i;
 }
@@ -982,19 +1003,255 @@ __attribute__((target("avx2"))) u32 LinearRgba8Coords8(const GXSampler& s, const
     const __m256i maskS = _mm256_set1_epi32(s.maskS), maskT = _mm256_set1_epi32(s.maskT);
     const __m256i lastS = _mm256_set1_epi32(s.width - 1), lastT = _mm256_set1_epi32(s.height - 1);
     const __m256i one = _mm256_set1_epi32(1);
+    // The samples in the lanes in FilterRgba8's spread order.
+    const __m256i spread = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
     u32 i = 0;
     for (; i + 8 <= m; i += 8)
     {
         __m256i xa, fx, ya, fy;
-        LinearCoordLanes(_mm256_loadu_ps(u + i), fw, xa, fx);
-        LinearCoordLanes(_mm256_loadu_ps(v + i), fh, ya, fy);
+        LinearCoordLanes(_mm256_permutevar8x32_ps(_mm256_loadu_ps(u + i), spread), fw, xa, fx);
+        LinearCoordLanes(_mm256_permutevar8x32_ps(_mm256_loadu_ps(v + i), spread), fh, ya, fy);
         const __m256i xb = WrapLanes<WS>(_mm256_add_epi32(xa, one), maskS, lastS);
         const __m256i yb = WrapLanes<WT>(_mm256_add_epi32(ya, one), maskT, lastT);
-        LinearRgba8Lanes(img, w, texels, WrapLanes<WS>(xa, maskS, lastS), xb, WrapLanes<WT>(ya, maskT, lastT), yb, fx,
-                         fy, o + i);
+        LinearRgba8Lanes<true>(img, w, texels, WrapLanes<WS>(xa, maskS, lastS), xb, WrapLanes<WT>(ya, maskT, lastT), yb,
+                               fx, fy, o + i);
     }
     return i;
 }
+
+// The same run sixteen samples a step in AVX-512 registers, where the
+// processor has them (AVX512F and BW): the arithmetic of LinearRgba8Coords8
+// and FilterRgba8 lane for lane, so the texels are the same to the bit.
+#define GX_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx2")))
+// The compiler's own AVX-512 intrinsics start from undefined registers,
+// which its uninitialised-value checks take for reads.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+GX_AVX512 inline void LinearCoordLanes16(__m512 c, __m512 size, __m512i& pos, __m512i& frac)
+{
+    __m512 v = _mm512_sub_ps(_mm512_mul_ps(c, size), _mm512_set1_ps(0.5f));
+    v = _mm512_min_ps(_mm512_max_ps(v, _mm512_set1_ps(-1.0e7f)), _mm512_set1_ps(1.0e7f));
+    // The floor of a value within +/- 1e7 is exact as a float and is
+    // FloorInt's; v less it is the scalar filter's fraction.
+    const __m512 f = _mm512_roundscale_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+    pos = _mm512_cvttps_epi32(f);
+    frac = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_sub_ps(v, f), _mm512_set1_ps(256.0f)));
+}
+
+template <u8 Mode>
+GX_AVX512 inline __m512i WrapLanes16(__m512i a, __m512i mask, __m512i last)
+{
+    if constexpr (Mode == GX_REPEAT)
+    {
+        return _mm512_and_si512(a, mask);
+    }
+    else
+    {
+        return _mm512_min_epi32(_mm512_max_epi32(a, _mm512_setzero_si512()), last);
+    }
+}
+
+// FilterRow8 and FilterColumn8 in AVX-512 lanes.
+GX_AVX512 __attribute__((always_inline)) inline __m512i FilterRow16(__m512i a, __m512i b, __m512i f, __m512i flip)
+{
+    return _mm512_xor_si512(_mm512_add_epi16(_mm512_slli_epi16(a, 8), _mm512_mullo_epi16(_mm512_sub_epi16(b, a), f)),
+                            flip);
+}
+
+GX_AVX512 __attribute__((always_inline)) inline __m512i FilterColumn16(__m512i pairs, __m512i w, __m512i bias)
+{
+    return _mm512_srai_epi32(_mm512_add_epi32(_mm512_madd_epi16(pairs, w), bias), 16);
+}
+
+// FilterRgba8 for sixteen samples held in the order 0 4 8 12 1 5 9 13
+// 2 6 10 14 3 7 11 15: the four sums' registers are samples 0 .. 3,
+// 4 .. 7, 8 .. 11 and 12 .. 15.
+GX_AVX512 inline void FilterRgba8x16(__m512i t00, __m512i t10, __m512i t01, __m512i t11, __m512i ax, __m512i ay,
+                                     GXTexel* o, u32 count)
+{
+    const __m512i z = _mm512_setzero_si512();
+    const __m512i flip = _mm512_set1_epi16(s16(-32768));
+    const __m512i fx0 =
+        _mm512_shuffle_epi8(ax, _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5)));
+    const __m512i fx1 = _mm512_shuffle_epi8(
+        ax, _mm512_broadcast_i32x4(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13)));
+    const __m512i top0 = FilterRow16(_mm512_unpacklo_epi8(t00, z), _mm512_unpacklo_epi8(t10, z), fx0, flip);
+    const __m512i top1 = FilterRow16(_mm512_unpackhi_epi8(t00, z), _mm512_unpackhi_epi8(t10, z), fx1, flip);
+    const __m512i bot0 = FilterRow16(_mm512_unpacklo_epi8(t01, z), _mm512_unpacklo_epi8(t11, z), fx0, flip);
+    const __m512i bot1 = FilterRow16(_mm512_unpackhi_epi8(t01, z), _mm512_unpackhi_epi8(t11, z), fx1, flip);
+    const __m512i wy = _mm512_or_si512(_mm512_sub_epi32(_mm512_set1_epi32(256), ay), _mm512_slli_epi32(ay, 16));
+    const __m512i bias = _mm512_set1_epi32((1 << 23) + 32768);
+    const __m512i c0 = FilterColumn16(_mm512_unpacklo_epi16(top0, bot0), _mm512_shuffle_epi32(wy, _MM_PERM_AAAA), bias);
+    const __m512i c1 = FilterColumn16(_mm512_unpackhi_epi16(top0, bot0), _mm512_shuffle_epi32(wy, _MM_PERM_BBBB), bias);
+    const __m512i c2 = FilterColumn16(_mm512_unpacklo_epi16(top1, bot1), _mm512_shuffle_epi32(wy, _MM_PERM_CCCC), bias);
+    const __m512i c3 = FilterColumn16(_mm512_unpackhi_epi16(top1, bot1), _mm512_shuffle_epi32(wy, _MM_PERM_DDDD), bias);
+    __m512i* const out = reinterpret_cast<__m512i*>(o);
+    if (count >= 16)
+    {
+        _mm512_storeu_si512(out + 0, c0);
+        _mm512_storeu_si512(out + 1, c1);
+        _mm512_storeu_si512(out + 2, c2);
+        _mm512_storeu_si512(out + 3, c3);
+        return;
+    }
+    // The first count samples only: four channels a sample.
+    auto keep = [count](u32 at) {
+        const u32 n = count > at ? (count - at < 4 ? count - at : 4) : 0;
+        return __mmask16((1u << (4 * n)) - 1);
+    };
+    _mm512_mask_storeu_epi32(out + 0, keep(0), c0);
+    _mm512_mask_storeu_epi32(out + 1, keep(4), c1);
+    _mm512_mask_storeu_epi32(out + 2, keep(8), c2);
+    _mm512_mask_storeu_epi32(out + 3, keep(12), c3);
+}
+
+// Texels idx and idx + 1 of sixteen samples from one 64-bit load each.
+GX_AVX512 inline void PairGather16(const int* img, __m512i idx, __m512i& first, __m512i& second)
+{
+    const long long* const base = reinterpret_cast<const long long*>(img);
+    const __m512i g0 = _mm512_i32gather_epi64(_mm512_castsi512_si256(idx), base, 4);
+    const __m512i g1 = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(idx, 1), base, 4);
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    first = _mm512_permutex2var_epi32(g0, even, g1);
+    second = _mm512_permutex2var_epi32(g0, _mm512_add_epi32(even, _mm512_set1_epi32(1)), g1);
+}
+
+// The texels at the lanes' offsets from q: within 16 of it, or within 32
+// when broad. (A function, not a lambda, so that it takes the AVX-512
+// target with every compiler.)
+GX_AVX512 __attribute__((always_inline)) inline __m512i PickTexels16(const int* q, __m512i rel, bool broad)
+{
+    return broad ? _mm512_permutex2var_epi32(_mm512_loadu_si512(q), rel, _mm512_loadu_si512(q + 16))
+                 : _mm512_permutexvar_epi32(rel, _mm512_loadu_si512(q));
+}
+
+// LinearRgba8Lanes for sixteen samples. When the taps' columns keep within
+// 32 of the first sample's or the last's (whichever is less) and their rows
+// within three below the first or the last sample's, the taps are picked out of loads of 17 (or 33) texels of
+// each row they read: a run across a magnified texture at any angle, or
+// along the rows of one read at up to twice its size (the glow programmes'
+// copies), clamped at the edges or not. Else they are gathered.
+GX_AVX512 __attribute__((always_inline)) inline void LinearRgba8Lanes16(const int* img, __m512i w, s32 width,
+                                                                        s32 texels, __m512i x0, __m512i x1, __m512i y0,
+                                                                        __m512i y1, __m512i ax, __m512i ay, GXTexel* o,
+                                                                        u32 count)
+{
+    const __m512i one = _mm512_set1_epi32(1);
+    __m512i t00, t10, t01, t11;
+    // Whether every sample's second column is the next texel of its row
+    // (a load one texel on gives them).
+    const bool paired = _mm512_cmpneq_epi32_mask(x1, _mm512_add_epi32(x0, one)) == 0;
+    // The lanes' ends: the first and the last sample of the sixteen.
+    const __m512i ends = _mm512_setr_epi32(0, 15, 0, 15, 0, 15, 0, 15, 0, 15, 0, 15, 0, 15, 0, 15);
+    const __m128i xe = _mm512_castsi512_si128(_mm512_permutexvar_epi32(ends, x0));
+    const __m128i ye = _mm512_castsi512_si128(_mm512_permutexvar_epi32(ends, y0));
+    const s32 first = std::min(_mm_cvtsi128_si32(xe), _mm_extract_epi32(xe, 1));
+    const s32 top = std::min(_mm_cvtsi128_si32(ye), _mm_extract_epi32(ye, 1));
+    const __m512i left = _mm512_set1_epi32(first), up = _mm512_set1_epi32(top);
+    const __m512i rel0 = _mm512_sub_epi32(x0, left), rel1 = _mm512_sub_epi32(x1, left);
+    const __m512i down0 = _mm512_sub_epi32(y0, up), down1 = _mm512_sub_epi32(y1, up);
+    const __m512i k31 = _mm512_set1_epi32(31), k3 = _mm512_set1_epi32(3);
+    const bool inWindow = (_mm512_cmpgt_epu32_mask(rel0, k31) | _mm512_cmpgt_epu32_mask(rel1, k31) |
+                           _mm512_cmpgt_epu32_mask(down0, k3) | _mm512_cmpgt_epu32_mask(down1, k3)) == 0;
+    if (inWindow)
+    {
+        // The rows after the first that the samples read; each row read
+        // is loaded once and given to the samples whose first or second
+        // row it is.
+        const __m512i deepest = _mm512_max_epu32(down0, down1);
+        const s32 rows = _mm512_cmpeq_epi32_mask(deepest, k3) != 0
+                             ? 3
+                             : (_mm512_cmpeq_epi32_mask(deepest, _mm512_set1_epi32(2)) != 0
+                                    ? 2
+                                    : (_mm512_cmpeq_epi32_mask(deepest, one) != 0 ? 1 : 0));
+        const __m512i k15 = _mm512_set1_epi32(15);
+        const __m512i reach = paired ? rel0 : _mm512_max_epu32(rel0, rel1);
+        const bool broad = _mm512_cmpgt_epu32_mask(reach, k15) != 0;
+        const s32 base = top * width + first;
+        if (base + rows * width + (broad ? 33 : 17) <= texels)
+        {
+            const int* p = img + base;
+            t00 = t01 = PickTexels16(p, rel0, broad);
+            t10 = t11 = paired ? PickTexels16(p + 1, rel0, broad) : PickTexels16(p, rel1, broad);
+            for (s32 j = 1; j <= rows; j++)
+            {
+                p += width;
+                const __m512i a = PickTexels16(p, rel0, broad);
+                const __m512i b = paired ? PickTexels16(p + 1, rel0, broad) : PickTexels16(p, rel1, broad);
+                const __m512i row = _mm512_set1_epi32(j);
+                const __mmask16 firstRow = _mm512_cmpeq_epi32_mask(down0, row);
+                const __mmask16 secondRow = _mm512_cmpeq_epi32_mask(down1, row);
+                t00 = _mm512_mask_mov_epi32(t00, firstRow, a);
+                t10 = _mm512_mask_mov_epi32(t10, firstRow, b);
+                t01 = _mm512_mask_mov_epi32(t01, secondRow, a);
+                t11 = _mm512_mask_mov_epi32(t11, secondRow, b);
+            }
+            FilterRgba8x16(t00, t10, t01, t11, ax, ay, o, count);
+            return;
+        }
+    }
+    const __m512i r0 = _mm512_mullo_epi32(y0, w), r1 = _mm512_mullo_epi32(y1, w);
+    if (paired)
+    {
+        PairGather16(img, _mm512_add_epi32(r0, x0), t00, t10);
+        PairGather16(img, _mm512_add_epi32(r1, x0), t01, t11);
+    }
+    else
+    {
+        t00 = _mm512_i32gather_epi32(_mm512_add_epi32(r0, x0), img, 4);
+        t10 = _mm512_i32gather_epi32(_mm512_add_epi32(r0, x1), img, 4);
+        t01 = _mm512_i32gather_epi32(_mm512_add_epi32(r1, x0), img, 4);
+        t11 = _mm512_i32gather_epi32(_mm512_add_epi32(r1, x1), img, 4);
+    }
+    FilterRgba8x16(t00, t10, t01, t11, ax, ay, o, count);
+}
+
+// LinearRgba8Coords8 sixteen samples a step, the whole run: the last step's
+// lanes past the run repeat its last coordinate (a sample reads only its
+// own texels, which its wrap keeps inside the image) and are not stored.
+template <u8 WS, u8 WT>
+GX_AVX512 void LinearRgba8Coords16(const GXSampler& s, const f32* u, const f32* v, u32 m, GXTexel* o)
+{
+    const int* const img = reinterpret_cast<const int*>(s.image);
+    const __m512i w = _mm512_set1_epi32(s.width);
+    const s32 texels = s32(s.width) * s32(s.height);
+    const __m512 fw = _mm512_set1_ps(f32(s.width)), fh = _mm512_set1_ps(f32(s.height));
+    const __m512i maskS = _mm512_set1_epi32(s.maskS), maskT = _mm512_set1_epi32(s.maskT);
+    const __m512i lastS = _mm512_set1_epi32(s.width - 1), lastT = _mm512_set1_epi32(s.height - 1);
+    const __m512i one = _mm512_set1_epi32(1);
+    const __m512i spread = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    for (u32 i = 0; i < m; i += 16)
+    {
+        __m512 uu, vv;
+        const u32 rest = m - i;
+        if (rest >= 16)
+        {
+            uu = _mm512_loadu_ps(u + i);
+            vv = _mm512_loadu_ps(v + i);
+        }
+        else
+        {
+            const __mmask16 in = __mmask16((1u << rest) - 1);
+            uu = _mm512_mask_loadu_ps(_mm512_set1_ps(u[m - 1]), in, u + i);
+            vv = _mm512_mask_loadu_ps(_mm512_set1_ps(v[m - 1]), in, v + i);
+        }
+        __m512i xa, fx, ya, fy;
+        LinearCoordLanes16(_mm512_permutexvar_ps(spread, uu), fw, xa, fx);
+        LinearCoordLanes16(_mm512_permutexvar_ps(spread, vv), fh, ya, fy);
+        const __m512i xb = WrapLanes16<WS>(_mm512_add_epi32(xa, one), maskS, lastS);
+        const __m512i yb = WrapLanes16<WT>(_mm512_add_epi32(ya, one), maskT, lastT);
+        LinearRgba8Lanes16(img, w, s.width, texels, WrapLanes16<WS>(xa, maskS, lastS), xb,
+                           WrapLanes16<WT>(ya, maskT, lastT), yb, fx, fy, o + i, rest);
+    }
+}
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#undef GX_AVX512
 
 // The same for RGB565 texels: each gathered from the 32-bit word that
 // holds it and its neighbour, its channels widened as Fetch does. The
@@ -1022,8 +1279,10 @@ __attribute__((target("avx2"))) u32 LinearRgb565Run8(const GXSampler& s, const s
     {
         const __m256i x0 = GX_LOAD8(xa + i), x1 = GX_LOAD8(xb + i);
         const __m256i r0 = _mm256_mullo_epi32(GX_LOAD8(ya + i), w), r1 = _mm256_mullo_epi32(GX_LOAD8(yb + i), w);
-        // Each row's two texels as the halves of a lane (see LinearRgba8Run8
-        // for the sums), widened in 16-bit lanes.
+        // Each row's two texels as the halves of a lane, widened in 16-bit
+        // lanes: a multiply-add with 256 - fx and fx gives the row's sum
+        // c0 (256 - fx) + c1 fx, and (256 - fy) h0 + fy h1 is exactly the
+        // four taps' weighted sum.
         __m256i top, bot;
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(x1, _mm256_add_epi32(x0, one))) == -1)
         {
@@ -1087,6 +1346,10 @@ __attribute__((target("avx2"))) u32 LinearRgb565Run8(const GXSampler& s, const s
 
 // Read at static initialisation, so the processor's features are read first.
 const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+const bool kHasAvx512 = kHasAvx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                        __builtin_cpu_supports("avx512vl");
+// Whether the span samplers take sixteen samples a step (GXTextureWideLanes).
+bool sWideLanes = kHasAvx512;
 #endif
 
 // CoordRun eight samples at a time: the same lane arithmetic in AVX2
@@ -1154,6 +1417,11 @@ GX_SPAN_LOOP void SampleSpanWrap(const GXSampler& s, const f32* u, const f32* v,
         const bool maskedT = WT != GX_REPEAT || s.maskT != 0 || s.height == 1;
         if (kHasAvx2 && maskedS && maskedT)
         {
+            if (sWideLanes)
+            {
+                LinearRgba8Coords16<WS, WT>(s, u, v, n, out);
+                return;
+            }
             start = LinearRgba8Coords8<WS, WT>(s, u, v, n, out);
             if (start < n)
             {
@@ -1359,6 +1627,18 @@ bool IsLinear(u8 filter)
 
 u32 sReportedFormats; // one bit per format already reported
 } // namespace
+
+bool GXTextureWideLanes(bool on)
+{
+#if defined(__x86_64__)
+    const bool was = sWideLanes;
+    sWideLanes = on && kHasAvx512;
+    return was;
+#else
+    (void)on;
+    return false;
+#endif
+}
 
 bool GXTextureSetupSampler(const GXTexObj& obj, GXSampler& s)
 {

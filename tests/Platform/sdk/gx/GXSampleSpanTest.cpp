@@ -1,0 +1,152 @@
+// The span samplers against the single-pixel filters: every sample of a
+// run must be the single-pixel filter's to the bit, on each lane width the
+// processor offers, for runs along and across the texture's rows, minified
+// and magnified, at the edges and wraps of odd and power-of-two sizes.
+
+#include "GX.h"
+#include "GXTexture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Size
+{
+    u16 w, h;
+};
+
+// A run of n coordinates in texels from (x0, y0), (dx, dy) a sample.
+struct CoordRun
+{
+    const char* name;
+    f32 x0, y0, dx, dy;
+};
+
+u32 Next(u32& seed)
+{
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+}
+
+class SampleSpan : public ::testing::Test
+{
+protected:
+    void TearDown() override { GXTextureWideLanes(true); }
+
+    // Samples the run both ways and reports the first sample that differs.
+    static void Check(const GXSampler& s, const std::vector<f32>& u, const std::vector<f32>& v, const std::string& what)
+    {
+        const u32 n = u32(u.size());
+        std::vector<GXTexel> span(n + 1, GXTexel{-1, -1, -1, -1});
+        s.spanMag(s, u.data(), v.data(), n, span.data());
+        for (u32 i = 0; i < n; i++)
+        {
+            GXTexel one;
+            s.sampleMag(s, u[i], v[i], one);
+            const GXTexel& got = span[i];
+            if (got.r != one.r || got.g != one.g || got.b != one.b || got.a != one.a)
+            {
+                ADD_FAILURE() << what << " sample " << i << " of " << n << " at (" << u[i] << ", " << v[i] << "): span "
+                              << got.r << " " << got.g << " " << got.b << " " << got.a << ", filter " << one.r << " "
+                              << one.g << " " << one.b << " " << one.a;
+                return;
+            }
+        }
+        EXPECT_EQ(span[n].r, -1) << what << ": the span wrote past its end";
+    }
+};
+
+TEST_F(SampleSpan, Rgba8RunsMatchTheFilter)
+{
+    const Size sizes[] = {{1, 1}, {1, 7}, {3, 5}, {8, 8}, {16, 4}, {40, 24}, {64, 32}, {256, 256}};
+    const GXTexWrapMode wraps[] = {GX_CLAMP, GX_REPEAT, GX_MIRROR};
+    const CoordRun runs[] = {
+        {"along a row", 0.25f, 1.5f, 0.5f, 0.0f},
+        {"along a row, leftwards", 30.0f, 2.7f, -0.45f, 0.0f},
+        {"across rows, magnified", 0.1f, 0.2f, 0.3f, 0.11f},
+        {"across rows upwards", 5.0f, 20.0f, 0.2f, -0.17f},
+        {"down a column", 2.3f, 0.0f, 0.0f, 0.37f},
+        {"along a row, halved", 1.0f, 3.2f, 1.9f, 0.0f},
+        {"across rows, halved", 9.0f, 0.6f, -1.8f, 0.12f},
+        {"minified", -3.0f, 1.0f, 2.7f, 1.3f},
+        {"far negative", -1000.3f, -77.7f, 0.6f, 0.05f},
+        {"past the far edge", 250.0f, 250.0f, 0.4f, 0.2f},
+        {"texel centres", 0.5f, 0.5f, 1.0f, 0.0f},
+    };
+    const u32 lengths[] = {1, 7, 8, 9, 15, 16, 17, 33, 64};
+    u32 seed = 12345;
+    // Both lane widths, each filter.
+    for (const u32 mode : {0u, 1u, 2u, 3u})
+    {
+        const bool wide = (mode & 1) != 0, linear = (mode & 2) != 0;
+        GXTextureWideLanes(wide);
+        for (const Size& sz : sizes)
+        {
+            std::vector<u8> image(size_t(sz.w) * sz.h * 4);
+            for (u8& b : image)
+            {
+                b = u8(Next(seed));
+            }
+            for (const GXTexWrapMode ws : wraps)
+            {
+                for (const GXTexWrapMode wt : wraps)
+                {
+                    GXTexObj obj;
+                    GXInitTexObj(&obj, image.data(), sz.w, sz.h, GX_TF_RGBA8, ws, wt, GX_FALSE);
+                    const GXTexFilter filter = linear ? GX_LINEAR : GX_NEAR;
+                    GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+                    GXSampler s;
+                    ASSERT_TRUE(GXTextureSetupSampler(obj, s));
+                    for (const CoordRun& r : runs)
+                    {
+                        for (const u32 n : lengths)
+                        {
+                            std::vector<f32> u(n), v(n);
+                            for (u32 i = 0; i < n; i++)
+                            {
+                                u[i] = (r.x0 + r.dx * f32(i)) / f32(sz.w);
+                                v[i] = (r.y0 + r.dy * f32(i)) / f32(sz.h);
+                            }
+                            Check(s, u, v,
+                                  std::string(r.name) + (wide ? " wide" : " narrow") +
+                                      (linear ? " linear" : " nearest") + " " + std::to_string(sz.w) + "x" +
+                                      std::to_string(sz.h) + " wrap " + std::to_string(ws) + std::to_string(wt));
+                        }
+                    }
+                    // Scattered samples and the coordinates that need care: a
+                    // hair below a texel's edge (the fraction rounds to a
+                    // whole texel), out of range, not a number.
+                    std::vector<f32> u(61), v(61);
+                    for (u32 i = 0; i < 61; i++)
+                    {
+                        u[i] = f32(s32(Next(seed) % 4000u) - 2000) / 256.0f;
+                        v[i] = f32(s32(Next(seed) % 4000u) - 2000) / 256.0f;
+                    }
+                    const f32 special[] = {(0.5f - 1e-7f) / f32(sz.w),
+                                           -1e-9f,
+                                           1.0f,
+                                           1e12f,
+                                           -1e12f,
+                                           std::numeric_limits<f32>::infinity(),
+                                           std::numeric_limits<f32>::quiet_NaN()};
+                    for (u32 i = 0; i < 7; i++)
+                    {
+                        u[i * 3] = special[i];
+                        v[i * 5] = special[6 - i];
+                    }
+                    Check(s, u, v,
+                          std::string("scattered") + (wide ? " wide" : " narrow") + (linear ? " linear" : " nearest") +
+                              " " + std::to_string(sz.w) + "x" + std::to_string(sz.h) + " wrap " + std::to_string(ws) +
+                              std::to_string(wt));
+                }
+            }
+        }
+    }
+}
+
+} // namespace
