@@ -11,8 +11,9 @@
 
 #include <cstring>
 
+#include "GXIntrinsics.h"
+
 #if defined(__x86_64__)
-#include <immintrin.h>
 #define GX_LANES_AVX2 1
 #else
 #define GX_LANES_AVX2 0
@@ -21,8 +22,20 @@
 namespace
 {
 #if GX_LANES_AVX2
-// Read at static initialisation, so the processor's features are read first.
-const bool kAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+// The widest lanes the processor has: 2 AVX-512 (F, BW, VL and DQ), 1
+// AVX2, 0 none. Read at static initialisation, so the processor's features
+// are read first.
+u32 TopLevel()
+{
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+        __builtin_cpu_supports("avx512dq"))
+    {
+        return 2;
+    }
+    return __builtin_cpu_supports("avx2") ? 1 : 0;
+}
+const u32 kTopLevel = TopLevel();
 
 #define GX_AVX2 __attribute__((target("avx2")))
 
@@ -728,13 +741,570 @@ const ShadeFunc* const kShade[3][2][2] = {
     {{kShadeOf<2, false, false>, kShadeOf<2, false, true>}, {kShadeOf<2, true, false>, kShadeOf<2, true, true>}},
 };
 #undef GX_AVX2
+
+// The same stages in AVX-512 lanes: sixteen pixels a step (eight for the
+// doubles), the last step of a run under a lane mask, the operations and
+// their order those of the AVX2 forms, so the bits are the same.
+#define GX_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq")))
+
+GX_AVX512 inline __mmask16 Mask16(u32 rem)
+{
+    return rem >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << rem) - 1u);
+}
+GX_AVX512 inline __mmask8 Mask8(u32 rem)
+{
+    return rem >= 8 ? __mmask8(0xFF) : __mmask8((1u << rem) - 1u);
+}
+
+GX_AVX512 void ReciprocalAvx512(const f64* iw, u32 n, f64* inv, f32* w)
+{
+    const __m512d one = _mm512_set1_pd(1.0), zero = _mm512_setzero_pd();
+    for (u32 j = 0; j < n; j += 8)
+    {
+        const __mmask8 m = Mask8(n - j);
+        const __m512d x = _mm512_maskz_loadu_pd(m, iw + j);
+        // NaN is not equal to 0 and keeps its quotient, as in the plain form.
+        const __m512d r = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(x, zero, _CMP_NEQ_UQ), _mm512_div_pd(one, x));
+        _mm512_mask_storeu_pd(inv + j, m, r);
+        _mm256_mask_storeu_ps(w + j, m, _mm512_cvtpd_ps(r));
+    }
+}
+
+GX_AVX512 void ScaleAvx512(f32* a, const f32* w, u32 n)
+{
+    for (u32 j = 0; j < n; j += 16)
+    {
+        const __mmask16 m = Mask16(n - j);
+        _mm512_mask_storeu_ps(a + j, m,
+                              _mm512_mul_ps(_mm512_maskz_loadu_ps(m, a + j), _mm512_maskz_loadu_ps(m, w + j)));
+    }
+}
+
+GX_AVX512 void FogLinearAvx512(const f64* ze, const f64* gate, u32 n, f64 start, f64 scale, s32* out)
+{
+    const __m512d vs = _mm512_set1_pd(start), vk = _mm512_set1_pd(scale);
+    const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1.0);
+    const __m512d k256 = _mm512_set1_pd(256.0), half = _mm512_set1_pd(0.5), far = _mm512_set1_pd(1.0e30);
+    for (u32 j = 0; j < n; j += 8)
+    {
+        const __mmask8 m = Mask8(n - j);
+        __m512d e = _mm512_maskz_loadu_pd(m, ze + j);
+        if (gate != nullptr)
+        {
+            const __mmask8 in = _mm512_cmp_pd_mask(_mm512_maskz_loadu_pd(m, gate + j), zero, _CMP_GT_OQ);
+            e = _mm512_mask_blend_pd(in, far, e);
+        }
+        __m512d x = _mm512_mul_pd(_mm512_sub_pd(e, vs), vk);
+        x = _mm512_min_pd(_mm512_max_pd(x, zero), one);
+        _mm256_mask_storeu_epi32(out + j, m, _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_mul_pd(x, k256), half)));
+    }
+}
+
+// The 24-bit depths of sixteen pixels, z[0 .. rem) read.
+GX_AVX512 inline __m512i Depth16(const f64* z, u32 rem)
+{
+    const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1.0);
+    const __m512d scale = _mm512_set1_pd(f64(GX_MAX_Z24)), half = _mm512_set1_pd(0.5);
+    const __m512d z0 = _mm512_min_pd(_mm512_max_pd(_mm512_maskz_loadu_pd(Mask8(rem), z), zero), one);
+    const __m512d z1 =
+        _mm512_min_pd(_mm512_max_pd(_mm512_maskz_loadu_pd(Mask8(rem > 8 ? rem - 8 : 0), z + 8), zero), one);
+    const __m256i q0 = _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_mul_pd(z0, scale), half));
+    const __m256i q1 = _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_mul_pd(z1, scale), half));
+    return _mm512_inserti64x4(_mm512_castsi256_si512(q0), q1, 1);
+}
+
+// The depth compare's lanes where func (1 less, 2 equal, 4 greater) passes:
+// the masks of the relations it takes are all ones, the others zero.
+struct DepthFunc16
+{
+    __mmask16 lt, eq, gt;
+    explicit DepthFunc16(u32 func)
+        : lt((func & 1) != 0 ? 0xFFFF : 0), eq((func & 2) != 0 ? 0xFFFF : 0), gt((func & 4) != 0 ? 0xFFFF : 0)
+    {
+    }
+    GX_AVX512 __mmask16 Pass(__m512i z, __m512i d) const
+    {
+        return __mmask16((_mm512_cmplt_epu32_mask(z, d) & lt) | (_mm512_cmpeq_epi32_mask(z, d) & eq) |
+                         (_mm512_cmpgt_epu32_mask(z, d) & gt));
+    }
+};
+
+GX_AVX512 u32 DepthSpanAvx512(const f64* z, const u32* depth, u32 n, u32 func, u32& first, u32& end, u32* zq,
+                              u32* passOut)
+{
+    const DepthFunc16 f(func);
+    const __m512i all = _mm512_set1_epi32(-1);
+    u32 count = 0;
+    s32 lo = -1, hi = -1;
+    for (u32 j = 0; j < n; j += 16)
+    {
+        const u32 rem = n - j;
+        const __mmask16 m = Mask16(rem);
+        const __m512i q = Depth16(z + j, rem);
+        const __m512i d = _mm512_maskz_loadu_epi32(m, depth + j);
+        const u32 bits = u32(f.Pass(q, d) & m);
+        if (zq != nullptr)
+        {
+            _mm512_mask_storeu_epi32(zq + j, m, q);
+            _mm512_mask_storeu_epi32(passOut + j, m, _mm512_maskz_mov_epi32(__mmask16(bits), all));
+        }
+        if (bits != 0)
+        {
+            count += u32(__builtin_popcount(bits));
+            if (lo < 0)
+            {
+                lo = s32(j) + __builtin_ctz(bits);
+            }
+            hi = s32(j) + 31 - __builtin_clz(bits);
+        }
+    }
+    first = lo < 0 ? 0 : u32(lo);
+    end = hi < 0 ? 0 : u32(hi) + 1;
+    return count;
+}
+
+GX_AVX512 inline __m512i FactorAvx512(u8 f, bool isSrc, __m512i sc, __m512i dc, __m512i sa, __m512i da)
+{
+    const __m512i k255 = _mm512_set1_epi32(255);
+    switch (f)
+    {
+    case GX_BL_ZERO:
+        return _mm512_setzero_si512();
+    case GX_BL_ONE:
+        return k255;
+    case GX_BL_SRCCLR:
+        return isSrc ? dc : sc;
+    case GX_BL_INVSRCCLR:
+        return _mm512_sub_epi32(k255, isSrc ? dc : sc);
+    case GX_BL_SRCALPHA:
+        return sa;
+    case GX_BL_INVSRCALPHA:
+        return _mm512_sub_epi32(k255, sa);
+    case GX_BL_DSTALPHA:
+        return da;
+    default:
+        return _mm512_sub_epi32(k255, da);
+    }
+}
+
+// ShadeAvx2 in sixteen lanes.
+template <u32 Tev, bool Fog, bool Persp, bool Depth, bool Blend>
+GX_AVX512 u32 ShadeAvx512(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
+{
+    // Sixteen texels (four to a register) into their four channels: the
+    // first permutation takes r and g (b and a) of eight texels from two
+    // registers, the second joins the halves of two such.
+    const __m512i pickRG = _mm512_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28, 1, 5, 9, 13, 17, 21, 25, 29);
+    const __m512i pickBA = _mm512_setr_epi32(2, 6, 10, 14, 18, 22, 26, 30, 3, 7, 11, 15, 19, 23, 27, 31);
+    const __m512i low = _mm512_set1_epi32(255), zeroI = _mm512_setzero_si512();
+    const __m512 half = _mm512_set1_ps(0.5f);
+    const __m512i fc[3] = {_mm512_set1_epi32(r.fogColor[0]), _mm512_set1_epi32(r.fogColor[1]),
+                           _mm512_set1_epi32(r.fogColor[2])};
+    const __m512i vmask = _mm512_set1_epi32(s32(r.mask));
+    const bool allBits = r.mask == 0xFFFFFFFFu;
+    const DepthFunc16 f(r.func);
+    const __mmask16 upd = r.zUpdate ? 0xFFFF : 0;
+    const __m512i k127 = _mm512_set1_epi32(127), one = _mm512_set1_epi32(1);
+    const __m512i alphaBits = _mm512_set1_epi32(s32(r.dstAlpha << 24));
+    u32 count = 0;
+    for (u32 j = 0; j < n; j += 16)
+    {
+        const u32 rem = n - j;
+        const __mmask16 m = Mask16(rem);
+        __m512i ch[4];
+        __m512i ras[4] = {zeroI, zeroI, zeroI, zeroI};
+        if constexpr (Tev != 1)
+        {
+            __m512 wv = half;
+            if constexpr (Persp)
+            {
+                wv = _mm512_maskz_loadu_ps(m, r.w + j);
+            }
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; k++)
+            {
+                if (r.col[k] != nullptr)
+                {
+                    __m512 v = _mm512_maskz_loadu_ps(m, r.col[k] + j);
+                    if constexpr (Persp)
+                    {
+                        v = _mm512_mul_ps(v, wv);
+                    }
+                    const __m512i i = _mm512_cvttps_epi32(_mm512_add_ps(v, half));
+                    ras[k] = _mm512_min_epi32(_mm512_max_epi32(i, zeroI), low);
+                }
+            }
+        }
+        if constexpr (Tev != 0)
+        {
+            // The texels' words under the mask of the run's rem * 4.
+            const u64 words = rem >= 16 ? ~u64(0) : (u64(1) << (4 * rem)) - 1u;
+            const s32* const t = reinterpret_cast<const s32*>(r.tex + j);
+            const __m512i v0 = _mm512_maskz_loadu_epi32(__mmask16(words), t);
+            const __m512i v1 = _mm512_maskz_loadu_epi32(__mmask16(words >> 16), t + 16);
+            const __m512i v2 = _mm512_maskz_loadu_epi32(__mmask16(words >> 32), t + 32);
+            const __m512i v3 = _mm512_maskz_loadu_epi32(__mmask16(words >> 48), t + 48);
+            const __m512i rg01 = _mm512_permutex2var_epi32(v0, pickRG, v1);
+            const __m512i ba01 = _mm512_permutex2var_epi32(v0, pickBA, v1);
+            const __m512i rg23 = _mm512_permutex2var_epi32(v2, pickRG, v3);
+            const __m512i ba23 = _mm512_permutex2var_epi32(v2, pickBA, v3);
+            ch[0] = _mm512_shuffle_i64x2(rg01, rg23, 0x44);
+            ch[1] = _mm512_shuffle_i64x2(rg01, rg23, 0xEE);
+            ch[2] = _mm512_shuffle_i64x2(ba01, ba23, 0x44);
+            ch[3] = _mm512_shuffle_i64x2(ba01, ba23, 0xEE);
+            if constexpr (Tev == 2)
+            {
+                const __m512i k128 = _mm512_set1_epi32(128);
+#pragma GCC unroll 4
+                for (int k = 0; k < 4; k++)
+                {
+                    const __m512i y = _mm512_add_epi32(_mm512_mullo_epi32(ch[k], ras[k]), k128);
+                    ch[k] = _mm512_srai_epi32(_mm512_add_epi32(y, _mm512_srai_epi32(y, 8)), 8);
+                }
+            }
+        }
+        else
+        {
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; k++)
+            {
+                ch[k] = ras[k];
+            }
+        }
+        if constexpr (Fog)
+        {
+            const __m512i fv = _mm512_maskz_loadu_epi32(m, r.fog + j);
+#pragma GCC unroll 3
+            for (int k = 0; k < 3; k++)
+            {
+                const __m512i d = _mm512_mullo_epi32(_mm512_sub_epi32(fc[k], ch[k]), fv);
+                ch[k] = _mm512_add_epi32(ch[k], _mm512_srai_epi32(d, 8));
+            }
+        }
+        const __m512i src = _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi32(ch[3], 24), _mm512_slli_epi32(ch[0], 16)),
+                                            _mm512_or_si512(_mm512_slli_epi32(ch[1], 8), ch[2]));
+        __mmask16 put = m;
+        if constexpr (Depth)
+        {
+            __m512i z;
+            __mmask16 pass;
+            if (r.zq != nullptr)
+            {
+                // Tested already, against the same depths.
+                z = _mm512_maskz_loadu_epi32(m, r.zq + j);
+                const __m512i pv = _mm512_maskz_loadu_epi32(m, r.pass + j);
+                pass = _mm512_test_epi32_mask(pv, pv);
+            }
+            else
+            {
+                z = Depth16(r.z + j, rem);
+                pass = f.Pass(z, _mm512_maskz_loadu_epi32(m, depth + j));
+            }
+            put = __mmask16(pass & m);
+            _mm512_mask_storeu_epi32(depth + j, __mmask16(put & upd), z);
+            count += u32(__builtin_popcount(u32(put)));
+        }
+        __m512i out = src;
+        __m512i dst = zeroI;
+        if (Blend || !allBits)
+        {
+            dst = _mm512_maskz_loadu_epi32(put, color + j);
+        }
+        if constexpr (Blend)
+        {
+            const __m512i sa = _mm512_srli_epi32(src, 24), da = _mm512_srli_epi32(dst, 24);
+            out = zeroI;
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; k++)
+            {
+                const __m512i sc = _mm512_and_si512(_mm512_srli_epi32(src, 8 * k), low);
+                const __m512i dc = _mm512_and_si512(_mm512_srli_epi32(dst, 8 * k), low);
+                const __m512i fs = FactorAvx512(r.srcFactor, true, sc, dc, sa, da);
+                const __m512i fd = FactorAvx512(r.dstFactor, false, sc, dc, sa, da);
+                const __m512i x =
+                    _mm512_add_epi32(_mm512_add_epi32(_mm512_mullo_epi32(sc, fs), _mm512_mullo_epi32(dc, fd)), k127);
+                const __m512i x1 = _mm512_add_epi32(x, one);
+                const __m512i q = _mm512_srli_epi32(
+                    _mm512_add_epi32(x1, _mm512_srli_epi32(_mm512_add_epi32(x1, _mm512_srli_epi32(x, 8)), 8)), 8);
+                out = _mm512_or_si512(out, _mm512_slli_epi32(_mm512_min_epi32(q, low), 8 * k));
+            }
+            if (r.dstAlphaOn)
+            {
+                out = _mm512_or_si512(_mm512_and_si512(out, _mm512_set1_epi32(0x00FFFFFF)), alphaBits);
+            }
+        }
+        // The mask's bits from the new colour, the others kept.
+        _mm512_mask_storeu_epi32(color + j, put, allBits ? out : _mm512_ternarylogic_epi32(vmask, out, dst, 0xCA));
+    }
+    return Depth ? count : n;
+}
+
+template <u32 Tev, bool Fog, bool Persp>
+constexpr ShadeFunc kShade512Of[4] = {
+    ShadeAvx512<Tev, Fog, Persp, false, false>, ShadeAvx512<Tev, Fog, Persp, true, false>,
+    ShadeAvx512<Tev, Fog, Persp, false, true>, ShadeAvx512<Tev, Fog, Persp, true, true>};
+
+const ShadeFunc* const kShade512[3][2][2] = {
+    {{kShade512Of<0, false, false>, kShade512Of<0, false, true>},
+     {kShade512Of<0, true, false>, kShade512Of<0, true, true>}},
+    {{kShade512Of<1, false, false>, kShade512Of<1, false, true>},
+     {kShade512Of<1, true, false>, kShade512Of<1, true, true>}},
+    {{kShade512Of<2, false, false>, kShade512Of<2, false, true>},
+     {kShade512Of<2, true, false>, kShade512Of<2, true, true>}},
+};
+// ShadeAvx512 in eight lanes, for the runs of eight pixels or fewer:
+// the AVX2 form's width with the masked loads and stores of AVX-512.
+GX_AVX512 inline __m256i Depth8(const f64* z, u32 rem)
+{
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+    const __m256d scale = _mm256_set1_pd(f64(GX_MAX_Z24)), half = _mm256_set1_pd(0.5);
+    const __m256d z0 = _mm256_min_pd(_mm256_max_pd(_mm256_maskz_loadu_pd(Mask8(rem) & 15, z), zero), one);
+    const __m256d z1 =
+        _mm256_min_pd(_mm256_max_pd(_mm256_maskz_loadu_pd(Mask8(rem > 4 ? rem - 4 : 0) & 15, z + 4), zero), one);
+    const __m128i q0 = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(z0, scale), half));
+    const __m128i q1 = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(z1, scale), half));
+    return _mm256_set_m128i(q1, q0);
+}
+
+struct DepthFunc8
+{
+    __mmask8 lt, eq, gt;
+    explicit DepthFunc8(u32 func)
+        : lt((func & 1) != 0 ? 0xFF : 0), eq((func & 2) != 0 ? 0xFF : 0), gt((func & 4) != 0 ? 0xFF : 0)
+    {
+    }
+    GX_AVX512 __mmask8 Pass(__m256i z, __m256i d) const
+    {
+        return __mmask8((_mm256_cmplt_epu32_mask(z, d) & lt) | (_mm256_cmpeq_epi32_mask(z, d) & eq) |
+                        (_mm256_cmpgt_epu32_mask(z, d) & gt));
+    }
+};
+
+// DepthSpanAvx512 for a run of eight pixels or fewer, one step of eight
+// lanes.
+GX_AVX512 u32 DepthSpanAvx512x8(const f64* z, const u32* depth, u32 n, u32 func, u32& first, u32& end, u32* zq,
+                                u32* passOut)
+{
+    const __mmask8 m = Mask8(n);
+    const __m256i q = Depth8(z, n);
+    const u32 bits = u32(DepthFunc8(func).Pass(q, _mm256_maskz_loadu_epi32(m, depth)) & m);
+    if (zq != nullptr)
+    {
+        _mm256_mask_storeu_epi32(zq, m, q);
+        _mm256_mask_storeu_epi32(passOut, m, _mm256_maskz_mov_epi32(__mmask8(bits), _mm256_set1_epi32(-1)));
+    }
+    first = bits != 0 ? u32(__builtin_ctz(bits)) : 0;
+    end = bits != 0 ? u32(32 - __builtin_clz(bits)) : 0;
+    return u32(__builtin_popcount(bits));
+}
+
+GX_AVX512 inline __m256i FactorAvx512x8(u8 f, bool isSrc, __m256i sc, __m256i dc, __m256i sa, __m256i da)
+{
+    const __m256i k255 = _mm256_set1_epi32(255);
+    switch (f)
+    {
+    case GX_BL_ZERO:
+        return _mm256_setzero_si256();
+    case GX_BL_ONE:
+        return k255;
+    case GX_BL_SRCCLR:
+        return isSrc ? dc : sc;
+    case GX_BL_INVSRCCLR:
+        return _mm256_sub_epi32(k255, isSrc ? dc : sc);
+    case GX_BL_SRCALPHA:
+        return sa;
+    case GX_BL_INVSRCALPHA:
+        return _mm256_sub_epi32(k255, sa);
+    case GX_BL_DSTALPHA:
+        return da;
+    default:
+        return _mm256_sub_epi32(k255, da);
+    }
+}
+
+template <u32 Tev, bool Fog, bool Persp, bool Depth, bool Blend>
+GX_AVX512 u32 ShadeAvx512x8(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
+{
+    const __m512i pickRG = _mm512_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28, 1, 5, 9, 13, 17, 21, 25, 29);
+    const __m512i pickBA = _mm512_setr_epi32(2, 6, 10, 14, 18, 22, 26, 30, 3, 7, 11, 15, 19, 23, 27, 31);
+    const __m256i low = _mm256_set1_epi32(255), zeroI = _mm256_setzero_si256();
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256i fc[3] = {_mm256_set1_epi32(r.fogColor[0]), _mm256_set1_epi32(r.fogColor[1]),
+                           _mm256_set1_epi32(r.fogColor[2])};
+    const __m256i vmask = _mm256_set1_epi32(s32(r.mask));
+    const bool allBits = r.mask == 0xFFFFFFFFu;
+    const DepthFunc8 f(r.func);
+    const __mmask8 upd = r.zUpdate ? 0xFF : 0;
+    const __m256i k127 = _mm256_set1_epi32(127), one = _mm256_set1_epi32(1);
+    const __m256i alphaBits = _mm256_set1_epi32(s32(r.dstAlpha << 24));
+    u32 count = 0;
+    for (u32 j = 0; j < n; j += 8)
+    {
+        const u32 rem = n - j;
+        const __mmask8 m = Mask8(rem);
+        __m256i ch[4];
+        __m256i ras[4] = {zeroI, zeroI, zeroI, zeroI};
+        if constexpr (Tev != 1)
+        {
+            __m256 wv = half;
+            if constexpr (Persp)
+            {
+                wv = _mm256_maskz_loadu_ps(m, r.w + j);
+            }
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; k++)
+            {
+                if (r.col[k] != nullptr)
+                {
+                    __m256 v = _mm256_maskz_loadu_ps(m, r.col[k] + j);
+                    if constexpr (Persp)
+                    {
+                        v = _mm256_mul_ps(v, wv);
+                    }
+                    const __m256i i = _mm256_cvttps_epi32(_mm256_add_ps(v, half));
+                    ras[k] = _mm256_min_epi32(_mm256_max_epi32(i, zeroI), low);
+                }
+            }
+        }
+        if constexpr (Tev != 0)
+        {
+            // Eight texels, four to a register, under the mask of the
+            // run's rem * 4 words; a permutation takes r and g (b and a).
+            const u32 words = rem >= 8 ? 0xFFFFFFFFu : (1u << (4 * rem)) - 1u;
+            const s32* const t = reinterpret_cast<const s32*>(r.tex + j);
+            const __m512i v0 = _mm512_maskz_loadu_epi32(__mmask16(words), t);
+            const __m512i v1 = _mm512_maskz_loadu_epi32(__mmask16(words >> 16), t + 16);
+            const __m512i rg = _mm512_permutex2var_epi32(v0, pickRG, v1);
+            const __m512i ba = _mm512_permutex2var_epi32(v0, pickBA, v1);
+            ch[0] = _mm512_castsi512_si256(rg);
+            ch[1] = _mm512_extracti64x4_epi64(rg, 1);
+            ch[2] = _mm512_castsi512_si256(ba);
+            ch[3] = _mm512_extracti64x4_epi64(ba, 1);
+            if constexpr (Tev == 2)
+            {
+                const __m256i k128 = _mm256_set1_epi32(128);
+#pragma GCC unroll 4
+                for (int k = 0; k < 4; k++)
+                {
+                    const __m256i y = _mm256_add_epi32(_mm256_mullo_epi32(ch[k], ras[k]), k128);
+                    ch[k] = _mm256_srai_epi32(_mm256_add_epi32(y, _mm256_srai_epi32(y, 8)), 8);
+                }
+            }
+        }
+        else
+        {
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; k++)
+            {
+                ch[k] = ras[k];
+            }
+        }
+        if constexpr (Fog)
+        {
+            const __m256i fv = _mm256_maskz_loadu_epi32(m, r.fog + j);
+#pragma GCC unroll 3
+            for (int k = 0; k < 3; k++)
+            {
+                const __m256i d = _mm256_mullo_epi32(_mm256_sub_epi32(fc[k], ch[k]), fv);
+                ch[k] = _mm256_add_epi32(ch[k], _mm256_srai_epi32(d, 8));
+            }
+        }
+        const __m256i src = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(ch[3], 24), _mm256_slli_epi32(ch[0], 16)),
+                                            _mm256_or_si256(_mm256_slli_epi32(ch[1], 8), ch[2]));
+        __mmask8 put = m;
+        if constexpr (Depth)
+        {
+            __m256i z;
+            __mmask8 pass;
+            if (r.zq != nullptr)
+            {
+                // Tested already, against the same depths.
+                z = _mm256_maskz_loadu_epi32(m, r.zq + j);
+                const __m256i pv = _mm256_maskz_loadu_epi32(m, r.pass + j);
+                pass = _mm256_test_epi32_mask(pv, pv);
+            }
+            else
+            {
+                z = Depth8(r.z + j, rem);
+                pass = f.Pass(z, _mm256_maskz_loadu_epi32(m, depth + j));
+            }
+            put = __mmask8(pass & m);
+            _mm256_mask_storeu_epi32(depth + j, __mmask8(put & upd), z);
+            count += u32(__builtin_popcount(u32(put)));
+        }
+        __m256i out = src;
+        __m256i dst = zeroI;
+        if (Blend || !allBits)
+        {
+            dst = _mm256_maskz_loadu_epi32(put, color + j);
+        }
+        if constexpr (Blend)
+        {
+            const __m256i sa = _mm256_srli_epi32(src, 24), da = _mm256_srli_epi32(dst, 24);
+            out = zeroI;
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; k++)
+            {
+                const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(src, 8 * k), low);
+                const __m256i dc = _mm256_and_si256(_mm256_srli_epi32(dst, 8 * k), low);
+                const __m256i fs = FactorAvx512x8(r.srcFactor, true, sc, dc, sa, da);
+                const __m256i fd = FactorAvx512x8(r.dstFactor, false, sc, dc, sa, da);
+                const __m256i x =
+                    _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(sc, fs), _mm256_mullo_epi32(dc, fd)), k127);
+                const __m256i x1 = _mm256_add_epi32(x, one);
+                const __m256i q = _mm256_srli_epi32(
+                    _mm256_add_epi32(x1, _mm256_srli_epi32(_mm256_add_epi32(x1, _mm256_srli_epi32(x, 8)), 8)), 8);
+                out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_min_epi32(q, low), 8 * k));
+            }
+            if (r.dstAlphaOn)
+            {
+                out = _mm256_or_si256(_mm256_and_si256(out, _mm256_set1_epi32(0x00FFFFFF)), alphaBits);
+            }
+        }
+        // The mask's bits from the new colour, the others kept.
+        _mm256_mask_storeu_epi32(color + j, put, allBits ? out : _mm256_ternarylogic_epi32(vmask, out, dst, 0xCA));
+    }
+    return Depth ? count : n;
+}
+
+template <u32 Tev, bool Fog, bool Persp>
+constexpr ShadeFunc kShade512x8Of[4] = {
+    ShadeAvx512x8<Tev, Fog, Persp, false, false>, ShadeAvx512x8<Tev, Fog, Persp, true, false>,
+    ShadeAvx512x8<Tev, Fog, Persp, false, true>, ShadeAvx512x8<Tev, Fog, Persp, true, true>};
+
+const ShadeFunc* const kShade512x8[3][2][2] = {
+    {{kShade512x8Of<0, false, false>, kShade512x8Of<0, false, true>},
+     {kShade512x8Of<0, true, false>, kShade512x8Of<0, true, true>}},
+    {{kShade512x8Of<1, false, false>, kShade512x8Of<1, false, true>},
+     {kShade512x8Of<1, true, false>, kShade512x8Of<1, true, true>}},
+    {{kShade512x8Of<2, false, false>, kShade512x8Of<2, false, true>},
+     {kShade512x8Of<2, true, false>, kShade512x8Of<2, true, true>}},
+};
+#undef GX_AVX512
 #endif
 } // namespace
+
+#if GX_LANES_AVX2
+u32 gGXLanesLevel = kTopLevel;
+#else
+u32 gGXLanesLevel = 0;
+#endif
+
+u32 GXLanesSetLevel(u32 level)
+{
+    const u32 was = gGXLanesLevel;
+#if GX_LANES_AVX2
+    gGXLanesLevel = level < kTopLevel ? level : kTopLevel;
+#else
+    (void)level;
+#endif
+    return was;
+}
 
 void GXLanesStep(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride, GXLanesDepthStep* zs)
 {
 #if GX_LANES_AVX2
-    if (kAvx2)
+    if (gGXLanesLevel >= 1)
     {
         StepAvx2(cur, d, count, n, out, stride, zs);
         return;
@@ -764,7 +1334,12 @@ void GXLanesReciprocal(const f64* iw, u32 n, f64* inv, f32* w)
 {
     u32 j = 0;
 #if GX_LANES_AVX2
-    if (kAvx2)
+    if (gGXLanesLevel >= 2)
+    {
+        ReciprocalAvx512(iw, n, inv, w);
+        return;
+    }
+    if (gGXLanesLevel >= 1)
     {
         j = ReciprocalAvx2(iw, n, inv, w);
     }
@@ -781,7 +1356,12 @@ void GXLanesScale(f32* a, const f32* w, u32 n)
 {
     u32 j = 0;
 #if GX_LANES_AVX2
-    if (kAvx2)
+    if (gGXLanesLevel >= 2)
+    {
+        ScaleAvx512(a, w, n);
+        return;
+    }
+    if (gGXLanesLevel >= 1)
     {
         j = ScaleAvx2(a, w, n);
     }
@@ -796,7 +1376,7 @@ void GXLanesChannel(const f32* c, const f32* w, u32 n, s32* out)
 {
     u32 j = 0;
 #if GX_LANES_AVX2
-    if (kAvx2)
+    if (gGXLanesLevel >= 1)
     {
         j = ChannelAvx2(c, w, n, out);
     }
@@ -813,7 +1393,7 @@ void GXLanesDepth(const f64* z, u32 n, u32* zq)
 {
     u32 j = 0;
 #if GX_LANES_AVX2
-    if (kAvx2)
+    if (gGXLanesLevel >= 1)
     {
         j = DepthAvx2(z, n, zq);
     }
@@ -830,7 +1410,12 @@ void GXLanesFogLinear(const f64* ze, const f64* gate, u32 n, f64 start, f64 scal
 {
     u32 j = 0;
 #if GX_LANES_AVX2
-    if (kAvx2)
+    if (gGXLanesLevel >= 2)
+    {
+        FogLinearAvx512(ze, gate, n, start, scale, out);
+        return;
+    }
+    if (gGXLanesLevel >= 1)
     {
         j = FogLinearAvx2(ze, gate, n, start, scale, out);
     }
@@ -850,7 +1435,7 @@ void GXLanesPack(u32 tev, const GXTexel* tex, const s32* const ras[4], const s32
     using gxtev::Div255;
     u32 j = 0;
 #if GX_LANES_AVX2
-    if (kAvx2)
+    if (gGXLanesLevel >= 1)
     {
         j = PackAvx2(tev, tex, ras, fog, fogColor, n, packed);
     }
@@ -895,7 +1480,7 @@ u32 GXLanesDepthWrite(u32* color, u32* depth, const u32* packed, const u32* zq, 
 {
     u32 j = 0, passed = 0;
 #if GX_LANES_AVX2
-    if (kAvx2)
+    if (gGXLanesLevel >= 1)
     {
         j = DepthWriteAvx2(color, depth, packed, zq, n, func, zUpdate, mask, passed);
     }
@@ -923,7 +1508,7 @@ u32 GXLanesDepthTest(u32* depth, const u32* zq, u32 n, u32 func, bool zUpdate, u
 {
     u32 j = 0, passed = 0;
 #if GX_LANES_AVX2
-    if (kAvx2)
+    if (gGXLanesLevel >= 1)
     {
         j = DepthTestAvx2(depth, zq, n, func, zUpdate, pass, passed);
     }
@@ -943,7 +1528,13 @@ u32 GXLanesDepthTest(u32* depth, const u32* zq, u32 n, u32 func, bool zUpdate, u
 u32 GXLanesDepthSpan(const f64* z, const u32* depth, u32 n, u32 func, u32& first, u32& end, u32* zq, u32* pass)
 {
 #if GX_LANES_AVX2
-    if (kAvx2)
+    // A run of eight or fewer takes one step of eight lanes.
+    if (gGXLanesLevel >= 2)
+    {
+        return n > 8 ? DepthSpanAvx512(z, depth, n, func, first, end, zq, pass)
+                     : DepthSpanAvx512x8(z, depth, n, func, first, end, zq, pass);
+    }
+    if (gGXLanesLevel >= 1)
     {
         return DepthSpanAvx2(z, depth, n, func, first, end, zq, pass);
     }
@@ -1003,7 +1594,7 @@ void GXLanesBlendWrite(u32* color, const u32* src, const u32* pass, u32 n, u8 sr
 {
     u32 j = 0;
 #if GX_LANES_AVX2
-    if (kAvx2)
+    if (gGXLanesLevel >= 1)
     {
         j = BlendWriteAvx2(color, src, pass, n, srcFactor, dstFactor, dstAlphaOn, dstAlpha, mask);
     }
@@ -1037,10 +1628,12 @@ void GXLanesBlendWrite(u32* color, const u32* src, const u32* pass, u32 n, u8 sr
 u32 GXLanesShade(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
 {
 #if GX_LANES_AVX2
-    if (kAvx2)
+    if (gGXLanesLevel >= 1)
     {
         const u32 tev = r.tev < 2 ? r.tev : 2;
-        const ShadeFunc f = kShade[tev][r.fog != nullptr][r.w != nullptr][(r.z != nullptr ? 1 : 0) + (r.blend ? 2 : 0)];
+        // A run of eight or fewer takes one step of eight lanes.
+        const ShadeFunc* const(*table)[2][2] = gGXLanesLevel >= 2 ? (n > 8 ? kShade512 : kShade512x8) : kShade;
+        const ShadeFunc f = table[tev][r.fog != nullptr][r.w != nullptr][(r.z != nullptr ? 1 : 0) + (r.blend ? 2 : 0)];
         return f(r, n, color, depth);
     }
 #endif

@@ -14,6 +14,12 @@ enum
     GX_SPAN_LANES_MAX = 64
 };
 
+// The widest lanes the stages take: 2 AVX-512, 1 AVX2, 0 the plain forms
+// (at most what the processor has; the widest it has at start). Every
+// level gives the same bits; tests compare them. Returns the level before.
+extern u32 gGXLanesLevel;
+u32 GXLanesSetLevel(u32 level);
+
 // The depth and 1/w of a run's pixels, stepped as the attributes are.
 struct GXLanesDepthStep
 {

@@ -1,6 +1,7 @@
 #include "GXTev.h"
 
 #include "GX.h"
+#include "GXSpanLanes.h"
 #include "GXState.h"
 
 #include <algorithm>
@@ -10,9 +11,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "GXIntrinsics.h"
 
 void GXSetNumTevStages(u8 n)
 {
@@ -880,8 +879,218 @@ GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* 
 }
 #undef GX_TEV_AVX2
 
-// Read at static initialisation, so the processor's features are read first.
-const bool kTevAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+// GXTevRunSpan in 16-bit AVX-512 lanes: the whole run of 32 pixels in one
+// register per entry of the register file, the arithmetic that of the
+// AVX2 form.
+#define GX_TEV_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq")))
+
+// Where the words of four texel registers packed two by two (a register's
+// lane L holding texel L and texel 4 + L of eight) lie: per output word, r
+// and g (or b and a) of sixteen texels, eight from each of two registers.
+struct Split32Index
+{
+    alignas(64) u16 rg[32];
+    alignas(64) u16 ba[32];
+    Split32Index()
+    {
+        for (u32 o = 0; o < 32; o++)
+        {
+            const u32 c = o < 16 ? 0 : 1, t = o & 15;
+            const u32 at = (t >= 8 ? 32 : 0) + 8 * (t & 3) + 4 * ((t >> 2) & 1);
+            rg[o] = u16(at + c);
+            ba[o] = u16(at + c + 2);
+        }
+    }
+};
+const Split32Index kSplit32;
+
+// The channels of 32 texels (n of them given, the rest zero) into four
+// entries of the 16-bit register file.
+GX_TEV_AVX512 inline void SplitTexels32(const GXTexel* t, u32 n, __m512i* r, __m512i* g, __m512i* b, __m512i* a)
+{
+    const s32* const w = reinterpret_cast<const s32*>(t);
+    // The words of the n texels, four a texel: the first and the last 64.
+    const u64 words[2] = {n >= 16 ? ~u64(0) : (u64(1) << (4 * n)) - 1u,
+                          n >= 32 ? ~u64(0) : (n > 16 ? (u64(1) << (4 * (n - 16))) - 1u : 0)};
+    __m512i v[8];
+#pragma GCC unroll 8
+    for (u32 q = 0; q < 8; q++)
+    {
+        v[q] = _mm512_maskz_loadu_epi32(__mmask16(words[q / 4] >> (16 * (q % 4))), w + 16 * q);
+    }
+    const __m512i rg = _mm512_load_si512(kSplit32.rg), ba = _mm512_load_si512(kSplit32.ba);
+    const __m512i w0 = _mm512_packs_epi32(v[0], v[1]), w1 = _mm512_packs_epi32(v[2], v[3]);
+    const __m512i w2 = _mm512_packs_epi32(v[4], v[5]), w3 = _mm512_packs_epi32(v[6], v[7]);
+    const __m512i rg01 = _mm512_permutex2var_epi16(w0, rg, w1), ba01 = _mm512_permutex2var_epi16(w0, ba, w1);
+    const __m512i rg23 = _mm512_permutex2var_epi16(w2, rg, w3), ba23 = _mm512_permutex2var_epi16(w2, ba, w3);
+    *r = _mm512_shuffle_i64x2(rg01, rg23, 0x44);
+    *g = _mm512_shuffle_i64x2(rg01, rg23, 0xEE);
+    *b = _mm512_shuffle_i64x2(ba01, ba23, 0x44);
+    *a = _mm512_shuffle_i64x2(ba01, ba23, 0xEE);
+}
+
+struct Op32
+{
+    __m512i neg, bias, lo, hi;
+    __m128i ls, sh;
+};
+
+// Component16 in one register of 32 lanes.
+template <u32 Form>
+GX_TEV_AVX512 void Component32(const __m512i* A, const __m512i* B, const __m512i* C, const __m512i* D, __m512i* R,
+                               const Op32& op)
+{
+    constexpr bool CA = (Form & 1) != 0, CB = (Form & 2) != 0, CC = (Form & 4) != 0;
+    constexpr bool AZero = (Form & GX_TEV_FORM_A_ZERO) != 0, Plain = (Form & GX_TEV_FORM_PLAIN) != 0;
+    const __m512i zero = _mm512_setzero_si512(), k255 = _mm512_set1_epi16(255), k128 = _mm512_set1_epi16(128);
+    const __m512i b = CB ? _mm512_min_epi16(_mm512_max_epi16(*B, zero), k255) : *B;
+    const __m512i c = CC ? _mm512_min_epi16(_mm512_max_epi16(*C, zero), k255) : *C;
+    __m512i x = _mm512_add_epi16(_mm512_mullo_epi16(b, c), k128);
+    if constexpr (!AZero)
+    {
+        const __m512i a = CA ? _mm512_min_epi16(_mm512_max_epi16(*A, zero), k255) : *A;
+        x = _mm512_add_epi16(x, _mm512_mullo_epi16(a, _mm512_sub_epi16(k255, c)));
+    }
+    const __m512i l = _mm512_srli_epi16(_mm512_add_epi16(x, _mm512_srli_epi16(x, 8)), 8);
+    __m512i v;
+    if constexpr (Plain)
+    {
+        v = _mm512_add_epi16(*D, l);
+    }
+    else
+    {
+        const __m512i sl = _mm512_sub_epi16(_mm512_xor_si512(l, op.neg), op.neg);
+        v = _mm512_sra_epi16(_mm512_sll_epi16(_mm512_add_epi16(_mm512_add_epi16(*D, sl), op.bias), op.ls), op.sh);
+    }
+    *R = _mm512_min_epi16(_mm512_max_epi16(v, op.lo), op.hi);
+}
+
+typedef void (*Component32Func)(const __m512i*, const __m512i*, const __m512i*, const __m512i*, __m512i*, const Op32&);
+
+template <typename Forms>
+struct Component32Table;
+template <u32... Forms>
+struct Component32Table<std::integer_sequence<u32, Forms...>>
+{
+    static constexpr Component32Func fn[sizeof...(Forms)] = {Component32<Forms>...};
+};
+using Component32Of = Component32Table<std::make_integer_sequence<u32, GX_TEV_FORMS>>;
+
+GX_TEV_AVX512 void TevRunSpanAvx512(const GXTevProgram& prog, u32 n, const GXTexel* const* tex,
+                                    const GXTexel* const* ras, GXTexel* out)
+{
+    // The entries a stage reads are put in first: the registers and the
+    // constants here, the texture, colour and konst entries by the stages
+    // that read them (not cleared first: that costs as much as a stage).
+    __m512i f[40];
+#pragma GCC unroll 16
+    for (u32 r = 0; r < 16; r++)
+    {
+        f[r] = _mm512_set1_epi16(prog.initReg[r / 4][r % 4]);
+    }
+    const __m512i k255 = _mm512_set1_epi16(255), k128 = _mm512_set1_epi16(128), zero = _mm512_setzero_si512();
+#pragma GCC unroll 4
+    for (u32 c = 0; c < 4; c++)
+    {
+        f[24 + c] = k255;
+        f[28 + c] = k128;
+        f[32 + c] = zero;
+    }
+    bool rasSet = false;
+    const GXTexel* rasIn = nullptr;
+    for (u32 i = 0; i < prog.numStages; i++)
+    {
+        const GXTevCompiledStage& st = prog.stage[i];
+        const bool readsTex = (st.reads & GX_TEV_READS_TEX) != 0;
+        if (readsTex && st.sampler >= 0)
+        {
+            SplitTexels32(tex[i], n, &f[16], &f[17], &f[18], &f[19]);
+        }
+        else if (readsTex)
+        {
+            for (u32 c = 0; c < 4; c++)
+            {
+                f[16 + c] = _mm512_set1_epi16(255);
+            }
+        }
+        const GXTexel* rc = st.ras >= 0 && st.ras < 2 ? ras[st.ras] : nullptr;
+        if ((st.reads & GX_TEV_READS_RAS) != 0 && (rc != rasIn || !rasSet))
+        {
+            if (rc != nullptr)
+            {
+                SplitTexels32(rc, n, &f[20], &f[21], &f[22], &f[23]);
+            }
+            else
+            {
+                for (u32 c = 0; c < 4; c++)
+                {
+                    f[20 + c] = zero;
+                }
+            }
+            rasIn = rc;
+            rasSet = true;
+        }
+        if ((st.reads & GX_TEV_READS_KONST) != 0)
+        {
+            for (u32 c = 0; c < 4; c++)
+            {
+                f[36 + c] = _mm512_set1_epi16(st.konst[c]);
+            }
+        }
+        __m512i res[4];
+        Op32 ops[2];
+        for (u32 k = 0; k < 2; k++)
+        {
+            ops[k].neg = _mm512_set1_epi16(st.neg[k]);
+            ops[k].bias = _mm512_set1_epi16(k == 0 ? st.colorBias : st.alphaBias);
+            ops[k].lo = _mm512_set1_epi16(st.lo[k]);
+            ops[k].hi = _mm512_set1_epi16(st.hi[k]);
+            ops[k].ls = _mm_cvtsi32_si128(st.shl[k]);
+            ops[k].sh = _mm_cvtsi32_si128(st.shr[k]);
+        }
+        for (u32 c = 0; c < 4; c++)
+        {
+            const u8* in = st.entry[c];
+            Component32Of::fn[st.form[c]](&f[in[0]], &f[in[1]], &f[in[2]], &f[in[3]], &res[c], ops[c < 3 ? 0 : 1]);
+        }
+        f[st.colorOut * 4 + 0] = res[0];
+        f[st.colorOut * 4 + 1] = res[1];
+        f[st.colorOut * 4 + 2] = res[2];
+        f[st.alphaOut * 4 + 3] = res[3];
+    }
+    // PREV clamped to 0 .. 255, back to texels: per sixteen of them the
+    // channels' 4 x 4 transposes (a lane a texel), then the lanes' own.
+    __m512i ch[4];
+    for (u32 c = 0; c < 4; c++)
+    {
+        ch[c] = _mm512_min_epi16(_mm512_max_epi16(f[c], zero), k255);
+    }
+    s32* const w = reinterpret_cast<s32*>(out);
+    for (u32 h = 0; h < 2 && 16 * h < n; h++)
+    {
+        __m512i d[4];
+        for (u32 c = 0; c < 4; c++)
+        {
+            d[c] = _mm512_cvtepi16_epi32(h == 0 ? _mm512_castsi512_si256(ch[c]) : _mm512_extracti64x4_epi64(ch[c], 1));
+        }
+        const __m512i t0 = _mm512_unpacklo_epi32(d[0], d[1]), t1 = _mm512_unpackhi_epi32(d[0], d[1]);
+        const __m512i t2 = _mm512_unpacklo_epi32(d[2], d[3]), t3 = _mm512_unpackhi_epi32(d[2], d[3]);
+        const __m512i o0 = _mm512_unpacklo_epi64(t0, t2), o1 = _mm512_unpackhi_epi64(t0, t2);
+        const __m512i o2 = _mm512_unpacklo_epi64(t1, t3), o3 = _mm512_unpackhi_epi64(t1, t3);
+        const __m512i p01 = _mm512_shuffle_i64x2(o0, o1, 0x88), p23 = _mm512_shuffle_i64x2(o2, o3, 0x88);
+        const __m512i q01 = _mm512_shuffle_i64x2(o0, o1, 0xDD), q23 = _mm512_shuffle_i64x2(o2, o3, 0xDD);
+        const __m512i q[4] = {_mm512_shuffle_i64x2(p01, p23, 0x88), _mm512_shuffle_i64x2(q01, q23, 0x88),
+                              _mm512_shuffle_i64x2(p01, p23, 0xDD), _mm512_shuffle_i64x2(q01, q23, 0xDD)};
+        for (u32 k = 0; k < 4; k++)
+        {
+            const u32 at = 16 * h + 4 * k;
+            const u32 valid = n > at ? (n - at < 4 ? n - at : 4) : 0;
+            _mm512_mask_storeu_epi32(w + 4 * at, __mmask16((1u << (4 * valid)) - 1u), q[k]);
+        }
+    }
+}
+#undef GX_TEV_AVX512
+
 #endif
 
 // GXTevRunSpan in 32-bit lanes, for processors without AVX2.
@@ -997,7 +1206,12 @@ void TevRunSpanWide(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, 
 void GXTevRunSpan(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, const GXTexel* const* ras, GXTexel* out)
 {
 #if defined(__x86_64__)
-    if (kTevAvx2)
+    if (gGXLanesLevel >= 2)
+    {
+        TevRunSpanAvx512(prog, n, tex, ras, out);
+        return;
+    }
+    if (gGXLanesLevel >= 1)
     {
         TevRunSpanAvx2(prog, n, tex, ras, out);
         return;
