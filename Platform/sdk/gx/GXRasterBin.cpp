@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace gxraster
 {
@@ -36,10 +37,91 @@ struct Bins
     BandCounts counts[kBands];
     u32 order[kBands]; // the bands as the threads take them: the most work first
     std::atomic<u32> next{0};
+    // 0 before the triangles are binned, 1 while a thread bins them, 2
+    // after. The first thread to start the flush bins it (Bin) and the
+    // others wait for it: the lists are written before the store of 2
+    // (release) and read after its load (acquire), and not written again
+    // until the flush is retired and taken again.
+    std::atomic<u32> binned{0};
     bool stats = false;
     std::vector<Tri> tris;                    // drawn behind: the flush's own
     std::vector<std::unique_ptr<Pipe>> pipes; // and the states they point at
 };
+
+// Bins the flush's triangles (on the thread that starts drawing it, not on
+// the game's own thread, which records the next draws meanwhile): each
+// band's list of the triangles that cross it, in submission order, and the
+// order the threads take the bands in, the most work first, so that no
+// heavy band is left to the end while the other threads wait. (The order
+// changes who draws a band, not what it draws.)
+void Bin(Bins& b)
+{
+    u32 count[kBands] = {};
+    u64 work[kBands] = {}; // about the pixels times the stages of each band
+    for (const Tri& t : b.tris)
+    {
+        const u64 width = u64(t.bx1 - t.bx0 + 1);
+        const u64 stages = t.p->tev.numStages > 1 ? t.p->tev.numStages : 1;
+        for (s64 band = t.py0 / kBandRows; band <= t.py1 / kBandRows; band++)
+        {
+            count[band]++;
+            const s64 r0 = band * kBandRows > t.py0 ? band * kBandRows : t.py0;
+            const s64 r1 = band * kBandRows + kBandRows - 1 < t.py1 ? band * kBandRows + kBandRows - 1 : t.py1;
+            work[band] += u64(r1 - r0 + 1) * width * stages + 64;
+        }
+    }
+    b.start[0] = 0;
+    for (u32 i = 0; i < kBands; i++)
+    {
+        b.start[i + 1] = b.start[i] + count[i];
+        count[i] = b.start[i];
+    }
+    b.list.resize(b.start[kBands]);
+    for (u32 i = 0; i < u32(b.tris.size()); i++)
+    {
+        const Tri& t = b.tris[i];
+        for (s64 band = t.py0 / kBandRows; band <= t.py1 / kBandRows; band++)
+        {
+            b.list[count[band]++] = i;
+        }
+    }
+    for (u32 i = 0; i < kBands; i++)
+    {
+        b.order[i] = i;
+    }
+    std::stable_sort(b.order, b.order + kBands, [&work](u32 x, u32 y) { return work[x] > work[y]; });
+}
+
+// Bins the flush on the first thread to get here; the others wait until
+// it is binned.
+void EnsureBinned(Bins& b)
+{
+    if (b.binned.load(std::memory_order_acquire) == 2)
+    {
+        return;
+    }
+    u32 expected = 0;
+    if (b.binned.compare_exchange_strong(expected, 1, std::memory_order_acquire))
+    {
+        Bin(b);
+        b.binned.store(2, std::memory_order_release);
+        return;
+    }
+    for (u32 spin = 1; b.binned.load(std::memory_order_acquire) != 2; spin++)
+    {
+        if (spin < 2048)
+        {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        else
+        {
+            // On a busy host the binning thread may be waiting for a core.
+            std::this_thread::yield();
+        }
+    }
+}
 
 void DrawBand(Bins& b, u32 band)
 {
@@ -115,10 +197,24 @@ void RetireBins(void* ctx)
 
 void DrawAllBands(void* c, u32, u32)
 {
+    Bins& b = *static_cast<Bins*>(c);
+    EnsureBinned(b);
     for (u32 i = 0; i < kBands; i++)
     {
-        DrawBand(*static_cast<Bins*>(c), i);
+        DrawBand(b, i);
     }
+}
+
+// The rows the recorded triangles span, kept as they are recorded (a
+// triangle's rows are known once NewTri returns, so each is counted at the
+// next NewTri or at the submit).
+s64 sRow0 = 0;
+s64 sRow1 = -1;
+
+void CountRows(const Tri& t)
+{
+    sRow0 = t.py0 < sRow0 ? t.py0 : sRow0;
+    sRow1 = t.py1 > sRow1 ? t.py1 : sRow1;
 }
 } // namespace
 
@@ -129,6 +225,12 @@ Tri& NewTri()
         // The first triangle of the next flush: the threads that will draw
         // it wake while the rest is recorded.
         GXExpectBands();
+        sRow0 = GX_EFB_HEIGHT;
+        sRow1 = -1;
+    }
+    else
+    {
+        CountRows(sTris.back());
     }
     sTris.emplace_back();
     return sTris.back();
@@ -154,37 +256,11 @@ void SubmitRecorded()
             }
         }
     }
-    u32 count[kBands] = {};
-    u64 work[kBands] = {}; // about the pixels times the stages of each band
-    for (const Tri& t : b.tris)
-    {
-        const u64 width = u64(t.bx1 - t.bx0 + 1);
-        const u64 stages = t.p->tev.numStages > 1 ? t.p->tev.numStages : 1;
-        for (s64 band = t.py0 / kBandRows; band <= t.py1 / kBandRows; band++)
-        {
-            count[band]++;
-            const s64 r0 = band * kBandRows > t.py0 ? band * kBandRows : t.py0;
-            const s64 r1 = band * kBandRows + kBandRows - 1 < t.py1 ? band * kBandRows + kBandRows - 1 : t.py1;
-            work[band] += u64(r1 - r0 + 1) * width * stages + 64;
-        }
-    }
-    b.start[0] = 0;
-    u32 busy = 0;
-    for (u32 i = 0; i < kBands; i++)
-    {
-        b.start[i + 1] = b.start[i] + count[i];
-        busy += count[i] != 0 ? 1u : 0u;
-        count[i] = b.start[i];
-    }
-    b.list.resize(b.start[kBands]);
-    for (u32 i = 0; i < u32(b.tris.size()); i++)
-    {
-        const Tri& t = b.tris[i];
-        for (s64 band = t.py0 / kBandRows; band <= t.py1 / kBandRows; band++)
-        {
-            b.list[count[band]++] = i;
-        }
-    }
+    // The bands are binned where they are drawn; here only the span of
+    // rows decides whether the flush is worth the threads.
+    CountRows(b.tris.back());
+    const u32 busy = sRow1 < sRow0 ? 0u : u32(sRow1 / kBandRows - sRow0 / kBandRows + 1);
+    b.binned.store(0, std::memory_order_relaxed);
     // Drawn behind, the flush takes the states with it; otherwise it is
     // drawn before the call returns and they are reused at once.
     const bool behind = DrawingBehind();
@@ -201,20 +277,13 @@ void SubmitRecorded()
     }
     else
     {
-        // The threads take the bands with the most work first, so that no
-        // heavy band is left to the end while the other threads wait. (The
-        // order changes who draws a band, not what it draws.)
-        for (u32 i = 0; i < kBands; i++)
-        {
-            b.order[i] = i;
-        }
-        std::stable_sort(b.order, b.order + kBands, [&work](u32 x, u32 y) { return work[x] > work[y]; });
         b.next.store(0, std::memory_order_relaxed);
         const u32 workers = threads < busy ? threads : busy;
         GXQueueBands(
             workers,
             [](void* c, u32, u32) {
                 Bins& x = *static_cast<Bins*>(c);
+                EnsureBinned(x);
                 for (;;)
                 {
                     const u32 at = x.next.fetch_add(1, std::memory_order_relaxed);

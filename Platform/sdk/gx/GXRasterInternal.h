@@ -512,6 +512,10 @@ SpanRowFunc PickSpanRow(u8 kind);
 // Steps a run's attributes, depth and 1/w as GXLanesStep does (the same
 // contract, the same bits), in lanes that need no transposition.
 void StepRun(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride, GXLanesDepthStep* zs);
+// The lanes StepRun takes from now on (for tests): 0 the portable loop, 1
+// AVX2, 2 AVX2 with AVX-512 masks, at most what the processor has, which
+// is returned; the same bits whichever.
+u32 SetStepRunLevel(u32 level);
 
 // ---- recorded triangles ------------------------------------------------------------
 
@@ -557,19 +561,27 @@ struct TriPlanes
     f32 a0[kMaxAttr], adx[kMaxAttr], ady[kMaxAttr];
 };
 
+constexpr u32 kCornerFloats = 4 + kMaxAttr; // a recorded vertex at most
+
 struct Tri
 {
+    // Left unset: RasterTriangle writes what it records, and the planes
+    // are worked out before they are read (the record is large to clear).
+    Tri() {}
     const Pipe* p;
     s64 py0, py1, bx0, bx1; // rows and columns inside the scissor
     Edge e[3];
-    // The vertices, walked as the edges are, and their fixed-point
-    // positions, for the planes; ready is 0 before the planes are worked
-    // out into pl, 1 while they are, 2 after (an atomic reference: the
-    // triangles are copied as they are recorded).
-    GXRasterVertex v[3];
+    // The vertices, walked as the edges are, for the planes: their
+    // fixed-point positions, and one after another each one's x, y, z,
+    // 1/w and p's numAttr attributes (colours, then texture coordinates,
+    // as the planes number them), written first and only as far as they
+    // go. ready is 0 before the planes are worked out into pl, 1 while
+    // they are, 2 after (an atomic reference: the triangles are copied as
+    // they are recorded).
     s64 X[3], Y[3];
-    TriPlanes pl;
     u8 ready;
+    f32 corner[3 * kCornerFloats];
+    TriPlanes pl;
 };
 
 constexpr size_t kMaxTris = 32768; // recorded triangles that force a flush

@@ -15,6 +15,10 @@
 
 #include <cmath>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace gxraster
 {
 namespace
@@ -269,6 +273,120 @@ inline bool InScissor(const Pipe& p, s64 x, s64 y)
 }
 } // namespace
 
+namespace
+{
+#if defined(__x86_64__)
+const bool kRowAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+// cur[k] = f32(a0[k] + adx[k] * cx + ady[k] * cy), four attributes to a
+// register: the same products and sums in the same order as the scalar
+// loop, rounded once to float. cur holds kMaxAttr values, so the last four
+// are stored whole (past n, zeros).
+static_assert(kMaxAttr % 4 == 0);
+__attribute__((target("avx2"))) void RowAttrsAvx2(const f32* a0, const f32* adx, const f32* ady, u32 n, f64 cx, f64 cy,
+                                                  f32* cur)
+{
+    const __m256d x = _mm256_set1_pd(cx), y = _mm256_set1_pd(cy);
+    for (u32 k = 0; k < n; k += 4)
+    {
+        const __m128i m = _mm_cmpgt_epi32(_mm_set1_epi32(s32(n - k)), _mm_setr_epi32(0, 1, 2, 3));
+        const __m256d a = _mm256_cvtps_pd(_mm_maskload_ps(a0 + k, m));
+        const __m256d b = _mm256_mul_pd(_mm256_cvtps_pd(_mm_maskload_ps(adx + k, m)), x);
+        const __m256d c = _mm256_mul_pd(_mm256_cvtps_pd(_mm_maskload_ps(ady + k, m)), y);
+        _mm_storeu_ps(cur + k, _mm256_cvtpd_ps(_mm256_add_pd(_mm256_add_pd(a, b), c)));
+    }
+}
+#endif
+
+void RowAttrs(const f32* a0, const f32* adx, const f32* ady, u32 n, f64 cx, f64 cy, f32* cur)
+{
+#if defined(__x86_64__)
+    if (kRowAvx2)
+    {
+        RowAttrsAvx2(a0, adx, ady, n, cx, cy, cur);
+        return;
+    }
+#endif
+    for (u32 k = 0; k < n; k++)
+    {
+        cur[k] = f32(a0[k] + adx[k] * cx + ady[k] * cy);
+    }
+}
+
+// The bounds of up to kWalkRows rows from row py, each edge by the side
+// it bounds (template arguments, 0 horizontal, 1 left, 2 right): lo[i] ..
+// hi[i] are row i's pixels inside the edges, and a row that a horizontal
+// edge leaves out gets hi[i] < lo[i].
+//
+// Each edge's function at the centre of a row's pixel px is
+// E(px) = K - 16 dy px, K stepping by 16 dx a row. The first or last pixel
+// inside it is m = sign * floor(N / d) + off, with N = K on an inclusive
+// edge and -K on the others: the quotient is taken through the divisor's
+// reciprocal where the rows start (no division), then m and the remainder
+// r = N mod d are carried from row to row, exact. A horizontal edge leaves
+// the row out where K is negative (zero too when it is not inclusive).
+// The carries go either way from row to row, so they take no branch.
+constexpr u32 kWalkRows = 4;
+
+template <u8 S0, u8 S1, u8 S2>
+void WalkEdges(const EdgeRows* er, s64 py, u32 rows, s64 bx0, s64 bx1, s64* lo, s64* hi)
+{
+    constexpr u8 side[3] = {S0, S1, S2};
+    s64 m[3], r[3], h[3];
+#pragma GCC unroll 3
+    for (u32 a = 0; a < 3; a++)
+    {
+        const EdgeRows& x = er[a];
+        const s64 K = x.K0 + py * x.dK;
+        if (side[a] == 0)
+        {
+            h[a] = x.inclusive ? K : K - 1;
+            continue;
+        }
+        // |K| < 2^41 inside the guard band.
+        m[a] = x.sign * FloorDivBy(x.inclusive ? K : -K, x.d, x.invD, r[a]) + x.off;
+    }
+    for (u32 i = 0; i < rows; i++)
+    {
+        s64 l = bx0, u = bx1, out = 0;
+#pragma GCC unroll 3
+        for (u32 a = 0; a < 3; a++)
+        {
+            const EdgeRows& x = er[a];
+            if (side[a] == 0)
+            {
+                out |= h[a];
+                h[a] += x.dK;
+                continue;
+            }
+            if (side[a] == 1)
+            {
+                l = m[a] > l ? m[a] : l;
+            }
+            else
+            {
+                u = m[a] < u ? m[a] : u;
+            }
+            m[a] += x.sign * x.qd;
+            r[a] += x.rd;
+            const s64 carry = -s64(r[a] >= x.d);
+            r[a] -= x.d & carry;
+            m[a] += x.sign & carry;
+        }
+        lo[i] = l;
+        hi[i] = out < 0 ? l - 1 : u;
+    }
+}
+
+using WalkEdgesFunc = void (*)(const EdgeRows*, s64, u32, s64, s64, s64*, s64*);
+
+template <u8 S0, u8 S1>
+constexpr WalkEdgesFunc kWalkLast[3] = {WalkEdges<S0, S1, 0>, WalkEdges<S0, S1, 1>, WalkEdges<S0, S1, 2>};
+template <u8 S0>
+constexpr const WalkEdgesFunc* kWalkMid[3] = {kWalkLast<S0, 0>, kWalkLast<S0, 1>, kWalkLast<S0, 2>};
+constexpr const WalkEdgesFunc* const* kWalkEdges[3] = {kWalkMid<0>, kWalkMid<1>, kWalkMid<2>};
+} // namespace
+
 // Draws the rows [rowBegin, rowEnd) of a recorded triangle; every row
 // starts from the attribute planes, so no row depends on another and a row
 // gives the same bytes whichever band or thread draws it.
@@ -288,79 +406,30 @@ void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
     const f64 wdx = q.wdx, wdy = q.wdy;
     const bool persp = q.persp;
     const SpanRowFunc spanRow = q.spanRow;
-    // Each edge's function at the centre of a row's pixel px is
-    // E(px) = K - 16 dy px, K stepping by 16 dx a row. The first or last
-    // pixel inside it is sign * floor(N / d) + off, with N = K on an
-    // inclusive edge and -K on the others: the quotient and remainder are
-    // carried from row to row (exact; where the rows start the quotient is
-    // taken through the divisor's reciprocal, no division).
-    struct Step
-    {
-        s64 K;    // the edge function's constant on the row
-        s64 q, r; // floor(N / d) and N mod d
-    } st[3];
     const EdgeRows* const er = q.edge;
-    for (int i = 0; i < 3; i++)
+    const WalkEdgesFunc walkRows = kWalkEdges[er[0].side][er[1].side][er[2].side];
+    // The row loop takes the rows of a band at once.
+    constexpr u32 kBatch = 4;
+    SpanRowAt batch[kBatch];
+    u32 batched = 0;
+    for (s64 py0 = rowBegin; py0 < rowEnd; py0 += kWalkRows)
     {
-        const EdgeRows& x = er[i];
-        Step& y = st[i];
-        y.K = x.K0 + rowBegin * x.dK;
-        if (x.side == 0)
+        const u32 rows = rowEnd - py0 < s64(kWalkRows) ? u32(rowEnd - py0) : kWalkRows;
+        s64 los[kWalkRows], his[kWalkRows];
+        walkRows(er, py0, rows, bx0, bx1, los, his);
+        for (u32 i = 0; i < rows; i++)
         {
-            continue;
-        }
-        // |K| < 2^41 inside the guard band.
-        y.q = FloorDivBy(x.inclusive ? y.K : -y.K, x.d, x.invD, y.r);
-    }
-    {
-        // The row loop takes the rows of a band at once.
-        constexpr u32 kBatch = 4;
-        SpanRowAt batch[kBatch];
-        u32 batched = 0;
-        for (s64 py = rowBegin; py < rowEnd; py++)
-        {
-            s64 lo = bx0, hi = bx1;
-            bool empty = false;
-#pragma GCC unroll 3
-            for (int i = 0; i < 3; i++)
-            {
-                const EdgeRows& x = er[i];
-                Step& y = st[i];
-                if (x.side == 0)
-                {
-                    empty = empty || (x.inclusive ? y.K < 0 : y.K <= 0);
-                    y.K += x.dK;
-                    continue;
-                }
-                const s64 m = x.sign * y.q + x.off;
-                if (x.side == 1)
-                {
-                    lo = m > lo ? m : lo;
-                }
-                else
-                {
-                    hi = m < hi ? m : hi;
-                }
-                y.q += x.qd;
-                y.r += x.rd;
-                if (y.r >= x.d)
-                {
-                    y.r -= x.d;
-                    y.q++;
-                }
-            }
-            if (empty || lo > hi)
+            const s64 lo = los[i], hi = his[i];
+            if (lo > hi)
             {
                 continue;
             }
+            const s64 py = py0 + s64(i);
             const f64 cx = f64(lo) + 0.5 - fx0;
             const f64 cy = f64(py) + 0.5 - fy0;
             f32 own[kMaxAttr];
             f32* const cur = spanRow != nullptr ? batch[batched].cur : own;
-            for (u32 k = 0; k < n; k++)
-            {
-                cur[k] = f32(a0[k] + adx[k] * cx + ady[k] * cy);
-            }
+            RowAttrs(a0, adx, ady, n, cx, cy, cur);
             f64 z = z0 + zdx * cx + zdy * cy;
             const u32 row = u32(py) * GX_EFB_WIDTH;
             if (spanRow != nullptr)
@@ -408,10 +477,10 @@ void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
                 }
             }
         }
-        if (batched != 0)
-        {
-            spanRow(p, ts, batch, batched, adx, zdx, wdx, q.iwConst, k);
-        }
+    }
+    if (batched != 0)
+    {
+        spanRow(p, ts, batch, batched, adx, zdx, wdx, q.iwConst, k);
     }
 }
 } // namespace gxraster

@@ -11,6 +11,11 @@
 #include "GXRasterInternal.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace gxraster
 {
@@ -39,7 +44,7 @@ void ChooseLevels(const GXMipChain& ch, f64 lod, u32 si, TriSamplers& ts)
     }
 }
 
-void ChooseFilters(const Pipe& p, const GXRasterVertex* v[3], f64 area, TriSamplers& ts)
+void ChooseFilters(const Pipe& p, const f32* const v[3], f64 area, TriSamplers& ts)
 {
     MagFilters(p, ts);
     for (u32 i = 0; i < p.tev.numStages; i++)
@@ -52,13 +57,14 @@ void ChooseFilters(const Pipe& p, const GXRasterVertex* v[3], f64 area, TriSampl
         const GXMipChain& ch = p.chain[st.sampler];
         const GXSampler& smp = ch.level[0];
         const u32 tc = st.texCoord;
-        const f64 x1 = v[1]->x - v[0]->x, y1 = v[1]->y - v[0]->y;
-        const f64 x2 = v[2]->x - v[0]->x, y2 = v[2]->y - v[0]->y;
-        f64 g[2][2]; // d(s, t)/dx, d(s, t)/dy in texels
+        const f64 x1 = v[1][0] - v[0][0], y1 = v[1][1] - v[0][1];
+        const f64 x2 = v[2][0] - v[0][0], y2 = v[2][1] - v[0][1];
+        const u32 at = 4 + p.texOffset + tc * 2; // the coordinates in a recorded corner
+        f64 g[2][2];                             // d(s, t)/dx, d(s, t)/dy in texels
         for (int k = 0; k < 2; k++)
         {
-            const f64 a1 = v[1]->tex[tc][k] - v[0]->tex[tc][k];
-            const f64 a2 = v[2]->tex[tc][k] - v[0]->tex[tc][k];
+            const f64 a1 = v[1][at + k] - v[0][at + k];
+            const f64 a2 = v[2][at + k] - v[0][at + k];
             const f64 size = k == 0 ? smp.width : smp.height;
             g[k][0] = (a1 * y2 - a2 * y1) / area * size;
             g[k][1] = (a2 * x1 - a1 * x2) / area * size;
@@ -164,13 +170,14 @@ void ClipToGuard(const GXRasterVertex& a, const GXRasterVertex& b, const GXRaste
 void SetUpPlanes(const Tri& t, TriPlanes& q)
 {
     const Pipe& p = *t.p;
-    const GXRasterVertex* v[3] = {&t.v[0], &t.v[1], &t.v[2]};
+    const u32 stride = 4 + p.numAttr;
+    const f32* const v[3] = {t.corner, t.corner + stride, t.corner + 2 * stride}; // x, y, z, 1/w, attributes
     // Attribute planes, relative to vertex 0 at pixel-centre coordinates.
     const f64 fx0 = f64(t.X[0]) / kSub, fy0 = f64(t.Y[0]) / kSub;
     const f64 fx1 = f64(t.X[1]) / kSub - fx0, fy1 = f64(t.Y[1]) / kSub - fy0;
     const f64 fx2 = f64(t.X[2]) / kSub - fx0, fy2 = f64(t.Y[2]) / kSub - fy0;
     const f64 area = fx1 * fy2 - fx2 * fy1;
-    const bool persp = v[0]->invW != v[1]->invW || v[0]->invW != v[2]->invW;
+    const bool persp = v[0][3] != v[1][3] || v[0][3] != v[2][3];
     const u32 n = p.numAttr;
     f32* const a0 = q.a0;
     f32* const adx = q.adx;
@@ -178,17 +185,13 @@ void SetUpPlanes(const Tri& t, TriPlanes& q)
     f64 w[3];
     for (int i = 0; i < 3; i++)
     {
-        w[i] = persp ? f64(v[i]->invW) : 1.0;
+        w[i] = persp ? f64(v[i][3]) : 1.0;
     }
-    const u32 texOff = p.texOffset;
-    auto attrOf = [texOff](const GXRasterVertex* vx, u32 k) -> f32 {
-        return k < texOff ? vx->color[k / 4][k % 4] : vx->tex[(k - texOff) / 2][(k - texOff) % 2];
-    };
     for (u32 k = 0; k < n; k++)
     {
-        const f64 q0 = attrOf(v[0], k) * w[0];
-        const f64 q1 = attrOf(v[1], k) * w[1] - q0;
-        const f64 q2 = attrOf(v[2], k) * w[2] - q0;
+        const f64 q0 = v[0][4 + k] * w[0];
+        const f64 q1 = v[1][4 + k] * w[1] - q0;
+        const f64 q2 = v[2][4 + k] * w[2] - q0;
         a0[k] = f32(q0);
         adx[k] = f32((q1 * fy2 - q2 * fy1) / area);
         ady[k] = f32((q2 * fx1 - q1 * fx2) / area);
@@ -196,12 +199,12 @@ void SetUpPlanes(const Tri& t, TriPlanes& q)
     q.fx0 = fx0;
     q.fy0 = fy0;
     q.persp = persp;
-    q.iwConst = v[0]->invW;
+    q.iwConst = v[0][3];
     q.w0 = w[0];
-    q.z0 = v[0]->z;
+    q.z0 = v[0][2];
     const f64 z0 = q.z0;
-    q.zdx = ((v[1]->z - z0) * fy2 - (v[2]->z - z0) * fy1) / area;
-    q.zdy = ((v[2]->z - z0) * fx1 - (v[1]->z - z0) * fx2) / area;
+    q.zdx = ((v[1][2] - z0) * fy2 - (v[2][2] - z0) * fy1) / area;
+    q.zdy = ((v[2][2] - z0) * fx1 - (v[1][2] - z0) * fx2) / area;
     q.wdx = persp ? ((w[1] - w[0]) * fy2 - (w[2] - w[0]) * fy1) / area : 0.0;
     q.wdy = persp ? ((w[2] - w[0]) * fx1 - (w[1] - w[0]) * fx2) / area : 0.0;
 
@@ -261,6 +264,49 @@ void MagFilters(const Pipe& p, TriSamplers& ts)
         ts.mip[i] = 0;
     }
 }
+
+namespace
+{
+inline void Move4(const f32* from, f32* to)
+{
+#if defined(__SSE2__)
+    _mm_storeu_ps(to, _mm_loadu_ps(from));
+#else
+    std::memcpy(to, from, 4 * sizeof(f32));
+#endif
+}
+
+// floor(d) for a d well inside the range of s64 (a coordinate inside the
+// guard band in sub-pixel steps), without a call into the maths library.
+inline s64 FloorToInt(f64 d)
+{
+    const s64 i = s64(d); // rounds towards zero
+    return f64(i) > d ? i - 1 : i;
+}
+
+// A vertex into its triangle's record (Tri::corner): x, y, z, 1/w, the
+// state's colours, then its texture coordinates. Written in whole pieces of
+// four floats from the front (the colours' piece in full, then the
+// coordinates over its end), so that a piece may run past the corner's end;
+// the corners are written in order, each over the last one's overrun, and
+// the record has room for the last one's.
+inline void RecordCorner(const GXRasterVertex& v, const Pipe& p, f32* to)
+{
+    static_assert(offsetof(GXRasterVertex, color) == 4 * sizeof(f32) &&
+                      offsetof(GXRasterVertex, tex) == 12 * sizeof(f32) && sizeof(GXRasterVertex) == 28 * sizeof(f32),
+                  "x, y, z, 1/w, the colours and the coordinates one after another");
+    const f32* from = &v.x;
+    f32* const tex = to + 4 + p.texOffset;
+    for (u32 k = 0; k < 12; k += 4)
+    {
+        Move4(from + k, to + k);
+    }
+    for (u32 k = 0; k < 2 * p.numTex; k += 4)
+    {
+        Move4(from + 12 + k, tex + k);
+    }
+}
+} // namespace
 
 bool Finite(const GXRasterVertex& v)
 {
@@ -324,8 +370,8 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
     s64 X[3], Y[3];
     for (int i = 0; i < 3; i++)
     {
-        X[i] = s64(std::floor(f64(v[i]->x) * kSub + 0.5));
-        Y[i] = s64(std::floor(f64(v[i]->y) * kSub + 0.5));
+        X[i] = FloorToInt(f64(v[i]->x) * kSub + 0.5);
+        Y[i] = FloorToInt(f64(v[i]->y) * kSub + 0.5);
     }
     s64 area2 = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
     if (area2 == 0)
@@ -387,11 +433,15 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
     // is drawn (SetUpPlanes), on the host threads.
     for (int i = 0; i < 3; i++)
     {
-        t.v[i] = *v[i];
         t.X[i] = X[i];
         t.Y[i] = Y[i];
     }
     t.ready = 0;
+    const u32 stride = 4 + p.numAttr;
+    for (int i = 0; i < 3; i++)
+    {
+        RecordCorner(*v[i], p, t.corner + i * stride);
+    }
     sPipes.recorded = true;
     sWork += u64(py1 - py0 + 1) * u64(bx1 - bx0 + 1) / 2 * (p.tev.numStages > 1 ? p.tev.numStages : 1);
     if (sReferenceOnly || sTris.size() >= kMaxTris || (sWork >= kSubmitWork && DrawingBehind()))

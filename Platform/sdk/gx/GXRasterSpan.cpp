@@ -12,6 +12,7 @@
 #include "GXSpanLanes.h"
 
 #include <algorithm>
+#include <atomic>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -27,6 +28,95 @@ namespace
 #if GX_STEP_AVX2
 // Read at static initialisation, so the processor's features are read first.
 const bool kStepAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+const bool kStepAvx512 = kStepAvx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+
+// The attributes stepped two to a register, four pixels of each: lanes 0-3
+// hold attribute a at pixels j .. j + 3, lanes 4-7 attribute a + 1. Four
+// additions of the step take every lane four pixels on, each lane adding
+// exactly what the pixel loop adds between those pixels, so the values are
+// the loop's to the bit; the halves go to the rows of out as they are, with
+// nothing to transpose. Depth and 1/w go two pixels to a register the same
+// way ([z j, z j + 1, 1/w j, 1/w j + 1]). Stepping K attributes and depth
+// takes (K + 1) / 2 + 1 additions a pixel, in chains that overlap.
+template <u32 K>
+struct StepPairsState
+{
+    static constexpr u32 P = (K + 1) / 2;
+    __m256 r[P > 0 ? P : 1], dd[P > 0 ? P : 1];
+    f32* o[K > 0 ? K : 1];
+    __m256d zr, zd;
+    f64* zo;
+    f64* wo;
+};
+
+// The set-up and the whole groups of four pixels; returns the pixels done.
+template <u32 K, bool Z>
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) u32 StepPairsMain(StepPairsState<K>& s, f32* cur,
+                                                                                const f32* d, u32 n, f32* out,
+                                                                                u32 stride, GXLanesDepthStep* zs)
+{
+    constexpr u32 P = StepPairsState<K>::P;
+#pragma GCC unroll 8
+    for (u32 a = 0; a < K; a++)
+    {
+        s.o[a] = out + size_t(a) * stride;
+    }
+#pragma GCC unroll 4
+    for (u32 i = 0; i < P; i++)
+    {
+        const f32 x = cur[2 * i], y = 2 * i + 1 < K ? cur[2 * i + 1] : 0.0f;
+        const f32 dx = d[2 * i], dy = 2 * i + 1 < K ? d[2 * i + 1] : 0.0f;
+        s.dd[i] = _mm256_setr_ps(dx, dx, dx, dx, dy, dy, dy, dy);
+        // Lane k of each half takes k steps.
+        __m256 v = _mm256_setr_ps(x, x, x, x, y, y, y, y);
+        v = _mm256_blend_ps(v, _mm256_add_ps(v, s.dd[i]), 0xEE);
+        v = _mm256_blend_ps(v, _mm256_add_ps(v, s.dd[i]), 0xCC);
+        s.r[i] = _mm256_blend_ps(v, _mm256_add_ps(v, s.dd[i]), 0x88);
+    }
+    s.zr = _mm256_setzero_pd();
+    s.zd = _mm256_setzero_pd();
+    s.zo = nullptr;
+    s.wo = nullptr;
+    if constexpr (Z)
+    {
+        s.zr = _mm256_setr_pd(zs->z, zs->z + zs->dz, zs->iw, zs->iw + zs->diw);
+        s.zd = _mm256_setr_pd(zs->dz, zs->dz, zs->diw, zs->diw);
+        s.zo = zs->zOut;
+        s.wo = zs->iwOut;
+    }
+    u32 j = 0;
+    for (; j + 4 <= n; j += 4)
+    {
+#pragma GCC unroll 4
+        for (u32 i = 0; i < P; i++)
+        {
+            _mm_storeu_ps(s.o[2 * i] + j, _mm256_castps256_ps128(s.r[i]));
+            if (2 * i + 1 < K)
+            {
+                _mm_storeu_ps(s.o[2 * i + 1] + j, _mm256_extractf128_ps(s.r[i], 1));
+            }
+            s.r[i] = _mm256_add_ps(s.r[i], s.dd[i]);
+            s.r[i] = _mm256_add_ps(s.r[i], s.dd[i]);
+            s.r[i] = _mm256_add_ps(s.r[i], s.dd[i]);
+            s.r[i] = _mm256_add_ps(s.r[i], s.dd[i]);
+        }
+        if constexpr (Z)
+        {
+#pragma GCC unroll 2
+            for (u32 h = 0; h < 4; h += 2)
+            {
+                _mm_storeu_pd(s.zo + j + h, _mm256_castpd256_pd128(s.zr));
+                if (s.wo != nullptr)
+                {
+                    _mm_storeu_pd(s.wo + j + h, _mm256_extractf128_pd(s.zr, 1));
+                }
+                s.zr = _mm256_add_pd(s.zr, s.zd);
+                s.zr = _mm256_add_pd(s.zr, s.zd);
+            }
+        }
+    }
+    return j;
+}
 
 // The attributes stepped two to a register, four pixels of each: lanes 0-3
 // hold attribute a at pixels j .. j + 3, lanes 4-7 attribute a + 1. Four
@@ -40,67 +130,9 @@ template <u32 K, bool Z>
 __attribute__((target("avx2"))) void StepPairsAvx2(f32* cur, const f32* d, u32 n, f32* out, u32 stride,
                                                    GXLanesDepthStep* zs)
 {
-    constexpr u32 P = (K + 1) / 2;
-    __m256 r[P > 0 ? P : 1], dd[P > 0 ? P : 1];
-    f32* o[K > 0 ? K : 1];
-#pragma GCC unroll 8
-    for (u32 a = 0; a < K; a++)
-    {
-        o[a] = out + size_t(a) * stride;
-    }
-#pragma GCC unroll 4
-    for (u32 i = 0; i < P; i++)
-    {
-        const f32 x = cur[2 * i], y = 2 * i + 1 < K ? cur[2 * i + 1] : 0.0f;
-        const f32 dx = d[2 * i], dy = 2 * i + 1 < K ? d[2 * i + 1] : 0.0f;
-        dd[i] = _mm256_setr_ps(dx, dx, dx, dx, dy, dy, dy, dy);
-        // Lane k of each half takes k steps.
-        __m256 v = _mm256_setr_ps(x, x, x, x, y, y, y, y);
-        v = _mm256_blend_ps(v, _mm256_add_ps(v, dd[i]), 0xEE);
-        v = _mm256_blend_ps(v, _mm256_add_ps(v, dd[i]), 0xCC);
-        r[i] = _mm256_blend_ps(v, _mm256_add_ps(v, dd[i]), 0x88);
-    }
-    __m256d zr = _mm256_setzero_pd(), zd = _mm256_setzero_pd();
-    f64* zo = nullptr;
-    f64* wo = nullptr;
-    if constexpr (Z)
-    {
-        zr = _mm256_setr_pd(zs->z, zs->z + zs->dz, zs->iw, zs->iw + zs->diw);
-        zd = _mm256_setr_pd(zs->dz, zs->dz, zs->diw, zs->diw);
-        zo = zs->zOut;
-        wo = zs->iwOut;
-    }
-    u32 j = 0;
-    for (; j + 4 <= n; j += 4)
-    {
-#pragma GCC unroll 4
-        for (u32 i = 0; i < P; i++)
-        {
-            _mm_storeu_ps(o[2 * i] + j, _mm256_castps256_ps128(r[i]));
-            if (2 * i + 1 < K)
-            {
-                _mm_storeu_ps(o[2 * i + 1] + j, _mm256_extractf128_ps(r[i], 1));
-            }
-            r[i] = _mm256_add_ps(r[i], dd[i]);
-            r[i] = _mm256_add_ps(r[i], dd[i]);
-            r[i] = _mm256_add_ps(r[i], dd[i]);
-            r[i] = _mm256_add_ps(r[i], dd[i]);
-        }
-        if constexpr (Z)
-        {
-#pragma GCC unroll 2
-            for (u32 h = 0; h < 4; h += 2)
-            {
-                _mm_storeu_pd(zo + j + h, _mm256_castpd256_pd128(zr));
-                if (wo != nullptr)
-                {
-                    _mm_storeu_pd(wo + j + h, _mm256_extractf128_pd(zr, 1));
-                }
-                zr = _mm256_add_pd(zr, zd);
-                zr = _mm256_add_pd(zr, zd);
-            }
-        }
-    }
+    constexpr u32 P = StepPairsState<K>::P;
+    StepPairsState<K> s;
+    u32 j = StepPairsMain<K, Z>(s, cur, d, n, out, stride, zs);
     // The last pixels, then what the values are n steps on: the lane that
     // many pixels past the last whole group of four (or two).
     const u32 rem = n - j;
@@ -109,13 +141,13 @@ __attribute__((target("avx2"))) void StepPairsAvx2(f32* cur, const f32* d, u32 n
     for (u32 i = 0; i < P; i++)
     {
         alignas(32) f32 t[8];
-        _mm256_store_ps(t, r[i]);
+        _mm256_store_ps(t, s.r[i]);
         if (rem != 0)
         {
-            _mm_maskstore_ps(o[2 * i] + j, m, _mm256_castps256_ps128(r[i]));
+            _mm_maskstore_ps(s.o[2 * i] + j, m, _mm256_castps256_ps128(s.r[i]));
             if (2 * i + 1 < K)
             {
-                _mm_maskstore_ps(o[2 * i + 1] + j, m, _mm256_extractf128_ps(r[i], 1));
+                _mm_maskstore_ps(s.o[2 * i + 1] + j, m, _mm256_extractf128_ps(s.r[i], 1));
             }
         }
         cur[2 * i] = t[rem];
@@ -129,28 +161,75 @@ __attribute__((target("avx2"))) void StepPairsAvx2(f32* cur, const f32* d, u32 n
         u32 left = rem;
         if (left >= 2)
         {
-            _mm_storeu_pd(zo + j, _mm256_castpd256_pd128(zr));
-            if (wo != nullptr)
+            _mm_storeu_pd(s.zo + j, _mm256_castpd256_pd128(s.zr));
+            if (s.wo != nullptr)
             {
-                _mm_storeu_pd(wo + j, _mm256_extractf128_pd(zr, 1));
+                _mm_storeu_pd(s.wo + j, _mm256_extractf128_pd(s.zr, 1));
             }
-            zr = _mm256_add_pd(zr, zd);
-            zr = _mm256_add_pd(zr, zd);
+            s.zr = _mm256_add_pd(s.zr, s.zd);
+            s.zr = _mm256_add_pd(s.zr, s.zd);
             j += 2;
             left -= 2;
         }
         alignas(32) f64 t[4];
-        _mm256_store_pd(t, zr);
+        _mm256_store_pd(t, s.zr);
         if (left != 0)
         {
-            zo[j] = t[0];
-            if (wo != nullptr)
+            s.zo[j] = t[0];
+            if (s.wo != nullptr)
             {
-                wo[j] = t[2];
+                s.wo[j] = t[2];
             }
         }
         zs->z = t[left];
         zs->iw = t[2 + left];
+    }
+}
+
+// The same with the last pixels written under mask registers, which store
+// as fast as whole vectors, and the values n steps on taken out of the
+// lanes by permutes rather than through memory.
+template <u32 K, bool Z>
+__attribute__((target("avx2,avx512f,avx512vl"))) void StepPairsAvx512(f32* cur, const f32* d, u32 n, f32* out,
+                                                                      u32 stride, GXLanesDepthStep* zs)
+{
+    constexpr u32 P = StepPairsState<K>::P;
+    StepPairsState<K> s;
+    const u32 j = StepPairsMain<K, Z>(s, cur, d, n, out, stride, zs);
+    const u32 rem = n - j;
+    const __mmask8 m = __mmask8((1u << rem) - 1u);
+    const __m256i at = _mm256_setr_epi32(s32(rem), s32(4 + rem), 0, 0, 0, 0, 0, 0);
+#pragma GCC unroll 4
+    for (u32 i = 0; i < P; i++)
+    {
+        _mm_mask_storeu_ps(s.o[2 * i] + j, m, _mm256_castps256_ps128(s.r[i]));
+        const __m128 ends = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s.r[i], at));
+        if (2 * i + 1 < K)
+        {
+            _mm_mask_storeu_ps(s.o[2 * i + 1] + j, m, _mm256_extractf128_ps(s.r[i], 1));
+            _mm_storel_pi(reinterpret_cast<__m64*>(cur + 2 * i), ends);
+        }
+        else
+        {
+            _mm_store_ss(cur + 2 * i, ends);
+        }
+    }
+    if constexpr (Z)
+    {
+        // [z j .. j + 3] and [1/w j .. j + 3] from the pairs: the first two
+        // as they are, the next two a pair of steps on; lane rem of each is
+        // the value n steps on.
+        const __m256d next = _mm256_add_pd(_mm256_add_pd(s.zr, s.zd), s.zd);
+        const __m256d z4 = _mm256_permute2f128_pd(s.zr, next, 0x20);
+        const __m256d w4 = _mm256_permute2f128_pd(s.zr, next, 0x31);
+        _mm256_mask_storeu_pd(s.zo + j, m, z4);
+        if (s.wo != nullptr)
+        {
+            _mm256_mask_storeu_pd(s.wo + j, m, w4);
+        }
+        const __m256i k = _mm256_set1_epi64x(s64(rem));
+        zs->z = _mm256_cvtsd_f64(_mm256_permutexvar_pd(k, z4));
+        zs->iw = _mm256_cvtsd_f64(_mm256_permutexvar_pd(k, w4));
     }
 }
 
@@ -160,7 +239,18 @@ template <bool Z>
 constexpr StepPairsFunc kStepPairs[9] = {StepPairsAvx2<0, Z>, StepPairsAvx2<1, Z>, StepPairsAvx2<2, Z>,
                                          StepPairsAvx2<3, Z>, StepPairsAvx2<4, Z>, StepPairsAvx2<5, Z>,
                                          StepPairsAvx2<6, Z>, StepPairsAvx2<7, Z>, StepPairsAvx2<8, Z>};
+template <bool Z>
+constexpr StepPairsFunc kStepPairs512[9] = {StepPairsAvx512<0, Z>, StepPairsAvx512<1, Z>, StepPairsAvx512<2, Z>,
+                                            StepPairsAvx512<3, Z>, StepPairsAvx512<4, Z>, StepPairsAvx512<5, Z>,
+                                            StepPairsAvx512<6, Z>, StepPairsAvx512<7, Z>, StepPairsAvx512<8, Z>};
 #endif
+
+// StepRun for count attributes with depth, picked once for the rows of a
+// draw: the lanes' function itself where one steps them all, null for
+// StepRun.
+using StepWithDepthFunc = void (*)(f32*, const f32*, u32, f32*, u32, GXLanesDepthStep*);
+StepWithDepthFunc PickStepWithDepth(u32 count);
+
 // FogAmount for a run of pixels: the linear modes in vector lanes (the same
 // operations in the same order; MAXPD gives its second operand for a NaN as
 // the clamp's select does), the exponential ones pixel by pixel. iws is
@@ -385,6 +475,7 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
     const f32 adv[6] = {du, dv, dcol[0], dcol[1], dcol[2], dcol[3]};
     const u32 firstStepped = Tev != 0 ? 0 : 2;
     const u32 numStepped = (ro >= 0 ? 6 : 2) - firstStepped;
+    const StepWithDepthFunc step = PickStepWithDepth(numStepped);
     // Every field set one by one (the runs' pointers again before each
     // use), without zeroing the whole record first.
     GXLanesShadeRun shade;
@@ -470,7 +561,14 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
             // pixel as the general loop does, all in one loop so that their
             // chains of additions overlap; then the divisions, products and
             // conversions of the run in loops without a carried value.
-            StepRun(at + firstStepped, adv + firstStepped, numStepped, cnt, stepped[firstStepped], kChunk, &zw);
+            if (step != nullptr)
+            {
+                step(at + firstStepped, adv + firstStepped, cnt, stepped[firstStepped], kChunk, &zw);
+            }
+            else
+            {
+                StepRun(at + firstStepped, adv + firstStepped, numStepped, cnt, stepped[firstStepped], kChunk, &zw);
+            }
             const u32 base = row + u32(x0);
             // Under the early depth test a pixel that fails it is neither
             // sampled nor written: the run of a textured draw is cut to the
@@ -774,22 +872,64 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, const SpanRow
 }
 } // namespace
 
+namespace
+{
+// The lanes StepRun takes: 0 the portable loop, 1 AVX2, 2 AVX2 with the
+// AVX-512 tails; at first the best the processor has.
+#if GX_STEP_AVX2
+std::atomic<u32> sStepLevel{kStepAvx512 ? 2u : (kStepAvx2 ? 1u : 0u)};
+#else
+std::atomic<u32> sStepLevel{0};
+#endif
+} // namespace
+
+u32 SetStepRunLevel(u32 level)
+{
+#if GX_STEP_AVX2
+    const u32 best = kStepAvx512 ? 2u : (kStepAvx2 ? 1u : 0u);
+#else
+    const u32 best = 0;
+#endif
+    const u32 l = level < best ? level : best;
+    sStepLevel.store(l, std::memory_order_relaxed);
+    return l;
+}
+
+namespace
+{
+StepWithDepthFunc PickStepWithDepth(u32 count)
+{
+#if GX_STEP_AVX2
+    const u32 level = sStepLevel.load(std::memory_order_relaxed);
+    if (level != 0 && count <= 8)
+    {
+        return level == 2 ? kStepPairs512<true>[count] : kStepPairs<true>[count];
+    }
+#endif
+    (void)count;
+    return nullptr;
+}
+} // namespace
+
 void StepRun(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride, GXLanesDepthStep* zs)
 {
 #if GX_STEP_AVX2
-    if (kStepAvx2)
+    const u32 level = sStepLevel.load(std::memory_order_relaxed);
+    if (level != 0)
     {
+        const StepPairsFunc* const withZ = level == 2 ? kStepPairs512<true> : kStepPairs<true>;
+        const StepPairsFunc* const without = level == 2 ? kStepPairs512<false> : kStepPairs<false>;
         u32 a = 0;
         if (zs != nullptr)
         {
             const u32 k = count < 8 ? count : 8;
-            kStepPairs<true>[k](cur, d, n, out, stride, zs);
+            withZ[k](cur, d, n, out, stride, zs);
             a = k;
         }
         for (; a < count; a += 8)
         {
             const u32 k = count - a < 8 ? count - a : 8;
-            kStepPairs<false>[k](cur + a, d + a, n, out + size_t(a) * stride, stride, nullptr);
+            without[k](cur + a, d + a, n, out + size_t(a) * stride, stride, nullptr);
         }
         return;
     }

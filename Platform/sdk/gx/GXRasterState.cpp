@@ -19,6 +19,56 @@ namespace gxraster
 PipeStore sPipes;
 const Pipe* sCur;
 
+namespace
+{
+// The alpha test's verdict for every alpha, kept for the comparisons it
+// was worked out for: they seldom change from one draw to the next.
+struct AlphaTable
+{
+    u8 key[5];
+    bool valid = false;
+    bool test; // some alpha fails
+    bool pass[256];
+};
+
+const AlphaTable& AlphaTableOf(const GXState& s)
+{
+    static AlphaTable t;
+    const u8 key[5] = {s.alphaComp0, s.alphaRef0, s.alphaComp1, s.alphaRef1, s.alphaOp};
+    if (t.valid && std::memcmp(t.key, key, sizeof(key)) == 0)
+    {
+        return t;
+    }
+    std::memcpy(t.key, key, sizeof(key));
+    t.valid = true;
+    t.test = false;
+    for (u32 a = 0; a < 256; a++)
+    {
+        const bool c0 = Compare(s.alphaComp0, a, s.alphaRef0);
+        const bool c1 = Compare(s.alphaComp1, a, s.alphaRef1);
+        bool pass;
+        switch (s.alphaOp)
+        {
+        case GX_AOP_AND:
+            pass = c0 && c1;
+            break;
+        case GX_AOP_OR:
+            pass = c0 || c1;
+            break;
+        case GX_AOP_XOR:
+            pass = c0 != c1;
+            break;
+        default:
+            pass = c0 == c1;
+            break;
+        }
+        t.pass[a] = pass;
+        t.test = t.test || !pass;
+    }
+    return t;
+}
+} // namespace
+
 void Compile()
 {
     const GXState& s = gGXState;
@@ -139,30 +189,9 @@ void Compile()
     p.zEarly = s.zBeforeTex != 0;
     p.zUpdate = s.zUpdate != 0;
     p.zFunc = s.zFunc;
-    p.alphaTest = false;
-    for (u32 a = 0; a < 256; a++)
-    {
-        const bool c0 = Compare(s.alphaComp0, a, s.alphaRef0);
-        const bool c1 = Compare(s.alphaComp1, a, s.alphaRef1);
-        bool pass;
-        switch (s.alphaOp)
-        {
-        case GX_AOP_AND:
-            pass = c0 && c1;
-            break;
-        case GX_AOP_OR:
-            pass = c0 || c1;
-            break;
-        case GX_AOP_XOR:
-            pass = c0 != c1;
-            break;
-        default:
-            pass = c0 == c1;
-            break;
-        }
-        p.alphaPass[a] = pass;
-        p.alphaTest = p.alphaTest || !pass;
-    }
+    const AlphaTable& at = AlphaTableOf(s);
+    std::memcpy(p.alphaPass, at.pass, sizeof(p.alphaPass));
+    p.alphaTest = at.test;
     p.blendType = s.blendType;
     p.blendSrc = s.blendSrc;
     p.blendDst = s.blendDst;

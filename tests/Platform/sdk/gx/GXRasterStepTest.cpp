@@ -75,7 +75,8 @@ StepCase MakeRun(std::mt19937& rng, u32 count, u32 variety)
     return r;
 }
 
-TEST(GXRasterStep, StepsAsThePixelLoopAddsToTheBit)
+// Every run through the lanes StepRun takes at the given level.
+void CheckSteps(u32 level)
 {
     const u32 counts[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 15, 16, 17, 24};
     const u32 lengths[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64};
@@ -88,7 +89,8 @@ TEST(GXRasterStep, StepsAsThePixelLoopAddsToTheBit)
             // 0: attributes only; 1: with depth; 2: with depth and 1/w kept.
             for (u32 depth = 0; depth < 3; depth++)
             {
-                SCOPED_TRACE(testing::Message() << count << " attributes, " << n << " pixels, depth mode " << depth);
+                SCOPED_TRACE(testing::Message() << "level " << level << ", " << count << " attributes, " << n
+                                                << " pixels, depth mode " << depth);
                 StepCase got = MakeRun(rng, count, variety++);
                 StepCase want = got;
                 got.zs.zOut = got.zOut.data();
@@ -136,6 +138,25 @@ TEST(GXRasterStep, StepsAsThePixelLoopAddsToTheBit)
             }
         }
     }
+}
+
+// The portable loop, the AVX2 lanes and the AVX-512 tails, as far as the
+// processor has them, give the same bits.
+TEST(GXRasterStep, StepsAsThePixelLoopAddsToTheBit)
+{
+    for (u32 level = 0; level <= 2; level++)
+    {
+        if (gxraster::SetStepRunLevel(level) != level)
+        {
+            break;
+        }
+        CheckSteps(level);
+        if (testing::Test::HasFatalFailure())
+        {
+            break;
+        }
+    }
+    gxraster::SetStepRunLevel(2);
 }
 
 // The quotient through the reciprocal, against the division, where the

@@ -1,0 +1,93 @@
+// The rows of a triangle as its edges bound them, for each way its edges
+// can lie (one edge on the left and two on the right, two and one, one
+// each with a horizontal edge above or below), with edges and vertices
+// exactly on pixel centres, where the fill rule decides: the pixels drawn
+// are those the edge functions give.
+
+#include "GXTestUtil.h"
+
+#include <utility>
+
+namespace
+{
+struct WalkCase
+{
+    const char* name;
+    s64 x[3], y[3]; // vertices in 1/16 pixels
+};
+
+// Pixel centres lie at 16 k + 8.
+constexpr s64 C(s64 k)
+{
+    return 16 * k + 8;
+}
+
+const WalkCase kWalks[] = {
+    {"left one, right two", {C(10), C(40), C(20)}, {C(10), C(25), C(44)}},
+    {"left two, right one", {C(40), C(12), C(30)}, {C(10), C(27), C(44)}},
+    {"flat top on a row of centres", {C(8), C(48), C(30)}, {C(12), C(12), C(40)}},
+    {"flat bottom on a row of centres", {C(30), C(50), C(6)}, {C(9), C(41), C(41)}},
+    {"flat top between rows", {C(8) + 3, C(48) - 5, C(30)}, {C(12) + 5, C(12) + 5, C(40) - 1}},
+    {"vertical left edge on a column of centres", {C(10), C(10), C(40)}, {C(5), C(45), C(25)}},
+    {"vertical right edge on a column of centres", {C(40), C(40), C(12)}, {C(6), C(44), C(30)}},
+    {"steep sliver", {C(20), C(23), C(20) + 7}, {C(3), C(50), C(26)}},
+    {"shallow sliver", {C(2), C(55), C(30)}, {C(20), C(23), C(20) + 9}},
+    {"one row", {C(5), C(45), C(25)}, {C(30) - 3, C(30) - 3, C(30) + 2}},
+    {"a band's last row on a vertex", {C(10), C(30), C(20)}, {C(3), C(3), C(7)}},
+};
+
+TEST_F(GXTest, TriangleRowsAreTheEdgeFunctionsWhicheverWayTheEdgesLie)
+{
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_NOOP);
+    for (const WalkCase& c : kWalks)
+    {
+        // Both windings, and the vertices in each order.
+        for (int order = 0; order < 6; order++)
+        {
+            SCOPED_TRACE(testing::Message() << c.name << ", order " << order);
+            static const int kPerm[6][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}, {0, 2, 1}, {2, 1, 0}, {1, 0, 2}};
+            s64 X[3], Y[3];
+            for (int i = 0; i < 3; i++)
+            {
+                X[i] = c.x[kPerm[order][i]];
+                Y[i] = c.y[kPerm[order][i]];
+            }
+            PlatformTest_GXFillEfb(0, GX_MAX_Z24);
+            GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+            for (int i = 0; i < 3; i++)
+            {
+                GXPosition3f32(f32(X[i]) / 16.0f, f32(Y[i]) / 16.0f, 0.0f);
+                GXColor1u32(0x01010101);
+                GXTexCoord2f32(0, 0);
+            }
+            GXEnd();
+            GXDrawDone();
+            if ((X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]) < 0)
+            {
+                std::swap(X[1], X[2]);
+                std::swap(Y[1], Y[2]);
+            }
+            u32 wrong = 0, inside = 0;
+            for (s64 py = 0; py < 64; py++)
+            {
+                for (s64 px = 0; px < 64; px++)
+                {
+                    bool in = true;
+                    for (int i = 0; i < 3 && in; i++)
+                    {
+                        const int j = (i + 1) % 3;
+                        const s64 dx = X[j] - X[i], dy = Y[j] - Y[i];
+                        const s64 e = dx * (py * 16 + 8 - Y[i]) - dy * (px * 16 + 8 - X[i]);
+                        in = e > 0 || (e == 0 && (dy < 0 || (dy == 0 && dx > 0)));
+                    }
+                    const u32 got = gGXEfbColor[py * GX_EFB_WIDTH + px];
+                    wrong += got != (in ? 0x01010101u : 0u) ? 1u : 0u;
+                    inside += in ? 1u : 0u;
+                }
+            }
+            EXPECT_EQ(0u, wrong);
+            EXPECT_GT(inside, 0u);
+        }
+    }
+}
+} // namespace
