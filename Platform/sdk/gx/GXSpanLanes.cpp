@@ -10,6 +10,7 @@
 #include "GXTev.h"
 
 #include <cstring>
+#include <utility>
 
 #include "GXIntrinsics.h"
 
@@ -730,16 +731,19 @@ GX_AVX2 u32 ShadeAvx2(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
 
 using ShadeFunc = u32 (*)(const GXLanesShadeRun&, u32, u32*, u32*);
 
-template <u32 Tev, bool Fog, bool Persp>
-constexpr ShadeFunc kShadeOf[4] = {ShadeAvx2<Tev, Fog, Persp, false, false>, ShadeAvx2<Tev, Fog, Persp, true, false>,
-                                   ShadeAvx2<Tev, Fog, Persp, false, true>, ShadeAvx2<Tev, Fog, Persp, true, true>};
-
-// The state's loop: [tev][fog][perspective][depth + 2 * blend].
-const ShadeFunc* const kShade[3][2][2] = {
-    {{kShadeOf<0, false, false>, kShadeOf<0, false, true>}, {kShadeOf<0, true, false>, kShadeOf<0, true, true>}},
-    {{kShadeOf<1, false, false>, kShadeOf<1, false, true>}, {kShadeOf<1, true, false>, kShadeOf<1, true, true>}},
-    {{kShadeOf<2, false, false>, kShadeOf<2, false, true>}, {kShadeOf<2, true, false>, kShadeOf<2, true, true>}},
+// The state's loops, each at tev * 16 + fog * 8 + perspective * 4 +
+// blend * 2 + depth.
+struct ShadeTable
+{
+    ShadeFunc at[48];
 };
+
+template <u32... I>
+constexpr ShadeTable ShadeAvx2Table(std::integer_sequence<u32, I...>)
+{
+    return {{ShadeAvx2<I / 16, (I & 8) != 0, (I & 4) != 0, (I & 1) != 0, (I & 2) != 0>...}};
+}
+constexpr ShadeTable kShade = ShadeAvx2Table(std::make_integer_sequence<u32, 48>());
 #undef GX_AVX2
 
 // The same stages in AVX-512 lanes: sixteen pixels a step (eight for the
@@ -863,195 +867,285 @@ GX_AVX512 u32 DepthSpanAvx512(const f64* z, const u32* depth, u32 n, u32 func, u
     return count;
 }
 
-GX_AVX512 inline __m512i FactorAvx512(u8 f, bool isSrc, __m512i sc, __m512i dc, __m512i sa, __m512i da)
+// The colour stages of GXLanesShade in 16-bit lanes. A step's channels are
+// held in two registers, each 128-bit lane of them covering four pixels:
+// the first has their blue in its low four words and their red in its high
+// four, the second green and alpha. Every value there is 0 .. 255 and
+// every product of two is below 2^16, so a multiply takes one word; the
+// quotients by 255 are worked out in words as the 32-bit forms do:
+// (x + 128 + ((x + 128) >> 8)) >> 8 is the high word of (x + 128) * 257,
+// and (s * fs + d * fd + 127) / 255, clamped to 255, is the high word of
+// (s * fs + d * fd + 128) * 257 with the sum saturated at 2^16 - 1 and the
+// quotient clamped in the final pack. The fog's ((fc - c) * f) >> 8 is the
+// high word of ((fc - c) << 7) * (f << 1).
+//
+// The lanes' shapes: Step16 sixteen pixels a step, Step8 eight.
+struct Step16
 {
-    const __m512i k255 = _mm512_set1_epi32(255);
+    using I = __m512i;
+    using F = __m512;
+    using M = __mmask16;
+    GX_AVX512 static M Mask(u32 rem) { return Mask16(rem); }
+    GX_AVX512 static I Zero() { return _mm512_setzero_si512(); }
+    GX_AVX512 static I Set1(s32 v) { return _mm512_set1_epi32(v); }
+    GX_AVX512 static I Set1W(s16 v) { return _mm512_set1_epi16(v); }
+    GX_AVX512 static I Lane(__m128i v) { return _mm512_maskz_broadcast_i32x4(0xFFFF, v); }
+    GX_AVX512 static F HalfF() { return _mm512_set1_ps(0.5f); }
+    GX_AVX512 static F LoadF(M m, const f32* p) { return _mm512_maskz_loadu_ps(m, p); }
+    GX_AVX512 static F MulF(F a, F b) { return _mm512_mul_ps(a, b); }
+    GX_AVX512 static I Round(F v, F half) { return _mm512_cvttps_epi32(_mm512_add_ps(v, half)); }
+    GX_AVX512 static I Load(M m, const void* p) { return _mm512_maskz_loadu_epi32(m, p); }
+    GX_AVX512 static void Store(void* p, M m, I v) { _mm512_mask_storeu_epi32(p, m, v); }
+    GX_AVX512 static M NonZero(I v) { return _mm512_test_epi32_mask(v, v); }
+    GX_AVX512 static I PackUs32(I a, I b) { return _mm512_packus_epi32(a, b); }
+    GX_AVX512 static I PackUs16(I a, I b) { return _mm512_packus_epi16(a, b); }
+    GX_AVX512 static I MinU16(I a, I b) { return _mm512_min_epu16(a, b); }
+    GX_AVX512 static I Add16(I a, I b) { return _mm512_add_epi16(a, b); }
+    GX_AVX512 static I Sub16(I a, I b) { return _mm512_sub_epi16(a, b); }
+    GX_AVX512 static I AddSatU16(I a, I b) { return _mm512_adds_epu16(a, b); }
+    GX_AVX512 static I Mul16(I a, I b) { return _mm512_mullo_epi16(a, b); }
+    GX_AVX512 static I MulHiU16(I a, I b) { return _mm512_mulhi_epu16(a, b); }
+    GX_AVX512 static I MulHiS16(I a, I b) { return _mm512_mulhi_epi16(a, b); }
+    GX_AVX512 static I Shl7W(I a) { return _mm512_slli_epi16(a, 7); }
+    GX_AVX512 static I Shl1(I a) { return _mm512_slli_epi32(a, 1); }
+    GX_AVX512 static I Bytes(I a, I pick) { return _mm512_shuffle_epi8(a, pick); }
+    GX_AVX512 static I HighHalves(I a) { return _mm512_maskz_unpackhi_epi64(0xFF, a, a); }
+    GX_AVX512 static I LowHalves(I a, I b) { return _mm512_maskz_unpacklo_epi64(0xFF, a, b); }
+    // (a & ~m) | (b & m), bit by bit.
+    GX_AVX512 static I Merge(I m, I b, I a) { return _mm512_ternarylogic_epi32(m, b, a, 0xCA); }
+    // The constant alpha over a colour: (a & 0x00FFFFFF) | alpha.
+    GX_AVX512 static I PutAlpha(I a, I alpha)
+    {
+        return _mm512_ternarylogic_epi32(_mm512_set1_epi32(0x00FFFFFF), a, alpha, 0xEA);
+    }
+    // The step's texels, rem of them read: each pixel's word its r g b a
+    // in bytes 0 .. 3. The saturating packs of four texels' registers give
+    // the bytes of the texels j, j + 4, j + 8, j + 12 in the lane j; a
+    // permutation of the words puts the pixels in order.
+    GX_AVX512 static I Texels(const GXTexel* tex, u32 rem)
+    {
+        const u64 words = rem >= 16 ? ~u64(0) : (u64(1) << (4 * rem)) - 1u;
+        const s32* const t = reinterpret_cast<const s32*>(tex);
+        const __m512i v0 = _mm512_maskz_loadu_epi32(__mmask16(words), t);
+        const __m512i v1 = _mm512_maskz_loadu_epi32(__mmask16(words >> 16), t + 16);
+        const __m512i v2 = _mm512_maskz_loadu_epi32(__mmask16(words >> 32), t + 32);
+        const __m512i v3 = _mm512_maskz_loadu_epi32(__mmask16(words >> 48), t + 48);
+        const __m512i b = _mm512_packus_epi16(_mm512_packus_epi32(v0, v1), _mm512_packus_epi32(v2, v3));
+        return _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15), b);
+    }
+    GX_AVX512 static I Depth(const f64* z, u32 rem) { return Depth16(z, rem); }
+    using DepthFunc = DepthFunc16;
+};
+
+// A blend factor of both registers of a step (as FactorAvx2): c0 and c1
+// the colour it takes, sa and da the alphas in both halves.
+template <class V>
+GX_AVX512 inline void FactorWords(u8 f, const typename V::I (&c)[2], typename V::I sa, typename V::I da,
+                                  typename V::I (&out)[2])
+{
+    using I = typename V::I;
+    const I k255 = V::Set1W(255);
     switch (f)
     {
     case GX_BL_ZERO:
-        return _mm512_setzero_si512();
+        out[0] = out[1] = V::Zero();
+        return;
     case GX_BL_ONE:
-        return k255;
+        out[0] = out[1] = k255;
+        return;
     case GX_BL_SRCCLR:
-        return isSrc ? dc : sc;
+        out[0] = c[0];
+        out[1] = c[1];
+        return;
     case GX_BL_INVSRCCLR:
-        return _mm512_sub_epi32(k255, isSrc ? dc : sc);
+        out[0] = V::Sub16(k255, c[0]);
+        out[1] = V::Sub16(k255, c[1]);
+        return;
     case GX_BL_SRCALPHA:
-        return sa;
+        out[0] = out[1] = sa;
+        return;
     case GX_BL_INVSRCALPHA:
-        return _mm512_sub_epi32(k255, sa);
+        out[0] = out[1] = V::Sub16(k255, sa);
+        return;
     case GX_BL_DSTALPHA:
-        return da;
+        out[0] = out[1] = da;
+        return;
     default:
-        return _mm512_sub_epi32(k255, da);
+        out[0] = out[1] = V::Sub16(k255, da);
+        return;
     }
 }
 
-// ShadeAvx2 in sixteen lanes.
-template <u32 Tev, bool Fog, bool Persp, bool Depth, bool Blend>
+// GXLanesShade for one state in the lanes V gives: every value of a pixel
+// in registers from its stepped attributes to its write, the same bits as
+// ShadeAvx2.
+template <class V, u32 Tev, bool Fog, bool Persp, bool Depth, bool Blend>
 GX_AVX512 u32 ShadeAvx512(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
 {
-    // Sixteen texels (four to a register) into their four channels: the
-    // first permutation takes r and g (b and a) of eight texels from two
-    // registers, the second joins the halves of two such.
-    const __m512i pickRG = _mm512_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28, 1, 5, 9, 13, 17, 21, 25, 29);
-    const __m512i pickBA = _mm512_setr_epi32(2, 6, 10, 14, 18, 22, 26, 30, 3, 7, 11, 15, 19, 23, 27, 31);
-    const __m512i low = _mm512_set1_epi32(255), zeroI = _mm512_setzero_si512();
-    const __m512 half = _mm512_set1_ps(0.5f);
-    const __m512i fc[3] = {_mm512_set1_epi32(r.fogColor[0]), _mm512_set1_epi32(r.fogColor[1]),
-                           _mm512_set1_epi32(r.fogColor[2])};
-    const __m512i vmask = _mm512_set1_epi32(s32(r.mask));
+    using I = typename V::I;
+    using F = typename V::F;
+    using M = typename V::M;
+    constexpr u32 kStep = sizeof(I) / 4;
+    constexpr s8 z = -128;
+    // The byte picks of a lane: a texel word's (r g b a) blue and red, its
+    // green and alpha (as a frame buffer word's), a frame buffer word's
+    // (b g r a) blue and red, the packed words back into pixels, a texel
+    // word into a frame buffer word.
+    const I texBR = V::Lane(_mm_setr_epi8(2, z, 6, z, 10, z, 14, z, 0, z, 4, z, 8, z, 12, z));
+    const I pickGA = V::Lane(_mm_setr_epi8(1, z, 5, z, 9, z, 13, z, 3, z, 7, z, 11, z, 15, z));
+    const I dstBR = V::Lane(_mm_setr_epi8(0, z, 4, z, 8, z, 12, z, 2, z, 6, z, 10, z, 14, z));
+    const I toPixels = V::Lane(_mm_setr_epi8(0, 8, 4, 12, 1, 9, 5, 13, 2, 10, 6, 14, 3, 11, 7, 15));
+    const I texToPixels = V::Lane(_mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
+    const I zeroI = V::Zero();
+    const I k255 = V::Set1W(255), k128 = V::Set1W(128), k257 = V::Set1W(257);
+    const F half = V::HalfF();
+    I fc[2] = {zeroI, zeroI};
+    if constexpr (Fog)
+    {
+        fc[0] = V::LowHalves(V::Set1W(s16(r.fogColor[2] << 7)), V::Set1W(s16(r.fogColor[0] << 7)));
+        fc[1] = V::LowHalves(V::Set1W(s16(r.fogColor[1] << 7)), zeroI);
+    }
     const bool allBits = r.mask == 0xFFFFFFFFu;
-    const DepthFunc16 f(r.func);
-    const __mmask16 upd = r.zUpdate ? 0xFFFF : 0;
-    const __m512i k127 = _mm512_set1_epi32(127), one = _mm512_set1_epi32(1);
-    const __m512i alphaBits = _mm512_set1_epi32(s32(r.dstAlpha << 24));
+    const typename V::DepthFunc func(r.func);
     u32 count = 0;
-    for (u32 j = 0; j < n; j += 16)
+    for (u32 j = 0; j < n; j += kStep)
     {
         const u32 rem = n - j;
-        const __mmask16 m = Mask16(rem);
-        __m512i ch[4];
-        __m512i ras[4] = {zeroI, zeroI, zeroI, zeroI};
+        const M m = V::Mask(rem);
+        // The step's colour in words; out its packed words when they are
+        // worked out directly.
+        I c[2];
+        I out;
+        bool packed = false;
+        I ras[2] = {zeroI, zeroI};
         if constexpr (Tev != 1)
         {
-            __m512 wv = half;
+            F wv = half;
             if constexpr (Persp)
             {
-                wv = _mm512_maskz_loadu_ps(m, r.w + j);
+                wv = V::LoadF(m, r.w + j);
             }
+            I ch[4];
 #pragma GCC unroll 4
             for (int k = 0; k < 4; k++)
             {
+                ch[k] = zeroI;
                 if (r.col[k] != nullptr)
                 {
-                    __m512 v = _mm512_maskz_loadu_ps(m, r.col[k] + j);
+                    F v = V::LoadF(m, r.col[k] + j);
                     if constexpr (Persp)
                     {
-                        v = _mm512_mul_ps(v, wv);
+                        v = V::MulF(v, wv);
                     }
-                    const __m512i i = _mm512_cvttps_epi32(_mm512_add_ps(v, half));
-                    ras[k] = _mm512_min_epi32(_mm512_max_epi32(i, zeroI), low);
+                    ch[k] = V::Round(v, half);
                 }
             }
+            // The packs clamp below at 0, the minimum above at 255.
+            ras[0] = V::MinU16(V::PackUs32(ch[2], ch[0]), k255);
+            ras[1] = V::MinU16(V::PackUs32(ch[1], ch[3]), k255);
         }
         if constexpr (Tev != 0)
         {
-            // The texels' words under the mask of the run's rem * 4.
-            const u64 words = rem >= 16 ? ~u64(0) : (u64(1) << (4 * rem)) - 1u;
-            const s32* const t = reinterpret_cast<const s32*>(r.tex + j);
-            const __m512i v0 = _mm512_maskz_loadu_epi32(__mmask16(words), t);
-            const __m512i v1 = _mm512_maskz_loadu_epi32(__mmask16(words >> 16), t + 16);
-            const __m512i v2 = _mm512_maskz_loadu_epi32(__mmask16(words >> 32), t + 32);
-            const __m512i v3 = _mm512_maskz_loadu_epi32(__mmask16(words >> 48), t + 48);
-            const __m512i rg01 = _mm512_permutex2var_epi32(v0, pickRG, v1);
-            const __m512i ba01 = _mm512_permutex2var_epi32(v0, pickBA, v1);
-            const __m512i rg23 = _mm512_permutex2var_epi32(v2, pickRG, v3);
-            const __m512i ba23 = _mm512_permutex2var_epi32(v2, pickBA, v3);
-            ch[0] = _mm512_shuffle_i64x2(rg01, rg23, 0x44);
-            ch[1] = _mm512_shuffle_i64x2(rg01, rg23, 0xEE);
-            ch[2] = _mm512_shuffle_i64x2(ba01, ba23, 0x44);
-            ch[3] = _mm512_shuffle_i64x2(ba01, ba23, 0xEE);
-            if constexpr (Tev == 2)
+            const I t = V::Texels(r.tex + j, rem);
+            if constexpr (Tev == 1 && !Fog && !Blend)
             {
-                const __m512i k128 = _mm512_set1_epi32(128);
-#pragma GCC unroll 4
-                for (int k = 0; k < 4; k++)
+                out = V::Bytes(t, texToPixels);
+                packed = true;
+            }
+            else
+            {
+                c[0] = V::Bytes(t, texBR);
+                c[1] = V::Bytes(t, pickGA);
+                if constexpr (Tev == 2)
                 {
-                    const __m512i y = _mm512_add_epi32(_mm512_mullo_epi32(ch[k], ras[k]), k128);
-                    ch[k] = _mm512_srai_epi32(_mm512_add_epi32(y, _mm512_srai_epi32(y, 8)), 8);
+#pragma GCC unroll 2
+                    for (int k = 0; k < 2; k++)
+                    {
+                        c[k] = V::MulHiU16(V::Add16(V::Mul16(c[k], ras[k]), k128), k257);
+                    }
                 }
             }
         }
         else
         {
-#pragma GCC unroll 4
-            for (int k = 0; k < 4; k++)
-            {
-                ch[k] = ras[k];
-            }
+            c[0] = ras[0];
+            c[1] = ras[1];
         }
         if constexpr (Fog)
         {
-            const __m512i fv = _mm512_maskz_loadu_epi32(m, r.fog + j);
-#pragma GCC unroll 3
-            for (int k = 0; k < 3; k++)
+            const I f2 = V::Shl1(V::Load(m, r.fog + j));
+            const I fw[2] = {V::PackUs32(f2, f2), V::PackUs32(f2, zeroI)};
+#pragma GCC unroll 2
+            for (int k = 0; k < 2; k++)
             {
-                const __m512i d = _mm512_mullo_epi32(_mm512_sub_epi32(fc[k], ch[k]), fv);
-                ch[k] = _mm512_add_epi32(ch[k], _mm512_srai_epi32(d, 8));
+                c[k] = V::Add16(c[k], V::MulHiS16(V::Sub16(fc[k], V::Shl7W(c[k])), fw[k]));
             }
         }
-        const __m512i src = _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi32(ch[3], 24), _mm512_slli_epi32(ch[0], 16)),
-                                            _mm512_or_si512(_mm512_slli_epi32(ch[1], 8), ch[2]));
-        __mmask16 put = m;
+        M put = m;
         if constexpr (Depth)
         {
-            __m512i z;
-            __mmask16 pass;
+            I zv;
+            M pass;
             if (r.zq != nullptr)
             {
                 // Tested already, against the same depths.
-                z = _mm512_maskz_loadu_epi32(m, r.zq + j);
-                const __m512i pv = _mm512_maskz_loadu_epi32(m, r.pass + j);
-                pass = _mm512_test_epi32_mask(pv, pv);
+                zv = V::Load(m, r.zq + j);
+                pass = V::NonZero(V::Load(m, r.pass + j));
             }
             else
             {
-                z = Depth16(r.z + j, rem);
-                pass = f.Pass(z, _mm512_maskz_loadu_epi32(m, depth + j));
+                zv = V::Depth(r.z + j, rem);
+                pass = func.Pass(zv, V::Load(m, depth + j));
             }
-            put = __mmask16(pass & m);
-            _mm512_mask_storeu_epi32(depth + j, __mmask16(put & upd), z);
+            put = M(pass & m);
+            if (r.zUpdate)
+            {
+                V::Store(depth + j, put, zv);
+            }
             count += u32(__builtin_popcount(u32(put)));
         }
-        __m512i out = src;
-        __m512i dst = zeroI;
+        I dst = zeroI;
         if (Blend || !allBits)
         {
-            dst = _mm512_maskz_loadu_epi32(put, color + j);
+            dst = V::Load(put, color + j);
         }
         if constexpr (Blend)
         {
-            const __m512i sa = _mm512_srli_epi32(src, 24), da = _mm512_srli_epi32(dst, 24);
-            out = zeroI;
-#pragma GCC unroll 4
-            for (int k = 0; k < 4; k++)
+            const I d[2] = {V::Bytes(dst, dstBR), V::Bytes(dst, pickGA)};
+            I fs[2], fd[2];
+            const I sa = V::HighHalves(c[1]), da = V::HighHalves(d[1]);
+            FactorWords<V>(r.srcFactor, d, sa, da, fs);
+            FactorWords<V>(r.dstFactor, c, sa, da, fd);
+#pragma GCC unroll 2
+            for (int k = 0; k < 2; k++)
             {
-                const __m512i sc = _mm512_and_si512(_mm512_srli_epi32(src, 8 * k), low);
-                const __m512i dc = _mm512_and_si512(_mm512_srli_epi32(dst, 8 * k), low);
-                const __m512i fs = FactorAvx512(r.srcFactor, true, sc, dc, sa, da);
-                const __m512i fd = FactorAvx512(r.dstFactor, false, sc, dc, sa, da);
-                const __m512i x =
-                    _mm512_add_epi32(_mm512_add_epi32(_mm512_mullo_epi32(sc, fs), _mm512_mullo_epi32(dc, fd)), k127);
-                const __m512i x1 = _mm512_add_epi32(x, one);
-                const __m512i q = _mm512_srli_epi32(
-                    _mm512_add_epi32(x1, _mm512_srli_epi32(_mm512_add_epi32(x1, _mm512_srli_epi32(x, 8)), 8)), 8);
-                out = _mm512_or_si512(out, _mm512_slli_epi32(_mm512_min_epi32(q, low), 8 * k));
+                const I sum = V::AddSatU16(V::Mul16(c[k], fs[k]), V::Add16(V::Mul16(d[k], fd[k]), k128));
+                c[k] = V::MulHiU16(sum, k257);
             }
+        }
+        if (!packed)
+        {
+            out = V::Bytes(V::PackUs16(c[0], c[1]), toPixels);
+        }
+        if constexpr (Blend)
+        {
             if (r.dstAlphaOn)
             {
-                out = _mm512_or_si512(_mm512_and_si512(out, _mm512_set1_epi32(0x00FFFFFF)), alphaBits);
+                out = V::PutAlpha(out, V::Set1(s32(r.dstAlpha << 24)));
             }
         }
         // The mask's bits from the new colour, the others kept.
-        _mm512_mask_storeu_epi32(color + j, put, allBits ? out : _mm512_ternarylogic_epi32(vmask, out, dst, 0xCA));
+        V::Store(color + j, put, allBits ? out : V::Merge(V::Set1(s32(r.mask)), out, dst));
     }
     return Depth ? count : n;
 }
 
-template <u32 Tev, bool Fog, bool Persp>
-constexpr ShadeFunc kShade512Of[4] = {
-    ShadeAvx512<Tev, Fog, Persp, false, false>, ShadeAvx512<Tev, Fog, Persp, true, false>,
-    ShadeAvx512<Tev, Fog, Persp, false, true>, ShadeAvx512<Tev, Fog, Persp, true, true>};
-
-const ShadeFunc* const kShade512[3][2][2] = {
-    {{kShade512Of<0, false, false>, kShade512Of<0, false, true>},
-     {kShade512Of<0, true, false>, kShade512Of<0, true, true>}},
-    {{kShade512Of<1, false, false>, kShade512Of<1, false, true>},
-     {kShade512Of<1, true, false>, kShade512Of<1, true, true>}},
-    {{kShade512Of<2, false, false>, kShade512Of<2, false, true>},
-     {kShade512Of<2, true, false>, kShade512Of<2, true, true>}},
-};
+template <class V, u32... I>
+constexpr ShadeTable ShadeAvx512Table(std::integer_sequence<u32, I...>)
+{
+    return {{ShadeAvx512<V, I / 16, (I & 8) != 0, (I & 4) != 0, (I & 1) != 0, (I & 2) != 0>...}};
+}
+constexpr ShadeTable kShade512 = ShadeAvx512Table<Step16>(std::make_integer_sequence<u32, 48>());
 // ShadeAvx512 in eight lanes, for the runs of eight pixels or fewer:
 // the AVX2 form's width with the masked loads and stores of AVX-512.
 GX_AVX512 inline __m256i Depth8(const f64* z, u32 rem)
@@ -1098,188 +1192,62 @@ GX_AVX512 u32 DepthSpanAvx512x8(const f64* z, const u32* depth, u32 n, u32 func,
     return u32(__builtin_popcount(bits));
 }
 
-GX_AVX512 inline __m256i FactorAvx512x8(u8 f, bool isSrc, __m256i sc, __m256i dc, __m256i sa, __m256i da)
+// The eight lanes of ShadeAvx512.
+struct Step8
 {
-    const __m256i k255 = _mm256_set1_epi32(255);
-    switch (f)
+    using I = __m256i;
+    using F = __m256;
+    using M = __mmask8;
+    GX_AVX512 static M Mask(u32 rem) { return Mask8(rem); }
+    GX_AVX512 static I Zero() { return _mm256_setzero_si256(); }
+    GX_AVX512 static I Set1(s32 v) { return _mm256_set1_epi32(v); }
+    GX_AVX512 static I Set1W(s16 v) { return _mm256_set1_epi16(v); }
+    GX_AVX512 static I Lane(__m128i v) { return _mm256_broadcastsi128_si256(v); }
+    GX_AVX512 static F HalfF() { return _mm256_set1_ps(0.5f); }
+    GX_AVX512 static F LoadF(M m, const f32* p) { return _mm256_maskz_loadu_ps(m, p); }
+    GX_AVX512 static F MulF(F a, F b) { return _mm256_mul_ps(a, b); }
+    GX_AVX512 static I Round(F v, F half) { return _mm256_cvttps_epi32(_mm256_add_ps(v, half)); }
+    GX_AVX512 static I Load(M m, const void* p) { return _mm256_maskz_loadu_epi32(m, p); }
+    GX_AVX512 static void Store(void* p, M m, I v) { _mm256_mask_storeu_epi32(p, m, v); }
+    GX_AVX512 static M NonZero(I v) { return _mm256_test_epi32_mask(v, v); }
+    GX_AVX512 static I PackUs32(I a, I b) { return _mm256_packus_epi32(a, b); }
+    GX_AVX512 static I PackUs16(I a, I b) { return _mm256_packus_epi16(a, b); }
+    GX_AVX512 static I MinU16(I a, I b) { return _mm256_min_epu16(a, b); }
+    GX_AVX512 static I Add16(I a, I b) { return _mm256_add_epi16(a, b); }
+    GX_AVX512 static I Sub16(I a, I b) { return _mm256_sub_epi16(a, b); }
+    GX_AVX512 static I AddSatU16(I a, I b) { return _mm256_adds_epu16(a, b); }
+    GX_AVX512 static I Mul16(I a, I b) { return _mm256_mullo_epi16(a, b); }
+    GX_AVX512 static I MulHiU16(I a, I b) { return _mm256_mulhi_epu16(a, b); }
+    GX_AVX512 static I MulHiS16(I a, I b) { return _mm256_mulhi_epi16(a, b); }
+    GX_AVX512 static I Shl7W(I a) { return _mm256_slli_epi16(a, 7); }
+    GX_AVX512 static I Shl1(I a) { return _mm256_slli_epi32(a, 1); }
+    GX_AVX512 static I Bytes(I a, I pick) { return _mm256_shuffle_epi8(a, pick); }
+    GX_AVX512 static I HighHalves(I a) { return _mm256_unpackhi_epi64(a, a); }
+    GX_AVX512 static I LowHalves(I a, I b) { return _mm256_unpacklo_epi64(a, b); }
+    // (a & ~m) | (b & m), bit by bit.
+    GX_AVX512 static I Merge(I m, I b, I a) { return _mm256_ternarylogic_epi32(m, b, a, 0xCA); }
+    // The constant alpha over a colour: (a & 0x00FFFFFF) | alpha.
+    GX_AVX512 static I PutAlpha(I a, I alpha)
     {
-    case GX_BL_ZERO:
-        return _mm256_setzero_si256();
-    case GX_BL_ONE:
-        return k255;
-    case GX_BL_SRCCLR:
-        return isSrc ? dc : sc;
-    case GX_BL_INVSRCCLR:
-        return _mm256_sub_epi32(k255, isSrc ? dc : sc);
-    case GX_BL_SRCALPHA:
-        return sa;
-    case GX_BL_INVSRCALPHA:
-        return _mm256_sub_epi32(k255, sa);
-    case GX_BL_DSTALPHA:
-        return da;
-    default:
-        return _mm256_sub_epi32(k255, da);
+        return _mm256_ternarylogic_epi32(_mm256_set1_epi32(0x00FFFFFF), a, alpha, 0xEA);
     }
-}
-
-template <u32 Tev, bool Fog, bool Persp, bool Depth, bool Blend>
-GX_AVX512 u32 ShadeAvx512x8(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
-{
-    const __m512i pickRG = _mm512_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28, 1, 5, 9, 13, 17, 21, 25, 29);
-    const __m512i pickBA = _mm512_setr_epi32(2, 6, 10, 14, 18, 22, 26, 30, 3, 7, 11, 15, 19, 23, 27, 31);
-    const __m256i low = _mm256_set1_epi32(255), zeroI = _mm256_setzero_si256();
-    const __m256 half = _mm256_set1_ps(0.5f);
-    const __m256i fc[3] = {_mm256_set1_epi32(r.fogColor[0]), _mm256_set1_epi32(r.fogColor[1]),
-                           _mm256_set1_epi32(r.fogColor[2])};
-    const __m256i vmask = _mm256_set1_epi32(s32(r.mask));
-    const bool allBits = r.mask == 0xFFFFFFFFu;
-    const DepthFunc8 f(r.func);
-    const __mmask8 upd = r.zUpdate ? 0xFF : 0;
-    const __m256i k127 = _mm256_set1_epi32(127), one = _mm256_set1_epi32(1);
-    const __m256i alphaBits = _mm256_set1_epi32(s32(r.dstAlpha << 24));
-    u32 count = 0;
-    for (u32 j = 0; j < n; j += 8)
+    // As Step16's: the packs give the texels j and j + 4 in the lane j.
+    GX_AVX512 static I Texels(const GXTexel* tex, u32 rem)
     {
-        const u32 rem = n - j;
-        const __mmask8 m = Mask8(rem);
-        __m256i ch[4];
-        __m256i ras[4] = {zeroI, zeroI, zeroI, zeroI};
-        if constexpr (Tev != 1)
-        {
-            __m256 wv = half;
-            if constexpr (Persp)
-            {
-                wv = _mm256_maskz_loadu_ps(m, r.w + j);
-            }
-#pragma GCC unroll 4
-            for (int k = 0; k < 4; k++)
-            {
-                if (r.col[k] != nullptr)
-                {
-                    __m256 v = _mm256_maskz_loadu_ps(m, r.col[k] + j);
-                    if constexpr (Persp)
-                    {
-                        v = _mm256_mul_ps(v, wv);
-                    }
-                    const __m256i i = _mm256_cvttps_epi32(_mm256_add_ps(v, half));
-                    ras[k] = _mm256_min_epi32(_mm256_max_epi32(i, zeroI), low);
-                }
-            }
-        }
-        if constexpr (Tev != 0)
-        {
-            // Eight texels, four to a register, under the mask of the
-            // run's rem * 4 words; a permutation takes r and g (b and a).
-            const u32 words = rem >= 8 ? 0xFFFFFFFFu : (1u << (4 * rem)) - 1u;
-            const s32* const t = reinterpret_cast<const s32*>(r.tex + j);
-            const __m512i v0 = _mm512_maskz_loadu_epi32(__mmask16(words), t);
-            const __m512i v1 = _mm512_maskz_loadu_epi32(__mmask16(words >> 16), t + 16);
-            const __m512i rg = _mm512_permutex2var_epi32(v0, pickRG, v1);
-            const __m512i ba = _mm512_permutex2var_epi32(v0, pickBA, v1);
-            ch[0] = _mm512_castsi512_si256(rg);
-            ch[1] = _mm512_extracti64x4_epi64(rg, 1);
-            ch[2] = _mm512_castsi512_si256(ba);
-            ch[3] = _mm512_extracti64x4_epi64(ba, 1);
-            if constexpr (Tev == 2)
-            {
-                const __m256i k128 = _mm256_set1_epi32(128);
-#pragma GCC unroll 4
-                for (int k = 0; k < 4; k++)
-                {
-                    const __m256i y = _mm256_add_epi32(_mm256_mullo_epi32(ch[k], ras[k]), k128);
-                    ch[k] = _mm256_srai_epi32(_mm256_add_epi32(y, _mm256_srai_epi32(y, 8)), 8);
-                }
-            }
-        }
-        else
-        {
-#pragma GCC unroll 4
-            for (int k = 0; k < 4; k++)
-            {
-                ch[k] = ras[k];
-            }
-        }
-        if constexpr (Fog)
-        {
-            const __m256i fv = _mm256_maskz_loadu_epi32(m, r.fog + j);
-#pragma GCC unroll 3
-            for (int k = 0; k < 3; k++)
-            {
-                const __m256i d = _mm256_mullo_epi32(_mm256_sub_epi32(fc[k], ch[k]), fv);
-                ch[k] = _mm256_add_epi32(ch[k], _mm256_srai_epi32(d, 8));
-            }
-        }
-        const __m256i src = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(ch[3], 24), _mm256_slli_epi32(ch[0], 16)),
-                                            _mm256_or_si256(_mm256_slli_epi32(ch[1], 8), ch[2]));
-        __mmask8 put = m;
-        if constexpr (Depth)
-        {
-            __m256i z;
-            __mmask8 pass;
-            if (r.zq != nullptr)
-            {
-                // Tested already, against the same depths.
-                z = _mm256_maskz_loadu_epi32(m, r.zq + j);
-                const __m256i pv = _mm256_maskz_loadu_epi32(m, r.pass + j);
-                pass = _mm256_test_epi32_mask(pv, pv);
-            }
-            else
-            {
-                z = Depth8(r.z + j, rem);
-                pass = f.Pass(z, _mm256_maskz_loadu_epi32(m, depth + j));
-            }
-            put = __mmask8(pass & m);
-            _mm256_mask_storeu_epi32(depth + j, __mmask8(put & upd), z);
-            count += u32(__builtin_popcount(u32(put)));
-        }
-        __m256i out = src;
-        __m256i dst = zeroI;
-        if (Blend || !allBits)
-        {
-            dst = _mm256_maskz_loadu_epi32(put, color + j);
-        }
-        if constexpr (Blend)
-        {
-            const __m256i sa = _mm256_srli_epi32(src, 24), da = _mm256_srli_epi32(dst, 24);
-            out = zeroI;
-#pragma GCC unroll 4
-            for (int k = 0; k < 4; k++)
-            {
-                const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(src, 8 * k), low);
-                const __m256i dc = _mm256_and_si256(_mm256_srli_epi32(dst, 8 * k), low);
-                const __m256i fs = FactorAvx512x8(r.srcFactor, true, sc, dc, sa, da);
-                const __m256i fd = FactorAvx512x8(r.dstFactor, false, sc, dc, sa, da);
-                const __m256i x =
-                    _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(sc, fs), _mm256_mullo_epi32(dc, fd)), k127);
-                const __m256i x1 = _mm256_add_epi32(x, one);
-                const __m256i q = _mm256_srli_epi32(
-                    _mm256_add_epi32(x1, _mm256_srli_epi32(_mm256_add_epi32(x1, _mm256_srli_epi32(x, 8)), 8)), 8);
-                out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_min_epi32(q, low), 8 * k));
-            }
-            if (r.dstAlphaOn)
-            {
-                out = _mm256_or_si256(_mm256_and_si256(out, _mm256_set1_epi32(0x00FFFFFF)), alphaBits);
-            }
-        }
-        // The mask's bits from the new colour, the others kept.
-        _mm256_mask_storeu_epi32(color + j, put, allBits ? out : _mm256_ternarylogic_epi32(vmask, out, dst, 0xCA));
+        const u32 words = rem >= 8 ? 0xFFFFFFFFu : (1u << (4 * rem)) - 1u;
+        const s32* const t = reinterpret_cast<const s32*>(tex);
+        const __m512i v0 = _mm512_maskz_loadu_epi32(__mmask16(words), t);
+        const __m512i v1 = _mm512_maskz_loadu_epi32(__mmask16(words >> 16), t + 16);
+        const __m512i w = _mm512_packus_epi32(v0, v1);
+        const __m512i b = _mm512_packus_epi16(w, w);
+        return _mm512_castsi512_si256(
+            _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 0, 0, 0, 0, 0, 0, 0, 0), b));
     }
-    return Depth ? count : n;
-}
-
-template <u32 Tev, bool Fog, bool Persp>
-constexpr ShadeFunc kShade512x8Of[4] = {
-    ShadeAvx512x8<Tev, Fog, Persp, false, false>, ShadeAvx512x8<Tev, Fog, Persp, true, false>,
-    ShadeAvx512x8<Tev, Fog, Persp, false, true>, ShadeAvx512x8<Tev, Fog, Persp, true, true>};
-
-const ShadeFunc* const kShade512x8[3][2][2] = {
-    {{kShade512x8Of<0, false, false>, kShade512x8Of<0, false, true>},
-     {kShade512x8Of<0, true, false>, kShade512x8Of<0, true, true>}},
-    {{kShade512x8Of<1, false, false>, kShade512x8Of<1, false, true>},
-     {kShade512x8Of<1, true, false>, kShade512x8Of<1, true, true>}},
-    {{kShade512x8Of<2, false, false>, kShade512x8Of<2, false, true>},
-     {kShade512x8Of<2, true, false>, kShade512x8Of<2, true, true>}},
+    GX_AVX512 static I Depth(const f64* z, u32 rem) { return Depth8(z, rem); }
+    using DepthFunc = DepthFunc8;
 };
+
+constexpr ShadeTable kShade512x8 = ShadeAvx512Table<Step8>(std::make_integer_sequence<u32, 48>());
 #undef GX_AVX512
 #endif
 } // namespace
@@ -1625,19 +1593,13 @@ void GXLanesBlendWrite(u32* color, const u32* src, const u32* pass, u32 n, u8 sr
     }
 }
 
-u32 GXLanesShade(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
+namespace
 {
-#if GX_LANES_AVX2
-    if (gGXLanesLevel >= 1)
-    {
-        const u32 tev = r.tev < 2 ? r.tev : 2;
-        // A run of eight or fewer takes one step of eight lanes.
-        const ShadeFunc* const(*table)[2][2] = gGXLanesLevel >= 2 ? (n > 8 ? kShade512 : kShade512x8) : kShade;
-        const ShadeFunc f = table[tev][r.fog != nullptr][r.w != nullptr][(r.z != nullptr ? 1 : 0) + (r.blend ? 2 : 0)];
-        return f(r, n, color, depth);
-    }
-#endif
-    // The stages one after the other.
+// GXLanesShade without the lanes: the stages one after the other. Kept out
+// of GXLanesShade, so that its runs of intermediate values take no stack
+// in the calls that go to the lanes.
+__attribute__((noinline)) u32 ShadePlain(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
+{
     s32 ras[4][GX_SPAN_LANES_MAX];
     const s32* const rasOf[4] = {ras[0], ras[1], ras[2], ras[3]};
     for (u32 k = 0; k < 4; k++)
@@ -1667,4 +1629,20 @@ u32 GXLanesShade(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
     GXLanesBlendWrite(color, packed, r.z != nullptr ? pass : nullptr, n, r.srcFactor, r.dstFactor, r.dstAlphaOn,
                       r.dstAlpha, r.mask);
     return passed;
+}
+} // namespace
+
+u32 GXLanesShade(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
+{
+#if GX_LANES_AVX2
+    if (gGXLanesLevel >= 1)
+    {
+        const u32 at = (r.tev < 2 ? r.tev : 2) * 16 + (r.fog != nullptr ? 8 : 0) + (r.w != nullptr ? 4 : 0) +
+                       (r.blend ? 2 : 0) + (r.z != nullptr ? 1 : 0);
+        // A run of eight or fewer takes one step of eight lanes.
+        const ShadeTable& table = gGXLanesLevel >= 2 ? (n > 8 ? kShade512 : kShade512x8) : kShade;
+        return table.at[at](r, n, color, depth);
+    }
+#endif
+    return ShadePlain(r, n, color, depth);
 }

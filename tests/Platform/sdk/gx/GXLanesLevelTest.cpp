@@ -210,6 +210,9 @@ const ShadeCase kShadeCases[] = {
     {2, false, true, true, false, true, GX_BL_INVDSTCLR, GX_BL_DSTALPHA, false, 0x00FFFFFFu, true, false},
     {0, true, false, true, false, true, GX_BL_INVDSTALPHA, GX_BL_SRCCLR, true, 0xFFFFFFFFu, false, true},
     {0, false, false, true, true, true, GX_BL_SRCALPHA, GX_BL_INVSRCCLR, false, 0xFFFFFFFFu, true, false},
+    {2, true, true, true, true, true, GX_BL_DSTALPHA, GX_BL_INVDSTALPHA, false, 0xFFFFFFFFu, true, false},
+    {1, false, false, false, false, true, GX_BL_INVSRCALPHA, GX_BL_SRCALPHA, false, 0xFFFFFFFFu, false, false},
+    {0, true, true, false, false, true, GX_BL_ZERO, GX_BL_ONE, true, 0x00FFFFFFu, false, true},
 };
 
 TEST(GXLanesLevel, ShadeAsThePlainStages)
