@@ -898,6 +898,7 @@ struct Step16
     GX_AVX512 static void Store(void* p, M m, I v) { _mm512_mask_storeu_epi32(p, m, v); }
     GX_AVX512 static M NonZero(I v) { return _mm512_test_epi32_mask(v, v); }
     GX_AVX512 static I PackUs32(I a, I b) { return _mm512_packus_epi32(a, b); }
+    GX_AVX512 static I PackS32(I a, I b) { return _mm512_packs_epi32(a, b); }
     GX_AVX512 static I PackUs16(I a, I b) { return _mm512_packus_epi16(a, b); }
     GX_AVX512 static I MinU16(I a, I b) { return _mm512_min_epu16(a, b); }
     GX_AVX512 static I Add16(I a, I b) { return _mm512_add_epi16(a, b); }
@@ -987,6 +988,7 @@ GX_AVX512 u32 ShadeAvx512(const GXLanesShadeRun& r, u32 n, u32* color, u32* dept
     using M = typename V::M;
     constexpr u32 kStep = sizeof(I) / 4;
     constexpr s8 z = -128;
+    constexpr bool kDirect = Tev != 2 && !Fog && !Blend;
     // The byte picks of a lane: a texel word's (r g b a) blue and red, its
     // green and alpha (as a frame buffer word's), a frame buffer word's
     // (b g r a) blue and red, the packed words back into pixels, a texel
@@ -1012,11 +1014,10 @@ GX_AVX512 u32 ShadeAvx512(const GXLanesShadeRun& r, u32 n, u32* color, u32* dept
     {
         const u32 rem = n - j;
         const M m = V::Mask(rem);
-        // The step's colour in words; out its packed words when they are
-        // worked out directly.
+        // The step's colour in words, out its packed words (straight from
+        // the colour or the texels where nothing more is worked out).
         I c[2];
         I out;
-        bool packed = false;
         I ras[2] = {zeroI, zeroI};
         if constexpr (Tev != 1)
         {
@@ -1040,17 +1041,25 @@ GX_AVX512 u32 ShadeAvx512(const GXLanesShadeRun& r, u32 n, u32* color, u32* dept
                     ch[k] = V::Round(v, half);
                 }
             }
-            // The packs clamp below at 0, the minimum above at 255.
-            ras[0] = V::MinU16(V::PackUs32(ch[2], ch[0]), k255);
-            ras[1] = V::MinU16(V::PackUs32(ch[1], ch[3]), k255);
+            if constexpr (Tev == 0 && kDirect)
+            {
+                // Packed straight into bytes: the signed pack to words
+                // and the unsigned one to bytes clamp to 0 .. 255.
+                out = V::Bytes(V::PackUs16(V::PackS32(ch[2], ch[0]), V::PackS32(ch[1], ch[3])), toPixels);
+            }
+            else
+            {
+                // The packs clamp below at 0, the minimum above at 255.
+                ras[0] = V::MinU16(V::PackUs32(ch[2], ch[0]), k255);
+                ras[1] = V::MinU16(V::PackUs32(ch[1], ch[3]), k255);
+            }
         }
         if constexpr (Tev != 0)
         {
             const I t = V::Texels(r.tex + j, rem);
-            if constexpr (Tev == 1 && !Fog && !Blend)
+            if constexpr (kDirect)
             {
                 out = V::Bytes(t, texToPixels);
-                packed = true;
             }
             else
             {
@@ -1123,7 +1132,7 @@ GX_AVX512 u32 ShadeAvx512(const GXLanesShadeRun& r, u32 n, u32* color, u32* dept
                 c[k] = V::MulHiU16(sum, k257);
             }
         }
-        if (!packed)
+        if constexpr (!kDirect)
         {
             out = V::Bytes(V::PackUs16(c[0], c[1]), toPixels);
         }
@@ -1202,7 +1211,7 @@ struct Step8
     GX_AVX512 static I Zero() { return _mm256_setzero_si256(); }
     GX_AVX512 static I Set1(s32 v) { return _mm256_set1_epi32(v); }
     GX_AVX512 static I Set1W(s16 v) { return _mm256_set1_epi16(v); }
-    GX_AVX512 static I Lane(__m128i v) { return _mm256_broadcastsi128_si256(v); }
+    GX_AVX512 static I Lane(__m128i v) { return _mm256_maskz_broadcast_i32x4(0xFF, v); }
     GX_AVX512 static F HalfF() { return _mm256_set1_ps(0.5f); }
     GX_AVX512 static F LoadF(M m, const f32* p) { return _mm256_maskz_loadu_ps(m, p); }
     GX_AVX512 static F MulF(F a, F b) { return _mm256_mul_ps(a, b); }
@@ -1211,6 +1220,7 @@ struct Step8
     GX_AVX512 static void Store(void* p, M m, I v) { _mm256_mask_storeu_epi32(p, m, v); }
     GX_AVX512 static M NonZero(I v) { return _mm256_test_epi32_mask(v, v); }
     GX_AVX512 static I PackUs32(I a, I b) { return _mm256_packus_epi32(a, b); }
+    GX_AVX512 static I PackS32(I a, I b) { return _mm256_packs_epi32(a, b); }
     GX_AVX512 static I PackUs16(I a, I b) { return _mm256_packus_epi16(a, b); }
     GX_AVX512 static I MinU16(I a, I b) { return _mm256_min_epu16(a, b); }
     GX_AVX512 static I Add16(I a, I b) { return _mm256_add_epi16(a, b); }
