@@ -920,9 +920,10 @@ struct Step16
         return _mm512_ternarylogic_epi32(_mm512_set1_epi32(0x00FFFFFF), a, alpha, 0xEA);
     }
     // The step's texels, rem of them read: each pixel's word its r g b a
-    // in bytes 0 .. 3. The saturating packs of four texels' registers give
-    // the bytes of the texels j, j + 4, j + 8, j + 12 in the lane j; a
-    // permutation of the words puts the pixels in order.
+    // in bytes 0 .. 3 (a texel's channels are 0 .. 255). The packs of four
+    // texels' registers give the bytes of the texels j, j + 4, j + 8 and
+    // j + 12 in the lane j; a permutation of the words puts the pixels in
+    // order.
     GX_AVX512 static I Texels(const GXTexel* tex, u32 rem)
     {
         const u64 words = rem >= 16 ? ~u64(0) : (u64(1) << (4 * rem)) - 1u;
@@ -938,8 +939,8 @@ struct Step16
     using DepthFunc = DepthFunc16;
 };
 
-// A blend factor of both registers of a step (as FactorAvx2): c0 and c1
-// the colour it takes, sa and da the alphas in both halves.
+// A blend factor of both registers of a step (as FactorAvx2): c the colour
+// it takes, sa and da the alphas in both halves of each lane.
 template <class V>
 GX_AVX512 inline void FactorWords(u8 f, const typename V::I (&c)[2], typename V::I sa, typename V::I da,
                                   typename V::I (&out)[2])
