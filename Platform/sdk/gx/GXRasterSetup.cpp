@@ -196,6 +196,11 @@ void SetUpPlanes(const Tri& t, TriPlanes& q)
         adx[k] = f32((q1 * fy2 - q2 * fy1) / area);
         ady[k] = f32((q2 * fx1 - q1 * fx2) / area);
     }
+    // The rows read the planes eight values at a time (DrawTri).
+    for (u32 k = n; k < ((n + 7) & ~7u); k++)
+    {
+        a0[k] = adx[k] = ady[k] = 0.0f;
+    }
     q.fx0 = fx0;
     q.fy0 = fy0;
     q.persp = persp;
@@ -411,6 +416,17 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
     }
 
     Tri& t = NewTri();
+    // The record after next is written soon and is seldom in the cache:
+    // its lines are fetched for writing now, while the vertices of the
+    // triangles in between are worked out.
+    if (sTris.size() + 2 <= sTris.capacity())
+    {
+        const char* const ahead = reinterpret_cast<const char*>(sTris.data() + sTris.size() + 1);
+        for (size_t o = 0; o < offsetof(Tri, pl); o += 64)
+        {
+            __builtin_prefetch(ahead + o, 1, 3);
+        }
+    }
     t.p = &p;
     t.py0 = py0;
     t.py1 = py1;
