@@ -712,8 +712,8 @@ struct Op16
 // bits 0 .. 2 clamp a, b and c, bit 3 drops a (it reads zero) and bit 4
 // the sign, bias and scale (add, no bias, scale 1), which change nothing.
 template <u32 Form>
-GX_TEV_AVX2 void Component16(const __m256i* A, const __m256i* B, const __m256i* C, const __m256i* D, __m256i* R,
-                             const Op16& op)
+GX_TEV_AVX2 __attribute__((always_inline)) inline void Component16(const __m256i* A, const __m256i* B, const __m256i* C,
+                                                                   const __m256i* D, __m256i* R, const Op16& op)
 {
     constexpr bool CA = (Form & 1) != 0, CB = (Form & 2) != 0, CC = (Form & 4) != 0;
     constexpr bool AZero = (Form & GX_TEV_FORM_A_ZERO) != 0, Plain = (Form & GX_TEV_FORM_PLAIN) != 0;
@@ -743,17 +743,33 @@ GX_TEV_AVX2 void Component16(const __m256i* A, const __m256i* B, const __m256i* 
     }
 }
 
-typedef void (*Component16Func)(const __m256i*, const __m256i*, const __m256i*, const __m256i*, __m256i*, const Op16&);
-
-// The components of each form, in the order of the forms.
-template <typename Forms>
-struct Component16Table;
-template <u32... Forms>
-struct Component16Table<std::integer_sequence<u32, Forms...>>
+// One component of a stage by its form, each form's arithmetic inlined.
+static_assert(GX_TEV_FORMS == 32);
+GX_TEV_AVX2 __attribute__((always_inline)) inline void ComponentOfForm16(u8 form, const __m256i (*f)[2], const u8* in,
+                                                                         __m256i* R, const Op16& op)
 {
-    static constexpr Component16Func fn[sizeof...(Forms)] = {Component16<Forms>...};
-};
-using Component16Of = Component16Table<std::make_integer_sequence<u32, GX_TEV_FORMS>>;
+    const __m256i *A = f[in[0]], *B = f[in[1]], *C = f[in[2]], *D = f[in[3]];
+    switch (form & 31)
+    {
+#define GX_TEV_FORM_CASE(F)                                                                                            \
+    case F:                                                                                                            \
+        Component16<F>(A, B, C, D, R, op);                                                                             \
+        return;
+#define GX_TEV_FORM_CASES4(F)                                                                                          \
+    GX_TEV_FORM_CASE(F) GX_TEV_FORM_CASE(F + 1) GX_TEV_FORM_CASE(F + 2) GX_TEV_FORM_CASE(F + 3)
+        GX_TEV_FORM_CASES4(0)
+        GX_TEV_FORM_CASES4(4)
+        GX_TEV_FORM_CASES4(8)
+        GX_TEV_FORM_CASES4(12)
+        GX_TEV_FORM_CASES4(16)
+        GX_TEV_FORM_CASES4(20)
+        GX_TEV_FORM_CASES4(24)
+        GX_TEV_FORM_CASES4(28)
+#undef GX_TEV_FORM_CASES4
+#undef GX_TEV_FORM_CASE
+    }
+    __builtin_unreachable();
+}
 
 GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, const GXTexel* const* ras,
                                 GXTexel* out)
@@ -831,7 +847,7 @@ GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* 
         for (u32 c = 0; c < 4; c++)
         {
             const u8* in = st.entry[c];
-            Component16Of::fn[st.form[c]](f[in[0]], f[in[1]], f[in[2]], f[in[3]], res[c], ops[c < 3 ? 0 : 1]);
+            ComponentOfForm16(st.form[c], f, in, res[c], ops[c < 3 ? 0 : 1]);
         }
         for (u32 h = 0; h < 2; h++)
         {
@@ -935,10 +951,11 @@ struct Op32
     __m128i ls, sh;
 };
 
-// Component16 in one register of 32 lanes.
+// Component16 in one register of 32 lanes, inlined into the run.
 template <u32 Form>
-GX_TEV_AVX512 void Component32(const __m512i* A, const __m512i* B, const __m512i* C, const __m512i* D, __m512i* R,
-                               const Op32& op)
+GX_TEV_AVX512 __attribute__((always_inline)) inline __m512i Component32(const __m512i* A, const __m512i* B,
+                                                                        const __m512i* C, const __m512i* D,
+                                                                        const Op32& op)
 {
     constexpr bool CA = (Form & 1) != 0, CB = (Form & 2) != 0, CC = (Form & 4) != 0;
     constexpr bool AZero = (Form & GX_TEV_FORM_A_ZERO) != 0, Plain = (Form & GX_TEV_FORM_PLAIN) != 0;
@@ -962,19 +979,36 @@ GX_TEV_AVX512 void Component32(const __m512i* A, const __m512i* B, const __m512i
         const __m512i sl = _mm512_sub_epi16(_mm512_xor_si512(l, op.neg), op.neg);
         v = _mm512_sra_epi16(_mm512_sll_epi16(_mm512_add_epi16(_mm512_add_epi16(*D, sl), op.bias), op.ls), op.sh);
     }
-    *R = _mm512_min_epi16(_mm512_max_epi16(v, op.lo), op.hi);
+    return _mm512_min_epi16(_mm512_max_epi16(v, op.lo), op.hi);
 }
 
-typedef void (*Component32Func)(const __m512i*, const __m512i*, const __m512i*, const __m512i*, __m512i*, const Op32&);
-
-template <typename Forms>
-struct Component32Table;
-template <u32... Forms>
-struct Component32Table<std::integer_sequence<u32, Forms...>>
+// One component of a stage by its form: a jump to the form's arithmetic,
+// each inlined (no call, the constants kept in their registers).
+static_assert(GX_TEV_FORMS == 32);
+GX_TEV_AVX512 __attribute__((always_inline)) inline __m512i ComponentOfForm(u8 form, const __m512i* f, const u8* in,
+                                                                            const Op32& op)
 {
-    static constexpr Component32Func fn[sizeof...(Forms)] = {Component32<Forms>...};
-};
-using Component32Of = Component32Table<std::make_integer_sequence<u32, GX_TEV_FORMS>>;
+    const __m512i *A = &f[in[0]], *B = &f[in[1]], *C = &f[in[2]], *D = &f[in[3]];
+    switch (form & 31)
+    {
+#define GX_TEV_FORM_CASE(F)                                                                                            \
+    case F:                                                                                                            \
+        return Component32<F>(A, B, C, D, op);
+#define GX_TEV_FORM_CASES4(F)                                                                                          \
+    GX_TEV_FORM_CASE(F) GX_TEV_FORM_CASE(F + 1) GX_TEV_FORM_CASE(F + 2) GX_TEV_FORM_CASE(F + 3)
+        GX_TEV_FORM_CASES4(0)
+        GX_TEV_FORM_CASES4(4)
+        GX_TEV_FORM_CASES4(8)
+        GX_TEV_FORM_CASES4(12)
+        GX_TEV_FORM_CASES4(16)
+        GX_TEV_FORM_CASES4(20)
+        GX_TEV_FORM_CASES4(24)
+        GX_TEV_FORM_CASES4(28)
+#undef GX_TEV_FORM_CASES4
+#undef GX_TEV_FORM_CASE
+    }
+    __builtin_unreachable();
+}
 
 GX_TEV_AVX512 void TevRunSpanAvx512(const GXTevProgram& prog, u32 n, const GXTexel* const* tex,
                                     const GXTexel* const* ras, GXTexel* out)
@@ -1051,7 +1085,7 @@ GX_TEV_AVX512 void TevRunSpanAvx512(const GXTevProgram& prog, u32 n, const GXTex
         for (u32 c = 0; c < 4; c++)
         {
             const u8* in = st.entry[c];
-            Component32Of::fn[st.form[c]](&f[in[0]], &f[in[1]], &f[in[2]], &f[in[3]], &res[c], ops[c < 3 ? 0 : 1]);
+            res[c] = ComponentOfForm(st.form[c], f, in, ops[c < 3 ? 0 : 1]);
         }
         f[st.colorOut * 4 + 0] = res[0];
         f[st.colorOut * 4 + 1] = res[1];
