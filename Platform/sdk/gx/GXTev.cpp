@@ -900,28 +900,30 @@ GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* 
 // AVX2 form.
 #define GX_TEV_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq")))
 
-// Where the words of four texel registers packed two by two (a register's
-// lane L holding texel L and texel 4 + L of eight) lie: per output word, r
-// and g (or b and a) of sixteen texels, eight from each of two registers.
+// The channels of 32 texels (n of them given, the rest zero) into four
+// entries of the 16-bit register file. Texels q * 4 .. q * 4 + 3 load as
+// register q; the registers of the even fours packed two by two hold in
+// lane L, as double words, the (r, g) and (b, a) pairs of texels L and
+// 8 + L (16 + L and 24 + L for the second pair). Gathered so that lane L
+// holds the pairs of texels 8 L .. 8 L + 3 (the odd fours: 8 L + 4 ..
+// 8 L + 7), the words of each channel are split off and packed lane by
+// lane into the run's order.
 struct Split32Index
 {
-    alignas(64) u16 rg[32];
-    alignas(64) u16 ba[32];
+    alignas(64) u32 rg[16];
+    alignas(64) u32 ba[16];
     Split32Index()
     {
-        for (u32 o = 0; o < 32; o++)
+        for (u32 o = 0; o < 16; o++)
         {
-            const u32 c = o < 16 ? 0 : 1, t = o & 15;
-            const u32 at = (t >= 8 ? 32 : 0) + 8 * (t & 3) + 4 * ((t >> 2) & 1);
-            rg[o] = u16(at + c);
-            ba[o] = u16(at + c + 2);
+            const u32 lane = o / 4, j = o % 4;
+            rg[o] = (lane >= 2 ? 16 : 0) + 4 * j + 2 * (lane & 1);
+            ba[o] = rg[o] + 1;
         }
     }
 };
 const Split32Index kSplit32;
 
-// The channels of 32 texels (n of them given, the rest zero) into four
-// entries of the 16-bit register file.
 GX_TEV_AVX512 inline void SplitTexels32(const GXTexel* t, u32 n, __m512i* r, __m512i* g, __m512i* b, __m512i* a)
 {
     const s32* const w = reinterpret_cast<const s32*>(t);
@@ -934,15 +936,16 @@ GX_TEV_AVX512 inline void SplitTexels32(const GXTexel* t, u32 n, __m512i* r, __m
     {
         v[q] = _mm512_maskz_loadu_epi32(__mmask16(words[q / 4] >> (16 * (q % 4))), w + 16 * q);
     }
-    const __m512i rg = _mm512_load_si512(kSplit32.rg), ba = _mm512_load_si512(kSplit32.ba);
-    const __m512i w0 = _mm512_packs_epi32(v[0], v[1]), w1 = _mm512_packs_epi32(v[2], v[3]);
-    const __m512i w2 = _mm512_packs_epi32(v[4], v[5]), w3 = _mm512_packs_epi32(v[6], v[7]);
-    const __m512i rg01 = _mm512_permutex2var_epi16(w0, rg, w1), ba01 = _mm512_permutex2var_epi16(w0, ba, w1);
-    const __m512i rg23 = _mm512_permutex2var_epi16(w2, rg, w3), ba23 = _mm512_permutex2var_epi16(w2, ba, w3);
-    *r = _mm512_shuffle_i64x2(rg01, rg23, 0x44);
-    *g = _mm512_shuffle_i64x2(rg01, rg23, 0xEE);
-    *b = _mm512_shuffle_i64x2(ba01, ba23, 0x44);
-    *a = _mm512_shuffle_i64x2(ba01, ba23, 0xEE);
+    const __m512i rgAt = _mm512_load_si512(kSplit32.rg), baAt = _mm512_load_si512(kSplit32.ba);
+    const __m512i e0 = _mm512_packs_epi32(v[0], v[2]), e1 = _mm512_packs_epi32(v[4], v[6]);
+    const __m512i o0 = _mm512_packs_epi32(v[1], v[3]), o1 = _mm512_packs_epi32(v[5], v[7]);
+    const __m512i rgLo = _mm512_permutex2var_epi32(e0, rgAt, e1), baLo = _mm512_permutex2var_epi32(e0, baAt, e1);
+    const __m512i rgHi = _mm512_permutex2var_epi32(o0, rgAt, o1), baHi = _mm512_permutex2var_epi32(o0, baAt, o1);
+    const __m512i low = _mm512_set1_epi32(0xFFFF);
+    *r = _mm512_packus_epi32(_mm512_and_si512(rgLo, low), _mm512_and_si512(rgHi, low));
+    *g = _mm512_packus_epi32(_mm512_srli_epi32(rgLo, 16), _mm512_srli_epi32(rgHi, 16));
+    *b = _mm512_packus_epi32(_mm512_and_si512(baLo, low), _mm512_and_si512(baHi, low));
+    *a = _mm512_packus_epi32(_mm512_srli_epi32(baLo, 16), _mm512_srli_epi32(baHi, 16));
 }
 
 struct Op32
@@ -1016,19 +1019,44 @@ GX_TEV_AVX512 void TevRunSpanAvx512(const GXTevProgram& prog, u32 n, const GXTex
     // The entries a stage reads are put in first: the registers and the
     // constants here, the texture, colour and konst entries by the stages
     // that read them (not cleared first: that costs as much as a stage).
+    // Only the groups of four entries that some stage reads are put in
+    // (bit e / 4 of groups), and PREV, which the run ends with.
     __m512i f[40];
-#pragma GCC unroll 16
-    for (u32 r = 0; r < 16; r++)
+    u32 groups = 1;
+    for (u32 i = 0; i < prog.numStages; i++)
     {
-        f[r] = _mm512_set1_epi16(prog.initReg[r / 4][r % 4]);
+        const u8* const e = prog.stage[i].entry[0];
+#pragma GCC unroll 16
+        for (u32 k = 0; k < 16; k++)
+        {
+            groups |= 1u << (e[k] >> 2);
+        }
+    }
+#pragma GCC unroll 4
+    for (u32 g = 0; g < 4; g++)
+    {
+        if ((groups & (1u << g)) != 0)
+        {
+#pragma GCC unroll 4
+            for (u32 c = 0; c < 4; c++)
+            {
+                f[4 * g + c] = _mm512_set1_epi16(prog.initReg[g][c]);
+            }
+        }
     }
     const __m512i k255 = _mm512_set1_epi16(255), k128 = _mm512_set1_epi16(128), zero = _mm512_setzero_si512();
-#pragma GCC unroll 4
-    for (u32 c = 0; c < 4; c++)
+    const __m512i konstant[3] = {k255, k128, zero};
+#pragma GCC unroll 3
+    for (u32 g = 0; g < 3; g++)
     {
-        f[24 + c] = k255;
-        f[28 + c] = k128;
-        f[32 + c] = zero;
+        if ((groups & (1u << (6 + g))) != 0)
+        {
+#pragma GCC unroll 4
+            for (u32 c = 0; c < 4; c++)
+            {
+                f[24 + 4 * g + c] = konstant[g];
+            }
+        }
     }
     bool rasSet = false;
     const GXTexel* rasIn = nullptr;
@@ -1092,35 +1120,21 @@ GX_TEV_AVX512 void TevRunSpanAvx512(const GXTevProgram& prog, u32 n, const GXTex
         f[st.colorOut * 4 + 2] = res[2];
         f[st.alphaOut * 4 + 3] = res[3];
     }
-    // PREV clamped to 0 .. 255, back to texels: per sixteen of them the
-    // channels' 4 x 4 transposes (a lane a texel), then the lanes' own.
-    __m512i ch[4];
-    for (u32 c = 0; c < 4; c++)
-    {
-        ch[c] = _mm512_min_epi16(_mm512_max_epi16(f[c], zero), k255);
-    }
+    // PREV clamped to 0 .. 255 (the packs saturate) and back to texels: the
+    // channels packed to bytes and interleaved into each pixel's four (lane
+    // L of the first holding pixels 8 L .. 8 L + 3, of the second the next
+    // four), widened four pixels to a register.
+    const __m512i rb = _mm512_packus_epi16(f[0], f[2]), ga = _mm512_packus_epi16(f[1], f[3]);
+    const __m512i rg = _mm512_unpacklo_epi8(rb, ga), ba = _mm512_unpackhi_epi8(rb, ga);
+    alignas(64) u8 px[2][64];
+    _mm512_store_si512(px[0], _mm512_unpacklo_epi16(rg, ba));
+    _mm512_store_si512(px[1], _mm512_unpackhi_epi16(rg, ba));
     s32* const w = reinterpret_cast<s32*>(out);
-    for (u32 h = 0; h < 2 && 16 * h < n; h++)
+    for (u32 g = 0; 4 * g < n; g++)
     {
-        __m512i d[4];
-        for (u32 c = 0; c < 4; c++)
-        {
-            d[c] = _mm512_cvtepi16_epi32(h == 0 ? _mm512_castsi512_si256(ch[c]) : _mm512_extracti64x4_epi64(ch[c], 1));
-        }
-        const __m512i t0 = _mm512_unpacklo_epi32(d[0], d[1]), t1 = _mm512_unpackhi_epi32(d[0], d[1]);
-        const __m512i t2 = _mm512_unpacklo_epi32(d[2], d[3]), t3 = _mm512_unpackhi_epi32(d[2], d[3]);
-        const __m512i o0 = _mm512_unpacklo_epi64(t0, t2), o1 = _mm512_unpackhi_epi64(t0, t2);
-        const __m512i o2 = _mm512_unpacklo_epi64(t1, t3), o3 = _mm512_unpackhi_epi64(t1, t3);
-        const __m512i p01 = _mm512_shuffle_i64x2(o0, o1, 0x88), p23 = _mm512_shuffle_i64x2(o2, o3, 0x88);
-        const __m512i q01 = _mm512_shuffle_i64x2(o0, o1, 0xDD), q23 = _mm512_shuffle_i64x2(o2, o3, 0xDD);
-        const __m512i q[4] = {_mm512_shuffle_i64x2(p01, p23, 0x88), _mm512_shuffle_i64x2(q01, q23, 0x88),
-                              _mm512_shuffle_i64x2(p01, p23, 0xDD), _mm512_shuffle_i64x2(q01, q23, 0xDD)};
-        for (u32 k = 0; k < 4; k++)
-        {
-            const u32 at = 16 * h + 4 * k;
-            const u32 valid = n > at ? (n - at < 4 ? n - at : 4) : 0;
-            _mm512_mask_storeu_epi32(w + 4 * at, __mmask16((1u << (4 * valid)) - 1u), q[k]);
-        }
+        const __m128i p = _mm_load_si128(reinterpret_cast<const __m128i*>(px[g & 1] + 16 * (g >> 1)));
+        const u32 valid = n - 4 * g < 4 ? n - 4 * g : 4;
+        _mm512_mask_storeu_epi32(w + 16 * g, __mmask16((1u << (4 * valid)) - 1u), _mm512_cvtepu8_epi32(p));
     }
 }
 #undef GX_TEV_AVX512
