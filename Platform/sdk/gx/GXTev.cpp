@@ -661,15 +661,23 @@ namespace
 // the registers' signed range of +/- 2^10.
 #define GX_TEV_AVX2 __attribute__((target("avx2")))
 
-// Eight texels' channels as four registers of eight 32-bit lanes.
-GX_TEV_AVX2 inline void TexelChannels8(const GXTexel* t, __m256i ch[4])
+// Eight texels' channels as four registers of eight 32-bit lanes, the
+// texels from the run's texel first on (n of the run in all): those past
+// n read as zeros.
+GX_TEV_AVX2 inline void TexelChannels8(const GXTexel* t, u32 first, u32 n, __m256i ch[4])
 {
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    const __m256i* const v = reinterpret_cast<const __m256i*>(t);
-    const __m256i v0 = _mm256_loadu_si256(v + 0), v1 = _mm256_loadu_si256(v + 1);
-    const __m256i v2 = _mm256_loadu_si256(v + 2), v3 = _mm256_loadu_si256(v + 3);
-    const __m256i a = _mm256_unpacklo_epi32(v0, v1), b = _mm256_unpackhi_epi32(v0, v1);
-    const __m256i c = _mm256_unpacklo_epi32(v2, v3), d = _mm256_unpackhi_epi32(v2, v3);
+    const __m256i lane = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    const s32* const w = reinterpret_cast<const s32*>(t + first);
+    __m256i v[4];
+    for (u32 q = 0; q < 4; q++)
+    {
+        // Texels first + 2 q and first + 2 q + 1.
+        const __m256i in = _mm256_cmpgt_epi32(_mm256_set1_epi32(s32(n) - s32(first + 2 * q)), lane);
+        v[q] = _mm256_maskload_epi32(w + 8 * q, in);
+    }
+    const __m256i a = _mm256_unpacklo_epi32(v[0], v[1]), b = _mm256_unpackhi_epi32(v[0], v[1]);
+    const __m256i c = _mm256_unpacklo_epi32(v[2], v[3]), d = _mm256_unpackhi_epi32(v[2], v[3]);
     ch[0] = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(a, c), order);
     ch[1] = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(a, c), order);
     ch[2] = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(b, d), order);
@@ -680,19 +688,12 @@ GX_TEV_AVX2 inline void TexelChannels8(const GXTexel* t, __m256i ch[4])
 // entries of the 16-bit register file.
 GX_TEV_AVX2 inline void SplitTexels16(const GXTexel* t, u32 n, __m256i* r, __m256i* g, __m256i* b, __m256i* a)
 {
-    alignas(32) GXTexel part[GX_TEV_SPAN];
-    if (n < GX_TEV_SPAN)
-    {
-        std::memset(part, 0, sizeof(part));
-        std::memcpy(part, t, n * sizeof(GXTexel));
-        t = part;
-    }
     __m256i* const dst[4] = {r, g, b, a};
     for (u32 h = 0; h < 2; h++)
     {
         __m256i lo[4], hi[4];
-        TexelChannels8(t + 16 * h, lo);
-        TexelChannels8(t + 16 * h + 8, hi);
+        TexelChannels8(t, 16 * h, n, lo);
+        TexelChannels8(t, 16 * h + 8, n, hi);
         for (u32 c = 0; c < 4; c++)
         {
             dst[c][h] = _mm256_permute4x64_epi64(_mm256_packs_epi32(lo[c], hi[c]), 0xD8);
@@ -776,22 +777,42 @@ GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* 
 {
     // The register file of GXTevRunFullBody, two registers of sixteen
     // lanes per entry.
+    // The registers and constants are put in where some stage reads their
+    // group of four entries (bit e / 4 of groups), and PREV, which the run
+    // ends with; the texture, colour and konst entries by the stages that
+    // read them.
     __m256i f[40][2];
-    for (u32 r = 0; r < 16; r++)
+    u32 groups = 1;
+    for (u32 i = 0; i < prog.numStages; i++)
     {
-        f[r][0] = f[r][1] = _mm256_set1_epi16(prog.initReg[r / 4][r % 4]);
+        const u8* const e = prog.stage[i].entry[0];
+        for (u32 k = 0; k < 16; k++)
+        {
+            groups |= 1u << (e[k] >> 2);
+        }
     }
-    for (u32 r = 16; r < 24; r++)
+    for (u32 g = 0; g < 4; g++)
     {
-        f[r][0] = f[r][1] = _mm256_setzero_si256();
+        if ((groups & (1u << g)) != 0)
+        {
+            for (u32 c = 0; c < 4; c++)
+            {
+                f[4 * g + c][0] = f[4 * g + c][1] = _mm256_set1_epi16(prog.initReg[g][c]);
+            }
+        }
     }
-    for (u32 c = 0; c < 4; c++)
+    const __m256i konstant[3] = {_mm256_set1_epi16(255), _mm256_set1_epi16(128), _mm256_setzero_si256()};
+    for (u32 g = 0; g < 3; g++)
     {
-        f[24 + c][0] = f[24 + c][1] = _mm256_set1_epi16(255);
-        f[28 + c][0] = f[28 + c][1] = _mm256_set1_epi16(128);
-        f[32 + c][0] = f[32 + c][1] = _mm256_setzero_si256();
+        if ((groups & (1u << (6 + g))) != 0)
+        {
+            for (u32 c = 0; c < 4; c++)
+            {
+                f[24 + 4 * g + c][0] = f[24 + 4 * g + c][1] = konstant[g];
+            }
+        }
     }
-    // The colour in entries 20 .. 23: zeros at first.
+    bool rasSet = false;
     const GXTexel* rasIn = nullptr;
     for (u32 i = 0; i < prog.numStages; i++)
     {
@@ -811,7 +832,7 @@ GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* 
         // The rasterised colour stays in the register file from stage to
         // stage (no stage writes there): it is put in when another is read.
         const GXTexel* rc = st.ras >= 0 && st.ras < 2 ? ras[st.ras] : nullptr;
-        if ((st.reads & GX_TEV_READS_RAS) != 0 && rc != rasIn)
+        if ((st.reads & GX_TEV_READS_RAS) != 0 && (rc != rasIn || !rasSet))
         {
             if (rc != nullptr)
             {
@@ -825,6 +846,7 @@ GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* 
                 }
             }
             rasIn = rc;
+            rasSet = true;
         }
         if ((st.reads & GX_TEV_READS_KONST) != 0)
         {
@@ -857,40 +879,28 @@ GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* 
             f[st.alphaOut * 4 + 3][h] = res[3][h];
         }
     }
-    // PREV clamped to 0 .. 255, back to texels.
-    alignas(32) s32 ch[4][GX_TEV_SPAN];
-    const __m256i zero = _mm256_setzero_si256(), k255 = _mm256_set1_epi16(255);
-    for (u32 c = 0; c < 4; c++)
+    // PREV clamped to 0 .. 255 (the packs saturate) and back to texels: the
+    // channels packed to bytes and interleaved into each pixel's four, in
+    // the run's order, then widened two pixels to a register.
+    alignas(32) u32 rgba[GX_TEV_SPAN];
+    for (u32 h = 0; h < 2; h++)
     {
-        for (u32 h = 0; h < 2; h++)
-        {
-            const __m256i v = _mm256_min_epi16(_mm256_max_epi16(f[c][h], zero), k255);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(ch[c] + 16 * h),
-                               _mm256_cvtepi16_epi32(_mm256_castsi256_si128(v)));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(ch[c] + 16 * h + 8),
-                               _mm256_cvtepi16_epi32(_mm256_extracti128_si256(v, 1)));
-        }
+        const __m256i rb = _mm256_packus_epi16(f[0][h], f[2][h]), ga = _mm256_packus_epi16(f[1][h], f[3][h]);
+        const __m256i rg = _mm256_unpacklo_epi8(rb, ga), ba = _mm256_unpackhi_epi8(rb, ga);
+        // Lane L: pixels 8 L .. 8 L + 3 of the half, and the next four.
+        const __m256i lo = _mm256_unpacklo_epi16(rg, ba), hi = _mm256_unpackhi_epi16(rg, ba);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(rgba + 16 * h), _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(rgba + 16 * h + 8), _mm256_permute2x128_si256(lo, hi, 0x31));
     }
     u32 j = 0;
-    for (; j + 4 <= n; j += 4)
+    for (; j + 2 <= n; j += 2)
     {
-        const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(ch[0] + j));
-        const __m128i g = _mm_load_si128(reinterpret_cast<const __m128i*>(ch[1] + j));
-        const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(ch[2] + j));
-        const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(ch[3] + j));
-        const __m128i rg01 = _mm_unpacklo_epi32(r, g), rg23 = _mm_unpackhi_epi32(r, g);
-        const __m128i ba01 = _mm_unpacklo_epi32(b, a), ba23 = _mm_unpackhi_epi32(b, a);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_unpacklo_epi64(rg01, ba01));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j + 1), _mm_unpackhi_epi64(rg01, ba01));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j + 2), _mm_unpacklo_epi64(rg23, ba23));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j + 3), _mm_unpackhi_epi64(rg23, ba23));
+        const __m128i p = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rgba + j));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_cvtepu8_epi32(p));
     }
-    for (; j < n; j++)
+    if (j < n)
     {
-        out[j].r = ch[0][j];
-        out[j].g = ch[1][j];
-        out[j].b = ch[2][j];
-        out[j].a = ch[3][j];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_cvtepu8_epi32(_mm_cvtsi32_si128(s32(rgba[j]))));
     }
 }
 #undef GX_TEV_AVX2
