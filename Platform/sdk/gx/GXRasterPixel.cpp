@@ -402,7 +402,10 @@ constexpr const WalkEdgesFunc* const* kWalkEdges[3] = {kWalkMid<0>, kWalkMid<1>,
     LoadRowPlanes(q, n, planes);
     const f32* const adx = q.adx;
     const s64 bx0 = t.bx0, bx1 = t.bx1;
-    const f64 fx0 = q.fx0, fy0 = q.fy0;
+    // A pixel centre relative to vertex 0: every term is a multiple of
+    // 1/16 well inside 2^30, so f64(x) + 0.5 - fx0 is exact either way
+    // round, and the half is taken off the origin once.
+    const f64 cx0 = 0.5 - q.fx0, cy0 = 0.5 - q.fy0;
     const f64 z0 = q.z0, zdx = q.zdx, zdy = q.zdy;
     const f64 wdx = q.wdx, wdy = q.wdy;
     const bool persp = q.persp;
@@ -426,8 +429,8 @@ constexpr const WalkEdgesFunc* const* kWalkEdges[3] = {kWalkMid<0>, kWalkMid<1>,
                 continue;
             }
             const s64 py = py0 + s64(i);
-            const f64 cx = f64(lo) + 0.5 - fx0;
-            const f64 cy = f64(py) + 0.5 - fy0;
+            const f64 cx = f64(lo) + cx0;
+            const f64 cy = f64(py) + cy0;
             f32 own[kMaxAttr];
             f32* const cur = spanRow != nullptr ? batch[batched].cur : own;
             RowAttrs(planes, cx, cy, cur);
