@@ -12,12 +12,10 @@
 
 #include "GXFrameFile.h"
 #include "GXRasterInternal.h"
+#include "GXSpanLanes.h"
 
 #include <cmath>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include <cstring>
 
 namespace gxraster
 {
@@ -275,41 +273,49 @@ inline bool InScissor(const Pipe& p, s64 x, s64 y)
 
 namespace
 {
-#if defined(__x86_64__)
-const bool kRowAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+// Eight floats, and eight doubles, as vector values: the same operations
+// whichever lanes the processor has (a function's target decides them).
+typedef f32 RowF32x8 __attribute__((vector_size(32)));
+typedef f64 RowF64x8 __attribute__((vector_size(64)));
 
-// cur[k] = f32(a0[k] + adx[k] * cx + ady[k] * cy), four attributes to a
-// register: the same products and sums in the same order as the scalar
-// loop, rounded once to float. cur holds kMaxAttr values, so the last four
-// are stored whole (past n, zeros).
-static_assert(kMaxAttr % 4 == 0);
-__attribute__((target("avx2"))) void RowAttrsAvx2(const f32* a0, const f32* adx, const f32* ady, u32 n, f64 cx, f64 cy,
-                                                  f32* cur)
+// The attribute planes as doubles, eight attributes to a value, for the
+// rows of a triangle: converted once, not once a row.
+constexpr u32 kRowSteps = kMaxAttr / 8;
+static_assert(kMaxAttr % 8 == 0);
+struct RowPlanes
 {
-    const __m256d x = _mm256_set1_pd(cx), y = _mm256_set1_pd(cy);
-    for (u32 k = 0; k < n; k += 4)
+    RowF64x8 a0[kRowSteps], adx[kRowSteps], ady[kRowSteps];
+    u32 steps;
+};
+
+// The planes hold kMaxAttr values each, zeros past n, so the last eight
+// are read whole.
+[[gnu::always_inline]] inline void LoadRowPlanes(const TriPlanes& q, u32 n, RowPlanes& r)
+{
+    r.steps = (n + 7) / 8;
+    for (u32 s = 0; s < r.steps; s++)
     {
-        const __m128i m = _mm_cmpgt_epi32(_mm_set1_epi32(s32(n - k)), _mm_setr_epi32(0, 1, 2, 3));
-        const __m256d a = _mm256_cvtps_pd(_mm_maskload_ps(a0 + k, m));
-        const __m256d b = _mm256_mul_pd(_mm256_cvtps_pd(_mm_maskload_ps(adx + k, m)), x);
-        const __m256d c = _mm256_mul_pd(_mm256_cvtps_pd(_mm_maskload_ps(ady + k, m)), y);
-        _mm_storeu_ps(cur + k, _mm256_cvtpd_ps(_mm256_add_pd(_mm256_add_pd(a, b), c)));
+        RowF32x8 a, b, c;
+        std::memcpy(&a, q.a0 + 8 * s, sizeof(a));
+        std::memcpy(&b, q.adx + 8 * s, sizeof(b));
+        std::memcpy(&c, q.ady + 8 * s, sizeof(c));
+        r.a0[s] = __builtin_convertvector(a, RowF64x8);
+        r.adx[s] = __builtin_convertvector(b, RowF64x8);
+        r.ady[s] = __builtin_convertvector(c, RowF64x8);
     }
 }
-#endif
 
-void RowAttrs(const f32* a0, const f32* adx, const f32* ady, u32 n, f64 cx, f64 cy, f32* cur)
+// cur[k] = f32(a0[k] + adx[k] * cx + ady[k] * cy): the same products and
+// sums in the same order as a loop of one attribute at a time, rounded
+// once to float, eight attributes a step (cur has room for the last
+// eight whole).
+[[gnu::always_inline]] inline void RowAttrs(const RowPlanes& r, f64 cx, f64 cy, f32* cur)
 {
-#if defined(__x86_64__)
-    if (kRowAvx2)
+    for (u32 s = 0; s < r.steps; s++)
     {
-        RowAttrsAvx2(a0, adx, ady, n, cx, cy, cur);
-        return;
-    }
-#endif
-    for (u32 k = 0; k < n; k++)
-    {
-        cur[k] = f32(a0[k] + adx[k] * cx + ady[k] * cy);
+        const RowF64x8 v = r.a0[s] + r.adx[s] * cx + r.ady[s] * cy;
+        const RowF32x8 o = __builtin_convertvector(v, RowF32x8);
+        std::memcpy(cur + 8 * s, &o, sizeof(o));
     }
 }
 
@@ -385,23 +391,21 @@ constexpr WalkEdgesFunc kWalkLast[3] = {WalkEdges<S0, S1, 0>, WalkEdges<S0, S1, 
 template <u8 S0>
 constexpr const WalkEdgesFunc* kWalkMid[3] = {kWalkLast<S0, 0>, kWalkLast<S0, 1>, kWalkLast<S0, 2>};
 constexpr const WalkEdgesFunc* const* kWalkEdges[3] = {kWalkMid<0>, kWalkMid<1>, kWalkMid<2>};
-} // namespace
 
-// Draws the rows [rowBegin, rowEnd) of a recorded triangle; every row
-// starts from the attribute planes, so no row depends on another and a row
-// gives the same bytes whichever band or thread draws it.
-void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
+// The rows of DrawTri, inlined into a form for each width of lanes.
+[[gnu::always_inline]] inline void DrawTriRows(Tri& t, const TriPlanes& q, s64 rowBegin, s64 rowEnd, Counters& k)
 {
-    TriPlanes scratch;
-    const TriPlanes& q = EnsureSetUp(t, scratch);
     const Pipe& p = *t.p;
     const TriSamplers& ts = q.ts;
     const u32 n = p.numAttr;
-    const f32* const a0 = q.a0;
+    RowPlanes planes;
+    LoadRowPlanes(q, n, planes);
     const f32* const adx = q.adx;
-    const f32* const ady = q.ady;
     const s64 bx0 = t.bx0, bx1 = t.bx1;
-    const f64 fx0 = q.fx0, fy0 = q.fy0;
+    // A pixel centre relative to vertex 0: every term is a multiple of
+    // 1/16 well inside 2^30, so f64(x) + 0.5 - fx0 is exact either way
+    // round, and the half is taken off the origin once.
+    const f64 cx0 = 0.5 - q.fx0, cy0 = 0.5 - q.fy0;
     const f64 z0 = q.z0, zdx = q.zdx, zdy = q.zdy;
     const f64 wdx = q.wdx, wdy = q.wdy;
     const bool persp = q.persp;
@@ -425,11 +429,11 @@ void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
                 continue;
             }
             const s64 py = py0 + s64(i);
-            const f64 cx = f64(lo) + 0.5 - fx0;
-            const f64 cy = f64(py) + 0.5 - fy0;
+            const f64 cx = f64(lo) + cx0;
+            const f64 cy = f64(py) + cy0;
             f32 own[kMaxAttr];
             f32* const cur = spanRow != nullptr ? batch[batched].cur : own;
-            RowAttrs(a0, adx, ady, n, cx, cy, cur);
+            RowAttrs(planes, cx, cy, cur);
             f64 z = z0 + zdx * cx + zdy * cy;
             const u32 row = u32(py) * GX_EFB_WIDTH;
             if (spanRow != nullptr)
@@ -482,6 +486,48 @@ void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
     {
         spanRow(p, ts, batch, batched, adx, zdx, wdx, q.iwConst, k);
     }
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq"))) void DrawTriAvx512(Tri& t, const TriPlanes& q,
+                                                                                      s64 rowBegin, s64 rowEnd,
+                                                                                      Counters& k)
+{
+    DrawTriRows(t, q, rowBegin, rowEnd, k);
+}
+
+__attribute__((target("avx2"))) void DrawTriAvx2(Tri& t, const TriPlanes& q, s64 rowBegin, s64 rowEnd, Counters& k)
+{
+    DrawTriRows(t, q, rowBegin, rowEnd, k);
+}
+#endif
+
+void DrawTriPlain(Tri& t, const TriPlanes& q, s64 rowBegin, s64 rowEnd, Counters& k)
+{
+    DrawTriRows(t, q, rowBegin, rowEnd, k);
+}
+} // namespace
+
+// Draws the rows [rowBegin, rowEnd) of a recorded triangle; every row
+// starts from the attribute planes, so no row depends on another and a row
+// gives the same bytes whichever band or thread draws it.
+void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
+{
+    TriPlanes scratch;
+    const TriPlanes& q = EnsureSetUp(t, scratch);
+#if defined(__x86_64__)
+    if (gGXLanesLevel >= 2)
+    {
+        DrawTriAvx512(t, q, rowBegin, rowEnd, k);
+        return;
+    }
+    if (gGXLanesLevel >= 1)
+    {
+        DrawTriAvx2(t, q, rowBegin, rowEnd, k);
+        return;
+    }
+#endif
+    DrawTriPlain(t, q, rowBegin, rowEnd, k);
 }
 } // namespace gxraster
 

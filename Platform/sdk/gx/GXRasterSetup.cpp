@@ -9,6 +9,7 @@
 #endif
 
 #include "GXRasterInternal.h"
+#include "GXSpanLanes.h"
 
 #include <cmath>
 #include <cstddef>
@@ -164,10 +165,18 @@ void ClipToGuard(const GXRasterVertex& a, const GXRasterVertex& b, const GXRaste
     }
 }
 
+// Eight floats, eight doubles and eight lane numbers as vector values:
+// the same operations whichever lanes the processor has (the function's
+// target decides them).
+typedef f32 PlaneF32x8 __attribute__((vector_size(32)));
+typedef f64 PlaneF64x8 __attribute__((vector_size(64)));
+typedef s32 PlaneS32x8 __attribute__((vector_size(32)));
+
 // The attribute, depth and 1/w planes of a recorded triangle, its
 // samplers' filters and its row loop: pure functions of its vertices and
 // state, worked out once by whichever thread draws the triangle first.
-void SetUpPlanes(const Tri& t, TriPlanes& q)
+// Inlined into a form for each width of lanes.
+[[gnu::always_inline]] inline void SetUpPlanesOf(const Tri& t, TriPlanes& q)
 {
     const Pipe& p = *t.p;
     const u32 stride = 4 + p.numAttr;
@@ -179,22 +188,39 @@ void SetUpPlanes(const Tri& t, TriPlanes& q)
     const f64 area = fx1 * fy2 - fx2 * fy1;
     const bool persp = v[0][3] != v[1][3] || v[0][3] != v[2][3];
     const u32 n = p.numAttr;
-    f32* const a0 = q.a0;
-    f32* const adx = q.adx;
-    f32* const ady = q.ady;
     f64 w[3];
     for (int i = 0; i < 3; i++)
     {
         w[i] = persp ? f64(v[i][3]) : 1.0;
     }
-    for (u32 k = 0; k < n; k++)
+    // Eight attributes a step, as one at a time would: q0 = a0 w0, qi =
+    // ai wi - q0, the steps (q1 fy2 - q2 fy1) / area and (q2 fx1 - q1 fx2)
+    // / area. The lanes past n read as zeros (the rows read the planes
+    // eight values at a time, see DrawTri); the corners are followed by
+    // zeros as far as the last step reads (RasterTriangle).
+    const PlaneS32x8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (u32 k = 0; k < n; k += 8)
     {
-        const f64 q0 = v[0][4 + k] * w[0];
-        const f64 q1 = v[1][4 + k] * w[1] - q0;
-        const f64 q2 = v[2][4 + k] * w[2] - q0;
-        a0[k] = f32(q0);
-        adx[k] = f32((q1 * fy2 - q2 * fy1) / area);
-        ady[k] = f32((q2 * fx1 - q1 * fx2) / area);
+        const PlaneS32x8 in = (lane + s32(k)) < s32(n);
+        PlaneF64x8 a[3];
+        for (int i = 0; i < 3; i++)
+        {
+            PlaneS32x8 bits;
+            std::memcpy(&bits, v[i] + 4 + k, sizeof(bits));
+            bits &= in;
+            PlaneF32x8 x;
+            std::memcpy(&x, &bits, sizeof(x));
+            a[i] = __builtin_convertvector(x, PlaneF64x8);
+        }
+        const PlaneF64x8 q0 = a[0] * w[0];
+        const PlaneF64x8 q1 = a[1] * w[1] - q0;
+        const PlaneF64x8 q2 = a[2] * w[2] - q0;
+        const PlaneF32x8 o0 = __builtin_convertvector(q0, PlaneF32x8);
+        const PlaneF32x8 ox = __builtin_convertvector((q1 * fy2 - q2 * fy1) / area, PlaneF32x8);
+        const PlaneF32x8 oy = __builtin_convertvector((q2 * fx1 - q1 * fx2) / area, PlaneF32x8);
+        std::memcpy(q.a0 + k, &o0, sizeof(o0));
+        std::memcpy(q.adx + k, &ox, sizeof(ox));
+        std::memcpy(q.ady + k, &oy, sizeof(oy));
     }
     q.fx0 = fx0;
     q.fy0 = fy0;
@@ -248,6 +274,40 @@ void SetUpPlanes(const Tri& t, TriPlanes& q)
     {
         q.spanRow = persp ? PickSpanRow<true>(p.spanKind) : PickSpanRow<false>(p.spanKind);
     }
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq"))) void SetUpPlanesAvx512(const Tri& t, TriPlanes& q)
+{
+    SetUpPlanesOf(t, q);
+}
+
+__attribute__((target("avx2"))) void SetUpPlanesAvx2(const Tri& t, TriPlanes& q)
+{
+    SetUpPlanesOf(t, q);
+}
+#endif
+
+void SetUpPlanesPlain(const Tri& t, TriPlanes& q)
+{
+    SetUpPlanesOf(t, q);
+}
+
+void SetUpPlanes(const Tri& t, TriPlanes& q)
+{
+#if defined(__x86_64__)
+    if (gGXLanesLevel >= 2)
+    {
+        SetUpPlanesAvx512(t, q);
+        return;
+    }
+    if (gGXLanesLevel >= 1)
+    {
+        SetUpPlanesAvx2(t, q);
+        return;
+    }
+#endif
+    SetUpPlanesPlain(t, q);
 }
 } // namespace
 
@@ -411,6 +471,17 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
     }
 
     Tri& t = NewTri();
+    // The record after next is written soon and is seldom in the cache:
+    // its lines are fetched for writing now, while the vertices of the
+    // triangles in between are worked out.
+    if (sTris.size() + 2 <= sTris.capacity())
+    {
+        const char* const ahead = reinterpret_cast<const char*>(sTris.data() + sTris.size() + 1);
+        for (size_t o = 0; o < offsetof(Tri, pl); o += 64)
+        {
+            __builtin_prefetch(ahead + o, 1, 3);
+        }
+    }
     t.p = &p;
     t.py0 = py0;
     t.py1 = py1;
@@ -441,6 +512,21 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
     for (int i = 0; i < 3; i++)
     {
         RecordCorner(*v[i], p, t.corner + i * stride);
+    }
+    // Zeros after the last corner up to a multiple of eight attributes,
+    // which the planes read (SetUpPlanes).
+    f32* end = t.corner + 3 * stride;
+    if (3 * stride + 8 <= 3 * kCornerFloats)
+    {
+        static const f32 kZeros[8] = {};
+        std::memcpy(end, kZeros, sizeof(kZeros));
+    }
+    else
+    {
+        for (u32 k = p.numAttr; k % 8 != 0; k++)
+        {
+            *end++ = 0.0f;
+        }
     }
     sPipes.recorded = true;
     sWork += u64(py1 - py0 + 1) * u64(bx1 - bx0 + 1) / 2 * (p.tev.numStages > 1 ? p.tev.numStages : 1);

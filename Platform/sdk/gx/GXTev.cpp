@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -661,15 +660,23 @@ namespace
 // the registers' signed range of +/- 2^10.
 #define GX_TEV_AVX2 __attribute__((target("avx2")))
 
-// Eight texels' channels as four registers of eight 32-bit lanes.
-GX_TEV_AVX2 inline void TexelChannels8(const GXTexel* t, __m256i ch[4])
+// Eight texels' channels as four registers of eight 32-bit lanes, the
+// texels from the run's texel first on (n of the run in all): those past
+// n read as zeros.
+GX_TEV_AVX2 inline void TexelChannels8(const GXTexel* t, u32 first, u32 n, __m256i ch[4])
 {
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    const __m256i* const v = reinterpret_cast<const __m256i*>(t);
-    const __m256i v0 = _mm256_loadu_si256(v + 0), v1 = _mm256_loadu_si256(v + 1);
-    const __m256i v2 = _mm256_loadu_si256(v + 2), v3 = _mm256_loadu_si256(v + 3);
-    const __m256i a = _mm256_unpacklo_epi32(v0, v1), b = _mm256_unpackhi_epi32(v0, v1);
-    const __m256i c = _mm256_unpacklo_epi32(v2, v3), d = _mm256_unpackhi_epi32(v2, v3);
+    const __m256i lane = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    const s32* const w = reinterpret_cast<const s32*>(t + first);
+    __m256i v[4];
+    for (u32 q = 0; q < 4; q++)
+    {
+        // Texels first + 2 q and first + 2 q + 1.
+        const __m256i in = _mm256_cmpgt_epi32(_mm256_set1_epi32(s32(n) - s32(first + 2 * q)), lane);
+        v[q] = _mm256_maskload_epi32(w + 8 * q, in);
+    }
+    const __m256i a = _mm256_unpacklo_epi32(v[0], v[1]), b = _mm256_unpackhi_epi32(v[0], v[1]);
+    const __m256i c = _mm256_unpacklo_epi32(v[2], v[3]), d = _mm256_unpackhi_epi32(v[2], v[3]);
     ch[0] = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(a, c), order);
     ch[1] = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(a, c), order);
     ch[2] = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(b, d), order);
@@ -680,19 +687,12 @@ GX_TEV_AVX2 inline void TexelChannels8(const GXTexel* t, __m256i ch[4])
 // entries of the 16-bit register file.
 GX_TEV_AVX2 inline void SplitTexels16(const GXTexel* t, u32 n, __m256i* r, __m256i* g, __m256i* b, __m256i* a)
 {
-    alignas(32) GXTexel part[GX_TEV_SPAN];
-    if (n < GX_TEV_SPAN)
-    {
-        std::memset(part, 0, sizeof(part));
-        std::memcpy(part, t, n * sizeof(GXTexel));
-        t = part;
-    }
     __m256i* const dst[4] = {r, g, b, a};
     for (u32 h = 0; h < 2; h++)
     {
         __m256i lo[4], hi[4];
-        TexelChannels8(t + 16 * h, lo);
-        TexelChannels8(t + 16 * h + 8, hi);
+        TexelChannels8(t, 16 * h, n, lo);
+        TexelChannels8(t, 16 * h + 8, n, hi);
         for (u32 c = 0; c < 4; c++)
         {
             dst[c][h] = _mm256_permute4x64_epi64(_mm256_packs_epi32(lo[c], hi[c]), 0xD8);
@@ -712,8 +712,8 @@ struct Op16
 // bits 0 .. 2 clamp a, b and c, bit 3 drops a (it reads zero) and bit 4
 // the sign, bias and scale (add, no bias, scale 1), which change nothing.
 template <u32 Form>
-GX_TEV_AVX2 void Component16(const __m256i* A, const __m256i* B, const __m256i* C, const __m256i* D, __m256i* R,
-                             const Op16& op)
+GX_TEV_AVX2 __attribute__((always_inline)) inline void Component16(const __m256i* A, const __m256i* B, const __m256i* C,
+                                                                   const __m256i* D, __m256i* R, const Op16& op)
 {
     constexpr bool CA = (Form & 1) != 0, CB = (Form & 2) != 0, CC = (Form & 4) != 0;
     constexpr bool AZero = (Form & GX_TEV_FORM_A_ZERO) != 0, Plain = (Form & GX_TEV_FORM_PLAIN) != 0;
@@ -743,39 +743,75 @@ GX_TEV_AVX2 void Component16(const __m256i* A, const __m256i* B, const __m256i* 
     }
 }
 
-typedef void (*Component16Func)(const __m256i*, const __m256i*, const __m256i*, const __m256i*, __m256i*, const Op16&);
-
-// The components of each form, in the order of the forms.
-template <typename Forms>
-struct Component16Table;
-template <u32... Forms>
-struct Component16Table<std::integer_sequence<u32, Forms...>>
+// One component of a stage by its form, each form's arithmetic inlined.
+static_assert(GX_TEV_FORMS == 32);
+GX_TEV_AVX2 __attribute__((always_inline)) inline void ComponentOfForm16(u8 form, const __m256i (*f)[2], const u8* in,
+                                                                         __m256i* R, const Op16& op)
 {
-    static constexpr Component16Func fn[sizeof...(Forms)] = {Component16<Forms>...};
-};
-using Component16Of = Component16Table<std::make_integer_sequence<u32, GX_TEV_FORMS>>;
+    const __m256i *A = f[in[0]], *B = f[in[1]], *C = f[in[2]], *D = f[in[3]];
+    switch (form & 31)
+    {
+#define GX_TEV_FORM_CASE(F)                                                                                            \
+    case F:                                                                                                            \
+        Component16<F>(A, B, C, D, R, op);                                                                             \
+        return;
+#define GX_TEV_FORM_CASES4(F)                                                                                          \
+    GX_TEV_FORM_CASE(F) GX_TEV_FORM_CASE(F + 1) GX_TEV_FORM_CASE(F + 2) GX_TEV_FORM_CASE(F + 3)
+        GX_TEV_FORM_CASES4(0)
+        GX_TEV_FORM_CASES4(4)
+        GX_TEV_FORM_CASES4(8)
+        GX_TEV_FORM_CASES4(12)
+        GX_TEV_FORM_CASES4(16)
+        GX_TEV_FORM_CASES4(20)
+        GX_TEV_FORM_CASES4(24)
+        GX_TEV_FORM_CASES4(28)
+#undef GX_TEV_FORM_CASES4
+#undef GX_TEV_FORM_CASE
+    }
+    __builtin_unreachable();
+}
 
 GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, const GXTexel* const* ras,
                                 GXTexel* out)
 {
     // The register file of GXTevRunFullBody, two registers of sixteen
     // lanes per entry.
+    // The registers and constants are put in where some stage reads their
+    // group of four entries (bit e / 4 of groups), and PREV, which the run
+    // ends with; the texture, colour and konst entries by the stages that
+    // read them.
     __m256i f[40][2];
-    for (u32 r = 0; r < 16; r++)
+    u32 groups = 1;
+    for (u32 i = 0; i < prog.numStages; i++)
     {
-        f[r][0] = f[r][1] = _mm256_set1_epi16(prog.initReg[r / 4][r % 4]);
+        const u8* const e = prog.stage[i].entry[0];
+        for (u32 k = 0; k < 16; k++)
+        {
+            groups |= 1u << (e[k] >> 2);
+        }
     }
-    for (u32 r = 16; r < 24; r++)
+    for (u32 g = 0; g < 4; g++)
     {
-        f[r][0] = f[r][1] = _mm256_setzero_si256();
+        if ((groups & (1u << g)) != 0)
+        {
+            for (u32 c = 0; c < 4; c++)
+            {
+                f[4 * g + c][0] = f[4 * g + c][1] = _mm256_set1_epi16(prog.initReg[g][c]);
+            }
+        }
     }
-    for (u32 c = 0; c < 4; c++)
+    const __m256i konstant[3] = {_mm256_set1_epi16(255), _mm256_set1_epi16(128), _mm256_setzero_si256()};
+    for (u32 g = 0; g < 3; g++)
     {
-        f[24 + c][0] = f[24 + c][1] = _mm256_set1_epi16(255);
-        f[28 + c][0] = f[28 + c][1] = _mm256_set1_epi16(128);
-        f[32 + c][0] = f[32 + c][1] = _mm256_setzero_si256();
+        if ((groups & (1u << (6 + g))) != 0)
+        {
+            for (u32 c = 0; c < 4; c++)
+            {
+                f[24 + 4 * g + c][0] = f[24 + 4 * g + c][1] = konstant[g];
+            }
+        }
     }
-    // The colour in entries 20 .. 23: zeros at first.
+    bool rasSet = false;
     const GXTexel* rasIn = nullptr;
     for (u32 i = 0; i < prog.numStages; i++)
     {
@@ -795,7 +831,7 @@ GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* 
         // The rasterised colour stays in the register file from stage to
         // stage (no stage writes there): it is put in when another is read.
         const GXTexel* rc = st.ras >= 0 && st.ras < 2 ? ras[st.ras] : nullptr;
-        if ((st.reads & GX_TEV_READS_RAS) != 0 && rc != rasIn)
+        if ((st.reads & GX_TEV_READS_RAS) != 0 && (rc != rasIn || !rasSet))
         {
             if (rc != nullptr)
             {
@@ -809,6 +845,7 @@ GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* 
                 }
             }
             rasIn = rc;
+            rasSet = true;
         }
         if ((st.reads & GX_TEV_READS_KONST) != 0)
         {
@@ -831,7 +868,7 @@ GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* 
         for (u32 c = 0; c < 4; c++)
         {
             const u8* in = st.entry[c];
-            Component16Of::fn[st.form[c]](f[in[0]], f[in[1]], f[in[2]], f[in[3]], res[c], ops[c < 3 ? 0 : 1]);
+            ComponentOfForm16(st.form[c], f, in, res[c], ops[c < 3 ? 0 : 1]);
         }
         for (u32 h = 0; h < 2; h++)
         {
@@ -841,40 +878,28 @@ GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* 
             f[st.alphaOut * 4 + 3][h] = res[3][h];
         }
     }
-    // PREV clamped to 0 .. 255, back to texels.
-    alignas(32) s32 ch[4][GX_TEV_SPAN];
-    const __m256i zero = _mm256_setzero_si256(), k255 = _mm256_set1_epi16(255);
-    for (u32 c = 0; c < 4; c++)
+    // PREV clamped to 0 .. 255 (the packs saturate) and back to texels: the
+    // channels packed to bytes and interleaved into each pixel's four, in
+    // the run's order, then widened two pixels to a register.
+    alignas(32) u32 rgba[GX_TEV_SPAN];
+    for (u32 h = 0; h < 2; h++)
     {
-        for (u32 h = 0; h < 2; h++)
-        {
-            const __m256i v = _mm256_min_epi16(_mm256_max_epi16(f[c][h], zero), k255);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(ch[c] + 16 * h),
-                               _mm256_cvtepi16_epi32(_mm256_castsi256_si128(v)));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(ch[c] + 16 * h + 8),
-                               _mm256_cvtepi16_epi32(_mm256_extracti128_si256(v, 1)));
-        }
+        const __m256i rb = _mm256_packus_epi16(f[0][h], f[2][h]), ga = _mm256_packus_epi16(f[1][h], f[3][h]);
+        const __m256i rg = _mm256_unpacklo_epi8(rb, ga), ba = _mm256_unpackhi_epi8(rb, ga);
+        // Lane L: pixels 8 L .. 8 L + 3 of the half, and the next four.
+        const __m256i lo = _mm256_unpacklo_epi16(rg, ba), hi = _mm256_unpackhi_epi16(rg, ba);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(rgba + 16 * h), _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(rgba + 16 * h + 8), _mm256_permute2x128_si256(lo, hi, 0x31));
     }
     u32 j = 0;
-    for (; j + 4 <= n; j += 4)
+    for (; j + 2 <= n; j += 2)
     {
-        const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(ch[0] + j));
-        const __m128i g = _mm_load_si128(reinterpret_cast<const __m128i*>(ch[1] + j));
-        const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(ch[2] + j));
-        const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(ch[3] + j));
-        const __m128i rg01 = _mm_unpacklo_epi32(r, g), rg23 = _mm_unpackhi_epi32(r, g);
-        const __m128i ba01 = _mm_unpacklo_epi32(b, a), ba23 = _mm_unpackhi_epi32(b, a);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_unpacklo_epi64(rg01, ba01));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j + 1), _mm_unpackhi_epi64(rg01, ba01));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j + 2), _mm_unpacklo_epi64(rg23, ba23));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j + 3), _mm_unpackhi_epi64(rg23, ba23));
+        const __m128i p = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rgba + j));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_cvtepu8_epi32(p));
     }
-    for (; j < n; j++)
+    if (j < n)
     {
-        out[j].r = ch[0][j];
-        out[j].g = ch[1][j];
-        out[j].b = ch[2][j];
-        out[j].a = ch[3][j];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_cvtepu8_epi32(_mm_cvtsi32_si128(s32(rgba[j]))));
     }
 }
 #undef GX_TEV_AVX2
@@ -884,28 +909,30 @@ GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* 
 // AVX2 form.
 #define GX_TEV_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq")))
 
-// Where the words of four texel registers packed two by two (a register's
-// lane L holding texel L and texel 4 + L of eight) lie: per output word, r
-// and g (or b and a) of sixteen texels, eight from each of two registers.
+// The channels of 32 texels (n of them given, the rest zero) into four
+// entries of the 16-bit register file. Texels q * 4 .. q * 4 + 3 load as
+// register q; the registers of the even fours packed two by two hold in
+// lane L, as double words, the (r, g) and (b, a) pairs of texels L and
+// 8 + L (16 + L and 24 + L for the second pair). Gathered so that lane L
+// holds the pairs of texels 8 L .. 8 L + 3 (the odd fours: 8 L + 4 ..
+// 8 L + 7), the words of each channel are split off and packed lane by
+// lane into the run's order.
 struct Split32Index
 {
-    alignas(64) u16 rg[32];
-    alignas(64) u16 ba[32];
+    alignas(64) u32 rg[16];
+    alignas(64) u32 ba[16];
     Split32Index()
     {
-        for (u32 o = 0; o < 32; o++)
+        for (u32 o = 0; o < 16; o++)
         {
-            const u32 c = o < 16 ? 0 : 1, t = o & 15;
-            const u32 at = (t >= 8 ? 32 : 0) + 8 * (t & 3) + 4 * ((t >> 2) & 1);
-            rg[o] = u16(at + c);
-            ba[o] = u16(at + c + 2);
+            const u32 lane = o / 4, j = o % 4;
+            rg[o] = (lane >= 2 ? 16 : 0) + 4 * j + 2 * (lane & 1);
+            ba[o] = rg[o] + 1;
         }
     }
 };
 const Split32Index kSplit32;
 
-// The channels of 32 texels (n of them given, the rest zero) into four
-// entries of the 16-bit register file.
 GX_TEV_AVX512 inline void SplitTexels32(const GXTexel* t, u32 n, __m512i* r, __m512i* g, __m512i* b, __m512i* a)
 {
     const s32* const w = reinterpret_cast<const s32*>(t);
@@ -918,15 +945,16 @@ GX_TEV_AVX512 inline void SplitTexels32(const GXTexel* t, u32 n, __m512i* r, __m
     {
         v[q] = _mm512_maskz_loadu_epi32(__mmask16(words[q / 4] >> (16 * (q % 4))), w + 16 * q);
     }
-    const __m512i rg = _mm512_load_si512(kSplit32.rg), ba = _mm512_load_si512(kSplit32.ba);
-    const __m512i w0 = _mm512_packs_epi32(v[0], v[1]), w1 = _mm512_packs_epi32(v[2], v[3]);
-    const __m512i w2 = _mm512_packs_epi32(v[4], v[5]), w3 = _mm512_packs_epi32(v[6], v[7]);
-    const __m512i rg01 = _mm512_permutex2var_epi16(w0, rg, w1), ba01 = _mm512_permutex2var_epi16(w0, ba, w1);
-    const __m512i rg23 = _mm512_permutex2var_epi16(w2, rg, w3), ba23 = _mm512_permutex2var_epi16(w2, ba, w3);
-    *r = _mm512_shuffle_i64x2(rg01, rg23, 0x44);
-    *g = _mm512_shuffle_i64x2(rg01, rg23, 0xEE);
-    *b = _mm512_shuffle_i64x2(ba01, ba23, 0x44);
-    *a = _mm512_shuffle_i64x2(ba01, ba23, 0xEE);
+    const __m512i rgAt = _mm512_load_si512(kSplit32.rg), baAt = _mm512_load_si512(kSplit32.ba);
+    const __m512i e0 = _mm512_packs_epi32(v[0], v[2]), e1 = _mm512_packs_epi32(v[4], v[6]);
+    const __m512i o0 = _mm512_packs_epi32(v[1], v[3]), o1 = _mm512_packs_epi32(v[5], v[7]);
+    const __m512i rgLo = _mm512_permutex2var_epi32(e0, rgAt, e1), baLo = _mm512_permutex2var_epi32(e0, baAt, e1);
+    const __m512i rgHi = _mm512_permutex2var_epi32(o0, rgAt, o1), baHi = _mm512_permutex2var_epi32(o0, baAt, o1);
+    const __m512i low = _mm512_set1_epi32(0xFFFF);
+    *r = _mm512_packus_epi32(_mm512_and_si512(rgLo, low), _mm512_and_si512(rgHi, low));
+    *g = _mm512_packus_epi32(_mm512_srli_epi32(rgLo, 16), _mm512_srli_epi32(rgHi, 16));
+    *b = _mm512_packus_epi32(_mm512_and_si512(baLo, low), _mm512_and_si512(baHi, low));
+    *a = _mm512_packus_epi32(_mm512_srli_epi32(baLo, 16), _mm512_srli_epi32(baHi, 16));
 }
 
 struct Op32
@@ -935,10 +963,11 @@ struct Op32
     __m128i ls, sh;
 };
 
-// Component16 in one register of 32 lanes.
+// Component16 in one register of 32 lanes, inlined into the run.
 template <u32 Form>
-GX_TEV_AVX512 void Component32(const __m512i* A, const __m512i* B, const __m512i* C, const __m512i* D, __m512i* R,
-                               const Op32& op)
+GX_TEV_AVX512 __attribute__((always_inline)) inline __m512i Component32(const __m512i* A, const __m512i* B,
+                                                                        const __m512i* C, const __m512i* D,
+                                                                        const Op32& op)
 {
     constexpr bool CA = (Form & 1) != 0, CB = (Form & 2) != 0, CC = (Form & 4) != 0;
     constexpr bool AZero = (Form & GX_TEV_FORM_A_ZERO) != 0, Plain = (Form & GX_TEV_FORM_PLAIN) != 0;
@@ -962,19 +991,36 @@ GX_TEV_AVX512 void Component32(const __m512i* A, const __m512i* B, const __m512i
         const __m512i sl = _mm512_sub_epi16(_mm512_xor_si512(l, op.neg), op.neg);
         v = _mm512_sra_epi16(_mm512_sll_epi16(_mm512_add_epi16(_mm512_add_epi16(*D, sl), op.bias), op.ls), op.sh);
     }
-    *R = _mm512_min_epi16(_mm512_max_epi16(v, op.lo), op.hi);
+    return _mm512_min_epi16(_mm512_max_epi16(v, op.lo), op.hi);
 }
 
-typedef void (*Component32Func)(const __m512i*, const __m512i*, const __m512i*, const __m512i*, __m512i*, const Op32&);
-
-template <typename Forms>
-struct Component32Table;
-template <u32... Forms>
-struct Component32Table<std::integer_sequence<u32, Forms...>>
+// One component of a stage by its form: a jump to the form's arithmetic,
+// each inlined (no call, the constants kept in their registers).
+static_assert(GX_TEV_FORMS == 32);
+GX_TEV_AVX512 __attribute__((always_inline)) inline __m512i ComponentOfForm(u8 form, const __m512i* f, const u8* in,
+                                                                            const Op32& op)
 {
-    static constexpr Component32Func fn[sizeof...(Forms)] = {Component32<Forms>...};
-};
-using Component32Of = Component32Table<std::make_integer_sequence<u32, GX_TEV_FORMS>>;
+    const __m512i *A = &f[in[0]], *B = &f[in[1]], *C = &f[in[2]], *D = &f[in[3]];
+    switch (form & 31)
+    {
+#define GX_TEV_FORM_CASE(F)                                                                                            \
+    case F:                                                                                                            \
+        return Component32<F>(A, B, C, D, op);
+#define GX_TEV_FORM_CASES4(F)                                                                                          \
+    GX_TEV_FORM_CASE(F) GX_TEV_FORM_CASE(F + 1) GX_TEV_FORM_CASE(F + 2) GX_TEV_FORM_CASE(F + 3)
+        GX_TEV_FORM_CASES4(0)
+        GX_TEV_FORM_CASES4(4)
+        GX_TEV_FORM_CASES4(8)
+        GX_TEV_FORM_CASES4(12)
+        GX_TEV_FORM_CASES4(16)
+        GX_TEV_FORM_CASES4(20)
+        GX_TEV_FORM_CASES4(24)
+        GX_TEV_FORM_CASES4(28)
+#undef GX_TEV_FORM_CASES4
+#undef GX_TEV_FORM_CASE
+    }
+    __builtin_unreachable();
+}
 
 GX_TEV_AVX512 void TevRunSpanAvx512(const GXTevProgram& prog, u32 n, const GXTexel* const* tex,
                                     const GXTexel* const* ras, GXTexel* out)
@@ -982,19 +1028,44 @@ GX_TEV_AVX512 void TevRunSpanAvx512(const GXTevProgram& prog, u32 n, const GXTex
     // The entries a stage reads are put in first: the registers and the
     // constants here, the texture, colour and konst entries by the stages
     // that read them (not cleared first: that costs as much as a stage).
+    // Only the groups of four entries that some stage reads are put in
+    // (bit e / 4 of groups), and PREV, which the run ends with.
     __m512i f[40];
-#pragma GCC unroll 16
-    for (u32 r = 0; r < 16; r++)
+    u32 groups = 1;
+    for (u32 i = 0; i < prog.numStages; i++)
     {
-        f[r] = _mm512_set1_epi16(prog.initReg[r / 4][r % 4]);
+        const u8* const e = prog.stage[i].entry[0];
+#pragma GCC unroll 16
+        for (u32 k = 0; k < 16; k++)
+        {
+            groups |= 1u << (e[k] >> 2);
+        }
+    }
+#pragma GCC unroll 4
+    for (u32 g = 0; g < 4; g++)
+    {
+        if ((groups & (1u << g)) != 0)
+        {
+#pragma GCC unroll 4
+            for (u32 c = 0; c < 4; c++)
+            {
+                f[4 * g + c] = _mm512_set1_epi16(prog.initReg[g][c]);
+            }
+        }
     }
     const __m512i k255 = _mm512_set1_epi16(255), k128 = _mm512_set1_epi16(128), zero = _mm512_setzero_si512();
-#pragma GCC unroll 4
-    for (u32 c = 0; c < 4; c++)
+    const __m512i konstant[3] = {k255, k128, zero};
+#pragma GCC unroll 3
+    for (u32 g = 0; g < 3; g++)
     {
-        f[24 + c] = k255;
-        f[28 + c] = k128;
-        f[32 + c] = zero;
+        if ((groups & (1u << (6 + g))) != 0)
+        {
+#pragma GCC unroll 4
+            for (u32 c = 0; c < 4; c++)
+            {
+                f[24 + 4 * g + c] = konstant[g];
+            }
+        }
     }
     bool rasSet = false;
     const GXTexel* rasIn = nullptr;
@@ -1051,42 +1122,28 @@ GX_TEV_AVX512 void TevRunSpanAvx512(const GXTevProgram& prog, u32 n, const GXTex
         for (u32 c = 0; c < 4; c++)
         {
             const u8* in = st.entry[c];
-            Component32Of::fn[st.form[c]](&f[in[0]], &f[in[1]], &f[in[2]], &f[in[3]], &res[c], ops[c < 3 ? 0 : 1]);
+            res[c] = ComponentOfForm(st.form[c], f, in, ops[c < 3 ? 0 : 1]);
         }
         f[st.colorOut * 4 + 0] = res[0];
         f[st.colorOut * 4 + 1] = res[1];
         f[st.colorOut * 4 + 2] = res[2];
         f[st.alphaOut * 4 + 3] = res[3];
     }
-    // PREV clamped to 0 .. 255, back to texels: per sixteen of them the
-    // channels' 4 x 4 transposes (a lane a texel), then the lanes' own.
-    __m512i ch[4];
-    for (u32 c = 0; c < 4; c++)
-    {
-        ch[c] = _mm512_min_epi16(_mm512_max_epi16(f[c], zero), k255);
-    }
+    // PREV clamped to 0 .. 255 (the packs saturate) and back to texels: the
+    // channels packed to bytes and interleaved into each pixel's four (lane
+    // L of the first holding pixels 8 L .. 8 L + 3, of the second the next
+    // four), widened four pixels to a register.
+    const __m512i rb = _mm512_packus_epi16(f[0], f[2]), ga = _mm512_packus_epi16(f[1], f[3]);
+    const __m512i rg = _mm512_unpacklo_epi8(rb, ga), ba = _mm512_unpackhi_epi8(rb, ga);
+    alignas(64) u8 px[2][64];
+    _mm512_store_si512(px[0], _mm512_unpacklo_epi16(rg, ba));
+    _mm512_store_si512(px[1], _mm512_unpackhi_epi16(rg, ba));
     s32* const w = reinterpret_cast<s32*>(out);
-    for (u32 h = 0; h < 2 && 16 * h < n; h++)
+    for (u32 g = 0; 4 * g < n; g++)
     {
-        __m512i d[4];
-        for (u32 c = 0; c < 4; c++)
-        {
-            d[c] = _mm512_cvtepi16_epi32(h == 0 ? _mm512_castsi512_si256(ch[c]) : _mm512_extracti64x4_epi64(ch[c], 1));
-        }
-        const __m512i t0 = _mm512_unpacklo_epi32(d[0], d[1]), t1 = _mm512_unpackhi_epi32(d[0], d[1]);
-        const __m512i t2 = _mm512_unpacklo_epi32(d[2], d[3]), t3 = _mm512_unpackhi_epi32(d[2], d[3]);
-        const __m512i o0 = _mm512_unpacklo_epi64(t0, t2), o1 = _mm512_unpackhi_epi64(t0, t2);
-        const __m512i o2 = _mm512_unpacklo_epi64(t1, t3), o3 = _mm512_unpackhi_epi64(t1, t3);
-        const __m512i p01 = _mm512_shuffle_i64x2(o0, o1, 0x88), p23 = _mm512_shuffle_i64x2(o2, o3, 0x88);
-        const __m512i q01 = _mm512_shuffle_i64x2(o0, o1, 0xDD), q23 = _mm512_shuffle_i64x2(o2, o3, 0xDD);
-        const __m512i q[4] = {_mm512_shuffle_i64x2(p01, p23, 0x88), _mm512_shuffle_i64x2(q01, q23, 0x88),
-                              _mm512_shuffle_i64x2(p01, p23, 0xDD), _mm512_shuffle_i64x2(q01, q23, 0xDD)};
-        for (u32 k = 0; k < 4; k++)
-        {
-            const u32 at = 16 * h + 4 * k;
-            const u32 valid = n > at ? (n - at < 4 ? n - at : 4) : 0;
-            _mm512_mask_storeu_epi32(w + 4 * at, __mmask16((1u << (4 * valid)) - 1u), q[k]);
-        }
+        const __m128i p = _mm_load_si128(reinterpret_cast<const __m128i*>(px[g & 1] + 16 * (g >> 1)));
+        const u32 valid = n - 4 * g < 4 ? n - 4 * g : 4;
+        _mm512_mask_storeu_epi32(w + 16 * g, __mmask16((1u << (4 * valid)) - 1u), _mm512_cvtepu8_epi32(p));
     }
 }
 #undef GX_TEV_AVX512

@@ -8,6 +8,7 @@
 #include "GXRaster.h"
 #include "GXState.h"
 #include "GXRandomDraws.h"
+#include "GXSpanLanes.h"
 #include "GXTestUtil.h"
 #include "HostSettings.h"
 
@@ -68,6 +69,32 @@ TEST_F(GXRecordedTest, RecordedDrawingMatchesTheReferenceAtAnyThreadCount)
             EXPECT_EQ(run.reads, ref.reads) << threads << " threads";
         }
     }
+}
+
+// The row loops and the combiner at every width of lanes the processor
+// has (AVX-512, AVX2) give the plain forms' bytes and counts.
+TEST_F(GXRecordedTest, RecordedDrawingIsTheSameAtEveryLanesWidth)
+{
+    const u32 was = GXLanesSetLevel(0);
+    for (u32 seed : {21u, 22u})
+    {
+        SCOPED_TRACE(seed);
+        GXLanesSetLevel(0);
+        const Drawn plain = DrawRandom(false, 1, seed);
+        for (u32 level = 1; level <= 2; level++)
+        {
+            GXLanesSetLevel(level);
+            if (gGXLanesLevel != level)
+            {
+                break;
+            }
+            const Drawn run = DrawRandom(false, 1, seed);
+            EXPECT_TRUE(run.color == plain.color) << "level " << level;
+            EXPECT_TRUE(run.depth == plain.depth) << "level " << level;
+            EXPECT_EQ(run.metric, plain.metric) << "level " << level;
+        }
+    }
+    GXLanesSetLevel(was);
 }
 
 // A triangle is drawn when something reads the frame buffer, not when it
