@@ -756,15 +756,44 @@ GX_AVX512 inline __mmask8 Mask8(u32 rem)
     return rem >= 8 ? __mmask8(0xFF) : __mmask8((1u << rem) - 1u);
 }
 
+// 1 / x in eight lanes, the quotient the division rounds to. The estimate
+// (relative error below 2^-14) takes two Newton-Raphson steps, y += y (1 -
+// x y), to within one unit in the last place of 1 / x; the residual 1 - x y
+// of such a y is exact in a fused multiply-add, and one more step then
+// rounds to the nearest, ties never arising, except where the mantissa of
+// x is all ones (y may then stop a unit below). Those lanes, and those
+// whose exponent would take a step out of the normal numbers (0, the
+// subnormals, the huge, infinities and NaN), are divided; 0 gives 0.
+GX_AVX512 inline __m512d Reciprocal8(__m512d x, __mmask8 m)
+{
+    const __m512d one = _mm512_set1_pd(1.0);
+    const __m512i bits = _mm512_castpd_si512(x);
+    const __m512i abs = _mm512_and_si512(bits, _mm512_set1_epi64(0x7FFFFFFFFFFFFFFFll));
+    const __m512i frac = _mm512_set1_epi64(0x000FFFFFFFFFFFFFll);
+    // Biased exponents 1 .. 2042: every estimate and step a normal number.
+    __mmask8 fast =
+        _mm512_cmplt_epu64_mask(_mm512_sub_epi64(abs, _mm512_set1_epi64(1ll << 52)), _mm512_set1_epi64(2042ll << 52));
+    fast = _mm512_mask_cmpneq_epi64_mask(fast, _mm512_and_si512(bits, frac), frac);
+    __m512d y = _mm512_rcp14_pd(x);
+    y = _mm512_fmadd_pd(y, _mm512_fnmadd_pd(x, y, one), y);
+    y = _mm512_fmadd_pd(y, _mm512_fnmadd_pd(x, y, one), y);
+    y = _mm512_fmadd_pd(y, _mm512_fnmadd_pd(x, y, one), y);
+    const __mmask8 nonzero = _mm512_mask_cmp_pd_mask(m, x, _mm512_setzero_pd(), _CMP_NEQ_UQ);
+    const __mmask8 slow = __mmask8(nonzero & ~fast);
+    if (slow != 0)
+    {
+        y = _mm512_mask_div_pd(y, slow, one, x);
+    }
+    // NaN is not equal to 0 and keeps its quotient, as in the plain form.
+    return _mm512_maskz_mov_pd(nonzero, y);
+}
+
 GX_AVX512 void ReciprocalAvx512(const f64* iw, u32 n, f64* inv, f32* w)
 {
-    const __m512d one = _mm512_set1_pd(1.0), zero = _mm512_setzero_pd();
     for (u32 j = 0; j < n; j += 8)
     {
         const __mmask8 m = Mask8(n - j);
-        const __m512d x = _mm512_maskz_loadu_pd(m, iw + j);
-        // NaN is not equal to 0 and keeps its quotient, as in the plain form.
-        const __m512d r = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(x, zero, _CMP_NEQ_UQ), _mm512_div_pd(one, x));
+        const __m512d r = Reciprocal8(_mm512_maskz_loadu_pd(m, iw + j), m);
         _mm512_mask_storeu_pd(inv + j, m, r);
         _mm256_mask_storeu_ps(w + j, m, _mm512_cvtpd_ps(r));
     }
