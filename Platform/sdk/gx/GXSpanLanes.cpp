@@ -809,6 +809,33 @@ GX_AVX512 void ScaleAvx512(f32* a, const f32* w, u32 n)
     }
 }
 
+// ReciprocalAvx512 and ScaleAvx512 of count attributes a + k * stride in
+// one pass, sixteen pixels a step.
+GX_AVX512 void ReciprocalScaleAvx512(const f64* iw, u32 n, f64* inv, f32* w, f32* a, u32 count, u32 stride)
+{
+    for (u32 j = 0; j < n; j += 16)
+    {
+        const u32 rem = n - j;
+        const __mmask8 m0 = Mask8(rem), m1 = Mask8(rem > 8 ? rem - 8 : 0);
+        const __m512d r0 = Reciprocal8(_mm512_maskz_loadu_pd(m0, iw + j), m0);
+        _mm512_mask_storeu_pd(inv + j, m0, r0);
+        __m512 ws = _mm512_castps256_ps512(_mm512_cvtpd_ps(r0));
+        if (rem > 8)
+        {
+            const __m512d r1 = Reciprocal8(_mm512_maskz_loadu_pd(m1, iw + j + 8), m1);
+            _mm512_mask_storeu_pd(inv + j + 8, m1, r1);
+            ws = _mm512_insertf32x8(ws, _mm512_cvtpd_ps(r1), 1);
+        }
+        const __mmask16 m = Mask16(rem);
+        _mm512_mask_storeu_ps(w + j, m, ws);
+        for (u32 k = 0; k < count; k++)
+        {
+            f32* const at = a + size_t(k) * stride + j;
+            _mm512_mask_storeu_ps(at, m, _mm512_mul_ps(_mm512_maskz_loadu_ps(m, at), ws));
+        }
+    }
+}
+
 GX_AVX512 void FogLinearAvx512(const f64* ze, const f64* gate, u32 n, f64 start, f64 scale, s32* out)
 {
     const __m512d vs = _mm512_set1_pd(start), vk = _mm512_set1_pd(scale);
@@ -1398,6 +1425,22 @@ void GXLanesScale(f32* a, const f32* w, u32 n)
     for (; j < n; j++)
     {
         a[j] *= w[j];
+    }
+}
+
+void GXLanesReciprocalScale(const f64* iw, u32 n, f64* inv, f32* w, f32* a, u32 count, u32 stride)
+{
+#if GX_LANES_AVX2
+    if (gGXLanesLevel >= 2)
+    {
+        ReciprocalScaleAvx512(iw, n, inv, w, a, count, stride);
+        return;
+    }
+#endif
+    GXLanesReciprocal(iw, n, inv, w);
+    for (u32 k = 0; k < count; k++)
+    {
+        GXLanesScale(a + size_t(k) * stride, w, n);
     }
 }
 

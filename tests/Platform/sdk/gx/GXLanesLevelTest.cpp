@@ -245,6 +245,44 @@ TEST(GXLanesLevel, ReciprocalIsTheQuotientOverEveryKindOfInput)
     }
 }
 
+TEST(GXLanesLevel, ReciprocalScaleAsItsTwoStages)
+{
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<f32> attr(-300.0f, 300.0f);
+    constexpr u32 kStride = GX_SPAN_LANES_MAX + kGuard;
+    for (u32 level = 0; level <= WideLevels().size(); level++)
+    {
+        for (const u32 n : kRuns)
+        {
+            for (const u32 count : {0u, 1u, 2u, 5u})
+            {
+                const std::vector<f64> iw = InverseWs(rng, n);
+                std::vector<f64> inv0(n + kGuard, -1.0), inv1 = inv0;
+                std::vector<f32> w0(n + kGuard, -1.0f), w1 = w0;
+                std::vector<f32> a0(size_t(kStride) * 5);
+                for (f32& v : a0)
+                {
+                    v = attr(rng);
+                }
+                std::vector<f32> a1 = a0;
+                AtLevel(0, [&] {
+                    GXLanesReciprocal(iw.data(), n, inv0.data(), w0.data());
+                    for (u32 k = 0; k < count; k++)
+                    {
+                        GXLanesScale(a0.data() + k * kStride, w0.data(), n);
+                    }
+                });
+                AtLevel(level, [&] {
+                    GXLanesReciprocalScale(iw.data(), n, inv1.data(), w1.data(), a1.data(), count, kStride);
+                });
+                ExpectSameBits(inv0, inv1, level, n, "1/w");
+                ExpectSameBits(w0, w1, level, n, "w");
+                ExpectSameBits(a0, a1, level, n, "scaled attributes");
+            }
+        }
+    }
+}
+
 TEST(GXLanesLevel, EarlyDepthTestAsThePlainForm)
 {
     std::mt19937 rng(11);
