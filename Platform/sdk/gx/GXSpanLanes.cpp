@@ -885,11 +885,15 @@ struct DepthFunc16
     }
 };
 
-GX_AVX512 u32 DepthSpanAvx512(const f64* z, const u32* depth, u32 n, u32 func, u32& first, u32& end, u32* zq,
-                              u32* passOut)
+// The depth compare as one predicate: kDepthPredicate[func] passes where
+// func (1 less, 2 equal, 4 greater) takes the relation of the pixel's depth
+// to the stored one; 3 is the predicate never true, 7 always.
+constexpr int kDepthPredicate[8] = {
+    3, _MM_CMPINT_LT, _MM_CMPINT_EQ, _MM_CMPINT_LE, _MM_CMPINT_NLE, _MM_CMPINT_NE, _MM_CMPINT_NLT, 7};
+
+template <u32 Func>
+GX_AVX512 u32 DepthSpanAvx512(const f64* z, const u32* depth, u32 n, u32& first, u32& end, u32* zq, u32* passOut)
 {
-    const DepthFunc16 f(func);
-    const __m512i all = _mm512_set1_epi32(-1);
     u32 count = 0;
     s32 lo = -1, hi = -1;
     for (u32 j = 0; j < n; j += 16)
@@ -898,11 +902,11 @@ GX_AVX512 u32 DepthSpanAvx512(const f64* z, const u32* depth, u32 n, u32 func, u
         const __mmask16 m = Mask16(rem);
         const __m512i q = Depth16(z + j, rem);
         const __m512i d = _mm512_maskz_loadu_epi32(m, depth + j);
-        const u32 bits = u32(f.Pass(q, d) & m);
+        const u32 bits = u32(_mm512_mask_cmp_epu32_mask(m, q, d, kDepthPredicate[Func]));
         if (zq != nullptr)
         {
             _mm512_mask_storeu_epi32(zq + j, m, q);
-            _mm512_mask_storeu_epi32(passOut + j, m, _mm512_maskz_mov_epi32(__mmask16(bits), all));
+            _mm512_mask_storeu_epi32(passOut + j, m, _mm512_movm_epi32(__mmask16(bits)));
         }
         if (bits != 0)
         {
@@ -918,6 +922,10 @@ GX_AVX512 u32 DepthSpanAvx512(const f64* z, const u32* depth, u32 n, u32 func, u
     end = hi < 0 ? 0 : u32(hi) + 1;
     return count;
 }
+using DepthSpanFunc = u32 (*)(const f64*, const u32*, u32, u32&, u32&, u32*, u32*);
+constexpr DepthSpanFunc kDepthSpan512[8] = {DepthSpanAvx512<0>, DepthSpanAvx512<1>, DepthSpanAvx512<2>,
+                                            DepthSpanAvx512<3>, DepthSpanAvx512<4>, DepthSpanAvx512<5>,
+                                            DepthSpanAvx512<6>, DepthSpanAvx512<7>};
 
 GX_AVX512 inline __m512i FactorAvx512(u8 f, bool isSrc, __m512i sc, __m512i dc, __m512i sa, __m512i da)
 {
@@ -1138,21 +1146,24 @@ struct DepthFunc8
 
 // DepthSpanAvx512 for a run of eight pixels or fewer, one step of eight
 // lanes.
-GX_AVX512 u32 DepthSpanAvx512x8(const f64* z, const u32* depth, u32 n, u32 func, u32& first, u32& end, u32* zq,
-                                u32* passOut)
+template <u32 Func>
+GX_AVX512 u32 DepthSpanAvx512x8(const f64* z, const u32* depth, u32 n, u32& first, u32& end, u32* zq, u32* passOut)
 {
     const __mmask8 m = Mask8(n);
     const __m256i q = Depth8(z, n);
-    const u32 bits = u32(DepthFunc8(func).Pass(q, _mm256_maskz_loadu_epi32(m, depth)) & m);
+    const u32 bits = u32(_mm256_mask_cmp_epu32_mask(m, q, _mm256_maskz_loadu_epi32(m, depth), kDepthPredicate[Func]));
     if (zq != nullptr)
     {
         _mm256_mask_storeu_epi32(zq, m, q);
-        _mm256_mask_storeu_epi32(passOut, m, _mm256_maskz_mov_epi32(__mmask8(bits), _mm256_set1_epi32(-1)));
+        _mm256_mask_storeu_epi32(passOut, m, _mm256_movm_epi32(__mmask8(bits)));
     }
     first = bits != 0 ? u32(__builtin_ctz(bits)) : 0;
     end = bits != 0 ? u32(32 - __builtin_clz(bits)) : 0;
     return u32(__builtin_popcount(bits));
 }
+constexpr DepthSpanFunc kDepthSpan512x8[8] = {DepthSpanAvx512x8<0>, DepthSpanAvx512x8<1>, DepthSpanAvx512x8<2>,
+                                              DepthSpanAvx512x8<3>, DepthSpanAvx512x8<4>, DepthSpanAvx512x8<5>,
+                                              DepthSpanAvx512x8<6>, DepthSpanAvx512x8<7>};
 
 GX_AVX512 inline __m256i FactorAvx512x8(u8 f, bool isSrc, __m256i sc, __m256i dc, __m256i sa, __m256i da)
 {
@@ -1603,8 +1614,7 @@ u32 GXLanesDepthSpan(const f64* z, const u32* depth, u32 n, u32 func, u32& first
     // A run of eight or fewer takes one step of eight lanes.
     if (gGXLanesLevel >= 2)
     {
-        return n > 8 ? DepthSpanAvx512(z, depth, n, func, first, end, zq, pass)
-                     : DepthSpanAvx512x8(z, depth, n, func, first, end, zq, pass);
+        return (n > 8 ? kDepthSpan512 : kDepthSpan512x8)[func & 7](z, depth, n, first, end, zq, pass);
     }
     if (gGXLanesLevel >= 1)
     {
