@@ -756,46 +756,119 @@ GX_AVX512 inline __mmask8 Mask8(u32 rem)
     return rem >= 8 ? __mmask8(0xFF) : __mmask8((1u << rem) - 1u);
 }
 
-// 1 / x in eight lanes, the quotient the division rounds to. The estimate
-// (relative error below 2^-14) takes two Newton-Raphson steps, y += y (1 -
-// x y), to within one unit in the last place of 1 / x; the residual 1 - x y
-// of such a y is exact in a fused multiply-add, and one more step then
-// rounds to the nearest, ties never arising, except where the mantissa of
-// x is all ones (y may then stop a unit below). Those lanes, and those
-// whose exponent would take a step out of the normal numbers (0, the
-// subnormals, the huge, infinities and NaN), are divided; 0 gives 0.
-GX_AVX512 inline __m512d Reciprocal8(__m512d x, __mmask8 m)
+// The loads and stores of the stages below: a whole vector where a step
+// is whole, so that a store forwards its value to the next stage's load
+// (a masked one waits until it is written), and under the lane mask at a
+// run's end (the lanes past it read as fill, or 0).
+GX_AVX512 inline __m512d WholeLoadD8(const f64* p, u32 rem, __m512d fill)
+{
+    return rem >= 8 ? _mm512_loadu_pd(p) : _mm512_mask_loadu_pd(fill, Mask8(rem), p);
+}
+GX_AVX512 inline void WholeStoreD8(f64* p, __m512d v, u32 rem)
+{
+    if (rem >= 8)
+    {
+        _mm512_storeu_pd(p, v);
+    }
+    else
+    {
+        _mm512_mask_storeu_pd(p, Mask8(rem), v);
+    }
+}
+GX_AVX512 inline void WholeStoreF8(f32* p, __m256 v, u32 rem)
+{
+    if (rem >= 8)
+    {
+        _mm256_storeu_ps(p, v);
+    }
+    else
+    {
+        _mm256_mask_storeu_ps(p, Mask8(rem), v);
+    }
+}
+GX_AVX512 inline void WholeStoreI8(void* p, __m256i v, u32 rem)
+{
+    if (rem >= 8)
+    {
+        _mm256_storeu_si256(static_cast<__m256i*>(p), v);
+    }
+    else
+    {
+        _mm256_mask_storeu_epi32(p, Mask8(rem), v);
+    }
+}
+GX_AVX512 inline __m512 WholeLoadF16(const f32* p, u32 rem)
+{
+    return rem >= 16 ? _mm512_loadu_ps(p) : _mm512_maskz_loadu_ps(Mask16(rem), p);
+}
+GX_AVX512 inline void WholeStoreF16(f32* p, __m512 v, u32 rem)
+{
+    if (rem >= 16)
+    {
+        _mm512_storeu_ps(p, v);
+    }
+    else
+    {
+        _mm512_mask_storeu_ps(p, Mask16(rem), v);
+    }
+}
+GX_AVX512 inline __m512i WholeLoadI16(const void* p, u32 rem)
+{
+    return rem >= 16 ? _mm512_loadu_si512(p) : _mm512_maskz_loadu_epi32(Mask16(rem), p);
+}
+GX_AVX512 inline void WholeStoreI16(void* p, __m512i v, u32 rem)
+{
+    if (rem >= 16)
+    {
+        _mm512_storeu_si512(p, v);
+    }
+    else
+    {
+        _mm512_mask_storeu_epi32(p, Mask16(rem), v);
+    }
+}
+
+// 1 / x of the m lanes of iw in eight lanes, the quotient the division
+// rounds to (0 for 0). The estimate (relative error below 2^-14) takes two
+// Newton-Raphson steps, y += y (1 - x y), to within one unit in the last
+// place of 1 / x; the residual 1 - x y of such a y is exact in a fused
+// multiply-add, and one more step then rounds to the nearest, ties never
+// arising, except where the mantissa of x is all ones (y may then stop a
+// unit below). Those lanes, and those whose exponent would take a step out
+// of the normal numbers (0, the subnormals, the huge, infinities and NaN),
+// are divided. The lanes past rem read as 1.
+GX_AVX512 inline __m512d Reciprocal8(const f64* iw, u32 rem)
 {
     const __m512d one = _mm512_set1_pd(1.0);
+    const __m512d x = WholeLoadD8(iw, rem, one);
     const __m512i bits = _mm512_castpd_si512(x);
     const __m512i abs = _mm512_and_si512(bits, _mm512_set1_epi64(0x7FFFFFFFFFFFFFFFll));
     const __m512i frac = _mm512_set1_epi64(0x000FFFFFFFFFFFFFll);
-    // Biased exponents 1 .. 2042: every estimate and step a normal number.
-    __mmask8 fast =
-        _mm512_cmplt_epu64_mask(_mm512_sub_epi64(abs, _mm512_set1_epi64(1ll << 52)), _mm512_set1_epi64(2042ll << 52));
-    fast = _mm512_mask_cmpneq_epi64_mask(fast, _mm512_and_si512(bits, frac), frac);
+    // Biased exponents 1 .. 2042 keep every estimate and step normal.
+    const __mmask8 out =
+        _mm512_cmpge_epu64_mask(_mm512_sub_epi64(abs, _mm512_set1_epi64(1ll << 52)), _mm512_set1_epi64(2042ll << 52));
+    const __mmask8 ones = _mm512_cmpeq_epi64_mask(_mm512_and_si512(bits, frac), frac);
     __m512d y = _mm512_rcp14_pd(x);
     y = _mm512_fmadd_pd(y, _mm512_fnmadd_pd(x, y, one), y);
     y = _mm512_fmadd_pd(y, _mm512_fnmadd_pd(x, y, one), y);
     y = _mm512_fmadd_pd(y, _mm512_fnmadd_pd(x, y, one), y);
-    const __mmask8 nonzero = _mm512_mask_cmp_pd_mask(m, x, _mm512_setzero_pd(), _CMP_NEQ_UQ);
-    const __mmask8 slow = __mmask8(nonzero & ~fast);
-    if (slow != 0)
+    if (__mmask8(out | ones) != 0)
     {
-        y = _mm512_mask_div_pd(y, slow, one, x);
+        y = _mm512_mask_div_pd(y, __mmask8(out | ones), one, x);
+        // NaN is not equal to 0 and keeps its quotient, as in the plain form.
+        y = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(x, _mm512_setzero_pd(), _CMP_NEQ_UQ), y);
     }
-    // NaN is not equal to 0 and keeps its quotient, as in the plain form.
-    return _mm512_maskz_mov_pd(nonzero, y);
+    return y;
 }
 
 GX_AVX512 void ReciprocalAvx512(const f64* iw, u32 n, f64* inv, f32* w)
 {
     for (u32 j = 0; j < n; j += 8)
     {
-        const __mmask8 m = Mask8(n - j);
-        const __m512d r = Reciprocal8(_mm512_maskz_loadu_pd(m, iw + j), m);
-        _mm512_mask_storeu_pd(inv + j, m, r);
-        _mm256_mask_storeu_ps(w + j, m, _mm512_cvtpd_ps(r));
+        const u32 rem = n - j;
+        const __m512d r = Reciprocal8(iw + j, rem);
+        WholeStoreD8(inv + j, r, rem);
+        WholeStoreF8(w + j, _mm512_cvtpd_ps(r), rem);
     }
 }
 
@@ -803,9 +876,8 @@ GX_AVX512 void ScaleAvx512(f32* a, const f32* w, u32 n)
 {
     for (u32 j = 0; j < n; j += 16)
     {
-        const __mmask16 m = Mask16(n - j);
-        _mm512_mask_storeu_ps(a + j, m,
-                              _mm512_mul_ps(_mm512_maskz_loadu_ps(m, a + j), _mm512_maskz_loadu_ps(m, w + j)));
+        const u32 rem = n - j;
+        WholeStoreF16(a + j, _mm512_mul_ps(WholeLoadF16(a + j, rem), WholeLoadF16(w + j, rem)), rem);
     }
 }
 
@@ -816,22 +888,20 @@ GX_AVX512 void ReciprocalScaleAvx512(const f64* iw, u32 n, f64* inv, f32* w, f32
     for (u32 j = 0; j < n; j += 16)
     {
         const u32 rem = n - j;
-        const __mmask8 m0 = Mask8(rem), m1 = Mask8(rem > 8 ? rem - 8 : 0);
-        const __m512d r0 = Reciprocal8(_mm512_maskz_loadu_pd(m0, iw + j), m0);
-        _mm512_mask_storeu_pd(inv + j, m0, r0);
+        const __m512d r0 = Reciprocal8(iw + j, rem);
+        WholeStoreD8(inv + j, r0, rem);
         __m512 ws = _mm512_castps256_ps512(_mm512_cvtpd_ps(r0));
         if (rem > 8)
         {
-            const __m512d r1 = Reciprocal8(_mm512_maskz_loadu_pd(m1, iw + j + 8), m1);
-            _mm512_mask_storeu_pd(inv + j + 8, m1, r1);
+            const __m512d r1 = Reciprocal8(iw + j + 8, rem - 8);
+            WholeStoreD8(inv + j + 8, r1, rem - 8);
             ws = _mm512_insertf32x8(ws, _mm512_cvtpd_ps(r1), 1);
         }
-        const __mmask16 m = Mask16(rem);
-        _mm512_mask_storeu_ps(w + j, m, ws);
+        WholeStoreF16(w + j, ws, rem);
         for (u32 k = 0; k < count; k++)
         {
             f32* const at = a + size_t(k) * stride + j;
-            _mm512_mask_storeu_ps(at, m, _mm512_mul_ps(_mm512_maskz_loadu_ps(m, at), ws));
+            WholeStoreF16(at, _mm512_mul_ps(WholeLoadF16(at, rem), ws), rem);
         }
     }
 }
@@ -843,16 +913,17 @@ GX_AVX512 void FogLinearAvx512(const f64* ze, const f64* gate, u32 n, f64 start,
     const __m512d k256 = _mm512_set1_pd(256.0), half = _mm512_set1_pd(0.5), far = _mm512_set1_pd(1.0e30);
     for (u32 j = 0; j < n; j += 8)
     {
-        const __mmask8 m = Mask8(n - j);
-        __m512d e = _mm512_maskz_loadu_pd(m, ze + j);
+        const u32 rem = n - j;
+        __m512d e = WholeLoadD8(ze + j, rem, zero);
         if (gate != nullptr)
         {
-            const __mmask8 in = _mm512_cmp_pd_mask(_mm512_maskz_loadu_pd(m, gate + j), zero, _CMP_GT_OQ);
+            const __mmask8 in = _mm512_cmp_pd_mask(WholeLoadD8(gate + j, rem, zero), zero, _CMP_GT_OQ);
             e = _mm512_mask_blend_pd(in, far, e);
         }
         __m512d x = _mm512_mul_pd(_mm512_sub_pd(e, vs), vk);
         x = _mm512_min_pd(_mm512_max_pd(x, zero), one);
-        _mm256_mask_storeu_epi32(out + j, m, _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_mul_pd(x, k256), half)));
+        // x times 256 is exact, so the fused x * 256 + 0.5 rounds as the sum does.
+        WholeStoreI8(out + j, _mm512_cvttpd_epi32(_mm512_fmadd_pd(x, k256, half)), rem);
     }
 }
 
@@ -891,6 +962,18 @@ struct DepthFunc16
 constexpr int kDepthPredicate[8] = {
     3, _MM_CMPINT_LT, _MM_CMPINT_EQ, _MM_CMPINT_LE, _MM_CMPINT_NLE, _MM_CMPINT_NE, _MM_CMPINT_NLT, 7};
 
+// Depth16 with whole loads where the step is whole.
+GX_AVX512 inline __m512i SpanDepth16(const f64* z, u32 rem)
+{
+    const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1.0);
+    const __m512d scale = _mm512_set1_pd(f64(GX_MAX_Z24)), half = _mm512_set1_pd(0.5);
+    const __m512d z0 = _mm512_min_pd(_mm512_max_pd(WholeLoadD8(z, rem, zero), zero), one);
+    const __m512d z1 = _mm512_min_pd(_mm512_max_pd(WholeLoadD8(z + 8, rem > 8 ? rem - 8 : 0, zero), zero), one);
+    const __m256i q0 = _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_mul_pd(z0, scale), half));
+    const __m256i q1 = _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_mul_pd(z1, scale), half));
+    return _mm512_inserti64x4(_mm512_castsi256_si512(q0), q1, 1);
+}
+
 template <u32 Func>
 GX_AVX512 u32 DepthSpanAvx512(const f64* z, const u32* depth, u32 n, u32& first, u32& end, u32* zq, u32* passOut)
 {
@@ -899,14 +982,13 @@ GX_AVX512 u32 DepthSpanAvx512(const f64* z, const u32* depth, u32 n, u32& first,
     for (u32 j = 0; j < n; j += 16)
     {
         const u32 rem = n - j;
-        const __mmask16 m = Mask16(rem);
-        const __m512i q = Depth16(z + j, rem);
-        const __m512i d = _mm512_maskz_loadu_epi32(m, depth + j);
-        const u32 bits = u32(_mm512_mask_cmp_epu32_mask(m, q, d, kDepthPredicate[Func]));
+        const __m512i q = SpanDepth16(z + j, rem);
+        const __m512i d = WholeLoadI16(depth + j, rem);
+        const u32 bits = u32(_mm512_mask_cmp_epu32_mask(Mask16(rem), q, d, kDepthPredicate[Func]));
         if (zq != nullptr)
         {
-            _mm512_mask_storeu_epi32(zq + j, m, q);
-            _mm512_mask_storeu_epi32(passOut + j, m, _mm512_movm_epi32(__mmask16(bits)));
+            WholeStoreI16(zq + j, q, rem);
+            WholeStoreI16(passOut + j, _mm512_movm_epi32(__mmask16(bits)), rem);
         }
         if (bits != 0)
         {
