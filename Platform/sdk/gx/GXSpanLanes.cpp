@@ -786,17 +786,6 @@ GX_AVX512 inline void WholeStoreF8(f32* p, __m256 v, u32 rem)
         _mm256_mask_storeu_ps(p, Mask8(rem), v);
     }
 }
-GX_AVX512 inline void WholeStoreI8(void* p, __m256i v, u32 rem)
-{
-    if (rem >= 8)
-    {
-        _mm256_storeu_si256(static_cast<__m256i*>(p), v);
-    }
-    else
-    {
-        _mm256_mask_storeu_epi32(p, Mask8(rem), v);
-    }
-}
 GX_AVX512 inline __m512 WholeLoadF16(const f32* p, u32 rem)
 {
     return rem >= 16 ? _mm512_loadu_ps(p) : _mm512_maskz_loadu_ps(Mask16(rem), p);
@@ -810,21 +799,6 @@ GX_AVX512 inline void WholeStoreF16(f32* p, __m512 v, u32 rem)
     else
     {
         _mm512_mask_storeu_ps(p, Mask16(rem), v);
-    }
-}
-GX_AVX512 inline __m512i WholeLoadI16(const void* p, u32 rem)
-{
-    return rem >= 16 ? _mm512_loadu_si512(p) : _mm512_maskz_loadu_epi32(Mask16(rem), p);
-}
-GX_AVX512 inline void WholeStoreI16(void* p, __m512i v, u32 rem)
-{
-    if (rem >= 16)
-    {
-        _mm512_storeu_si512(p, v);
-    }
-    else
-    {
-        _mm512_mask_storeu_epi32(p, Mask16(rem), v);
     }
 }
 
@@ -913,17 +887,17 @@ GX_AVX512 void FogLinearAvx512(const f64* ze, const f64* gate, u32 n, f64 start,
     const __m512d k256 = _mm512_set1_pd(256.0), half = _mm512_set1_pd(0.5), far = _mm512_set1_pd(1.0e30);
     for (u32 j = 0; j < n; j += 8)
     {
-        const u32 rem = n - j;
-        __m512d e = WholeLoadD8(ze + j, rem, zero);
+        const __mmask8 m = Mask8(n - j);
+        __m512d e = _mm512_maskz_loadu_pd(m, ze + j);
         if (gate != nullptr)
         {
-            const __mmask8 in = _mm512_cmp_pd_mask(WholeLoadD8(gate + j, rem, zero), zero, _CMP_GT_OQ);
+            const __mmask8 in = _mm512_cmp_pd_mask(_mm512_maskz_loadu_pd(m, gate + j), zero, _CMP_GT_OQ);
             e = _mm512_mask_blend_pd(in, far, e);
         }
         __m512d x = _mm512_mul_pd(_mm512_sub_pd(e, vs), vk);
         x = _mm512_min_pd(_mm512_max_pd(x, zero), one);
         // x times 256 is exact, so the fused x * 256 + 0.5 rounds as the sum does.
-        WholeStoreI8(out + j, _mm512_cvttpd_epi32(_mm512_fmadd_pd(x, k256, half)), rem);
+        _mm256_mask_storeu_epi32(out + j, m, _mm512_cvttpd_epi32(_mm512_fmadd_pd(x, k256, half)));
     }
 }
 
@@ -962,18 +936,6 @@ struct DepthFunc16
 constexpr int kDepthPredicate[8] = {
     3, _MM_CMPINT_LT, _MM_CMPINT_EQ, _MM_CMPINT_LE, _MM_CMPINT_NLE, _MM_CMPINT_NE, _MM_CMPINT_NLT, 7};
 
-// Depth16 with whole loads where the step is whole.
-GX_AVX512 inline __m512i SpanDepth16(const f64* z, u32 rem)
-{
-    const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1.0);
-    const __m512d scale = _mm512_set1_pd(f64(GX_MAX_Z24)), half = _mm512_set1_pd(0.5);
-    const __m512d z0 = _mm512_min_pd(_mm512_max_pd(WholeLoadD8(z, rem, zero), zero), one);
-    const __m512d z1 = _mm512_min_pd(_mm512_max_pd(WholeLoadD8(z + 8, rem > 8 ? rem - 8 : 0, zero), zero), one);
-    const __m256i q0 = _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_mul_pd(z0, scale), half));
-    const __m256i q1 = _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_mul_pd(z1, scale), half));
-    return _mm512_inserti64x4(_mm512_castsi256_si512(q0), q1, 1);
-}
-
 template <u32 Func>
 GX_AVX512 u32 DepthSpanAvx512(const f64* z, const u32* depth, u32 n, u32& first, u32& end, u32* zq, u32* passOut)
 {
@@ -982,13 +944,14 @@ GX_AVX512 u32 DepthSpanAvx512(const f64* z, const u32* depth, u32 n, u32& first,
     for (u32 j = 0; j < n; j += 16)
     {
         const u32 rem = n - j;
-        const __m512i q = SpanDepth16(z + j, rem);
-        const __m512i d = WholeLoadI16(depth + j, rem);
-        const u32 bits = u32(_mm512_mask_cmp_epu32_mask(Mask16(rem), q, d, kDepthPredicate[Func]));
+        const __mmask16 m = Mask16(rem);
+        const __m512i q = Depth16(z + j, rem);
+        const __m512i d = _mm512_maskz_loadu_epi32(m, depth + j);
+        const u32 bits = u32(_mm512_mask_cmp_epu32_mask(m, q, d, kDepthPredicate[Func]));
         if (zq != nullptr)
         {
-            WholeStoreI16(zq + j, q, rem);
-            WholeStoreI16(passOut + j, _mm512_movm_epi32(__mmask16(bits)), rem);
+            _mm512_mask_storeu_epi32(zq + j, m, q);
+            _mm512_mask_storeu_epi32(passOut + j, m, _mm512_movm_epi32(__mmask16(bits)));
         }
         if (bits != 0)
         {
