@@ -945,6 +945,8 @@ GX_AVX512 u32 DepthSpanAvx512(const f64* z, const u32* depth, u32 n, u32& first,
     {
         const u32 rem = n - j;
         const __mmask16 m = Mask16(rem);
+        // The row below's depths, which the next run of a triangle reads.
+        _mm_prefetch(reinterpret_cast<const char*>(depth + j + GX_EFB_WIDTH), _MM_HINT_T0);
         const __m512i q = Depth16(z + j, rem);
         const __m512i d = _mm512_maskz_loadu_epi32(m, depth + j);
         const u32 bits = u32(_mm512_mask_cmp_epu32_mask(m, q, d, kDepthPredicate[Func]));
@@ -1195,6 +1197,7 @@ template <u32 Func>
 GX_AVX512 u32 DepthSpanAvx512x8(const f64* z, const u32* depth, u32 n, u32& first, u32& end, u32* zq, u32* passOut)
 {
     const __mmask8 m = Mask8(n);
+    _mm_prefetch(reinterpret_cast<const char*>(depth + GX_EFB_WIDTH), _MM_HINT_T0);
     const __m256i q = Depth8(z, n);
     const u32 bits = u32(_mm256_mask_cmp_epu32_mask(m, q, _mm256_maskz_loadu_epi32(m, depth), kDepthPredicate[Func]));
     if (zq != nullptr)
