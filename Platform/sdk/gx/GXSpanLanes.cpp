@@ -760,17 +760,93 @@ GX_AVX512 inline __mmask8 Mask8(u32 rem)
     return rem >= 8 ? __mmask8(0xFF) : __mmask8((1u << rem) - 1u);
 }
 
+// The loads and stores of the stages below: a whole vector where a step
+// is whole, so that a store forwards its value to the next stage's load
+// (a masked one waits until it is written), and under the lane mask at a
+// run's end (the lanes past it read as fill, or 0).
+GX_AVX512 inline __m512d WholeLoadD8(const f64* p, u32 rem, __m512d fill)
+{
+    return rem >= 8 ? _mm512_loadu_pd(p) : _mm512_mask_loadu_pd(fill, Mask8(rem), p);
+}
+GX_AVX512 inline void WholeStoreD8(f64* p, __m512d v, u32 rem)
+{
+    if (rem >= 8)
+    {
+        _mm512_storeu_pd(p, v);
+    }
+    else
+    {
+        _mm512_mask_storeu_pd(p, Mask8(rem), v);
+    }
+}
+GX_AVX512 inline void WholeStoreF8(f32* p, __m256 v, u32 rem)
+{
+    if (rem >= 8)
+    {
+        _mm256_storeu_ps(p, v);
+    }
+    else
+    {
+        _mm256_mask_storeu_ps(p, Mask8(rem), v);
+    }
+}
+GX_AVX512 inline __m512 WholeLoadF16(const f32* p, u32 rem)
+{
+    return rem >= 16 ? _mm512_loadu_ps(p) : _mm512_maskz_loadu_ps(Mask16(rem), p);
+}
+GX_AVX512 inline void WholeStoreF16(f32* p, __m512 v, u32 rem)
+{
+    if (rem >= 16)
+    {
+        _mm512_storeu_ps(p, v);
+    }
+    else
+    {
+        _mm512_mask_storeu_ps(p, Mask16(rem), v);
+    }
+}
+
+// 1 / x of the m lanes of iw in eight lanes, the quotient the division
+// rounds to (0 for 0). The estimate (relative error below 2^-14) takes two
+// Newton-Raphson steps, y += y (1 - x y), to within one unit in the last
+// place of 1 / x; the residual 1 - x y of such a y is exact in a fused
+// multiply-add, and one more step then rounds to the nearest, ties never
+// arising, except where the mantissa of x is all ones (y may then stop a
+// unit below). Those lanes, and those whose exponent would take a step out
+// of the normal numbers (0, the subnormals, the huge, infinities and NaN),
+// are divided. The lanes past rem read as 1.
+GX_AVX512 inline __m512d Reciprocal8(const f64* iw, u32 rem)
+{
+    const __m512d one = _mm512_set1_pd(1.0);
+    const __m512d x = WholeLoadD8(iw, rem, one);
+    const __m512i bits = _mm512_castpd_si512(x);
+    const __m512i abs = _mm512_and_si512(bits, _mm512_set1_epi64(0x7FFFFFFFFFFFFFFFll));
+    const __m512i frac = _mm512_set1_epi64(0x000FFFFFFFFFFFFFll);
+    // Biased exponents 1 .. 2042 keep every estimate and step normal.
+    const __mmask8 out =
+        _mm512_cmpge_epu64_mask(_mm512_sub_epi64(abs, _mm512_set1_epi64(1ll << 52)), _mm512_set1_epi64(2042ll << 52));
+    const __mmask8 ones = _mm512_cmpeq_epi64_mask(_mm512_and_si512(bits, frac), frac);
+    __m512d y = _mm512_rcp14_pd(x);
+    y = _mm512_fmadd_pd(y, _mm512_fnmadd_pd(x, y, one), y);
+    y = _mm512_fmadd_pd(y, _mm512_fnmadd_pd(x, y, one), y);
+    y = _mm512_fmadd_pd(y, _mm512_fnmadd_pd(x, y, one), y);
+    if (__mmask8(out | ones) != 0)
+    {
+        y = _mm512_mask_div_pd(y, __mmask8(out | ones), one, x);
+        // NaN is not equal to 0 and keeps its quotient, as in the plain form.
+        y = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(x, _mm512_setzero_pd(), _CMP_NEQ_UQ), y);
+    }
+    return y;
+}
+
 GX_AVX512 void ReciprocalAvx512(const f64* iw, u32 n, f64* inv, f32* w)
 {
-    const __m512d one = _mm512_set1_pd(1.0), zero = _mm512_setzero_pd();
     for (u32 j = 0; j < n; j += 8)
     {
-        const __mmask8 m = Mask8(n - j);
-        const __m512d x = _mm512_maskz_loadu_pd(m, iw + j);
-        // NaN is not equal to 0 and keeps its quotient, as in the plain form.
-        const __m512d r = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(x, zero, _CMP_NEQ_UQ), _mm512_div_pd(one, x));
-        _mm512_mask_storeu_pd(inv + j, m, r);
-        _mm256_mask_storeu_ps(w + j, m, _mm512_cvtpd_ps(r));
+        const u32 rem = n - j;
+        const __m512d r = Reciprocal8(iw + j, rem);
+        WholeStoreD8(inv + j, r, rem);
+        WholeStoreF8(w + j, _mm512_cvtpd_ps(r), rem);
     }
 }
 
@@ -778,9 +854,33 @@ GX_AVX512 void ScaleAvx512(f32* a, const f32* w, u32 n)
 {
     for (u32 j = 0; j < n; j += 16)
     {
-        const __mmask16 m = Mask16(n - j);
-        _mm512_mask_storeu_ps(a + j, m,
-                              _mm512_mul_ps(_mm512_maskz_loadu_ps(m, a + j), _mm512_maskz_loadu_ps(m, w + j)));
+        const u32 rem = n - j;
+        WholeStoreF16(a + j, _mm512_mul_ps(WholeLoadF16(a + j, rem), WholeLoadF16(w + j, rem)), rem);
+    }
+}
+
+// ReciprocalAvx512 and ScaleAvx512 of count attributes a + k * stride in
+// one pass, sixteen pixels a step.
+GX_AVX512 void ReciprocalScaleAvx512(const f64* iw, u32 n, f64* inv, f32* w, f32* a, u32 count, u32 stride)
+{
+    for (u32 j = 0; j < n; j += 16)
+    {
+        const u32 rem = n - j;
+        const __m512d r0 = Reciprocal8(iw + j, rem);
+        WholeStoreD8(inv + j, r0, rem);
+        __m512 ws = _mm512_castps256_ps512(_mm512_cvtpd_ps(r0));
+        if (rem > 8)
+        {
+            const __m512d r1 = Reciprocal8(iw + j + 8, rem - 8);
+            WholeStoreD8(inv + j + 8, r1, rem - 8);
+            ws = _mm512_insertf32x8(ws, _mm512_cvtpd_ps(r1), 1);
+        }
+        WholeStoreF16(w + j, ws, rem);
+        for (u32 k = 0; k < count; k++)
+        {
+            f32* const at = a + size_t(k) * stride + j;
+            WholeStoreF16(at, _mm512_mul_ps(WholeLoadF16(at, rem), ws), rem);
+        }
     }
 }
 
@@ -800,7 +900,8 @@ GX_AVX512 void FogLinearAvx512(const f64* ze, const f64* gate, u32 n, f64 start,
         }
         __m512d x = _mm512_mul_pd(_mm512_sub_pd(e, vs), vk);
         x = _mm512_min_pd(_mm512_max_pd(x, zero), one);
-        _mm256_mask_storeu_epi32(out + j, m, _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_mul_pd(x, k256), half)));
+        // x times 256 is exact, so the fused x * 256 + 0.5 rounds as the sum does.
+        _mm256_mask_storeu_epi32(out + j, m, _mm512_cvttpd_epi32(_mm512_fmadd_pd(x, k256, half)));
     }
 }
 
@@ -833,24 +934,30 @@ struct DepthFunc16
     }
 };
 
-GX_AVX512 u32 DepthSpanAvx512(const f64* z, const u32* depth, u32 n, u32 func, u32& first, u32& end, u32* zq,
-                              u32* passOut)
+// The depth compare as one predicate: kDepthPredicate[func] passes where
+// func (1 less, 2 equal, 4 greater) takes the relation of the pixel's depth
+// to the stored one; 3 is the predicate never true, 7 always.
+constexpr int kDepthPredicate[8] = {
+    3, _MM_CMPINT_LT, _MM_CMPINT_EQ, _MM_CMPINT_LE, _MM_CMPINT_NLE, _MM_CMPINT_NE, _MM_CMPINT_NLT, 7};
+
+template <u32 Func>
+GX_AVX512 u32 DepthSpanAvx512(const f64* z, const u32* depth, u32 n, u32& first, u32& end, u32* zq, u32* passOut)
 {
-    const DepthFunc16 f(func);
-    const __m512i all = _mm512_set1_epi32(-1);
     u32 count = 0;
     s32 lo = -1, hi = -1;
     for (u32 j = 0; j < n; j += 16)
     {
         const u32 rem = n - j;
         const __mmask16 m = Mask16(rem);
+        // The row below's depths, which the next run of a triangle reads.
+        _mm_prefetch(reinterpret_cast<const char*>(depth + j + GX_EFB_WIDTH), _MM_HINT_T0);
         const __m512i q = Depth16(z + j, rem);
         const __m512i d = _mm512_maskz_loadu_epi32(m, depth + j);
-        const u32 bits = u32(f.Pass(q, d) & m);
+        const u32 bits = u32(_mm512_mask_cmp_epu32_mask(m, q, d, kDepthPredicate[Func]));
         if (zq != nullptr)
         {
             _mm512_mask_storeu_epi32(zq + j, m, q);
-            _mm512_mask_storeu_epi32(passOut + j, m, _mm512_maskz_mov_epi32(__mmask16(bits), all));
+            _mm512_mask_storeu_epi32(passOut + j, m, _mm512_movm_epi32(__mmask16(bits)));
         }
         if (bits != 0)
         {
@@ -866,6 +973,10 @@ GX_AVX512 u32 DepthSpanAvx512(const f64* z, const u32* depth, u32 n, u32 func, u
     end = hi < 0 ? 0 : u32(hi) + 1;
     return count;
 }
+using DepthSpanFunc = u32 (*)(const f64*, const u32*, u32, u32&, u32&, u32*, u32*);
+constexpr DepthSpanFunc kDepthSpan512[8] = {DepthSpanAvx512<0>, DepthSpanAvx512<1>, DepthSpanAvx512<2>,
+                                            DepthSpanAvx512<3>, DepthSpanAvx512<4>, DepthSpanAvx512<5>,
+                                            DepthSpanAvx512<6>, DepthSpanAvx512<7>};
 
 // The colour stages of GXLanesShade in 16-bit lanes. A step's channels are
 // held in two registers, each 128-bit lane of them covering four pixels:
@@ -1186,21 +1297,25 @@ struct DepthFunc8
 
 // DepthSpanAvx512 for a run of eight pixels or fewer, one step of eight
 // lanes.
-GX_AVX512 u32 DepthSpanAvx512x8(const f64* z, const u32* depth, u32 n, u32 func, u32& first, u32& end, u32* zq,
-                                u32* passOut)
+template <u32 Func>
+GX_AVX512 u32 DepthSpanAvx512x8(const f64* z, const u32* depth, u32 n, u32& first, u32& end, u32* zq, u32* passOut)
 {
     const __mmask8 m = Mask8(n);
+    _mm_prefetch(reinterpret_cast<const char*>(depth + GX_EFB_WIDTH), _MM_HINT_T0);
     const __m256i q = Depth8(z, n);
-    const u32 bits = u32(DepthFunc8(func).Pass(q, _mm256_maskz_loadu_epi32(m, depth)) & m);
+    const u32 bits = u32(_mm256_mask_cmp_epu32_mask(m, q, _mm256_maskz_loadu_epi32(m, depth), kDepthPredicate[Func]));
     if (zq != nullptr)
     {
         _mm256_mask_storeu_epi32(zq, m, q);
-        _mm256_mask_storeu_epi32(passOut, m, _mm256_maskz_mov_epi32(__mmask8(bits), _mm256_set1_epi32(-1)));
+        _mm256_mask_storeu_epi32(passOut, m, _mm256_movm_epi32(__mmask8(bits)));
     }
     first = bits != 0 ? u32(__builtin_ctz(bits)) : 0;
     end = bits != 0 ? u32(32 - __builtin_clz(bits)) : 0;
     return u32(__builtin_popcount(bits));
 }
+constexpr DepthSpanFunc kDepthSpan512x8[8] = {DepthSpanAvx512x8<0>, DepthSpanAvx512x8<1>, DepthSpanAvx512x8<2>,
+                                              DepthSpanAvx512x8<3>, DepthSpanAvx512x8<4>, DepthSpanAvx512x8<5>,
+                                              DepthSpanAvx512x8<6>, DepthSpanAvx512x8<7>};
 
 // The eight lanes of ShadeAvx512.
 struct Step8
@@ -1348,6 +1463,22 @@ void GXLanesScale(f32* a, const f32* w, u32 n)
     for (; j < n; j++)
     {
         a[j] *= w[j];
+    }
+}
+
+void GXLanesReciprocalScale(const f64* iw, u32 n, f64* inv, f32* w, f32* a, u32 count, u32 stride)
+{
+#if GX_LANES_AVX2
+    if (gGXLanesLevel >= 2)
+    {
+        ReciprocalScaleAvx512(iw, n, inv, w, a, count, stride);
+        return;
+    }
+#endif
+    GXLanesReciprocal(iw, n, inv, w);
+    for (u32 k = 0; k < count; k++)
+    {
+        GXLanesScale(a + size_t(k) * stride, w, n);
     }
 }
 
@@ -1510,8 +1641,7 @@ u32 GXLanesDepthSpan(const f64* z, const u32* depth, u32 n, u32 func, u32& first
     // A run of eight or fewer takes one step of eight lanes.
     if (gGXLanesLevel >= 2)
     {
-        return n > 8 ? DepthSpanAvx512(z, depth, n, func, first, end, zq, pass)
-                     : DepthSpanAvx512x8(z, depth, n, func, first, end, zq, pass);
+        return (n > 8 ? kDepthSpan512 : kDepthSpan512x8)[func & 7](z, depth, n, first, end, zq, pass);
     }
     if (gGXLanesLevel >= 1)
     {

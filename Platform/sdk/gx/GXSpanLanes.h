@@ -42,6 +42,11 @@ void GXLanesReciprocal(const f64* iw, u32 n, f64* inv, f32* w);
 // a[j] *= w[j].
 void GXLanesScale(f32* a, const f32* w, u32 n);
 
+// GXLanesReciprocal, then GXLanesScale by w of the count attributes at
+// a, a + stride, ..., a + (count - 1) * stride: the same bits, the run's
+// quotients read once.
+void GXLanesReciprocalScale(const f64* iw, u32 n, f64* inv, f32* w, f32* a, u32 count, u32 stride);
+
 // A colour channel: (c[j] times w[j], or c[j] without w) plus a half,
 // truncated and clamped to 0 .. 255.
 void GXLanesChannel(const f32* c, const f32* w, u32 n, s32* out);

@@ -150,6 +150,139 @@ TEST(GXLanesLevel, ReciprocalScaleAndFogAsThePlainForms)
     }
 }
 
+// Inputs for the reciprocal's quotient, as bit patterns: the mantissas
+// swept through their low and high twenty bits (with the other bits clear
+// or set), over the exponents where the lanes refine an estimate and those
+// either side where they divide, both signs; random patterns of every
+// kind; the hard cases (mantissa all ones, quotients next to a midpoint),
+// powers of two and their neighbours, zeros, subnormals, the largest
+// numbers, infinities and NaNs.
+std::vector<u64> ReciprocalInputs()
+{
+    constexpr u64 kFrac = (u64(1) << 52) - 1;
+    const u64 exps[] = {0, 1, 2, 3, 500, 1000, 1022, 1023, 1024, 1100, 2040, 2041, 2042, 2043, 2044, 2045, 2046, 2047};
+    constexpr u32 kExps = sizeof(exps) / sizeof(exps[0]);
+    std::vector<u64> in;
+    const auto put = [&](u64 sign, u64 exp, u64 frac) { in.push_back((sign << 63) | (exp << 52) | (frac & kFrac)); };
+    for (u64 i = 0; i < (u64(1) << 20); i++)
+    {
+        const u64 sign = i & 1, exp = exps[i % kExps], hiSet = kFrac & ~((u64(1) << 32) - 1);
+        put(sign, exp, i);
+        put(sign, exp, i | hiSet);
+        put(sign, exp, i << 32);
+        put(sign, exp, (i << 32) | ((u64(1) << 32) - 1));
+    }
+    std::mt19937_64 rng(5);
+    for (u32 i = 0; i < (1u << 20); i++)
+    {
+        in.push_back(rng());
+        put(rng() & 1, 1023 - 60 + rng() % 120, rng());
+    }
+    // 2 - 2^-52, and 1 / x just under a midpoint (x = 1 + 2^-1 - 2^-26 +
+    // 2^-52, from 2^106 + 1 = (2^53 - 2^27 + 1)(2^53 + 2^27 + 1)).
+    const u64 hard[] = {kFrac,
+                        kFrac - 1,
+                        kFrac - 2,
+                        (u64(1) << 51) - (u64(1) << 26) + 1,
+                        (u64(1) << 51) - (u64(1) << 26),
+                        (u64(1) << 51) - (u64(1) << 26) + 2,
+                        0,
+                        1,
+                        2,
+                        3};
+    for (const u64 frac : hard)
+    {
+        for (const u64 exp : exps)
+        {
+            put(0, exp, frac);
+            put(1, exp, frac);
+        }
+    }
+    for (u64 exp = 0; exp < 2048; exp++)
+    {
+        for (const u64 frac : {u64(0), u64(1), kFrac, kFrac - 1, u64(1) << 51, (u64(1) << 51) + 1})
+        {
+            put(exp & 1, exp, frac);
+        }
+    }
+    return in;
+}
+
+TEST(GXLanesLevel, ReciprocalIsTheQuotientOverEveryKindOfInput)
+{
+    const std::vector<u64> bits = ReciprocalInputs();
+    std::vector<f64> iw(bits.size());
+    std::memcpy(iw.data(), bits.data(), bits.size() * sizeof(f64));
+    std::vector<f64> want(iw.size());
+    for (size_t j = 0; j < iw.size(); j++)
+    {
+        want[j] = iw[j] == 0.0 ? 0.0 : 1.0 / iw[j];
+    }
+    for (const u32 level : WideLevels())
+    {
+        std::vector<f64> inv(iw.size());
+        std::vector<f32> w(iw.size());
+        // Runs of every length up to the longest, so every lane of a step
+        // meets every kind of input.
+        AtLevel(level, [&] {
+            for (size_t j = 0, n = 1; j < iw.size(); j += n, n = n % GX_SPAN_LANES_MAX + 1)
+            {
+                const u32 len = u32(iw.size() - j < n ? iw.size() - j : n);
+                GXLanesReciprocal(iw.data() + j, len, inv.data() + j, w.data() + j);
+            }
+        });
+        u32 wrong = 0;
+        for (size_t j = 0; j < iw.size() && wrong < 10; j++)
+        {
+            const f32 wf = f32(want[j]);
+            if (std::memcmp(&inv[j], &want[j], sizeof(f64)) != 0 || std::memcmp(&w[j], &wf, sizeof(f32)) != 0)
+            {
+                ADD_FAILURE() << std::hex << "1 / 0x" << bits[j] << " at level " << level << ": got " << inv[j]
+                              << ", the quotient is " << want[j];
+                wrong++;
+            }
+        }
+    }
+}
+
+TEST(GXLanesLevel, ReciprocalScaleAsItsTwoStages)
+{
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<f32> attr(-300.0f, 300.0f);
+    constexpr u32 kStride = GX_SPAN_LANES_MAX + kGuard;
+    for (u32 level = 0; level <= WideLevels().size(); level++)
+    {
+        for (const u32 n : kRuns)
+        {
+            for (const u32 count : {0u, 1u, 2u, 5u})
+            {
+                const std::vector<f64> iw = InverseWs(rng, n);
+                std::vector<f64> inv0(n + kGuard, -1.0), inv1 = inv0;
+                std::vector<f32> w0(n + kGuard, -1.0f), w1 = w0;
+                std::vector<f32> a0(size_t(kStride) * 5);
+                for (f32& v : a0)
+                {
+                    v = attr(rng);
+                }
+                std::vector<f32> a1 = a0;
+                AtLevel(0, [&] {
+                    GXLanesReciprocal(iw.data(), n, inv0.data(), w0.data());
+                    for (u32 k = 0; k < count; k++)
+                    {
+                        GXLanesScale(a0.data() + k * kStride, w0.data(), n);
+                    }
+                });
+                AtLevel(level, [&] {
+                    GXLanesReciprocalScale(iw.data(), n, inv1.data(), w1.data(), a1.data(), count, kStride);
+                });
+                ExpectSameBits(inv0, inv1, level, n, "1/w");
+                ExpectSameBits(w0, w1, level, n, "w");
+                ExpectSameBits(a0, a1, level, n, "scaled attributes");
+            }
+        }
+    }
+}
+
 TEST(GXLanesLevel, EarlyDepthTestAsThePlainForm)
 {
     std::mt19937 rng(11);
