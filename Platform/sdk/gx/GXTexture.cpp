@@ -1122,11 +1122,13 @@ GX_AVX512 __attribute__((always_inline)) inline __m512i PickTexels16(const int* 
 }
 
 // LinearRgba8Lanes for sixteen samples. When the taps' columns keep within
-// 32 of the first sample's or the last's (whichever is less) and their rows
-// within three below the first or the last sample's, the taps are picked out of loads of 17 (or 33) texels of
-// each row they read: a run across a magnified texture at any angle, or
-// along the rows of one read at up to twice its size (the glow programmes'
-// copies), clamped at the edges or not. Else they are gathered.
+// 32 of the first sample's or the last's (whichever is less), or the
+// texture is no wider than 32, and their rows within three below the first
+// or the last sample's, the taps are picked out of loads of 17 (or 33)
+// texels of each row they read: a run across a magnified texture at any
+// angle, or along the rows of one read at up to twice its size (the glow
+// programmes' copies), clamped at the edges or not, or along the rows of a
+// narrow texture repeated. Else they are gathered.
 GX_AVX512 __attribute__((always_inline)) inline void LinearRgba8Lanes16(const int* img, __m512i w, s32 width,
                                                                         s32 texels, __m512i x0, __m512i x1, __m512i y0,
                                                                         __m512i y1, __m512i ax, __m512i ay, GXTexel* o,
@@ -1144,13 +1146,22 @@ GX_AVX512 __attribute__((always_inline)) inline void LinearRgba8Lanes16(const in
         _mm512_min_epi32(_mm512_broadcastd_epi32(_mm512_castsi512_si128(x0)), _mm512_permutexvar_epi32(k15, x0));
     const __m512i up =
         _mm512_min_epi32(_mm512_broadcastd_epi32(_mm512_castsi512_si128(y0)), _mm512_permutexvar_epi32(k15, y0));
-    const s32 first = _mm_cvtsi128_si32(_mm512_castsi512_si128(left));
+    s32 first = _mm_cvtsi128_si32(_mm512_castsi512_si128(left));
     const s32 top = _mm_cvtsi128_si32(_mm512_castsi512_si128(up));
-    const __m512i rel0 = _mm512_sub_epi32(x0, left), rel1 = _mm512_sub_epi32(x1, left);
+    __m512i rel0 = _mm512_sub_epi32(x0, left), rel1 = _mm512_sub_epi32(x1, left);
     const __m512i down0 = _mm512_sub_epi32(y0, up), down1 = _mm512_sub_epi32(y1, up);
     const __m512i k31 = _mm512_set1_epi32(31), k3 = _mm512_set1_epi32(3);
-    const bool inWindow = (_mm512_cmpgt_epu32_mask(rel0, k31) | _mm512_cmpgt_epu32_mask(rel1, k31) |
-                           _mm512_cmpgt_epu32_mask(down0, k3) | _mm512_cmpgt_epu32_mask(down1, k3)) == 0;
+    const bool rowsIn = (_mm512_cmpgt_epu32_mask(down0, k3) | _mm512_cmpgt_epu32_mask(down1, k3)) == 0;
+    bool inWindow = rowsIn && (_mm512_cmpgt_epu32_mask(rel0, k31) | _mm512_cmpgt_epu32_mask(rel1, k31)) == 0;
+    if (rowsIn && !inWindow && width <= 32)
+    {
+        // A texture no wider than the window (a run that wraps across its
+        // edge): its rows are read from their first texel.
+        first = 0;
+        rel0 = x0;
+        rel1 = x1;
+        inWindow = true;
+    }
     if (inWindow)
     {
         // The rows after the first that the samples read; each row read
