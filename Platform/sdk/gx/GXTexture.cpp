@@ -1035,10 +1035,12 @@ GX_AVX512 inline void LinearCoordLanes16(__m512 c, __m512 size, __m512i& pos, __
 {
     __m512 v = _mm512_sub_ps(_mm512_mul_ps(c, size), _mm512_set1_ps(0.5f));
     v = _mm512_min_ps(_mm512_max_ps(v, _mm512_set1_ps(-1.0e7f)), _mm512_set1_ps(1.0e7f));
-    // The floor of a value within +/- 1e7 is exact as a float and is
-    // FloorInt's; v less it is the scalar filter's fraction.
-    const __m512 f = _mm512_roundscale_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-    pos = _mm512_cvttps_epi32(f);
+    // The floor of a value within +/- 1e7, converted rounding down, is
+    // FloorInt's and exact as a float again; v less it is the scalar
+    // filter's fraction. (The position, which the taps' addresses wait
+    // for, comes straight from the conversion.)
+    pos = _mm512_cvt_roundps_epi32(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+    const __m512 f = _mm512_cvtepi32_ps(pos);
     frac = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_sub_ps(v, f), _mm512_set1_ps(256.0f)));
 }
 
@@ -1069,9 +1071,10 @@ GX_AVX512 __attribute__((always_inline)) inline __m512i FilterColumn16(__m512i p
 
 // FilterRgba8 for sixteen samples held in the order 0 4 8 12 1 5 9 13
 // 2 6 10 14 3 7 11 15: the four sums' registers are samples 0 .. 3,
-// 4 .. 7, 8 .. 11 and 12 .. 15.
-GX_AVX512 inline void FilterRgba8x16(__m512i t00, __m512i t10, __m512i t01, __m512i t11, __m512i ax, __m512i ay,
-                                     GXTexel* o, u32 count)
+// 4 .. 7, 8 .. 11 and 12 .. 15. keep has four bits a sample, set for the
+// samples stored.
+GX_AVX512 __attribute__((always_inline)) inline void FilterRgba8x16(__m512i t00, __m512i t10, __m512i t01, __m512i t11,
+                                                                    __m512i ax, __m512i ay, GXTexel* o, u64 keep)
 {
     const __m512i z = _mm512_setzero_si512();
     const __m512i flip = _mm512_set1_epi16(s16(-32768));
@@ -1089,24 +1092,13 @@ GX_AVX512 inline void FilterRgba8x16(__m512i t00, __m512i t10, __m512i t01, __m5
     const __m512i c1 = FilterColumn16(_mm512_unpackhi_epi16(top0, bot0), _mm512_shuffle_epi32(wy, _MM_PERM_BBBB), bias);
     const __m512i c2 = FilterColumn16(_mm512_unpacklo_epi16(top1, bot1), _mm512_shuffle_epi32(wy, _MM_PERM_CCCC), bias);
     const __m512i c3 = FilterColumn16(_mm512_unpackhi_epi16(top1, bot1), _mm512_shuffle_epi32(wy, _MM_PERM_DDDD), bias);
+    // Stored under the masks whatever the count, so that the run's last
+    // step takes no branch of its own.
     __m512i* const out = reinterpret_cast<__m512i*>(o);
-    if (count >= 16)
-    {
-        _mm512_storeu_si512(out + 0, c0);
-        _mm512_storeu_si512(out + 1, c1);
-        _mm512_storeu_si512(out + 2, c2);
-        _mm512_storeu_si512(out + 3, c3);
-        return;
-    }
-    // The first count samples only: four channels a sample.
-    auto keep = [count](u32 at) {
-        const u32 n = count > at ? (count - at < 4 ? count - at : 4) : 0;
-        return __mmask16((1u << (4 * n)) - 1);
-    };
-    _mm512_mask_storeu_epi32(out + 0, keep(0), c0);
-    _mm512_mask_storeu_epi32(out + 1, keep(4), c1);
-    _mm512_mask_storeu_epi32(out + 2, keep(8), c2);
-    _mm512_mask_storeu_epi32(out + 3, keep(12), c3);
+    _mm512_mask_storeu_epi32(out + 0, __mmask16(keep), c0);
+    _mm512_mask_storeu_epi32(out + 1, __mmask16(keep >> 16), c1);
+    _mm512_mask_storeu_epi32(out + 2, __mmask16(keep >> 32), c2);
+    _mm512_mask_storeu_epi32(out + 3, __mmask16(keep >> 48), c3);
 }
 
 // Texels idx and idx + 1 of sixteen samples from one 64-bit load each.
@@ -1130,45 +1122,55 @@ GX_AVX512 __attribute__((always_inline)) inline __m512i PickTexels16(const int* 
 }
 
 // LinearRgba8Lanes for sixteen samples. When the taps' columns keep within
-// 32 of the first sample's or the last's (whichever is less) and their rows
-// within three below the first or the last sample's, the taps are picked out of loads of 17 (or 33) texels of
-// each row they read: a run across a magnified texture at any angle, or
-// along the rows of one read at up to twice its size (the glow programmes'
-// copies), clamped at the edges or not. Else they are gathered.
+// 32 of the first sample's or the last's (whichever is less), or the
+// texture is no wider than 32, and their rows within three below the first
+// or the last sample's, the taps are picked out of loads of 17 (or 33)
+// texels of each row they read: a run across a magnified texture at any
+// angle, or along the rows of one read at up to twice its size (the glow
+// programmes' copies), clamped at the edges or not, or along the rows of a
+// narrow texture repeated. Else they are gathered.
 GX_AVX512 __attribute__((always_inline)) inline void LinearRgba8Lanes16(const int* img, __m512i w, s32 width,
                                                                         s32 texels, __m512i x0, __m512i x1, __m512i y0,
                                                                         __m512i y1, __m512i ax, __m512i ay, GXTexel* o,
-                                                                        u32 count)
+                                                                        u64 keep)
 {
     const __m512i one = _mm512_set1_epi32(1);
     __m512i t00, t10, t01, t11;
     // Whether every sample's second column is the next texel of its row
     // (a load one texel on gives them).
     const bool paired = _mm512_cmpneq_epi32_mask(x1, _mm512_add_epi32(x0, one)) == 0;
-    // The lanes' ends: the first and the last sample of the sixteen.
-    const __m512i ends = _mm512_setr_epi32(0, 15, 0, 15, 0, 15, 0, 15, 0, 15, 0, 15, 0, 15, 0, 15);
-    const __m128i xe = _mm512_castsi512_si128(_mm512_permutexvar_epi32(ends, x0));
-    const __m128i ye = _mm512_castsi512_si128(_mm512_permutexvar_epi32(ends, y0));
-    const s32 first = std::min(_mm_cvtsi128_si32(xe), _mm_extract_epi32(xe, 1));
-    const s32 top = std::min(_mm_cvtsi128_si32(ye), _mm_extract_epi32(ye, 1));
-    const __m512i left = _mm512_set1_epi32(first), up = _mm512_set1_epi32(top);
-    const __m512i rel0 = _mm512_sub_epi32(x0, left), rel1 = _mm512_sub_epi32(x1, left);
+    // The lanes' ends: the lesser of the first and the last sample's, in
+    // every lane (in vector registers: the window's tests wait for them).
+    const __m512i k15 = _mm512_set1_epi32(15);
+    const __m512i left =
+        _mm512_min_epi32(_mm512_broadcastd_epi32(_mm512_castsi512_si128(x0)), _mm512_permutexvar_epi32(k15, x0));
+    const __m512i up =
+        _mm512_min_epi32(_mm512_broadcastd_epi32(_mm512_castsi512_si128(y0)), _mm512_permutexvar_epi32(k15, y0));
+    s32 first = _mm_cvtsi128_si32(_mm512_castsi512_si128(left));
+    const s32 top = _mm_cvtsi128_si32(_mm512_castsi512_si128(up));
+    __m512i rel0 = _mm512_sub_epi32(x0, left), rel1 = _mm512_sub_epi32(x1, left);
     const __m512i down0 = _mm512_sub_epi32(y0, up), down1 = _mm512_sub_epi32(y1, up);
     const __m512i k31 = _mm512_set1_epi32(31), k3 = _mm512_set1_epi32(3);
-    const bool inWindow = (_mm512_cmpgt_epu32_mask(rel0, k31) | _mm512_cmpgt_epu32_mask(rel1, k31) |
-                           _mm512_cmpgt_epu32_mask(down0, k3) | _mm512_cmpgt_epu32_mask(down1, k3)) == 0;
+    const bool rowsIn = (_mm512_cmpgt_epu32_mask(down0, k3) | _mm512_cmpgt_epu32_mask(down1, k3)) == 0;
+    bool inWindow = rowsIn && (_mm512_cmpgt_epu32_mask(rel0, k31) | _mm512_cmpgt_epu32_mask(rel1, k31)) == 0;
+    if (rowsIn && !inWindow && width <= 32)
+    {
+        // A texture no wider than the window (a run that wraps across its
+        // edge): its rows are read from their first texel.
+        first = 0;
+        rel0 = x0;
+        rel1 = x1;
+        inWindow = true;
+    }
     if (inWindow)
     {
         // The rows after the first that the samples read; each row read
         // is loaded once and given to the samples whose first or second
         // row it is.
         const __m512i deepest = _mm512_max_epu32(down0, down1);
-        const s32 rows = _mm512_cmpeq_epi32_mask(deepest, k3) != 0
-                             ? 3
-                             : (_mm512_cmpeq_epi32_mask(deepest, _mm512_set1_epi32(2)) != 0
-                                    ? 2
-                                    : (_mm512_cmpeq_epi32_mask(deepest, one) != 0 ? 1 : 0));
-        const __m512i k15 = _mm512_set1_epi32(15);
+        const s32 rows = s32(_mm512_test_epi32_mask(deepest, deepest) != 0) +
+                         s32(_mm512_cmpgt_epu32_mask(deepest, one) != 0) +
+                         s32(_mm512_cmpeq_epi32_mask(deepest, k3) != 0);
         const __m512i reach = paired ? rel0 : _mm512_max_epu32(rel0, rel1);
         const bool broad = _mm512_cmpgt_epu32_mask(reach, k15) != 0;
         const s32 base = top * width + first;
@@ -1190,7 +1192,7 @@ GX_AVX512 __attribute__((always_inline)) inline void LinearRgba8Lanes16(const in
                 t01 = _mm512_mask_mov_epi32(t01, secondRow, a);
                 t11 = _mm512_mask_mov_epi32(t11, secondRow, b);
             }
-            FilterRgba8x16(t00, t10, t01, t11, ax, ay, o, count);
+            FilterRgba8x16(t00, t10, t01, t11, ax, ay, o, keep);
             return;
         }
     }
@@ -1207,7 +1209,7 @@ GX_AVX512 __attribute__((always_inline)) inline void LinearRgba8Lanes16(const in
         t01 = _mm512_i32gather_epi32(_mm512_add_epi32(r1, x0), img, 4);
         t11 = _mm512_i32gather_epi32(_mm512_add_epi32(r1, x1), img, 4);
     }
-    FilterRgba8x16(t00, t10, t01, t11, ax, ay, o, count);
+    FilterRgba8x16(t00, t10, t01, t11, ax, ay, o, keep);
 }
 
 // LinearRgba8Coords8 sixteen samples a step, the whole run: the last step's
@@ -1224,28 +1226,62 @@ GX_AVX512 void LinearRgba8Coords16(const GXSampler& s, const f32* u, const f32* 
     const __m512i lastS = _mm512_set1_epi32(s.width - 1), lastT = _mm512_set1_epi32(s.height - 1);
     const __m512i one = _mm512_set1_epi32(1);
     const __m512i spread = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    if (m == 0)
+    {
+        return;
+    }
+    const __m512 lastU = _mm512_set1_ps(u[m - 1]), lastV = _mm512_set1_ps(v[m - 1]);
     for (u32 i = 0; i < m; i += 16)
     {
-        __m512 uu, vv;
+        // Masked loads and stores for every step, so that the last takes
+        // no branch of its own.
         const u32 rest = m - i;
-        if (rest >= 16)
-        {
-            uu = _mm512_loadu_ps(u + i);
-            vv = _mm512_loadu_ps(v + i);
-        }
-        else
-        {
-            const __mmask16 in = __mmask16((1u << rest) - 1);
-            uu = _mm512_mask_loadu_ps(_mm512_set1_ps(u[m - 1]), in, u + i);
-            vv = _mm512_mask_loadu_ps(_mm512_set1_ps(v[m - 1]), in, v + i);
-        }
+        const __mmask16 in = rest >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << rest) - 1);
+        const u64 keep = rest >= 16 ? ~u64(0) : (u64(1) << (4 * rest)) - 1;
+        const __m512 uu = _mm512_mask_loadu_ps(lastU, in, u + i);
+        const __m512 vv = _mm512_mask_loadu_ps(lastV, in, v + i);
         __m512i xa, fx, ya, fy;
         LinearCoordLanes16(_mm512_permutexvar_ps(spread, uu), fw, xa, fx);
         LinearCoordLanes16(_mm512_permutexvar_ps(spread, vv), fh, ya, fy);
         const __m512i xb = WrapLanes16<WS>(_mm512_add_epi32(xa, one), maskS, lastS);
         const __m512i yb = WrapLanes16<WT>(_mm512_add_epi32(ya, one), maskT, lastT);
         LinearRgba8Lanes16(img, w, s.width, texels, WrapLanes16<WS>(xa, maskS, lastS), xb,
-                           WrapLanes16<WT>(ya, maskT, lastT), yb, fx, fy, o + i, rest);
+                           WrapLanes16<WT>(ya, maskT, lastT), yb, fx, fy, o + i, keep);
+    }
+}
+
+// The nearest RGBA8 filter for a run, sixteen samples a step: the texel
+// positions as NearBody has them (MAXPS / MINPS give the second operand
+// for a NaN as SafeCoord does; a conversion rounding down is FloorInt for
+// values within +/- 1e7), one gather a step and the bytes widened to the
+// channels. The lanes past the run read no texel and are not stored.
+template <u8 WS, u8 WT>
+GX_AVX512 void NearRgba8Coords16(const GXSampler& s, const f32* u, const f32* v, u32 m, GXTexel* o)
+{
+    const int* const img = reinterpret_cast<const int*>(s.image);
+    const __m512i w = _mm512_set1_epi32(s.width);
+    const __m512 fw = _mm512_set1_ps(f32(s.width)), fh = _mm512_set1_ps(f32(s.height));
+    const __m512 lo = _mm512_set1_ps(-1.0e7f), hi = _mm512_set1_ps(1.0e7f);
+    const __m512i maskS = _mm512_set1_epi32(s.maskS), maskT = _mm512_set1_epi32(s.maskT);
+    const __m512i lastS = _mm512_set1_epi32(s.width - 1), lastT = _mm512_set1_epi32(s.height - 1);
+    for (u32 i = 0; i < m; i += 16)
+    {
+        const u32 rest = m - i;
+        const __mmask16 in = rest >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << rest) - 1);
+        const u64 keep = rest >= 16 ? ~u64(0) : (u64(1) << (4 * rest)) - 1;
+        const __m512 cu = _mm512_min_ps(_mm512_max_ps(_mm512_mul_ps(_mm512_maskz_loadu_ps(in, u + i), fw), lo), hi);
+        const __m512 cv = _mm512_min_ps(_mm512_max_ps(_mm512_mul_ps(_mm512_maskz_loadu_ps(in, v + i), fh), lo), hi);
+        const __m512i x =
+            WrapLanes16<WS>(_mm512_cvt_roundps_epi32(cu, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC), maskS, lastS);
+        const __m512i y =
+            WrapLanes16<WT>(_mm512_cvt_roundps_epi32(cv, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC), maskT, lastT);
+        const __m512i t = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), in,
+                                                      _mm512_add_epi32(_mm512_mullo_epi32(y, w), x), img, 4);
+        __m512i* const out = reinterpret_cast<__m512i*>(o + i);
+        _mm512_mask_storeu_epi32(out + 0, __mmask16(keep), _mm512_cvtepu8_epi32(_mm512_castsi512_si128(t)));
+        _mm512_mask_storeu_epi32(out + 1, __mmask16(keep >> 16), _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(t, 1)));
+        _mm512_mask_storeu_epi32(out + 2, __mmask16(keep >> 32), _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(t, 2)));
+        _mm512_mask_storeu_epi32(out + 3, __mmask16(keep >> 48), _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(t, 3)));
     }
 }
 #if !defined(__clang__)
@@ -1409,6 +1445,17 @@ GX_SPAN_LOOP void SampleSpanWrap(const GXSampler& s, const f32* u, const f32* v,
     const f32 fw = f32(s.width), fh = f32(s.height);
     u32 start = 0;
 #if defined(__x86_64__)
+    if constexpr (F == GX_TF_RGBA8 && !Linear && WS != GX_MIRROR && WT != GX_MIRROR)
+    {
+        // The nearest filter the same way in AVX-512 lanes.
+        const bool maskedS = WS != GX_REPEAT || s.maskS != 0 || s.width == 1;
+        const bool maskedT = WT != GX_REPEAT || s.maskT != 0 || s.height == 1;
+        if (sWideLanes && maskedS && maskedT)
+        {
+            NearRgba8Coords16<WS, WT>(s, u, v, n, out);
+            return;
+        }
+    }
     if constexpr (F == GX_TF_RGBA8 && Linear && WS != GX_MIRROR && WT != GX_MIRROR)
     {
         // Repeat by a mask and clamp have their lanes: the coordinates go

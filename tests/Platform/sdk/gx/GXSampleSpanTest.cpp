@@ -1,7 +1,8 @@
 // The span samplers against the single-pixel filters: every sample of a
 // run must be the single-pixel filter's to the bit, on each lane width the
 // processor offers, for runs along and across the texture's rows, minified
-// and magnified, at the edges and wraps of odd and power-of-two sizes.
+// and magnified, at the edges and wraps of odd and power-of-two sizes (one
+// 32 texels wide among them, which the wide lanes read whole along a row).
 
 #include "GX.h"
 #include "GXTexture.h"
@@ -63,7 +64,7 @@ protected:
 
 TEST_F(SampleSpan, Rgba8RunsMatchTheFilter)
 {
-    const Size sizes[] = {{1, 1}, {1, 7}, {3, 5}, {8, 8}, {16, 4}, {40, 24}, {64, 32}, {256, 256}};
+    const Size sizes[] = {{1, 1}, {1, 7}, {3, 5}, {8, 8}, {16, 4}, {32, 32}, {40, 24}, {64, 32}, {256, 256}};
     const GXTexWrapMode wraps[] = {GX_CLAMP, GX_REPEAT, GX_MIRROR};
     const CoordRun runs[] = {
         {"along a row", 0.25f, 1.5f, 0.5f, 0.0f},
