@@ -591,12 +591,9 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
             {
                 // 1/w of 0 is taken as 0 (the quotient, infinite, unused; the
                 // fog takes such a pixel as infinitely far whatever invs holds).
-                GXLanesReciprocal(iws + first, len, invs + first, wws + first);
-                if constexpr (Tev != 0)
-                {
-                    GXLanesScale(us + first, wws + first, len);
-                    GXLanesScale(vs + first, wws + first, len);
-                }
+                // u and v are the first two rows of stepped.
+                GXLanesReciprocalScale(iws + first, len, invs + first, wws + first, us + first, Tev != 0 ? 2 : 0,
+                                       kChunk);
             }
             s32 fogs[kChunk];
             if constexpr (Fog)
@@ -786,11 +783,7 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, const SpanRow
             if constexpr (Persp)
             {
                 f32 wws[kChunk];
-                GXLanesReciprocal(iws + first, len, invs + first, wws + first);
-                for (u32 a = 0; a < n; a++)
-                {
-                    GXLanesScale(attr[a] + first, wws + first, len);
-                }
+                GXLanesReciprocalScale(iws + first, len, invs + first, wws + first, attr[0] + first, n, kChunk);
             }
             for (u32 i = 0; i < stages; i++)
             {

@@ -2,8 +2,10 @@
 // Each stage has an AVX2 form, eight pixels a step (four for the doubles),
 // the last step of a run in part of the lanes, and the plain form for a
 // processor without AVX2. The lanes round as the scalar operations do
-// (IEEE operations and conversions, no fused multiply-add), and MAXPD /
-// MINPD give their second operand for a NaN as the scalar selects do.
+// (IEEE operations and conversions; a fused multiply-add only where it
+// rounds as the plain operations do: the AVX-512 reciprocal's correctly
+// rounded refinement, the fog's exact x * 256 + 0.5), and MAXPD / MINPD
+// give their second operand for a NaN as the scalar selects do.
 
 #include "GXSpanLanes.h"
 
