@@ -198,6 +198,7 @@ typedef s32 PlaneS32x8 __attribute__((vector_size(32)));
     // / area. The lanes past n read as zeros (the rows read the planes
     // eight values at a time, see DrawTri); the corners are followed by
     // zeros as far as the last step reads (RasterTriangle).
+    static_assert(kMaxAttr % 8 == 0, "the planes' arrays hold whole steps of eight");
     const PlaneS32x8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
     for (u32 k = 0; k < n; k += 8)
     {
