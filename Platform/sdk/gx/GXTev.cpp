@@ -744,6 +744,15 @@ GX_TEV_AVX2 __attribute__((always_inline)) inline void Component16(const __m256i
 }
 
 // One component of a stage by its form, each form's arithmetic inlined.
+// The cases of a switch over the 32 forms: GX_TEV_FORM_CASE(F), which
+// each switch defines, for F = 0 .. 31.
+#define GX_TEV_FORM_CASES4(F)                                                                                          \
+    GX_TEV_FORM_CASE(F) GX_TEV_FORM_CASE(F + 1) GX_TEV_FORM_CASE(F + 2) GX_TEV_FORM_CASE(F + 3)
+#define GX_TEV_FORM_CASES                                                                                              \
+    GX_TEV_FORM_CASES4(0)                                                                                              \
+    GX_TEV_FORM_CASES4(4)                                                                                              \
+    GX_TEV_FORM_CASES4(8)                                                                                              \
+    GX_TEV_FORM_CASES4(12) GX_TEV_FORM_CASES4(16) GX_TEV_FORM_CASES4(20) GX_TEV_FORM_CASES4(24) GX_TEV_FORM_CASES4(28)
 static_assert(GX_TEV_FORMS == 32);
 GX_TEV_AVX2 __attribute__((always_inline)) inline void ComponentOfForm16(u8 form, const __m256i (*f)[2], const u8* in,
                                                                          __m256i* R, const Op16& op)
@@ -755,17 +764,7 @@ GX_TEV_AVX2 __attribute__((always_inline)) inline void ComponentOfForm16(u8 form
     case F:                                                                                                            \
         Component16<F>(A, B, C, D, R, op);                                                                             \
         return;
-#define GX_TEV_FORM_CASES4(F)                                                                                          \
-    GX_TEV_FORM_CASE(F) GX_TEV_FORM_CASE(F + 1) GX_TEV_FORM_CASE(F + 2) GX_TEV_FORM_CASE(F + 3)
-        GX_TEV_FORM_CASES4(0)
-        GX_TEV_FORM_CASES4(4)
-        GX_TEV_FORM_CASES4(8)
-        GX_TEV_FORM_CASES4(12)
-        GX_TEV_FORM_CASES4(16)
-        GX_TEV_FORM_CASES4(20)
-        GX_TEV_FORM_CASES4(24)
-        GX_TEV_FORM_CASES4(28)
-#undef GX_TEV_FORM_CASES4
+        GX_TEV_FORM_CASES
 #undef GX_TEV_FORM_CASE
     }
     __builtin_unreachable();
@@ -1006,18 +1005,10 @@ GX_TEV_AVX512 __attribute__((always_inline)) inline __m512i ComponentOfForm(u8 f
 #define GX_TEV_FORM_CASE(F)                                                                                            \
     case F:                                                                                                            \
         return Component32<F>(A, B, C, D, op);
-#define GX_TEV_FORM_CASES4(F)                                                                                          \
-    GX_TEV_FORM_CASE(F) GX_TEV_FORM_CASE(F + 1) GX_TEV_FORM_CASE(F + 2) GX_TEV_FORM_CASE(F + 3)
-        GX_TEV_FORM_CASES4(0)
-        GX_TEV_FORM_CASES4(4)
-        GX_TEV_FORM_CASES4(8)
-        GX_TEV_FORM_CASES4(12)
-        GX_TEV_FORM_CASES4(16)
-        GX_TEV_FORM_CASES4(20)
-        GX_TEV_FORM_CASES4(24)
-        GX_TEV_FORM_CASES4(28)
-#undef GX_TEV_FORM_CASES4
+        GX_TEV_FORM_CASES
 #undef GX_TEV_FORM_CASE
+#undef GX_TEV_FORM_CASES
+#undef GX_TEV_FORM_CASES4
     }
     __builtin_unreachable();
 }

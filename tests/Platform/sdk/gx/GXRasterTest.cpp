@@ -92,35 +92,13 @@ TEST_F(GXTest, TrianglesCoverThePixelsTheirEdgeFunctionsGive)
         {
             Y[2] = Y[0] + s64(rng() % 5); // shallow sliver
         }
-        PlatformTest_GXFillEfb(0, GX_MAX_Z24);
-        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
-        for (int i = 0; i < 3; i++)
-        {
-            GXPosition3f32(f32(X[i]) / 16.0f, f32(Y[i]) / 16.0f, 0.0f);
-            GXColor1u32(0x01010101);
-            GXTexCoord2f32(0, 0);
-        }
-        GXEnd();
-        GXDrawDone();
-        // The edges walked the same way round as the rasteriser walks them.
-        if ((X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]) < 0)
-        {
-            std::swap(X[1], X[2]);
-            std::swap(Y[1], Y[2]);
-        }
+        DrawTriangleAndOrient(X, Y);
+        const bool flat = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]) == 0;
         for (s64 py = 0; py < GX_EFB_HEIGHT; py++)
         {
             for (s64 px = 0; px < GX_EFB_WIDTH; px++)
             {
-                bool inside = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]) != 0;
-                for (int i = 0; i < 3 && inside; i++)
-                {
-                    const int j = (i + 1) % 3;
-                    const s64 dx = X[j] - X[i], dy = Y[j] - Y[i];
-                    const s64 e = dx * (py * 16 + 8 - Y[i]) - dy * (px * 16 + 8 - X[i]);
-                    const bool inclusive = dy < 0 || (dy == 0 && dx > 0);
-                    inside = e > 0 || (e == 0 && inclusive);
-                }
+                const bool inside = !flat && EdgesCover(X, Y, px, py);
                 const bool drawn = gGXEfbColor[py * GX_EFB_WIDTH + px] != 0;
                 mismatched += inside != drawn ? 1u : 0u;
                 total += inside ? 1u : 0u;

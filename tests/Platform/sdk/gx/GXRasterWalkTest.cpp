@@ -6,8 +6,6 @@
 
 #include "GXTestUtil.h"
 
-#include <utility>
-
 namespace
 {
 struct WalkCase
@@ -52,34 +50,13 @@ TEST_F(GXTest, TriangleRowsAreTheEdgeFunctionsWhicheverWayTheEdgesLie)
                 X[i] = c.x[kPerm[order][i]];
                 Y[i] = c.y[kPerm[order][i]];
             }
-            PlatformTest_GXFillEfb(0, GX_MAX_Z24);
-            GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
-            for (int i = 0; i < 3; i++)
-            {
-                GXPosition3f32(f32(X[i]) / 16.0f, f32(Y[i]) / 16.0f, 0.0f);
-                GXColor1u32(0x01010101);
-                GXTexCoord2f32(0, 0);
-            }
-            GXEnd();
-            GXDrawDone();
-            if ((X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]) < 0)
-            {
-                std::swap(X[1], X[2]);
-                std::swap(Y[1], Y[2]);
-            }
+            DrawTriangleAndOrient(X, Y);
             u32 wrong = 0, inside = 0;
             for (s64 py = 0; py < 64; py++)
             {
                 for (s64 px = 0; px < 64; px++)
                 {
-                    bool in = true;
-                    for (int i = 0; i < 3 && in; i++)
-                    {
-                        const int j = (i + 1) % 3;
-                        const s64 dx = X[j] - X[i], dy = Y[j] - Y[i];
-                        const s64 e = dx * (py * 16 + 8 - Y[i]) - dy * (px * 16 + 8 - X[i]);
-                        in = e > 0 || (e == 0 && (dy < 0 || (dy == 0 && dx > 0)));
-                    }
+                    const bool in = EdgesCover(X, Y, px, py);
                     const u32 got = gGXEfbColor[py * GX_EFB_WIDTH + px];
                     wrong += got != (in ? 0x01010101u : 0u) ? 1u : 0u;
                     inside += in ? 1u : 0u;

@@ -2,12 +2,14 @@
 #define GXTESTUTIL_H
 
 // Shared set-up of the graphics pipeline tests: a pixel-exact 2-D state
-// over the whole frame buffer and a quad helper.
+// over the whole frame buffer, a quad helper and a triangle's coverage.
 
 #include "GX.h"
 #include "PlatformTest_gx.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 class GXTest : public ::testing::Test
 {
@@ -101,6 +103,45 @@ protected:
     }
 
     static u32 Z24(f32 depth) { return u32(f64(depth) * f64(GX_MAX_Z24) + 0.5); }
+
+    // Draws the triangle X, Y (vertices in 1/16 pixels) in colour
+    // 0x01010101 over a cleared frame buffer and waits for it; then turns
+    // X, Y the way round the rasteriser walks the edges, for EdgesCover.
+    static void DrawTriangleAndOrient(s64 (&X)[3], s64 (&Y)[3])
+    {
+        PlatformTest_GXFillEfb(0, GX_MAX_Z24);
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+        for (int i = 0; i < 3; i++)
+        {
+            GXPosition3f32(f32(X[i]) / 16.0f, f32(Y[i]) / 16.0f, 0.0f);
+            GXColor1u32(0x01010101);
+            GXTexCoord2f32(0, 0);
+        }
+        GXEnd();
+        GXDrawDone();
+        if ((X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]) < 0)
+        {
+            std::swap(X[1], X[2]);
+            std::swap(Y[1], Y[2]);
+        }
+    }
+
+    // Whether the edge functions of the oriented triangle X, Y take the
+    // centre of pixel (px, py), edges on it by the top-left rule.
+    static bool EdgesCover(const s64 (&X)[3], const s64 (&Y)[3], s64 px, s64 py)
+    {
+        for (int i = 0; i < 3; i++)
+        {
+            const int j = (i + 1) % 3;
+            const s64 dx = X[j] - X[i], dy = Y[j] - Y[i];
+            const s64 e = dx * (py * 16 + 8 - Y[i]) - dy * (px * 16 + 8 - X[i]);
+            if (!(e > 0 || (e == 0 && (dy < 0 || (dy == 0 && dx > 0)))))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
 };
 
 #endif
