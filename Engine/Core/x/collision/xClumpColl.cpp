@@ -295,23 +295,13 @@ int LeafNodeSpherePolyIntersect(xClumpCollBSPTriangle* triangles, void* data)
     QueryData& q = *static_cast<QueryData*>(data);
     const RwSphere& sphere = q.isx->t.sphere;
     const f32 invRadius = q.invRadius;
-    // The sphere's box, grown by a margin far above the rounding of the
-    // distance test: a triangle wholly on one side of it misses the sphere,
-    // and is passed by before the test works out its normal and nearest
-    // point.
-    const f32 c[3] = {sphere.center.x, sphere.center.y, sphere.center.z};
-    const f32 scale = std::fmax(1.0f, std::fmax(std::fabs(c[0]), std::fmax(std::fabs(c[1]), std::fabs(c[2]))));
-    const f32 r = std::fabs(sphere.radius);
-    const f32 grow = r + r * 1e-3f + scale * 1e-4f;
+    // A triangle wholly on one side of the sphere's box misses it.
+    xClumpCollQueryBox box;
+    box.Around(sphere.center, sphere.center, sphere.radius);
     return ForLeafTriangles(triangles, q, [&](const RwV3d& p0, const RwV3d& p1, const RwV3d& p2, f32& dist) {
-        const f32 a[3] = {p0.x, p0.y, p0.z}, b[3] = {p1.x, p1.y, p1.z}, e[3] = {p2.x, p2.y, p2.z};
-        for (int k = 0; k < 3; k++)
+        if (box.Misses(p0, p1, p2))
         {
-            const f32 lo = c[k] - grow, hi = c[k] + grow;
-            if ((a[k] < lo && b[k] < lo && e[k] < lo) || (a[k] > hi && b[k] > hi && e[k] > hi))
-            {
-                return false;
-            }
+            return false;
         }
         RwV3d normal;
         RwReal d = 0.0f;

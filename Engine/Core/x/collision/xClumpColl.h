@@ -14,6 +14,7 @@
 #include "RpIntersection.h"
 #include "xTypes.h"
 
+#include <cmath>
 #include <cstddef>
 #include <type_traits>
 
@@ -139,6 +140,48 @@ typedef RpCollisionTriangle* (*xClumpCollIntersectionCallBack)(RpIntersection* i
 // xClumpColl_GetBSPTriangle gives the tree triangle itself.
 xClumpCollBSPTree* xClumpColl_ForAllIntersections(xClumpCollBSPTree* tree, RpIntersection* isx,
                                                   xClumpCollIntersectionCallBack callBack, void* data);
+
+// The box of a segment grown by a query's radius and by a margin far above
+// the rounding of the queries' distance tests: a triangle wholly on one
+// side of it is farther from the segment than the radius, so the query
+// would pass it by, and can skip it before working out its normal.
+struct xClumpCollQueryBox
+{
+    f32 lo[3];
+    f32 hi[3];
+
+    // P: any point with x, y and z.
+    template <class P>
+    void Around(const P& start, const P& end, f32 radius)
+    {
+        const f32 s[3] = {start.x, start.y, start.z}, e[3] = {end.x, end.y, end.z};
+        f32 scale = 1.0f;
+        for (int k = 0; k < 3; k++)
+        {
+            scale = std::fmax(scale, std::fmax(std::fabs(s[k]), std::fabs(e[k])));
+        }
+        const f32 r = std::fabs(radius);
+        const f32 grow = r + r * 1e-3f + scale * 1e-4f;
+        for (int k = 0; k < 3; k++)
+        {
+            lo[k] = std::fmin(s[k], e[k]) - grow;
+            hi[k] = std::fmax(s[k], e[k]) + grow;
+        }
+    }
+
+    bool Misses(const RwV3d& a, const RwV3d& b, const RwV3d& c) const
+    {
+        const f32 pa[3] = {a.x, a.y, a.z}, pb[3] = {b.x, b.y, b.z}, pc[3] = {c.x, c.y, c.z};
+        for (int k = 0; k < 3; k++)
+        {
+            if ((pa[k] < lo[k] && pb[k] < lo[k] && pc[k] < lo[k]) || (pa[k] > hi[k] && pb[k] > hi[k] && pc[k] > hi[k]))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+};
 
 // The tree triangle behind a collision triangle handed out by
 // xClumpColl_ForAllIntersections (only valid inside its callback).

@@ -47,50 +47,20 @@ struct cbParam
 xClumpCollBSPTree* sWalkTree = nullptr;
 bool sCapsuleWorld = false;
 
-// The box of the capsule being tested against the world, grown by its
-// radius and by a margin far above the rounding of the callback's distance
-// test: a triangle wholly on one side of it is farther from the segment
-// than the radius, so the callback would pass it by, and it is skipped
-// before its normal is worked out. Off while the debug triangle filter
+// The box of the capsule being tested against the world: a triangle
+// wholly on one side of it is skipped before its normal is worked out
+// (the callback would pass it by). Off while the debug triangle filter
 // counts every triangle.
 struct CapsuleBox
 {
-    f32 lo[3];
-    f32 hi[3];
+    xClumpCollQueryBox box;
     bool on;
 };
 CapsuleBox sCapsuleBox{};
 
-bool OutsideCapsuleBox(const RwV3d& a, const RwV3d& b, const RwV3d& c)
-{
-    const CapsuleBox& box = sCapsuleBox;
-    const f32 pa[3] = {a.x, a.y, a.z}, pb[3] = {b.x, b.y, b.z}, pc[3] = {c.x, c.y, c.z};
-    for (int k = 0; k < 3; k++)
-    {
-        if ((pa[k] < box.lo[k] && pb[k] < box.lo[k] && pc[k] < box.lo[k]) ||
-            (pa[k] > box.hi[k] && pb[k] > box.hi[k] && pc[k] > box.hi[k]))
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 void SetCapsuleBox(const xCapsule& c)
 {
-    const f32 s[3] = {c.start.x, c.start.y, c.start.z}, e[3] = {c.end.x, c.end.y, c.end.z};
-    f32 scale = 1.0f;
-    for (int k = 0; k < 3; k++)
-    {
-        scale = std::fmax(scale, std::fmax(std::fabs(s[k]), std::fabs(e[k])));
-    }
-    const f32 r = std::fabs(c.r);
-    const f32 grow = r + r * 1e-3f + scale * 1e-4f;
-    for (int k = 0; k < 3; k++)
-    {
-        sCapsuleBox.lo[k] = std::fmin(s[k], e[k]) - grow;
-        sCapsuleBox.hi[k] = std::fmax(s[k], e[k]) + grow;
-    }
+    sCapsuleBox.box.Around(c.start, c.end, c.r);
     sCapsuleBox.on = CapsuleEnvClosestToLineCB_trifilter == -1;
 }
 
@@ -243,7 +213,7 @@ int LeafNodeCapsuleIntersect(xClumpCollBSPTriangle* triangles, void* data)
     }
     const bool cull = sCapsuleBox.on && param->u.worldCB == CapsuleEnvClosestToLineCB;
     const bool goOn = ForLeaf(triangles, [&](RwV3d* p0, RwV3d* p1, RwV3d* p2, s32 index) {
-        if (cull && OutsideCapsuleBox(*p0, *p1, *p2))
+        if (cull && sCapsuleBox.box.Misses(*p0, *p1, *p2))
         {
             return true;
         }
