@@ -10,7 +10,7 @@
 
 #include "BenchBound.h"
 #include "GX.h"
-#include "GXCopy.h"
+#include "GXSpanLanes.h"
 #include "HostSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -47,9 +47,10 @@ double MemcpySeconds()
 // one-thread and vector_bits) and puts them back after.
 struct Threads
 {
-    u32 before, bitsBefore;
+    u32 before, levelBefore;
     explicit Threads(const benchmark::State& state)
-        : before(HostGetSettings().gxThreads), bitsBefore(GXCopyLimitVectorBits(u32(state.range(1))))
+        : before(HostGetSettings().gxThreads),
+          levelBefore(GXLanesSetLevel(state.range(1) >= 512 ? 2u : (state.range(1) >= 256 ? 1u : 0u)))
     {
         if (state.range(0) != 0)
         {
@@ -60,7 +61,7 @@ struct Threads
     {
         GXDrawDone();
         HostEditSettings().gxThreads = before;
-        GXCopyLimitVectorBits(bitsBefore);
+        GXLanesSetLevel(levelBefore);
     }
 };
 

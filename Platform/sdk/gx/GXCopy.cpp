@@ -1,8 +1,8 @@
-#include "GXCopy.h"
 #include "FrameDigest.h"
 #include "GX.h"
 #include "GXFrameFile.h"
 #include "GXRaster.h"
+#include "GXSpanLanes.h"
 #include "GXState.h"
 #include "OSReport.h"
 
@@ -23,24 +23,15 @@ namespace
 {
 constexpr bool kHostLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
-// The widest vectors the fills and copies may use (GXCopyLimitVectorBits).
-#if defined(__x86_64__)
-// Read at static initialisation, so the processor's features are read first.
-const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-const bool kHasAvx512 =
-    (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && kHasAvx2);
-#else
-constexpr bool kHasAvx2 = false, kHasAvx512 = false;
-#endif
-u32 gVectorBits = 512;
-
+// The fills and copies take the lanes gGXLanesLevel gives (AVX-512, AVX2
+// or plain loops), all giving the same bytes.
 inline bool UseAvx2()
 {
-    return kHasAvx2 && gVectorBits >= 256;
+    return gGXLanesLevel >= 1;
 }
 inline bool UseAvx512()
 {
-    return kHasAvx512 && gVectorBits >= 512;
+    return gGXLanesLevel >= 2;
 }
 
 // The records of the fills and copies queued behind the draws, reused once
@@ -1266,11 +1257,4 @@ void GXCopyTex(void* dest, GXBool clear)
     {
         ClearRect(x0, y0, w, h);
     }
-}
-
-u32 GXCopyLimitVectorBits(u32 bits)
-{
-    const u32 before = gVectorBits;
-    gVectorBits = bits;
-    return before;
 }

@@ -512,10 +512,7 @@ SpanRowFunc PickSpanRow(u8 kind);
 // Steps a run's attributes, depth and 1/w as GXLanesStep does (the same
 // contract, the same bits), in lanes that need no transposition.
 void StepRun(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride, GXLanesDepthStep* zs);
-// The lanes StepRun takes from now on (for tests): 0 the portable loop, 1
-// AVX2, 2 AVX2 with AVX-512 masks, at most what the processor has, which
-// is returned; the same bits whichever.
-u32 SetStepRunLevel(u32 level);
+// Its lanes follow gGXLanesLevel (GXLanesSetLevel): the same bits whichever.
 
 // ---- recorded triangles ------------------------------------------------------------
 

@@ -12,7 +12,6 @@
 #include "GXSpanLanes.h"
 
 #include <algorithm>
-#include <atomic>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -26,10 +25,6 @@ namespace gxraster
 namespace
 {
 #if GX_STEP_AVX2
-// Read at static initialisation, so the processor's features are read first.
-const bool kStepAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-const bool kStepAvx512 = kStepAvx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
-
 // The attributes stepped two to a register, four pixels of each: lanes 0-3
 // hold attribute a at pixels j .. j + 3, lanes 4-7 attribute a + 1. Four
 // additions of the step take every lane four pixels on, each lane adding
@@ -867,33 +862,12 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, const SpanRow
 
 namespace
 {
-// The lanes StepRun takes: 0 the portable loop, 1 AVX2, 2 AVX2 with the
-// AVX-512 tails; at first the best the processor has.
-#if GX_STEP_AVX2
-std::atomic<u32> sStepLevel{kStepAvx512 ? 2u : (kStepAvx2 ? 1u : 0u)};
-#else
-std::atomic<u32> sStepLevel{0};
-#endif
-} // namespace
-
-u32 SetStepRunLevel(u32 level)
-{
-#if GX_STEP_AVX2
-    const u32 best = kStepAvx512 ? 2u : (kStepAvx2 ? 1u : 0u);
-#else
-    const u32 best = 0;
-#endif
-    const u32 l = level < best ? level : best;
-    sStepLevel.store(l, std::memory_order_relaxed);
-    return l;
-}
-
-namespace
-{
+// The lanes StepRun takes (gGXLanesLevel): 0 the portable loop, 1 AVX2, 2
+// AVX2 with the AVX-512 tails.
 StepWithDepthFunc PickStepWithDepth(u32 count)
 {
 #if GX_STEP_AVX2
-    const u32 level = sStepLevel.load(std::memory_order_relaxed);
+    const u32 level = gGXLanesLevel;
     if (level != 0 && count <= 8)
     {
         return level == 2 ? kStepPairs512<true>[count] : kStepPairs<true>[count];
@@ -907,7 +881,7 @@ StepWithDepthFunc PickStepWithDepth(u32 count)
 void StepRun(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride, GXLanesDepthStep* zs)
 {
 #if GX_STEP_AVX2
-    const u32 level = sStepLevel.load(std::memory_order_relaxed);
+    const u32 level = gGXLanesLevel;
     if (level != 0)
     {
         const StepPairsFunc* const withZ = level == 2 ? kStepPairs512<true> : kStepPairs<true>;

@@ -8,6 +8,7 @@
 
 #include "GX.h"
 #include "GXFrameFile.h"
+#include "GXSpanLanes.h"
 #include "GXState.h"
 #include "OSReport.h"
 
@@ -1379,14 +1380,10 @@ __attribute__((target("avx2"))) u32 LinearRgb565Run8(const GXSampler& s, const s
 }
 
 #undef GX_LOAD8
-
-// Read at static initialisation, so the processor's features are read first.
-const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-const bool kHasAvx512 = kHasAvx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                        __builtin_cpu_supports("avx512vl");
-// Whether the span samplers take sixteen samples a step (GXTextureWideLanes).
-bool sWideLanes = kHasAvx512;
 #endif
+
+// The span samplers take eight samples a step in AVX2 lanes where
+// gGXLanesLevel is 1 or more, sixteen in AVX-512 lanes where it is 2.
 
 // CoordRun eight samples at a time: the same lane arithmetic in AVX2
 // registers; the rest of the run is left to CoordRun.
@@ -1426,7 +1423,7 @@ template <bool Linear>
 {
     u32 done = 0;
 #if defined(__x86_64__)
-    if (kHasAvx2)
+    if (gGXLanesLevel >= 1)
     {
         done = CoordRunAvx2<Linear>(c, m, size, pos, frac);
     }
@@ -1450,7 +1447,7 @@ GX_SPAN_LOOP void SampleSpanWrap(const GXSampler& s, const f32* u, const f32* v,
         // The nearest filter the same way in AVX-512 lanes.
         const bool maskedS = WS != GX_REPEAT || s.maskS != 0 || s.width == 1;
         const bool maskedT = WT != GX_REPEAT || s.maskT != 0 || s.height == 1;
-        if (sWideLanes && maskedS && maskedT)
+        if (gGXLanesLevel >= 2 && maskedS && maskedT)
         {
             NearRgba8Coords16<WS, WT>(s, u, v, n, out);
             return;
@@ -1462,9 +1459,9 @@ GX_SPAN_LOOP void SampleSpanWrap(const GXSampler& s, const f32* u, const f32* v,
         // to the texels in registers, the runs below take the rest.
         const bool maskedS = WS != GX_REPEAT || s.maskS != 0 || s.width == 1;
         const bool maskedT = WT != GX_REPEAT || s.maskT != 0 || s.height == 1;
-        if (kHasAvx2 && maskedS && maskedT)
+        if (gGXLanesLevel >= 1 && maskedS && maskedT)
         {
-            if (sWideLanes)
+            if (gGXLanesLevel >= 2)
             {
                 LinearRgba8Coords16<WS, WT>(s, u, v, n, out);
                 return;
@@ -1516,14 +1513,14 @@ GX_SPAN_LOOP void SampleSpanWrap(const GXSampler& s, const f32* u, const f32* v,
 #if defined(__x86_64__)
             if constexpr (F == GX_TF_RGBA8)
             {
-                if (kHasAvx2)
+                if (gGXLanesLevel >= 1)
                 {
                     first = LinearRgba8Run8(s, xa, xb, ya, yb, fx, fy, m, o);
                 }
             }
             if constexpr (F == GX_TF_RGB565)
             {
-                if (kHasAvx2 && ((u64(u32(s.width)) * u64(u32(s.height))) & 1) == 0)
+                if (gGXLanesLevel >= 1 && ((u64(u32(s.width)) * u64(u32(s.height))) & 1) == 0)
                 {
                     first = LinearRgb565Run8(s, xa, xb, ya, yb, fx, fy, m, o);
                 }
@@ -1674,18 +1671,6 @@ bool IsLinear(u8 filter)
 
 u32 sReportedFormats; // one bit per format already reported
 } // namespace
-
-bool GXTextureWideLanes(bool on)
-{
-#if defined(__x86_64__)
-    const bool was = sWideLanes;
-    sWideLanes = on && kHasAvx512;
-    return was;
-#else
-    (void)on;
-    return false;
-#endif
-}
 
 bool GXTextureSetupSampler(const GXTexObj& obj, GXSampler& s)
 {

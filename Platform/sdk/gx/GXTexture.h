@@ -72,12 +72,6 @@ void GXTextureDecodeCmpr(const u8* src, u32 width, u32 height, u8* out);
 // levels its sampling reads (0 for a side over 1,024 texels).
 u32 GXTextureBytes(const GXTexObj& obj);
 
-// Whether the span samplers may take sixteen samples a step where the
-// processor has AVX-512 (on by default; the texels are the same either
-// way): tests turn it off to check the eight-sample path. Returns the
-// previous setting. Set it only while nothing is drawing.
-bool GXTextureWideLanes(bool on);
-
 // Whether a texture format is one this pipeline samples.
 bool GXTextureFormatSupported(u32 format);
 

@@ -3,7 +3,7 @@
 // pixels after the last whole vector and at the filter weights where the
 // vector filter's 16-bit sums are fullest.
 
-#include "GXCopy.h"
+#include "GXSpanLanes.h"
 #include "GXState.h"
 #include "GXTestUtil.h"
 
@@ -13,17 +13,19 @@
 
 namespace
 {
-constexpr u32 kCaps[] = {512, 256, 0};
+// The lanes' levels: AVX-512, AVX2 and the plain loops, as far as the
+// processor has them.
+constexpr u32 kCaps[] = {2, 1, 0};
 
-// Puts the vector cap back however the test ends.
+// Caps the lanes at a level and puts them back however the test ends.
 struct VectorCap
 {
     u32 before;
-    explicit VectorCap(u32 bits) : before(GXCopyLimitVectorBits(bits)) {}
+    explicit VectorCap(u32 level) : before((GXDrawDone(), GXLanesSetLevel(level))) {}
     ~VectorCap()
     {
         GXDrawDone();
-        GXCopyLimitVectorBits(before);
+        GXLanesSetLevel(before);
     }
 };
 
@@ -75,7 +77,7 @@ TEST_F(GXTest, DisplayCopyFormsMatchThePlainCopy)
             GXCopyDispPlain(plain.data());
             for (const u32 cap : kCaps)
             {
-                SCOPED_TRACE(testing::Message() << "vector bits " << cap);
+                SCOPED_TRACE(testing::Message() << "lanes level " << cap);
                 const VectorCap limit(cap);
                 std::vector<u8> got(plain.size(), 0xCD);
                 GXCopyDisp(got.data(), GX_FALSE);
@@ -109,9 +111,9 @@ TEST_F(GXTest, TextureCopyFormsMatchThePlainRows)
                     const VectorCap limit(0);
                     GXCopyTex(plain.data() + 1, GX_FALSE);
                 }
-                for (const u32 cap : {512u, 256u})
+                for (const u32 cap : {2u, 1u})
                 {
-                    SCOPED_TRACE(testing::Message() << "vector bits " << cap);
+                    SCOPED_TRACE(testing::Message() << "lanes level " << cap);
                     const VectorCap limit(cap);
                     std::vector<u8> got(bytes, 0xCD);
                     GXCopyTex(got.data() + 1, GX_FALSE);
@@ -144,7 +146,7 @@ TEST_F(GXTest, FillFormsSetTheRectangleOnly)
         for (const Rect& r : rects)
         {
             SCOPED_TRACE(testing::Message()
-                         << "vector bits " << cap << " rect " << r.x0 << "," << r.y0 << " " << r.w << "x" << r.h);
+                         << "lanes level " << cap << " rect " << r.x0 << "," << r.y0 << " " << r.w << "x" << r.h);
             PlatformTest_GXFillEfb(0xFF102030, 0x123456);
             std::copy(gGXEfbColor, gGXEfbColor + color.size(), color.begin());
             std::copy(gGXEfbDepth, gGXEfbDepth + depth.size(), depth.begin());

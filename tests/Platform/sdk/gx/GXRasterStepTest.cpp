@@ -144,9 +144,11 @@ void CheckSteps(u32 level)
 // processor has them, give the same bits.
 TEST(GXRasterStep, StepsAsThePixelLoopAddsToTheBit)
 {
+    const u32 was = GXLanesSetLevel(2);
     for (u32 level = 0; level <= 2; level++)
     {
-        if (gxraster::SetStepRunLevel(level) != level)
+        GXLanesSetLevel(level);
+        if (gGXLanesLevel != level)
         {
             break;
         }
@@ -156,7 +158,7 @@ TEST(GXRasterStep, StepsAsThePixelLoopAddsToTheBit)
             break;
         }
     }
-    gxraster::SetStepRunLevel(2);
+    GXLanesSetLevel(was);
 }
 
 // The quotient through the reciprocal, against the division, where the

@@ -5,6 +5,7 @@
 // 32 texels wide among them, which the wide lanes read whole along a row).
 
 #include "GX.h"
+#include "GXSpanLanes.h"
 #include "GXTexture.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ u32 Next(u32& seed)
 class SampleSpan : public ::testing::Test
 {
 protected:
-    void TearDown() override { GXTextureWideLanes(true); }
+    void TearDown() override { GXLanesSetLevel(2); }
 
     // Samples the run both ways and reports the first sample that differs.
     static void Check(const GXSampler& s, const std::vector<f32>& u, const std::vector<f32>& v, const std::string& what)
@@ -85,7 +86,7 @@ TEST_F(SampleSpan, Rgba8RunsMatchTheFilter)
     for (const u32 mode : {0u, 1u, 2u, 3u})
     {
         const bool wide = (mode & 1) != 0, linear = (mode & 2) != 0;
-        GXTextureWideLanes(wide);
+        GXLanesSetLevel(wide ? 2 : 1);
         for (const Size& sz : sizes)
         {
             std::vector<u8> image(size_t(sz.w) * sz.h * 4);
