@@ -113,14 +113,8 @@ template <u32 K, bool Z>
     return j;
 }
 
-// The attributes stepped two to a register, four pixels of each: lanes 0-3
-// hold attribute a at pixels j .. j + 3, lanes 4-7 attribute a + 1. Four
-// additions of the step take every lane four pixels on, each lane adding
-// exactly what the pixel loop adds between those pixels, so the values are
-// the loop's to the bit; the halves go to the rows of out as they are, with
-// nothing to transpose. Depth and 1/w go two pixels to a register the same
-// way ([z j, z j + 1, 1/w j, 1/w j + 1]). Stepping K attributes and depth
-// takes (K + 1) / 2 + 1 additions a pixel, in chains that overlap.
+// The stepping in AVX2: the last pixels written under masks built in
+// registers, the values n steps on taken out through memory.
 template <u32 K, bool Z>
 __attribute__((target("avx2"))) void StepPairsAvx2(f32* cur, const f32* d, u32 n, f32* out, u32 stride,
                                                    GXLanesDepthStep* zs)
