@@ -271,7 +271,8 @@ typedef s32 PlaneS32x8 __attribute__((vector_size(32)));
     {
         levelBlend = levelBlend || (p.anyTexture && ts.lv2[i] != nullptr);
     }
-    if (p.spanKind != 0 && !sReferenceOnly && !levelBlend)
+    // The span rows blend a stage's two levels (the program rows do not).
+    if (p.spanKind != 0 && !sReferenceOnly && (!levelBlend || p.spanKind % 4 != 0))
     {
         q.spanRow = persp ? PickSpanRow<true>(p.spanKind) : PickSpanRow<false>(p.spanKind);
     }

@@ -393,6 +393,19 @@ template <bool Fog>
     pixels++;
 }
 
+// t moved w / 256 of the way towards the next level's texels, rounded, as
+// the general path blends two levels.
+GX_SPAN_LOOP void BlendLevels(GXTexel* t, const GXTexel* next, u32 n, s32 w)
+{
+    for (u32 j = 0; j < n; j++)
+    {
+        t[j].r += ((next[j].r - t[j].r) * w + 128) >> 8;
+        t[j].g += ((next[j].g - t[j].g) * w + 128) >> 8;
+        t[j].b += ((next[j].b - t[j].b) * w + 128) >> 8;
+        t[j].a += ((next[j].a - t[j].a) * w + 128) >> 8;
+    }
+}
+
 // Rows of a span-kind draw, one after the other, the same bytes and counts
 // as ShadePixel gives pixel by pixel: the attributes step as in the
 // general loop, the texture is sampled a run at a time, and each pixel
@@ -593,6 +606,14 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
             if constexpr (Tev != 0)
             {
                 ts.span[st.sampler](*ts.lv[st.sampler], us + first, vs + first, len, tex + first);
+                if (ts.lv2[st.sampler] != nullptr)
+                {
+                    // Between two levels: the next one's samples, and each
+                    // texel that far towards them.
+                    GXTexel next[kChunk];
+                    ts.span[st.sampler](*ts.lv2[st.sampler], us + first, vs + first, len, next + first);
+                    BlendLevels(tex + first, next + first, len, ts.mip[st.sampler]);
+                }
             }
             if (plain || blended)
             {

@@ -558,9 +558,16 @@ TEST_F(GXTest, CommonConfigurationsMatchTheGeneralPath)
     {
         b = u8(fill());
     }
-    GXTexObj objs[2];
+    // And one with levels, drawn between two of them.
+    std::vector<u8> mips(GXGetTexBufferSize(16, 16, GX_TF_RGBA8, GX_TRUE, 5));
+    for (u8& b : mips)
+    {
+        b = u8(fill());
+    }
+    GXTexObj objs[3];
     GXInitTexObj(&objs[0], rgba.data(), 16, 8, GX_TF_RGBA8, GX_REPEAT, GX_CLAMP, GX_FALSE);
     GXInitTexObj(&objs[1], i8.data(), 32, 32, GX_TF_I8, GX_MIRROR, GX_REPEAT, GX_FALSE);
+    GXInitTexObj(&objs[2], mips.data(), 16, 16, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_TRUE);
 
     struct Result
     {
@@ -581,9 +588,18 @@ TEST_F(GXTest, CommonConfigurationsMatchTheGeneralPath)
         {
             const bool persp = pick(2) == 0;
             SetMixedProjection(persp);
-            GXTexObj& obj = objs[pick(2)];
+            const u32 which = pick(3);
+            GXTexObj& obj = objs[which];
             const GXTexFilter filter = pick(2) ? GX_LINEAR : GX_NEAR;
-            GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+            if (which == 2)
+            {
+                GXInitTexObjLOD(&obj, filter == GX_LINEAR ? GX_LIN_MIP_LIN : GX_NEAR_MIP_LIN, filter, 0.0f, 4.0f,
+                                coord(3.0f), GX_FALSE, GX_FALSE, GX_ANISO_1);
+            }
+            else
+            {
+                GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+            }
             GXLoadTexObj(&obj, GX_TEXMAP0);
             const bool textured = pick(8) != 0;
             GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, textured ? GX_TEXMAP0 : GX_TEXMAP_NULL,
