@@ -12,6 +12,7 @@
 #include "GXSpanLanes.h"
 
 #include <algorithm>
+#include <cmath>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -393,6 +394,49 @@ template <bool Fog>
     pixels++;
 }
 
+// Whether every pixel of a perspective row of n pixels gets the same
+// colour: each channel's stepped value over the stepped 1/w, which is
+// exactly one number where the colour is one over the triangle, rounds
+// the same way all along. The quotient goes from its value at the row's
+// first pixel to its value at the last without turning back (1/w keeping
+// above zero); the pixels' values differ from it by the rounding of the
+// additions (a half of the last place of the largest value each step),
+// of the reciprocal and of the product. Where both ends are within a
+// quarter of one whole number with those errors added, ch[c] is that
+// number clamped as ColorComp clamps it; a channel that is 0 and steps by
+// 0 is 0 throughout.
+GX_SPAN_LOOP bool RowColourIsOne(const f32* col, const f32* dcol, f64 iw, f64 wdx, u32 n, s32* ch)
+{
+    const f64 iwEnd = iw + f64(n - 1) * wdx;
+    if (!(iw > 0.0 && iwEnd > 0.0))
+    {
+        return false;
+    }
+    const f64 inv0 = 1.0 / iw, inv1 = 1.0 / iwEnd;
+    const f64 spreadW = std::max(iw * inv1, iwEnd * inv0);
+    // The errors relative to the quotient: the additions' for each time
+    // the largest value is the smallest, and the rest.
+    const f64 bySpread = f64(n) * 0x1p-24 * 1.01;
+    const f64 rest = 0x1p-21 + f64(n) * 0x1p-50 * spreadW;
+    // The four channels side by side, without a branch.
+    bool one = true;
+    for (u32 c = 0; c < 4; c++)
+    {
+        const f64 a0 = col[c], a1 = f64(col[c]) + f64(n - 1) * f64(dcol[c]);
+        const bool zero = a0 == 0.0 && dcol[c] == 0.0f;
+        const f64 lo = std::min(std::fabs(a0), std::fabs(a1)), hi = std::max(std::fabs(a0), std::fabs(a1));
+        const f64 q0 = a0 * inv0, q1 = a1 * inv1;
+        const f64 whole = std::floor(q0 + 0.5);
+        const f64 slack = 0.25 - std::max(std::fabs(q0 - whole), std::fabs(q1 - whole));
+        // The errors within the slack, multiplied through by lo.
+        const bool near = a0 * a1 > 0.0 && (std::fabs(whole) + 1.0) * (bySpread * hi + rest * lo) < slack * lo;
+        one = one & (zero | near);
+        const f64 clamped = zero ? 0.0 : std::min(std::max(whole, 0.0), 255.0);
+        ch[c] = s32(clamped == clamped ? clamped : 0.0);
+    }
+    return one;
+}
+
 // t moved w / 256 of the way towards the next level's texels, rounded, as
 // the general path blends two levels.
 GX_SPAN_LOOP void BlendLevels(GXTexel* t, const GXTexel* next, u32 n, s32 w)
@@ -468,6 +512,9 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
     // The common opaque draws: early depth (or none), no alpha compare,
     // blend or constant destination alpha, fogged or not.
     const bool plain = (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_NONE && !p.dstAlphaEnable;
+    // Plain rows of one colour in perspective that every pixel passes: a
+    // fill where RowColourIsOne finds the row's colour one.
+    const bool oneColour = Tev == 0 && !Fog && Persp && ro >= 0 && plain && (!zEnable || zFunc >= GX_ALWAYS) && !fill;
     // And the blended ones: factor blending after the early depth test.
     const bool blended =
         (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_BLEND && p.blendSrc < 8 && p.blendDst < 8;
@@ -547,6 +594,34 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
             if (zEnable && zUpdate)
             {
                 std::fill_n(depth + row + u32(lo), total, DepthToZ(z));
+            }
+            k.metric[zEarly ? 1 : 2] += total;
+            k.metric[zEarly ? 0 : 3] += total;
+            k.pixels += total;
+            continue;
+        }
+        s32 one[4];
+        if (oneColour && RowColourIsOne(col, dcol, iw, wdx, u32(hi - lo + 1), one))
+        {
+            const u32 c = (u32(one[3]) << 24) | (u32(one[0]) << 16) | (u32(one[1]) << 8) | u32(one[2]);
+            const u32 keep = ~mask, put = c & mask;
+            u32* const out = color + row + u32(lo);
+            const u32 total = u32(hi - lo + 1);
+            for (u32 j = 0; j < total; j++)
+            {
+                out[j] = put | (out[j] & keep);
+            }
+            if (zEnable && zUpdate && !GXLanesDepthStepped(z, zdx, total, depth + row + u32(lo)))
+            {
+                // The depths as the plain rows step and round them.
+                f32 none[1] = {0.0f};
+                GXLanesDepthStep zw{z, zdx, iw, wdx, zd, nullptr};
+                for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
+                {
+                    const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
+                    StepRun(none, none, 0, cnt, stepped[0], kChunk, &zw);
+                    GXLanesDepth(zd, cnt, depth + row + u32(x0));
+                }
             }
             k.metric[zEarly ? 1 : 2] += total;
             k.metric[zEarly ? 0 : 3] += total;

@@ -11,6 +11,7 @@
 
 #include "GXTev.h"
 
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -1376,6 +1377,43 @@ struct Step8
 };
 
 constexpr ShadeTable kShade512x8 = ShadeAvx512Table<Step8>(std::make_integer_sequence<u32, 48>());
+
+// GXLanesDepthStepped's lanes: the depth j additions on is z + j D, one
+// fused multiply-add from z, exact (see GXLanesDepthStepped).
+GX_AVX512 bool DepthSteppedAvx512(f64 z, f64 dz, u32 n, u32* zq)
+{
+    f64 D = 0.0;
+    if (n != 0 && dz != 0.0)
+    {
+        D = (z + dz) - z;
+        u64 bz, be, bd;
+        const f64 end = _mm_cvtsd_f64(
+            _mm512_castpd512_pd128(_mm512_fmadd_pd(_mm512_set1_pd(f64(n)), _mm512_set1_pd(D), _mm512_set1_pd(z))));
+        const f64 eps = std::fabs(dz - D);
+        std::memcpy(&bz, &z, 8);
+        std::memcpy(&be, &end, 8);
+        const u64 e = (bz >> 52) & 0x7FF;
+        const u64 halfU = (e - 53) << 52;
+        std::memcpy(&bd, &eps, 8);
+        // Biased exponents 54 .. 2046: half the spacing is a normal number.
+        if (e - 54 > 1992 || ((bz ^ be) >> 52) != 0 || (be & 0x000FFFFFFFFFFFFFull) == 0 || bd == halfU)
+        {
+            return false;
+        }
+    }
+    const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1.0);
+    const __m512d scale = _mm512_set1_pd(f64(GX_MAX_Z24)), half = _mm512_set1_pd(0.5);
+    const __m512d vz = _mm512_set1_pd(z), vd = _mm512_set1_pd(D);
+    const __m512d k = _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7);
+    for (u32 j = 0; j < n; j += 8)
+    {
+        const __m512d at = _mm512_fmadd_pd(_mm512_add_pd(k, _mm512_set1_pd(f64(j))), vd, vz);
+        const __m512d c = _mm512_min_pd(_mm512_max_pd(at, zero), one);
+        _mm256_mask_storeu_epi32(zq + j, Mask8(n - j),
+                                 _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_mul_pd(c, scale), half)));
+    }
+    return true;
+}
 #undef GX_AVX512
 #endif
 } // namespace
@@ -1516,6 +1554,21 @@ void GXLanesDepth(const f64* z, u32 n, u32* zq)
         const f64 zc = zz > 0.0 ? (zz < 1.0 ? zz : 1.0) : 0.0;
         zq[j] = u32(s32(zc * f64(GX_MAX_Z24) + 0.5));
     }
+}
+
+bool GXLanesDepthStepped(f64 z, f64 dz, u32 n, u32* zq)
+{
+#if GX_LANES_AVX2
+    if (gGXLanesLevel >= 2)
+    {
+        return DepthSteppedAvx512(z, dz, n, zq);
+    }
+#endif
+    (void)z;
+    (void)dz;
+    (void)n;
+    (void)zq;
+    return false;
 }
 
 void GXLanesFogLinear(const f64* ze, const f64* gate, u32 n, f64 start, f64 scale, s32* out)

@@ -55,6 +55,17 @@ void GXLanesChannel(const f32* c, const f32* w, u32 n, s32* out);
 // rounded.
 void GXLanesDepth(const f64* z, u32 n, u32* zq);
 
+// The 24-bit depths (as GXLanesDepth) of n pixels whose depths step from
+// z by dz one addition at a time (as GXLanesStep adds them), worked out
+// without the chain of additions where that gives the same values: while
+// a depth and the next keep to one binade (one power of two to the next),
+// each addition adds the same amount, the step rounded to the binade's
+// spacing, unless the step lies half way between two multiples of it. So
+// where the run's last depth is still in its first one's binade, each is
+// the first plus so many of that amount, exactly. False, with nothing
+// written, where that does not hold or the lanes are not there.
+bool GXLanesDepthStepped(f64 z, f64 dz, u32 n, u32* zq);
+
 // Linear fog in 1/256: ((ze - start) * scale) clamped to 0 .. 1 (NaN to 0),
 // times 256, rounded. With gate given, a pixel whose gate is not above 0
 // (1/w of a point at or behind the eye) takes ze as 1e30.

@@ -161,6 +161,81 @@ TEST(GXRasterStep, StepsAsThePixelLoopAddsToTheBit)
     GXLanesSetLevel(was);
 }
 
+// Depths worked out without the chain of additions are the additions'
+// depths, to the bit, and the lanes decline what they cannot do so: a
+// run into the next binade or out of it, a step half way between two of
+// the binade's values, a depth at zero, infinite or not a number.
+TEST(GXRasterStep, SteppedDepthsAreTheAdditionsDepths)
+{
+    struct Case
+    {
+        f64 z, dz;
+        u32 n;
+        bool lanes; // the AVX-512 lanes take it
+    };
+    const f64 inf = std::numeric_limits<f64>::infinity();
+    const Case kCases[] = {
+        {0.950996, 6.11175e-05, 640, true},
+        {0.955092, -6.112e-05, 300, true},
+        {0.3, 0.0, 64, true},
+        {0.4999, 1.0e-5, 64, false},         // up into [0.5, 1)
+        {0.5001, -1.0e-5, 64, false},        // down out of it
+        {0.5 + 0x1p-40, -0x1p-41, 2, false}, // ends on the binade's lowest value
+        {0.75, 3.0 * 0x1p-54, 16, false},    // 1.5 spacings: a tie
+        {0.75, 0x1p-54, 16, false},          // half a spacing: a tie
+        {0.75, 0x1p-55, 16, true},           // below half: stays put
+        {0.0, 1.0e-6, 16, false},
+        {inf, 1.0e-6, 16, false},
+        {std::nan(""), 1.0e-6, 16, false},
+        {0.9, std::nan(""), 16, false},
+        {0.25, 1.0e-9, 1, true},
+        {0.25, 1.0e-9, 0, true},
+    };
+    const u32 was = GXLanesSetLevel(2);
+    const bool wide = gGXLanesLevel == 2;
+    std::mt19937_64 rng(142);
+    std::vector<Case> cases(std::begin(kCases), std::end(kCases));
+    for (int i = 0; i < 2000; i++)
+    {
+        const f64 z = f64(rng() % 1000000) / 1000000.0;
+        const f64 dz = (f64(rng() % 2000001) - 1000000.0) * (i % 2 == 0 ? 1.0e-10 : 1.0e-6);
+        cases.push_back(Case{z, dz, u32(rng() % 641), false});
+    }
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.z << " + " << c.dz << " x " << c.n);
+        std::vector<f64> zs(c.n + 1);
+        std::vector<u32> want(c.n + 1, 0xDEADBEEF), got(c.n + 1, 0xDEADBEEF);
+        f64 z = c.z;
+        for (u32 j = 0; j < c.n; j++)
+        {
+            zs[j] = z;
+            z += c.dz;
+        }
+        GXLanesDepth(zs.data(), c.n, want.data());
+        const bool took = GXLanesDepthStepped(c.z, c.dz, c.n, got.data());
+        if (&c - cases.data() < std::ptrdiff_t(std::size(kCases)))
+        {
+            EXPECT_EQ(took, wide && c.lanes);
+        }
+        if (took)
+        {
+            ASSERT_EQ(got, want);
+        }
+        else
+        {
+            ASSERT_EQ(got, std::vector<u32>(c.n + 1, 0xDEADBEEF)) << "written though declined";
+        }
+    }
+    for (u32 level = 0; level < 2; level++)
+    {
+        GXLanesSetLevel(level);
+        u32 zq = 0;
+        EXPECT_FALSE(GXLanesDepthStepped(0.5, 1.0e-6, 1, &zq));
+    }
+    GXLanesSetLevel(was);
+}
+
 // The quotient through the reciprocal, against the division, where the
 // product rounds across a whole quotient: on and beside exact multiples,
 // at the largest edge constants inside the guard band, both signs.

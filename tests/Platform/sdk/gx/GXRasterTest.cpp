@@ -760,3 +760,77 @@ TEST_F(GXTest, FlatPassesMatchTheGeneralPath)
         EXPECT_EQ(ref.metric, fast.metric) << what;
     }
 }
+
+// Rows of one colour across a surface seen at an angle in perspective
+// (the colour stepped over 1/w, which changes along every row) are filled
+// where the rounding keeps every pixel's channels the same: the bytes and
+// counts of the general path, channels at 0 and 255 and between, depth
+// written with "always" or not tested, under write masks; the far rows,
+// where 1/w spreads too widely for that, and a colour that changes
+// across the surface, are shaded pixel by pixel as before.
+TEST_F(GXTest, OneColourRowsInPerspectiveMatchTheGeneralPath)
+{
+    struct Case
+    {
+        u32 rgba[4];
+        bool zEnable, zUpdate;
+        bool colorUpdate, alphaUpdate;
+    };
+    static const Case kCases[] = {
+        {{0x5A96E6FF, 0x5A96E6FF, 0x5A96E6FF, 0x5A96E6FF}, true, true, true, true},
+        {{0x00FF0080, 0x00FF0080, 0x00FF0080, 0x00FF0080}, false, false, true, true},
+        {{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}, true, false, true, false},
+        {{0x01020304, 0x01020304, 0x01020304, 0x01020304}, true, true, false, true},
+        {{0x5A96E6FF, 0x5A96E6FF, 0x5A97E6FF, 0x5A96E6FF}, true, true, true, true},
+    };
+    struct Result
+    {
+        std::vector<u32> color, depth, metric;
+    };
+    for (const Case& c : kCases)
+    {
+        auto draw = [&](bool reference) {
+            GXRasterSetReferenceOnly(reference);
+            PlatformTest_GXReset();
+            Setup2D();
+            PlatformTest_GXFillEfb(0x80203040, GX_MAX_Z24 / 3);
+            SetMixedProjection(true);
+            GXSetNumChans(1);
+            GXSetZMode(c.zEnable, GX_ALWAYS, c.zUpdate);
+            GXSetZCompLoc(GX_TRUE);
+            GXSetColorUpdate(c.colorUpdate);
+            GXSetAlphaUpdate(c.alphaUpdate);
+            // A floor from near the eye to the far plane, and a wall
+            // turned away to the side.
+            const f32 quads[2][4][3] = {
+                {{-3.0f, -1.0f, -1.2f}, {3.0f, -1.0f, -1.2f}, {3.0f, -1.0f, -99.0f}, {-3.0f, -1.0f, -99.0f}},
+                {{-1.0f, -2.0f, -1.002f}, {0.5f, -2.0f, -99.0f}, {0.5f, 2.0f, -99.0f}, {-1.0f, 2.0f, -1.002f}},
+            };
+            for (const auto& q : quads)
+            {
+                GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+                for (u32 v = 0; v < 4; v++)
+                {
+                    GXPosition3f32(q[v][0], q[v][1], q[v][2]);
+                    GXColor1u32(c.rgba[v]);
+                    GXTexCoord2f32(0.0f, 0.0f);
+                }
+                GXEnd();
+            }
+            GXDrawDone();
+            Result r;
+            r.color.assign(gGXEfbColor, gGXEfbColor + GX_EFB_WIDTH * GX_EFB_HEIGHT);
+            r.depth.assign(gGXEfbDepth, gGXEfbDepth + GX_EFB_WIDTH * GX_EFB_HEIGHT);
+            r.metric.assign(gGXState.pixMetric, gGXState.pixMetric + 4);
+            GXRasterSetReferenceOnly(false);
+            return r;
+        };
+        const Result ref = draw(true);
+        const Result fast = draw(false);
+        SCOPED_TRACE(testing::Message() << std::hex << c.rgba[0] << " z " << c.zEnable << c.zUpdate);
+        EXPECT_GT(ref.metric[0] + ref.metric[3], 100000u);
+        EXPECT_TRUE(ref.color == fast.color);
+        EXPECT_TRUE(ref.depth == fast.depth);
+        EXPECT_EQ(ref.metric, fast.metric);
+    }
+}
