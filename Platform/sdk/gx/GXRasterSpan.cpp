@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -394,47 +395,83 @@ template <bool Fog>
     pixels++;
 }
 
-// Whether every pixel of a perspective row of n pixels gets the same
+// Whether every pixel of the rows of a perspective triangle gets the same
 // colour: each channel's stepped value over the stepped 1/w, which is
 // exactly one number where the colour is one over the triangle, rounds
-// the same way all along. The quotient goes from its value at the row's
-// first pixel to its value at the last without turning back (1/w keeping
-// above zero); the pixels' values differ from it by the rounding of the
-// additions (a half of the last place of the largest value each step),
-// of the reciprocal and of the product. Where both ends are within a
-// quarter of one whole number with those errors added, ch[c] is that
-// number clamped as ColorComp clamps it; a channel that is 0 and steps by
-// 0 is 0 throughout.
-GX_SPAN_LOOP bool RowColourIsOne(const f32* col, const f32* dcol, f64 iw, f64 wdx, u32 n, s32* ch)
+// the same way all along. Along a row the quotient goes from its value at
+// the first pixel to its value at the last without turning back (1/w
+// keeping above zero); the pixels' values differ from it by the rounding
+// of the additions (a half of the last place of the largest value each
+// step), of the reciprocal and of the product. Where the rows' ends are
+// all within a quarter of one whole number with the errors of the longest
+// row and the widest spread of values added, ch[c] is that number clamped
+// as ColorComp clamps it; a channel that is 0 and steps by 0 is 0
+// throughout.
+GX_SPAN_LOOP bool RowsColourIsOne(const SpanRowAt* rows, u32 numRows, u32 ro, const f32* dcol, f64 wdx, s32* ch)
 {
-    const f64 iwEnd = iw + f64(n - 1) * wdx;
-    if (!(iw > 0.0 && iwEnd > 0.0))
+    // The four channels side by side.
+    typedef f64 D4 __attribute__((vector_size(32)));
+    typedef s64 M4 __attribute__((vector_size(32)));
+    const M4 magBits = {0x7FFFFFFFFFFFFFFFll, 0x7FFFFFFFFFFFFFFFll, 0x7FFFFFFFFFFFFFFFll, 0x7FFFFFFFFFFFFFFFll};
+    constexpr f64 kInf = 1.0e300;
+    const D4 d = {dcol[0], dcol[1], dcol[2], dcol[3]};
+    const D4 none = {0.0, 0.0, 0.0, 0.0};
+    D4 aLo = {kInf, kInf, kInf, kInf}, aHi = none, qLo = aLo, qHi = -aLo;
+    M4 zero = ~M4{}, pos = zero, neg = zero;
+    f64 iwLo = kInf, iwHi = 0.0;
+    u32 n = 0;
+    for (u32 r = 0; r < numRows; r++)
     {
-        return false;
+        const u32 len = u32(rows[r].hi - rows[r].lo + 1);
+        const f64 iw0 = rows[r].iw, iw1 = iw0 + f64(len - 1) * wdx;
+        if (!(iw0 > 0.0 && iw1 > 0.0))
+        {
+            return false;
+        }
+        iwLo = std::min(iwLo, std::min(iw0, iw1));
+        iwHi = std::max(iwHi, std::max(iw0, iw1));
+        n = std::max(n, len);
+        const f32* const cur = rows[r].cur + ro;
+        const D4 a0 = {cur[0], cur[1], cur[2], cur[3]};
+        const D4 a1 = a0 + f64(len - 1) * d;
+        zero &= (a0 == none) & (d == none);
+        pos &= (a0 > none) & (a1 > none);
+        neg &= (a0 < none) & (a1 < none);
+        // A vector cast takes the bits as they are.
+        const D4 m0 = D4(M4(a0) & magBits), m1 = D4(M4(a1) & magBits);
+        const D4 mLo = m0 < m1 ? m0 : m1, mHi = m0 > m1 ? m0 : m1;
+        aLo = mLo < aLo ? mLo : aLo;
+        aHi = mHi > aHi ? mHi : aHi;
+        const D4 q0 = a0 * (1.0 / iw0), q1 = a1 * (1.0 / iw1);
+        const D4 lo = q0 < q1 ? q0 : q1, hi = q0 > q1 ? q0 : q1;
+        qLo = lo < qLo ? lo : qLo;
+        qHi = hi > qHi ? hi : qHi;
     }
-    const f64 inv0 = 1.0 / iw, inv1 = 1.0 / iwEnd;
-    const f64 spreadW = std::max(iw * inv1, iwEnd * inv0);
     // The errors relative to the quotient: the additions' for each time
     // the largest value is the smallest, and the rest.
     const f64 bySpread = f64(n) * 0x1p-24 * 1.01;
-    const f64 rest = 0x1p-21 + f64(n) * 0x1p-50 * spreadW;
-    // The four channels side by side, without a branch.
-    bool one = true;
+    const f64 rest = 0x1p-21 + f64(n) * 0x1p-50 * (iwHi / iwLo);
     for (u32 c = 0; c < 4; c++)
     {
-        const f64 a0 = col[c], a1 = f64(col[c]) + f64(n - 1) * f64(dcol[c]);
-        const bool zero = a0 == 0.0 && dcol[c] == 0.0f;
-        const f64 lo = std::min(std::fabs(a0), std::fabs(a1)), hi = std::max(std::fabs(a0), std::fabs(a1));
-        const f64 q0 = a0 * inv0, q1 = a1 * inv1;
-        const f64 whole = std::floor(q0 + 0.5);
-        const f64 slack = 0.25 - std::max(std::fabs(q0 - whole), std::fabs(q1 - whole));
-        // The errors within the slack, multiplied through by lo.
-        const bool near = a0 * a1 > 0.0 && (std::fabs(whole) + 1.0) * (bySpread * hi + rest * lo) < slack * lo;
-        one = one & (zero | near);
-        const f64 clamped = zero ? 0.0 : std::min(std::max(whole, 0.0), 255.0);
-        ch[c] = s32(clamped == clamped ? clamped : 0.0);
+        if (zero[c] != 0)
+        {
+            ch[c] = 0;
+            continue;
+        }
+        if (pos[c] == 0 && neg[c] == 0)
+        {
+            return false;
+        }
+        const f64 whole = std::floor(qLo[c] + 0.5);
+        const f64 slack = 0.25 - std::max(std::fabs(qLo[c] - whole), std::fabs(qHi[c] - whole));
+        // The errors within the slack, multiplied through by the least value.
+        if (!((std::fabs(whole) + 1.0) * (bySpread * aHi[c] + rest * aLo[c]) < slack * aLo[c]))
+        {
+            return false;
+        }
+        ch[c] = whole < 0.0 ? 0 : (whole > 255.0 ? 255 : s32(whole));
     }
-    return one;
+    return true;
 }
 
 // t moved w / 256 of the way towards the next level's texels, rounded, as
@@ -513,8 +550,10 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
     // blend or constant destination alpha, fogged or not.
     const bool plain = (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_NONE && !p.dstAlphaEnable;
     // Plain rows of one colour in perspective that every pixel passes: a
-    // fill where RowColourIsOne finds the row's colour one.
-    const bool oneColour = Tev == 0 && !Fog && Persp && ro >= 0 && plain && (!zEnable || zFunc >= GX_ALWAYS) && !fill;
+    // fill where RowsColourIsOne finds the colour one.
+    s32 one[4];
+    const bool oneColour = Tev == 0 && !Fog && Persp && ro >= 0 && plain && (!zEnable || zFunc >= GX_ALWAYS) && !fill &&
+                           RowsColourIsOne(rows, numRows, u32(ro), dcol, wdx, one);
     // And the blended ones: factor blending after the early depth test.
     const bool blended =
         (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_BLEND && p.blendSrc < 8 && p.blendDst < 8;
@@ -600,16 +639,22 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
             k.pixels += total;
             continue;
         }
-        s32 one[4];
-        if (oneColour && RowColourIsOne(col, dcol, iw, wdx, u32(hi - lo + 1), one))
+        if (oneColour)
         {
             const u32 c = (u32(one[3]) << 24) | (u32(one[0]) << 16) | (u32(one[1]) << 8) | u32(one[2]);
             const u32 keep = ~mask, put = c & mask;
             u32* const out = color + row + u32(lo);
             const u32 total = u32(hi - lo + 1);
-            for (u32 j = 0; j < total; j++)
+            if (keep == 0)
             {
-                out[j] = put | (out[j] & keep);
+                std::fill_n(out, total, put);
+            }
+            else
+            {
+                for (u32 j = 0; j < total; j++)
+                {
+                    out[j] = put | (out[j] & keep);
+                }
             }
             if (zEnable && zUpdate && !GXLanesDepthStepped(z, zdx, total, depth + row + u32(lo)))
             {
