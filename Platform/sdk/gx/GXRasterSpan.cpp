@@ -474,6 +474,21 @@ GX_SPAN_LOOP bool RowsColourIsOne(const SpanRowAt* rows, u32 numRows, u32 ro, co
     return true;
 }
 
+// total pixels given colour c under the write mask.
+GX_SPAN_LOOP void FillMasked(u32* out, u32 total, u32 c, u32 mask)
+{
+    const u32 keep = ~mask, put = c & mask;
+    if (keep == 0)
+    {
+        std::fill_n(out, total, put);
+        return;
+    }
+    for (u32 j = 0; j < total; j++)
+    {
+        out[j] = put | (out[j] & keep);
+    }
+}
+
 // t moved w / 256 of the way towards the next level's texels, rounded, as
 // the general path blends two levels.
 GX_SPAN_LOOP void BlendLevels(GXTexel* t, const GXTexel* next, u32 n, s32 w)
@@ -616,20 +631,8 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
             {
                 c = (c & 0x00FFFFFFu) | (p.dstAlpha << 24);
             }
-            const u32 keep = ~mask, put = c & mask;
-            u32* const out = color + row + u32(lo);
             const u32 total = u32(hi - lo + 1);
-            if (keep == 0)
-            {
-                std::fill_n(out, total, put);
-            }
-            else
-            {
-                for (u32 j = 0; j < total; j++)
-                {
-                    out[j] = put | (out[j] & keep);
-                }
-            }
+            FillMasked(color + row + u32(lo), total, c, mask);
             if (zEnable && zUpdate)
             {
                 std::fill_n(depth + row + u32(lo), total, DepthToZ(z));
@@ -642,20 +645,8 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
         if (oneColour)
         {
             const u32 c = (u32(one[3]) << 24) | (u32(one[0]) << 16) | (u32(one[1]) << 8) | u32(one[2]);
-            const u32 keep = ~mask, put = c & mask;
-            u32* const out = color + row + u32(lo);
             const u32 total = u32(hi - lo + 1);
-            if (keep == 0)
-            {
-                std::fill_n(out, total, put);
-            }
-            else
-            {
-                for (u32 j = 0; j < total; j++)
-                {
-                    out[j] = put | (out[j] & keep);
-                }
-            }
+            FillMasked(color + row + u32(lo), total, c, mask);
             if (zEnable && zUpdate && !GXLanesDepthStepped(z, zdx, total, depth + row + u32(lo)))
             {
                 // The depths as the plain rows step and round them.

@@ -674,11 +674,49 @@ TEST_F(GXTest, CommonConfigurationsMatchTheGeneralPath)
     EXPECT_EQ(ref.pixels, fast.pixels);
 }
 
+// The frame buffer and the pixel metrics after draw (from a reset and the
+// 2-D state), drawn by the general path alone or by the direct loops of
+// the common configurations.
+class GXDirectTest : public GXTest
+{
+protected:
+    struct Drawn
+    {
+        std::vector<u32> color, depth, metric;
+    };
+    template <class Draw>
+    static Drawn DrawnBy(bool reference, const Draw& draw)
+    {
+        GXRasterSetReferenceOnly(reference);
+        PlatformTest_GXReset();
+        Setup2D();
+        draw();
+        GXDrawDone();
+        Drawn r;
+        r.color.assign(gGXEfbColor, gGXEfbColor + GX_EFB_WIDTH * GX_EFB_HEIGHT);
+        r.depth.assign(gGXEfbDepth, gGXEfbDepth + GX_EFB_WIDTH * GX_EFB_HEIGHT);
+        r.metric.assign(gGXState.pixMetric, gGXState.pixMetric + 4);
+        GXRasterSetReferenceOnly(false);
+        return r;
+    }
+    // Both ways the same, bytes and counts, over more than a few pixels.
+    template <class Draw>
+    static void ExpectDirectAsGeneral(const Draw& draw)
+    {
+        const Drawn ref = DrawnBy(true, draw);
+        const Drawn fast = DrawnBy(false, draw);
+        EXPECT_GT(ref.metric[0] + ref.metric[3], 100000u);
+        EXPECT_TRUE(ref.color == fast.color);
+        EXPECT_TRUE(ref.depth == fast.depth);
+        EXPECT_EQ(ref.metric, fast.metric);
+    }
+};
+
 // Passes of one colour at one depth that every pixel passes are filled a
 // row at a time: the same bytes and counts as the general path, on the
 // screen and in perspective (a quad facing the eye), under each depth
 // mode, write mask and constant alpha, and with no colour channel at all.
-TEST_F(GXTest, FlatPassesMatchTheGeneralPath)
+TEST_F(GXDirectTest, FlatPassesMatchTheGeneralPath)
 {
     struct Case
     {
@@ -700,16 +738,11 @@ TEST_F(GXTest, FlatPassesMatchTheGeneralPath)
         {true, true, GX_GREATER, true, true, true, true, false, 1},
         {true, true, GX_ALWAYS, true, true, true, true, false, 0},
     };
-    struct Result
-    {
-        std::vector<u32> color, depth, metric;
-    };
     for (const Case& c : kCases)
     {
-        auto draw = [&](bool reference) {
-            GXRasterSetReferenceOnly(reference);
-            PlatformTest_GXReset();
-            Setup2D();
+        SCOPED_TRACE(std::string(c.persp ? "perspective" : "screen") + " z " + std::to_string(c.zEnable) + "/" +
+                     std::to_string(c.zFunc) + "/" + std::to_string(c.zUpdate) + " chans " + std::to_string(c.chans));
+        ExpectDirectAsGeneral([&] {
             PlatformTest_GXFillEfb(0x80203040, GX_MAX_Z24 / 3);
             // Some pixels differ from the rest, so that a test that is
             // not passed everywhere shows.
@@ -741,23 +774,7 @@ TEST_F(GXTest, FlatPassesMatchTheGeneralPath)
             {
                 Quad(37.0f, 11.0f, 611.0f, 500.0f, 0xC08040A0, 0.25f);
             }
-            GXDrawDone();
-            Result r;
-            r.color.assign(gGXEfbColor, gGXEfbColor + GX_EFB_WIDTH * GX_EFB_HEIGHT);
-            r.depth.assign(gGXEfbDepth, gGXEfbDepth + GX_EFB_WIDTH * GX_EFB_HEIGHT);
-            r.metric.assign(gGXState.pixMetric, gGXState.pixMetric + 4);
-            GXRasterSetReferenceOnly(false);
-            return r;
-        };
-        const Result ref = draw(true);
-        const Result fast = draw(false);
-        const std::string what = std::string(c.persp ? "perspective" : "screen") + " z " + std::to_string(c.zEnable) +
-                                 "/" + std::to_string(c.zFunc) + "/" + std::to_string(c.zUpdate) + " chans " +
-                                 std::to_string(c.chans);
-        EXPECT_GT(ref.metric[0] + ref.metric[3], 100000u) << what;
-        EXPECT_TRUE(ref.color == fast.color) << what;
-        EXPECT_TRUE(ref.depth == fast.depth) << what;
-        EXPECT_EQ(ref.metric, fast.metric) << what;
+        });
     }
 }
 
@@ -768,7 +785,7 @@ TEST_F(GXTest, FlatPassesMatchTheGeneralPath)
 // written with "always" or not tested, under write masks; the far rows,
 // where 1/w spreads too widely for that, and a colour that changes
 // across the surface, are shaded pixel by pixel as before.
-TEST_F(GXTest, OneColourRowsInPerspectiveMatchTheGeneralPath)
+TEST_F(GXDirectTest, OneColourRowsInPerspectiveMatchTheGeneralPath)
 {
     struct Case
     {
@@ -783,16 +800,10 @@ TEST_F(GXTest, OneColourRowsInPerspectiveMatchTheGeneralPath)
         {{0x01020304, 0x01020304, 0x01020304, 0x01020304}, true, true, false, true},
         {{0x5A96E6FF, 0x5A96E6FF, 0x5A97E6FF, 0x5A96E6FF}, true, true, true, true},
     };
-    struct Result
-    {
-        std::vector<u32> color, depth, metric;
-    };
     for (const Case& c : kCases)
     {
-        auto draw = [&](bool reference) {
-            GXRasterSetReferenceOnly(reference);
-            PlatformTest_GXReset();
-            Setup2D();
+        SCOPED_TRACE(testing::Message() << std::hex << c.rgba[0] << " z " << c.zEnable << c.zUpdate);
+        ExpectDirectAsGeneral([&] {
             PlatformTest_GXFillEfb(0x80203040, GX_MAX_Z24 / 3);
             SetMixedProjection(true);
             GXSetNumChans(1);
@@ -817,20 +828,6 @@ TEST_F(GXTest, OneColourRowsInPerspectiveMatchTheGeneralPath)
                 }
                 GXEnd();
             }
-            GXDrawDone();
-            Result r;
-            r.color.assign(gGXEfbColor, gGXEfbColor + GX_EFB_WIDTH * GX_EFB_HEIGHT);
-            r.depth.assign(gGXEfbDepth, gGXEfbDepth + GX_EFB_WIDTH * GX_EFB_HEIGHT);
-            r.metric.assign(gGXState.pixMetric, gGXState.pixMetric + 4);
-            GXRasterSetReferenceOnly(false);
-            return r;
-        };
-        const Result ref = draw(true);
-        const Result fast = draw(false);
-        SCOPED_TRACE(testing::Message() << std::hex << c.rgba[0] << " z " << c.zEnable << c.zUpdate);
-        EXPECT_GT(ref.metric[0] + ref.metric[3], 100000u);
-        EXPECT_TRUE(ref.color == fast.color);
-        EXPECT_TRUE(ref.depth == fast.depth);
-        EXPECT_EQ(ref.metric, fast.metric);
+        });
     }
 }
