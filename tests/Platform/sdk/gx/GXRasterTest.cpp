@@ -541,11 +541,56 @@ TEST_F(GXTest, TrianglesDrawTheSamePixelsWhateverTheThreadCount)
     HostEditSettings().gxThreads = 0;
 }
 
+// The frame buffer and the pixel metrics after draw (from a reset and the
+// 2-D state), drawn by the general path alone or by the direct loops of
+// the common configurations.
+class GXDirectTest : public GXTest
+{
+protected:
+    struct Drawn
+    {
+        std::vector<u32> color, depth, metric, pixels; // pixels: each logged draw's, with the draw log on
+    };
+    template <class Draw>
+    static Drawn DrawnBy(bool reference, const Draw& draw)
+    {
+        GXRasterSetReferenceOnly(reference);
+        PlatformTest_GXReset();
+        Setup2D();
+        draw();
+        GXDrawDone();
+        Drawn r;
+        r.color.assign(gGXEfbColor, gGXEfbColor + GX_EFB_WIDTH * GX_EFB_HEIGHT);
+        r.depth.assign(gGXEfbDepth, gGXEfbDepth + GX_EFB_WIDTH * GX_EFB_HEIGHT);
+        r.metric.assign(gGXState.pixMetric, gGXState.pixMetric + 4);
+        for (const GXDrawLogEntry& e : PlatformTest_GXDrawLog())
+        {
+            r.pixels.push_back(e.pixelsWritten);
+        }
+        GXRasterSetReferenceOnly(false);
+        return r;
+    }
+    // Both ways the same, bytes and counts, over more than a few pixels;
+    // returns the general path's.
+    template <class Draw>
+    static Drawn ExpectDirectAsGeneral(const Draw& draw)
+    {
+        const Drawn ref = DrawnBy(true, draw);
+        const Drawn fast = DrawnBy(false, draw);
+        EXPECT_GT(ref.metric[0] + ref.metric[3], 100000u);
+        EXPECT_TRUE(ref.color == fast.color);
+        EXPECT_TRUE(ref.depth == fast.depth);
+        EXPECT_EQ(ref.metric, fast.metric);
+        EXPECT_EQ(ref.pixels, fast.pixels);
+        return ref;
+    }
+};
+
 // The direct loops of the common configurations must give the bytes of the
 // general pixel path: random triangles under random states (the common
 // ones and their near misses), perspective and flat, every colour and
 // depth byte, the pixel metrics and each batch's pixel count compared.
-TEST_F(GXTest, CommonConfigurationsMatchTheGeneralPath)
+TEST_F(GXDirectTest, CommonConfigurationsMatchTheGeneralPath)
 {
     std::vector<u8> rgba(16 * 8 * 4);
     std::vector<u8> i8(32 * 32);
@@ -569,14 +614,7 @@ TEST_F(GXTest, CommonConfigurationsMatchTheGeneralPath)
     GXInitTexObj(&objs[1], i8.data(), 32, 32, GX_TF_I8, GX_MIRROR, GX_REPEAT, GX_FALSE);
     GXInitTexObj(&objs[2], mips.data(), 16, 16, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_TRUE);
 
-    struct Result
-    {
-        std::vector<u32> color, depth, metric, pixels;
-    };
-    auto draw = [&](bool reference) {
-        GXRasterSetReferenceOnly(reference);
-        PlatformTest_GXReset();
-        Setup2D();
+    const auto draw = [&] {
         PlatformTest_GXSetDrawLog(true);
         PlatformTest_GXFillEfb(0x80203040, GX_MAX_Z24 / 2);
         std::mt19937 rng(91);
@@ -652,65 +690,11 @@ TEST_F(GXTest, CommonConfigurationsMatchTheGeneralPath)
             }
             GXEnd();
         }
-        GXDrawDone();
-        Result r;
-        r.color.assign(gGXEfbColor, gGXEfbColor + GX_EFB_WIDTH * GX_EFB_HEIGHT);
-        r.depth.assign(gGXEfbDepth, gGXEfbDepth + GX_EFB_WIDTH * GX_EFB_HEIGHT);
-        r.metric.assign(gGXState.pixMetric, gGXState.pixMetric + 4);
-        for (const GXDrawLogEntry& e : PlatformTest_GXDrawLog())
-        {
-            r.pixels.push_back(e.pixelsWritten);
-        }
-        GXRasterSetReferenceOnly(false);
-        return r;
     };
-    const Result ref = draw(true);
-    const Result fast = draw(false);
+    const Drawn ref = ExpectDirectAsGeneral(draw);
     EXPECT_GT(ref.metric[0] + ref.metric[3], 1000000u);
     EXPECT_EQ(ref.pixels.size(), 120u);
-    EXPECT_TRUE(ref.color == fast.color);
-    EXPECT_TRUE(ref.depth == fast.depth);
-    EXPECT_EQ(ref.metric, fast.metric);
-    EXPECT_EQ(ref.pixels, fast.pixels);
 }
-
-// The frame buffer and the pixel metrics after draw (from a reset and the
-// 2-D state), drawn by the general path alone or by the direct loops of
-// the common configurations.
-class GXDirectTest : public GXTest
-{
-protected:
-    struct Drawn
-    {
-        std::vector<u32> color, depth, metric;
-    };
-    template <class Draw>
-    static Drawn DrawnBy(bool reference, const Draw& draw)
-    {
-        GXRasterSetReferenceOnly(reference);
-        PlatformTest_GXReset();
-        Setup2D();
-        draw();
-        GXDrawDone();
-        Drawn r;
-        r.color.assign(gGXEfbColor, gGXEfbColor + GX_EFB_WIDTH * GX_EFB_HEIGHT);
-        r.depth.assign(gGXEfbDepth, gGXEfbDepth + GX_EFB_WIDTH * GX_EFB_HEIGHT);
-        r.metric.assign(gGXState.pixMetric, gGXState.pixMetric + 4);
-        GXRasterSetReferenceOnly(false);
-        return r;
-    }
-    // Both ways the same, bytes and counts, over more than a few pixels.
-    template <class Draw>
-    static void ExpectDirectAsGeneral(const Draw& draw)
-    {
-        const Drawn ref = DrawnBy(true, draw);
-        const Drawn fast = DrawnBy(false, draw);
-        EXPECT_GT(ref.metric[0] + ref.metric[3], 100000u);
-        EXPECT_TRUE(ref.color == fast.color);
-        EXPECT_TRUE(ref.depth == fast.depth);
-        EXPECT_EQ(ref.metric, fast.metric);
-    }
-};
 
 // Passes of one colour at one depth that every pixel passes are filled a
 // row at a time: the same bytes and counts as the general path, on the
