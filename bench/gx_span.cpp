@@ -166,8 +166,8 @@ void BM_BoundLoop(benchmark::State& state)
 
 std::vector<u8> MakeTexture(GXTexFmt fmt)
 {
-    const u32 bpp = fmt == GX_TF_RGBA8 ? 4 : 2;
-    std::vector<u8> t(256 * 256 * bpp);
+    // Room for every level, for the classes that read them.
+    std::vector<u8> t(GXGetTexBufferSize(256, 256, fmt, GX_TRUE, 9));
     for (u32 i = 0; i < t.size(); i++)
     {
         t[i] = u8(i * 7 + (i >> 9));
@@ -189,6 +189,8 @@ struct Class
     GXCompare zFunc;
     bool zUpdate;
     bool colorUpdate, alphaUpdate;
+    bool mips = false; // the texture's levels, sampled between two of them
+    bool wall = false; // in perspective, a wall turned away (1/w changes along the rows)
 };
 
 void SetState(const Class& c, GXTexObj& obj, const std::vector<u8>& tex)
@@ -219,8 +221,9 @@ void SetState(const Class& c, GXTexObj& obj, const std::vector<u8>& tex)
     GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
     GXSetNumChans(1);
     GXSetNumTexGens(c.textured ? 1 : 0);
-    GXInitTexObj(&obj, tex.data(), 256, 256, c.fmt, GX_REPEAT, GX_REPEAT, GX_FALSE);
-    GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXInitTexObj(&obj, tex.data(), 256, 256, c.fmt, GX_REPEAT, GX_REPEAT, c.mips ? GX_TRUE : GX_FALSE);
+    GXInitTexObjLOD(&obj, c.mips ? GX_LIN_MIP_LIN : GX_LINEAR, GX_LINEAR, 0, c.mips ? 8.0f : 0.0f, 0, GX_FALSE,
+                    GX_FALSE, GX_ANISO_1);
     GXLoadTexObj(&obj, GX_TEXMAP0);
     if (c.tev == GX_BLEND)
     {
@@ -268,11 +271,15 @@ void Quad(const Class& c)
     GXBegin(GX_QUADS, GX_VTXFMT0, 4);
     if (c.persp)
     {
-        const f32 v[4][5] = {{-3.0f, -2.0f, -1.2f, 0, 0},
-                             {3.0f, -2.0f, -1.2f, 4, 0},
-                             {30.0f, 20.0f, -12.0f, 4, 6},
-                             {-30.0f, 20.0f, -12.0f, 0, 6}};
-        for (const auto& q : v)
+        const f32 floor[4][5] = {{-3.0f, -2.0f, -1.2f, 0, 0},
+                                 {3.0f, -2.0f, -1.2f, 4, 0},
+                                 {30.0f, 20.0f, -12.0f, 4, 6},
+                                 {-30.0f, 20.0f, -12.0f, 0, 6}};
+        const f32 wall[4][5] = {{-3.0f, -2.0f, -1.2f, 0, 0},
+                                {30.0f, -20.0f, -12.0f, 4, 0},
+                                {30.0f, 20.0f, -12.0f, 4, 6},
+                                {-3.0f, 2.0f, -1.2f, 0, 6}};
+        for (const auto& q : c.wall ? wall : floor)
         {
             GXPosition3f32(q[0], q[1], q[2]);
             GXColor1u32(0xFFC080E0);
@@ -360,6 +367,14 @@ const Class kClasses[] = {
     // wrote), so nothing is sampled or written.
     {"rgba8/modulate/fog/persp/z-less-hidden", true, true, GX_TF_RGBA8, GX_MODULATE, true, GX_BM_NONE, GX_BL_ONE,
      GX_BL_ZERO, true, GX_LESS, true, true, true},
+    // The sky: one colour on a surface turned away in perspective, its
+    // depth written without a test (a fill where every pixel keeps the
+    // colour, the depths worked out without a chain of additions).
+    {"passclr/persp/z-always/wall", true, false, GX_TF_RGBA8, GX_PASSCLR, false, GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO,
+     true, GX_ALWAYS, true, true, true, false, true},
+    // A texture minified between two of its levels, blended by the span rows.
+    {"rgba8/modulate/fog/persp/z-lequal/mips", true, true, GX_TF_RGBA8, GX_MODULATE, true, GX_BM_NONE, GX_BL_ONE,
+     GX_BL_ZERO, true, GX_LEQUAL, true, true, true, true},
 };
 
 // ---- the whole program --------------------------------------------------------------
