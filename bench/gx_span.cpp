@@ -16,6 +16,7 @@
 
 #include "BenchBound.h"
 #include "GX.h"
+#include "GXState.h"
 #include "HostSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -191,6 +192,7 @@ struct Class
     bool colorUpdate, alphaUpdate;
     bool mips = false; // the texture's levels, sampled between two of them
     bool wall = false; // in perspective, a wall turned away (1/w changes along the rows)
+    u32 tiles = 1;     // the quad cut into tiles x tiles quads (the world's triangle sizes)
 };
 
 void SetState(const Class& c, GXTexObj& obj, const std::vector<u8>& tex)
@@ -279,11 +281,43 @@ void Quad(const Class& c)
                                 {30.0f, -20.0f, -12.0f, 4, 0},
                                 {30.0f, 20.0f, -12.0f, 4, 6},
                                 {-3.0f, 2.0f, -1.2f, 0, 6}};
-        for (const auto& q : c.wall ? wall : floor)
+        const auto& q = c.wall ? wall : floor;
+        if (c.tiles > 1)
         {
-            GXPosition3f32(q[0], q[1], q[2]);
+            GXEnd();
+            // The corners' values at (s, t) across the quad, each tile's
+            // corners taken from there.
+            const u32 n = c.tiles;
+            GXBegin(GX_QUADS, GX_VTXFMT0, u16(4 * n * n));
+            for (u32 ty = 0; ty < n; ty++)
+            {
+                for (u32 tx = 0; tx < n; tx++)
+                {
+                    const u32 cs[4][2] = {{tx, ty}, {tx + 1, ty}, {tx + 1, ty + 1}, {tx, ty + 1}};
+                    for (const auto& cc : cs)
+                    {
+                        const f32 a = f32(cc[0]) / f32(n), b = f32(cc[1]) / f32(n);
+                        f32 v[5];
+                        for (u32 k = 0; k < 5; k++)
+                        {
+                            const f32 lo = q[0][k] + (q[1][k] - q[0][k]) * a;
+                            const f32 hi = q[3][k] + (q[2][k] - q[3][k]) * a;
+                            v[k] = lo + (hi - lo) * b;
+                        }
+                        GXPosition3f32(v[0], v[1], v[2]);
+                        GXColor1u32(0xFFC080E0);
+                        GXTexCoord2f32(v[3], v[4]);
+                    }
+                }
+            }
+            GXEnd();
+            return;
+        }
+        for (const auto& p : q)
+        {
+            GXPosition3f32(p[0], p[1], p[2]);
             GXColor1u32(0xFFC080E0);
-            GXTexCoord2f32(q[3], q[4]);
+            GXTexCoord2f32(p[3], p[4]);
         }
     }
     else
@@ -306,6 +340,10 @@ void RunClass(benchmark::State& state, const Class* c)
     static GXTexObj obj;
     const u32 before = HostGetSettings().gxThreads;
     SetState(*c, obj, tex);
+    // The frame cleared to black and the far plane, so that every class
+    // starts from the same buffers whatever ran before it (a depth left
+    // nearer by the class before would hide a depth-tested quad).
+    GXEfbFill(0, 0, kW, kH, true, 0, true, GX_MAX_Z24);
     const double bound = BoundFrameSeconds();
     double best = 1e9;
     for (auto _ : state)
@@ -375,6 +413,8 @@ const Class kClasses[] = {
     // A texture minified between two of its levels, blended by the span rows.
     {"rgba8/modulate/fog/persp/z-lequal/mips", true, true, GX_TF_RGBA8, GX_MODULATE, true, GX_BM_NONE, GX_BL_ONE,
      GX_BL_ZERO, true, GX_LEQUAL, true, true, true, true},
+    {"rgba8/modulate/fog/persp/z-lequal/tiles", true, true, GX_TF_RGBA8, GX_MODULATE, true, GX_BM_NONE, GX_BL_ONE,
+     GX_BL_ZERO, true, GX_LEQUAL, true, true, true, false, false, 16},
 };
 
 // ---- the whole program --------------------------------------------------------------
