@@ -1265,6 +1265,7 @@ GX_AVX512 void NearRgba8Coords16(const GXSampler& s, const f32* u, const f32* v,
     const __m512 lo = _mm512_set1_ps(-1.0e7f), hi = _mm512_set1_ps(1.0e7f);
     const __m512i maskS = _mm512_set1_epi32(s.maskS), maskT = _mm512_set1_epi32(s.maskT);
     const __m512i lastS = _mm512_set1_epi32(s.width - 1), lastT = _mm512_set1_epi32(s.height - 1);
+    const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     for (u32 i = 0; i < m; i += 16)
     {
         const u32 rest = m - i;
@@ -1276,8 +1277,13 @@ GX_AVX512 void NearRgba8Coords16(const GXSampler& s, const f32* u, const f32* v,
             WrapLanes16<WS>(_mm512_cvt_roundps_epi32(cu, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC), maskS, lastS);
         const __m512i y =
             WrapLanes16<WT>(_mm512_cvt_roundps_epi32(cv, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC), maskT, lastT);
-        const __m512i t = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), in,
-                                                      _mm512_add_epi32(_mm512_mullo_epi32(y, w), x), img, 4);
+        const __m512i idx = _mm512_add_epi32(_mm512_mullo_epi32(y, w), x);
+        // Texel for pixel along a row of the image (a picture put back as
+        // it was, a texture drawn at its own size): one load.
+        const s32 at = _mm_cvtsi128_si32(_mm512_castsi512_si128(idx));
+        const __m512i t = _mm512_mask_cmpneq_epi32_mask(in, idx, _mm512_add_epi32(_mm512_set1_epi32(at), iota)) == 0
+                              ? _mm512_maskz_loadu_epi32(in, img + at)
+                              : _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), in, idx, img, 4);
         __m512i* const out = reinterpret_cast<__m512i*>(o + i);
         _mm512_mask_storeu_epi32(out + 0, __mmask16(keep), _mm512_cvtepu8_epi32(_mm512_castsi512_si128(t)));
         _mm512_mask_storeu_epi32(out + 1, __mmask16(keep >> 16), _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(t, 1)));
