@@ -190,9 +190,10 @@ struct Class
     GXCompare zFunc;
     bool zUpdate;
     bool colorUpdate, alphaUpdate;
-    bool mips = false; // the texture's levels, sampled between two of them
-    bool wall = false; // in perspective, a wall turned away (1/w changes along the rows)
-    u32 tiles = 1;     // the quad cut into tiles x tiles quads (the world's triangle sizes)
+    bool mips = false;      // the texture's levels, sampled between two of them
+    bool wall = false;      // in perspective, a wall turned away (1/w changes along the rows)
+    u32 tiles = 1;          // the quad cut into tiles x tiles quads (the world's triangle sizes)
+    bool handStage = false; // the one stage written out by hand: the texture's colour, a constant alpha, nearest texels
 };
 
 void SetState(const Class& c, GXTexObj& obj, const std::vector<u8>& tex)
@@ -224,8 +225,9 @@ void SetState(const Class& c, GXTexObj& obj, const std::vector<u8>& tex)
     GXSetNumChans(1);
     GXSetNumTexGens(c.textured ? 1 : 0);
     GXInitTexObj(&obj, tex.data(), 256, 256, c.fmt, GX_REPEAT, GX_REPEAT, c.mips ? GX_TRUE : GX_FALSE);
-    GXInitTexObjLOD(&obj, c.mips ? GX_LIN_MIP_LIN : GX_LINEAR, GX_LINEAR, 0, c.mips ? 8.0f : 0.0f, 0, GX_FALSE,
-                    GX_FALSE, GX_ANISO_1);
+    const GXTexFilter filter = c.handStage ? GX_NEAR : GX_LINEAR;
+    GXInitTexObjLOD(&obj, c.mips ? GX_LIN_MIP_LIN : filter, filter, 0, c.mips ? 8.0f : 0.0f, 0, GX_FALSE, GX_FALSE,
+                    GX_ANISO_1);
     GXLoadTexObj(&obj, GX_TEXMAP0);
     if (c.tev == GX_BLEND)
     {
@@ -247,6 +249,12 @@ void SetState(const Class& c, GXTexObj& obj, const std::vector<u8>& tex)
         GXSetNumTevStages(1);
         GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, c.textured ? GX_TEXMAP0 : GX_TEXMAP_NULL, GX_COLOR0A0);
         GXSetTevOp(GX_TEVSTAGE0, c.tev);
+        if (c.handStage)
+        {
+            GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC);
+            GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_KONST);
+            GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_1);
+        }
     }
     GXSetBlendMode(c.blend, c.src, c.dst, GX_LO_NOOP);
     GXSetZMode(c.zEnable, c.zFunc, c.zUpdate);
@@ -415,6 +423,8 @@ const Class kClasses[] = {
      GX_BL_ZERO, true, GX_LEQUAL, true, true, true, true},
     {"rgba8/modulate/fog/persp/z-lequal/tiles", true, true, GX_TF_RGBA8, GX_MODULATE, true, GX_BM_NONE, GX_BL_ONE,
      GX_BL_ZERO, true, GX_LEQUAL, true, true, true, false, false, 16},
+    {"rgba8/texture-colour-constant-alpha/near", false, true, GX_TF_RGBA8, GX_REPLACE, false, GX_BM_NONE, GX_BL_ONE,
+     GX_BL_ZERO, false, GX_ALWAYS, false, true, true, false, false, 1, true},
 };
 
 // ---- the whole program --------------------------------------------------------------

@@ -83,6 +83,10 @@ struct Pipe
     // blend, depth, alpha compare and write mask; spanKind is 0 when the
     // draw needs the general pixel path, else 1 + kind + 4 * fog.
     u8 spanKind;
+    // For the replacing kind, the alpha every pixel takes in place of the
+    // texel's (a stage passing the texture's colour and a constant
+    // alpha), -1 for the texel's own.
+    s16 replaceAlpha;
 
     // Decoded texels of compressed maps, held while draws record this state.
     std::shared_ptr<const void> keep[GX_MAX_TEXMAP];

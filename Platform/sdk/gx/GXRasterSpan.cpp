@@ -236,11 +236,11 @@ constexpr StepPairsFunc kStepPairs512[9] = {StepPairsAvx512<0, Z>, StepPairsAvx5
                                             StepPairsAvx512<6, Z>, StepPairsAvx512<7, Z>, StepPairsAvx512<8, Z>};
 #endif
 
-// StepRun for count attributes with depth, picked once for the rows of a
-// draw: the lanes' function itself where one steps them all, null for
-// StepRun.
+// StepRun for count attributes, with depth or without, picked once for the
+// rows of a draw: the lanes' function itself where one steps them all,
+// null for StepRun.
 using StepWithDepthFunc = void (*)(f32*, const f32*, u32, f32*, u32, GXLanesDepthStep*);
-StepWithDepthFunc PickStepWithDepth(u32 count);
+StepWithDepthFunc PickStepWithDepth(u32 count, bool depth);
 
 // FogAmount for a run of pixels: the linear modes in vector lanes (the same
 // operations in the same order; MAXPD gives its second operand for a NaN as
@@ -578,7 +578,10 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
     const f32 adv[6] = {du, dv, dcol[0], dcol[1], dcol[2], dcol[3]};
     const u32 firstStepped = Tev != 0 ? 0 : 2;
     const u32 numStepped = (ro >= 0 ? 6 : 2) - firstStepped;
-    const StepWithDepthFunc step = PickStepWithDepth(numStepped);
+    // Depth and 1/w are stepped only where something reads them: the depth
+    // test, the fog or the perspective divide.
+    const bool stepZ = zEnable || Fog || Persp;
+    const StepWithDepthFunc step = PickStepWithDepth(numStepped, stepZ);
     // Every field set one by one (the runs' pointers again before each
     // use), without zeroing the whole record first.
     GXLanesShadeRun shade;
@@ -676,11 +679,12 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
             // conversions of the run in loops without a carried value.
             if (step != nullptr)
             {
-                step(at + firstStepped, adv + firstStepped, cnt, stepped[firstStepped], kChunk, &zw);
+                step(at + firstStepped, adv + firstStepped, cnt, stepped[firstStepped], kChunk, stepZ ? &zw : nullptr);
             }
             else
             {
-                StepRun(at + firstStepped, adv + firstStepped, numStepped, cnt, stepped[firstStepped], kChunk, &zw);
+                StepRun(at + firstStepped, adv + firstStepped, numStepped, cnt, stepped[firstStepped], kChunk,
+                        stepZ ? &zw : nullptr);
             }
             const u32 base = row + u32(x0);
             // Under the early depth test a pixel that fails it is neither
@@ -724,6 +728,14 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
                     GXTexel next[kChunk];
                     ts.span[st.sampler](*ts.lv2[st.sampler], us + first, vs + first, len, next + first);
                     BlendLevels(tex + first, next + first, len, ts.mip[st.sampler]);
+                }
+                if (Tev == 1 && p.replaceAlpha >= 0)
+                {
+                    // The stage's constant alpha in place of the texels'.
+                    for (u32 j = first; j < end; j++)
+                    {
+                        tex[j].a = p.replaceAlpha;
+                    }
                 }
             }
             if (plain || blended)
@@ -843,6 +855,7 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, const SpanRow
     const bool zEnable = p.zEnable, zEarly = p.zEarly, zUpdate = p.zUpdate;
     const u8 zFunc = p.zFunc;
     const u32 mask = p.writeMask;
+    const bool stepZ = zEnable || Fog || Persp;
     const BlendFunc blend = PickBlend(p);
     const BlendRunFunc blendRun = PickBlendRun(p);
     BlendItem pend[kChunk];
@@ -885,7 +898,7 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, const SpanRow
         for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
         {
             const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
-            StepRun(cur, adx, n, cnt, attr[0], kChunk, &zw);
+            StepRun(cur, adx, n, cnt, attr[0], kChunk, stepZ ? &zw : nullptr);
             const u32 base = row + u32(x0);
             // A pixel that fails the early depth test is neither sampled nor
             // combined: the run is cut to the pixels from the first that
@@ -990,16 +1003,21 @@ namespace
 {
 // The lanes StepRun takes (gGXLanesLevel): 0 the portable loop, 1 AVX2, 2
 // AVX2 with the AVX-512 tails.
-StepWithDepthFunc PickStepWithDepth(u32 count)
+StepWithDepthFunc PickStepWithDepth(u32 count, bool depth)
 {
 #if GX_STEP_AVX2
     const u32 level = gGXLanesLevel;
     if (level != 0 && count <= 8)
     {
-        return level == 2 ? kStepPairs512<true>[count] : kStepPairs<true>[count];
+        if (depth)
+        {
+            return level == 2 ? kStepPairs512<true>[count] : kStepPairs<true>[count];
+        }
+        return level == 2 ? kStepPairs512<false>[count] : kStepPairs<false>[count];
     }
 #endif
     (void)count;
+    (void)depth;
     return nullptr;
 }
 } // namespace

@@ -815,3 +815,90 @@ TEST_F(GXDirectTest, OneColourRowsInPerspectiveMatchTheGeneralPath)
         });
     }
 }
+
+// A stage written out by hand that passes its texture's colour, with the
+// texel's alpha or a constant one (the glow's "put the saved quarter back"
+// pass), is drawn as a replacing texture: the bytes and counts of the
+// general path, in perspective and on the screen, blended or not; stages
+// that differ from it in one input, the bias, the scale, the subtraction
+// or where the result goes are drawn as programmes, the same bytes too.
+TEST_F(GXDirectTest, StagesPassingTheirTextureMatchTheGeneralPath)
+{
+    std::vector<u8> rgba(GXGetTexBufferSize(32, 16, GX_TF_RGBA8, GX_FALSE, 0));
+    std::mt19937 fill(17);
+    for (u8& b : rgba)
+    {
+        b = u8(fill());
+    }
+    GXTexObj obj;
+    GXInitTexObj(&obj, rgba.data(), 32, 16, GX_TF_RGBA8, GX_CLAMP, GX_REPEAT, GX_FALSE);
+    struct Case
+    {
+        const char* name;
+        GXTevColorArg a, d;
+        GXTevAlphaArg alphaD;
+        GXTevKAlphaSel kalpha;
+        GXTevBias bias;
+        GXTevScale scale;
+        GXTevOp op;
+        GXTevRegID out;
+    };
+    static const Case kCases[] = {
+        {"konst alpha 1", GX_CC_ZERO, GX_CC_TEXC, GX_CA_KONST, GX_TEV_KASEL_1, GX_TB_ZERO, GX_CS_SCALE_1, GX_TEV_ADD,
+         GX_TEVPREV},
+        {"konst alpha 3/8", GX_CC_ZERO, GX_CC_TEXC, GX_CA_KONST, GX_TEV_KASEL_3_8, GX_TB_ZERO, GX_CS_SCALE_1,
+         GX_TEV_ADD, GX_TEVPREV},
+        {"texture alpha", GX_CC_ZERO, GX_CC_TEXC, GX_CA_TEXA, GX_TEV_KASEL_1, GX_TB_ZERO, GX_CS_SCALE_1, GX_TEV_ADD,
+         GX_TEVPREV},
+        {"zero alpha", GX_CC_ZERO, GX_CC_TEXC, GX_CA_ZERO, GX_TEV_KASEL_1, GX_TB_ZERO, GX_CS_SCALE_1, GX_TEV_ADD,
+         GX_TEVPREV},
+        {"a reads the texture", GX_CC_TEXC, GX_CC_TEXC, GX_CA_KONST, GX_TEV_KASEL_1, GX_TB_ZERO, GX_CS_SCALE_1,
+         GX_TEV_ADD, GX_TEVPREV},
+        {"d the half", GX_CC_ZERO, GX_CC_HALF, GX_CA_KONST, GX_TEV_KASEL_1, GX_TB_ZERO, GX_CS_SCALE_1, GX_TEV_ADD,
+         GX_TEVPREV},
+        {"bias", GX_CC_ZERO, GX_CC_TEXC, GX_CA_KONST, GX_TEV_KASEL_1, GX_TB_SUBHALF, GX_CS_SCALE_1, GX_TEV_ADD,
+         GX_TEVPREV},
+        {"scale", GX_CC_ZERO, GX_CC_TEXC, GX_CA_TEXA, GX_TEV_KASEL_1, GX_TB_ZERO, GX_CS_SCALE_2, GX_TEV_ADD,
+         GX_TEVPREV},
+        {"subtract", GX_CC_ZERO, GX_CC_TEXC, GX_CA_TEXA, GX_TEV_KASEL_1, GX_TB_ZERO, GX_CS_SCALE_1, GX_TEV_SUB,
+         GX_TEVPREV},
+        {"to a register", GX_CC_ZERO, GX_CC_TEXC, GX_CA_KONST, GX_TEV_KASEL_1, GX_TB_ZERO, GX_CS_SCALE_1, GX_TEV_ADD,
+         GX_TEVREG0},
+    };
+    for (const Case& c : kCases)
+    {
+        for (int pass = 0; pass < 3; pass++)
+        {
+            SCOPED_TRACE(std::string(c.name) + " pass " + std::to_string(pass));
+            ExpectDirectAsGeneral([&] {
+                PlatformTest_GXFillEfb(0x80203040, GX_MAX_Z24);
+                SetMixedProjection(pass == 2);
+                GXInitTexObjLOD(&obj, pass == 1 ? GX_LINEAR : GX_NEAR, pass == 1 ? GX_LINEAR : GX_NEAR, 0, 0, 0,
+                                GX_FALSE, GX_FALSE, GX_ANISO_1);
+                GXLoadTexObj(&obj, GX_TEXMAP0);
+                GXSetNumChans(0);
+                GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+                GXSetTevColorIn(GX_TEVSTAGE0, c.a, GX_CC_ZERO, GX_CC_ZERO, c.d);
+                GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, c.alphaD);
+                GXSetTevColorOp(GX_TEVSTAGE0, c.op, c.bias, c.scale, GX_TRUE, c.out);
+                GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, c.out);
+                GXSetTevKAlphaSel(GX_TEVSTAGE0, c.kalpha);
+                GXSetZMode(pass == 2, GX_LEQUAL, GX_TRUE);
+                GXSetBlendMode(pass == 1 ? GX_BM_BLEND : GX_BM_NONE, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+                GXSetFog(pass == 1 ? GX_FOG_ORTHO_LIN : GX_FOG_NONE, 0.2f, 0.8f, 0.0f, 1.0f, GXColor{10, 200, 30, 255});
+                GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+                const f32 screen[4][3] = {{20, 10, -0.3f}, {620, 30, -0.6f}, {600, 510, -0.9f}, {10, 490, -0.5f}};
+                const f32 eye[4][3] = {{-3, -2, -1.5f}, {3, -2, -3}, {3, 2, -9}, {-3, 2, -4}};
+                const f32 uv[4][2] = {{0, 0}, {1.3f, 0}, {1.3f, 2.1f}, {0, 2.1f}};
+                for (u32 v = 0; v < 4; v++)
+                {
+                    const f32* q = pass == 2 ? eye[v] : screen[v];
+                    GXPosition3f32(q[0], q[1], q[2]);
+                    GXColor1u32(0xC08040A0);
+                    GXTexCoord2f32(uv[v][0], uv[v][1]);
+                }
+                GXEnd();
+            });
+        }
+    }
+}
