@@ -136,8 +136,11 @@ double BoundFrameSeconds()
     {
         f.tex[i] = i * 2654435761u;
     }
+    // The best of half a second of frames (30 at least), as the classes
+    // take the best of theirs: a figure of the loop, not of the moment.
     double best = 1e9;
-    for (int t = 0; t < 30; t++)
+    const auto start = std::chrono::steady_clock::now();
+    for (int t = 0; t < 30 || std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500); t++)
     {
         std::fill(f.depth.begin(), f.depth.end(), 0x00FFFFFFu);
         const auto t0 = std::chrono::steady_clock::now();
