@@ -278,10 +278,10 @@ void SetState(const Class& c, GXTexObj& obj, const std::vector<u8>& tex)
 }
 
 // A quad over the whole frame: in perspective a floor-like plane leaning
-// away, whose depth and 1/w change across it.
+// away, whose depth and 1/w change across it, cut into tiles x tiles quads
+// when the class asks.
 void Quad(const Class& c)
 {
-    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
     if (c.persp)
     {
         const f32 floor[4][5] = {{-3.0f, -2.0f, -1.2f, 0, 0},
@@ -293,54 +293,41 @@ void Quad(const Class& c)
                                 {30.0f, 20.0f, -12.0f, 4, 6},
                                 {-3.0f, 2.0f, -1.2f, 0, 6}};
         const auto& q = c.wall ? wall : floor;
-        if (c.tiles > 1)
+        const u32 n = c.tiles;
+        GXBegin(GX_QUADS, GX_VTXFMT0, u16(4 * n * n));
+        for (u32 ty = 0; ty < n; ty++)
         {
-            GXEnd();
-            // The corners' values at (s, t) across the quad, each tile's
-            // corners taken from there.
-            const u32 n = c.tiles;
-            GXBegin(GX_QUADS, GX_VTXFMT0, u16(4 * n * n));
-            for (u32 ty = 0; ty < n; ty++)
+            for (u32 tx = 0; tx < n; tx++)
             {
-                for (u32 tx = 0; tx < n; tx++)
+                const u32 cs[4][2] = {{tx, ty}, {tx + 1, ty}, {tx + 1, ty + 1}, {tx, ty + 1}};
+                for (const auto& cc : cs)
                 {
-                    const u32 cs[4][2] = {{tx, ty}, {tx + 1, ty}, {tx + 1, ty + 1}, {tx, ty + 1}};
-                    for (const auto& cc : cs)
+                    // The corners' weights at (a, b) across the quad: 0 and 1
+                    // at its own corners, which come out as they stand.
+                    const f32 a = f32(cc[0]) / f32(n), b = f32(cc[1]) / f32(n);
+                    const f32 w[4] = {(1 - a) * (1 - b), a * (1 - b), a * b, (1 - a) * b};
+                    f32 v[5];
+                    for (u32 k = 0; k < 5; k++)
                     {
-                        const f32 a = f32(cc[0]) / f32(n), b = f32(cc[1]) / f32(n);
-                        f32 v[5];
-                        for (u32 k = 0; k < 5; k++)
-                        {
-                            const f32 lo = q[0][k] + (q[1][k] - q[0][k]) * a;
-                            const f32 hi = q[3][k] + (q[2][k] - q[3][k]) * a;
-                            v[k] = lo + (hi - lo) * b;
-                        }
-                        GXPosition3f32(v[0], v[1], v[2]);
-                        GXColor1u32(0xFFC080E0);
-                        GXTexCoord2f32(v[3], v[4]);
+                        v[k] = q[0][k] * w[0] + q[1][k] * w[1] + q[2][k] * w[2] + q[3][k] * w[3];
                     }
+                    GXPosition3f32(v[0], v[1], v[2]);
+                    GXColor1u32(0xFFC080E0);
+                    GXTexCoord2f32(v[3], v[4]);
                 }
             }
-            GXEnd();
-            return;
         }
-        for (const auto& p : q)
-        {
-            GXPosition3f32(p[0], p[1], p[2]);
-            GXColor1u32(0xFFC080E0);
-            GXTexCoord2f32(p[3], p[4]);
-        }
+        GXEnd();
+        return;
     }
-    else
+    const f32 w = f32(kW), h = f32(kH);
+    const f32 v[4][4] = {{0, 0, 0, 0}, {w, 0, 2.5f, 0}, {w, h, 2.5f, 2.0f}, {0, h, 0, 2.0f}};
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    for (const auto& q : v)
     {
-        const f32 w = f32(kW), h = f32(kH);
-        const f32 v[4][4] = {{0, 0, 0, 0}, {w, 0, 2.5f, 0}, {w, h, 2.5f, 2.0f}, {0, h, 0, 2.0f}};
-        for (const auto& q : v)
-        {
-            GXPosition3f32(q[0], q[1], -0.5f);
-            GXColor1u32(0xFFC080E0);
-            GXTexCoord2f32(q[2], q[3]);
-        }
+        GXPosition3f32(q[0], q[1], -0.5f);
+        GXColor1u32(0xFFC080E0);
+        GXTexCoord2f32(q[2], q[3]);
     }
     GXEnd();
 }

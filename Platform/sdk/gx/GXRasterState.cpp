@@ -21,75 +21,6 @@ const Pipe* sCur;
 
 namespace
 {
-// Whether a stage's colour is exactly its texture's colour and its alpha
-// the texture's alpha (alpha -1) or one constant (alpha that value): each
-// component's lerp inputs zero, nothing added, subtracted or scaled, and
-// the result left as it is by the clamp, which every texel channel
-// (0 .. 255) passes; the result goes to PREV.
-bool PassesTexture(const GXTevCompiledStage& st, s16& alpha)
-{
-    // The register file's entries (see GXTevRunSpan): 16 .. 19 the
-    // texel's channels, 24 .. 35 the constants 255, 128 and 0 four by
-    // four, 36 .. 39 the stage's konst.
-    constexpr u8 kTex = 16, kOne = 24, kHalf = 28, kZero = 32, kKonst = 36;
-    if (st.colorOut != 0 || st.alphaOut != 0)
-    {
-        return false;
-    }
-    for (u32 comp = 0; comp < 4; comp++)
-    {
-        const u32 op = comp < 3 ? 0 : 1;
-        const s16 bias = op == 0 ? st.colorBias : st.alphaBias;
-        if (st.neg[op] != 0 || bias != 0 || st.shl[op] != 0 || st.shr[op] != 0 || st.lo[op] > 0 || st.hi[op] < 255)
-        {
-            return false;
-        }
-        for (u32 k = 0; k < 3; k++)
-        {
-            if (st.entry[comp][k] < kZero || st.entry[comp][k] >= kKonst)
-            {
-                return false;
-            }
-        }
-    }
-    for (u32 comp = 0; comp < 3; comp++)
-    {
-        if (st.entry[comp][3] != kTex + comp)
-        {
-            return false;
-        }
-    }
-    const u8 d = st.entry[3][3];
-    if (d == kTex + 3)
-    {
-        alpha = -1;
-    }
-    else if (d >= kOne && d < kHalf)
-    {
-        alpha = 255;
-    }
-    else if (d >= kHalf && d < kZero)
-    {
-        alpha = 128;
-    }
-    else if (d >= kZero && d < kKonst)
-    {
-        alpha = 0;
-    }
-    else if (d == kKonst + 3 && st.konst[3] >= 0 && st.konst[3] <= 255)
-    {
-        alpha = st.konst[3];
-    }
-    else
-    {
-        return false;
-    }
-    return true;
-}
-} // namespace
-
-namespace
-{
 // The alpha test's verdict for every alpha, kept for the comparisons it
 // was worked out for: they seldom change from one draw to the next.
 struct AlphaTable
@@ -328,7 +259,7 @@ void Compile()
                 tev = p.tev.fast == GX_TEV_FAST_REPLACE ? 1 : 2;
             }
             else if (p.tev.fast == GX_TEV_FAST_NONE && st0.sampler >= 0 && st0.texCoord != 0xFF &&
-                     PassesTexture(st0, p.replaceAlpha))
+                     GXTevPassesTexture(st0, p.replaceAlpha))
             {
                 tev = 1;
             }

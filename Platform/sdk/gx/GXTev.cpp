@@ -461,6 +461,59 @@ bool IsPreset(const GXTevStageState& st, u8 preset)
 }
 } // namespace
 
+bool GXTevPassesTexture(const GXTevCompiledStage& st, s16& alpha)
+{
+    // The register file's entries, as ColorInput and AlphaInput place the
+    // inputs: 16 .. 19 the texel's channels, 32 .. 35 zero, 36 .. 39 the
+    // stage's konst (an alpha reads no other constant).
+    constexpr u8 kTex = 16, kZero = 32, kKonst = 36;
+    if (st.colorOut != 0 || st.alphaOut != 0)
+    {
+        return false;
+    }
+    for (u32 comp = 0; comp < 4; comp++)
+    {
+        const u32 op = comp < 3 ? 0 : 1;
+        const s16 bias = op == 0 ? st.colorBias : st.alphaBias;
+        if (st.neg[op] != 0 || bias != 0 || st.shl[op] != 0 || st.shr[op] != 0 || st.lo[op] > 0 || st.hi[op] < 255)
+        {
+            return false;
+        }
+        for (u32 k = 0; k < 3; k++)
+        {
+            if (st.entry[comp][k] < kZero || st.entry[comp][k] >= kKonst)
+            {
+                return false;
+            }
+        }
+    }
+    for (u32 comp = 0; comp < 3; comp++)
+    {
+        if (st.entry[comp][3] != kTex + comp)
+        {
+            return false;
+        }
+    }
+    const u8 d = st.entry[3][3];
+    if (d == kTex + 3)
+    {
+        alpha = -1;
+    }
+    else if (d >= kZero && d < kKonst)
+    {
+        alpha = 0;
+    }
+    else if (d == kKonst + 3 && st.konst[3] >= 0 && st.konst[3] <= 255)
+    {
+        alpha = st.konst[3];
+    }
+    else
+    {
+        return false;
+    }
+    return true;
+}
+
 void GXTevCompile(GXTevProgram& prog, const s8 samplerOfMap[GX_MAX_TEXMAP])
 {
     const GXState& s = gGXState;

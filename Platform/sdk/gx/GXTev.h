@@ -88,6 +88,13 @@ struct GXTevProgram
 // texture map, the draw's sampler index or -1.
 void GXTevCompile(GXTevProgram& prog, const s8 samplerOfMap[GX_MAX_TEXMAP]);
 
+// Whether a stage's colour is exactly its texture's colour and its alpha
+// the texture's alpha (alpha -1) or one constant (alpha that value): each
+// component's lerp inputs zero, nothing added, subtracted or scaled, and
+// the result left as it is by the clamp, which every texel channel
+// (0 .. 255) passes; the result goes to PREV.
+bool GXTevPassesTexture(const GXTevCompiledStage& st, s16& alpha);
+
 namespace gxtev
 {
 inline s32 Div255(s32 x)
