@@ -45,11 +45,11 @@ struct StepPairsState
     f64* wo;
 };
 
-// The set-up and the whole groups of four pixels; returns the pixels done.
+// The set-up: the registers at the run's first pixel.
 template <u32 K, bool Z>
-[[gnu::always_inline]] inline __attribute__((target("avx2"))) u32 StepPairsMain(StepPairsState<K>& s, f32* cur,
-                                                                                const f32* d, u32 n, f32* out,
-                                                                                u32 stride, GXLanesDepthStep* zs)
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) void StepPairsSetUp(StepPairsState<K>& s, const f32* cur,
+                                                                                  const f32* d, f32* out, u32 stride,
+                                                                                  GXLanesDepthStep* zs)
 {
     constexpr u32 P = StepPairsState<K>::P;
 #pragma GCC unroll 8
@@ -80,36 +80,53 @@ template <u32 K, bool Z>
         s.zo = zs->zOut;
         s.wo = zs->iwOut;
     }
+}
+
+// The four pixels from j: stored, and the registers four pixels on.
+template <u32 K, bool Z>
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) void StepPairsGroup(StepPairsState<K>& s, u32 j)
+{
+    constexpr u32 P = StepPairsState<K>::P;
+#pragma GCC unroll 4
+    for (u32 i = 0; i < P; i++)
+    {
+        _mm_storeu_ps(s.o[2 * i] + j, _mm256_castps256_ps128(s.r[i]));
+        if (2 * i + 1 < K)
+        {
+            _mm_storeu_ps(s.o[2 * i + 1] + j, _mm256_extractf128_ps(s.r[i], 1));
+        }
+        s.r[i] = _mm256_add_ps(s.r[i], s.dd[i]);
+        s.r[i] = _mm256_add_ps(s.r[i], s.dd[i]);
+        s.r[i] = _mm256_add_ps(s.r[i], s.dd[i]);
+        s.r[i] = _mm256_add_ps(s.r[i], s.dd[i]);
+    }
+    if constexpr (Z)
+    {
+#pragma GCC unroll 2
+        for (u32 h = 0; h < 4; h += 2)
+        {
+            _mm_storeu_pd(s.zo + j + h, _mm256_castpd256_pd128(s.zr));
+            if (s.wo != nullptr)
+            {
+                _mm_storeu_pd(s.wo + j + h, _mm256_extractf128_pd(s.zr, 1));
+            }
+            s.zr = _mm256_add_pd(s.zr, s.zd);
+            s.zr = _mm256_add_pd(s.zr, s.zd);
+        }
+    }
+}
+
+// The set-up and the whole groups of four pixels; returns the pixels done.
+template <u32 K, bool Z>
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) u32 StepPairsMain(StepPairsState<K>& s, f32* cur,
+                                                                                const f32* d, u32 n, f32* out,
+                                                                                u32 stride, GXLanesDepthStep* zs)
+{
+    StepPairsSetUp<K, Z>(s, cur, d, out, stride, zs);
     u32 j = 0;
     for (; j + 4 <= n; j += 4)
     {
-#pragma GCC unroll 4
-        for (u32 i = 0; i < P; i++)
-        {
-            _mm_storeu_ps(s.o[2 * i] + j, _mm256_castps256_ps128(s.r[i]));
-            if (2 * i + 1 < K)
-            {
-                _mm_storeu_ps(s.o[2 * i + 1] + j, _mm256_extractf128_ps(s.r[i], 1));
-            }
-            s.r[i] = _mm256_add_ps(s.r[i], s.dd[i]);
-            s.r[i] = _mm256_add_ps(s.r[i], s.dd[i]);
-            s.r[i] = _mm256_add_ps(s.r[i], s.dd[i]);
-            s.r[i] = _mm256_add_ps(s.r[i], s.dd[i]);
-        }
-        if constexpr (Z)
-        {
-#pragma GCC unroll 2
-            for (u32 h = 0; h < 4; h += 2)
-            {
-                _mm_storeu_pd(s.zo + j + h, _mm256_castpd256_pd128(s.zr));
-                if (s.wo != nullptr)
-                {
-                    _mm_storeu_pd(s.wo + j + h, _mm256_extractf128_pd(s.zr, 1));
-                }
-                s.zr = _mm256_add_pd(s.zr, s.zd);
-                s.zr = _mm256_add_pd(s.zr, s.zd);
-            }
-        }
+        StepPairsGroup<K, Z>(s, j);
     }
     return j;
 }
@@ -176,16 +193,14 @@ __attribute__((target("avx2"))) void StepPairsAvx2(f32* cur, const f32* d, u32 n
     }
 }
 
-// The same with the last pixels written under mask registers, which store
-// as fast as whole vectors, and the values n steps on taken out of the
-// lanes by permutes rather than through memory.
+// The last pixels of a run from j under mask registers, which store as
+// fast as whole vectors, and the values n steps on taken out of the lanes
+// by permutes rather than through memory.
 template <u32 K, bool Z>
-__attribute__((target("avx2,avx512f,avx512vl"))) void StepPairsAvx512(f32* cur, const f32* d, u32 n, f32* out,
-                                                                      u32 stride, GXLanesDepthStep* zs)
+[[gnu::always_inline]] inline __attribute__((target("avx2,avx512f,avx512vl"))) void StepPairsEnd512(
+    StepPairsState<K>& s, f32* cur, u32 j, u32 n, GXLanesDepthStep* zs)
 {
     constexpr u32 P = StepPairsState<K>::P;
-    StepPairsState<K> s;
-    const u32 j = StepPairsMain<K, Z>(s, cur, d, n, out, stride, zs);
     const u32 rem = n - j;
     const __mmask8 m = __mmask8((1u << rem) - 1u);
     const __m256i at = _mm256_setr_epi32(s32(rem), s32(4 + rem), 0, 0, 0, 0, 0, 0);
@@ -223,6 +238,47 @@ __attribute__((target("avx2,avx512f,avx512vl"))) void StepPairsAvx512(f32* cur, 
     }
 }
 
+// The stepping with the AVX-512 ends.
+template <u32 K, bool Z>
+__attribute__((target("avx2,avx512f,avx512vl"))) void StepPairsAvx512(f32* cur, const f32* d, u32 n, f32* out,
+                                                                      u32 stride, GXLanesDepthStep* zs)
+{
+    StepPairsState<K> s;
+    const u32 j = StepPairsMain<K, Z>(s, cur, d, n, out, stride, zs);
+    StepPairsEnd512<K, Z>(s, cur, j, n, zs);
+}
+
+// Two runs (two rows of a triangle) stepped side by side: a row's
+// additions are one chain, each waiting for the last, and the other row's
+// chain fills the gaps. Each row's values are what StepPairsAvx512 gives it.
+template <u32 K, bool Z>
+__attribute__((target("avx2,avx512f,avx512vl"))) void StepPairsTwoAvx512(f32* const* cur, const f32* d, const u32* n,
+                                                                         f32* const* out, u32 stride,
+                                                                         GXLanesDepthStep* const* zs)
+{
+    StepPairsState<K> a, b;
+    StepPairsSetUp<K, Z>(a, cur[0], d, out[0], stride, zs[0]);
+    StepPairsSetUp<K, Z>(b, cur[1], d, out[1], stride, zs[1]);
+    const u32 both = n[0] < n[1] ? n[0] : n[1];
+    u32 j = 0;
+    for (; j + 4 <= both; j += 4)
+    {
+        StepPairsGroup<K, Z>(a, j);
+        StepPairsGroup<K, Z>(b, j);
+    }
+    u32 ja = j, jb = j;
+    for (; ja + 4 <= n[0]; ja += 4)
+    {
+        StepPairsGroup<K, Z>(a, ja);
+    }
+    for (; jb + 4 <= n[1]; jb += 4)
+    {
+        StepPairsGroup<K, Z>(b, jb);
+    }
+    StepPairsEnd512<K, Z>(a, cur[0], ja, n[0], zs[0]);
+    StepPairsEnd512<K, Z>(b, cur[1], jb, n[1], zs[1]);
+}
+
 using StepPairsFunc = void (*)(f32*, const f32*, u32, f32*, u32, GXLanesDepthStep*);
 
 template <bool Z>
@@ -233,6 +289,13 @@ template <bool Z>
 constexpr StepPairsFunc kStepPairs512[9] = {StepPairsAvx512<0, Z>, StepPairsAvx512<1, Z>, StepPairsAvx512<2, Z>,
                                             StepPairsAvx512<3, Z>, StepPairsAvx512<4, Z>, StepPairsAvx512<5, Z>,
                                             StepPairsAvx512<6, Z>, StepPairsAvx512<7, Z>, StepPairsAvx512<8, Z>};
+using StepTwoFunc = void (*)(f32* const*, const f32*, const u32*, f32* const*, u32, GXLanesDepthStep* const*);
+template <bool Z>
+constexpr StepTwoFunc kStepTwo512[9] = {StepPairsTwoAvx512<0, Z>, StepPairsTwoAvx512<1, Z>, StepPairsTwoAvx512<2, Z>,
+                                        StepPairsTwoAvx512<3, Z>, StepPairsTwoAvx512<4, Z>, StepPairsTwoAvx512<5, Z>,
+                                        StepPairsTwoAvx512<6, Z>, StepPairsTwoAvx512<7, Z>, StepPairsTwoAvx512<8, Z>};
+#else
+using StepTwoFunc = void (*)(f32* const*, const f32*, const u32*, f32* const*, u32, GXLanesDepthStep* const*);
 #endif
 
 // StepRun for count attributes, with depth or without, picked once for the
@@ -240,6 +303,9 @@ constexpr StepPairsFunc kStepPairs512[9] = {StepPairsAvx512<0, Z>, StepPairsAvx5
 // null for StepRun.
 using StepWithDepthFunc = void (*)(f32*, const f32*, u32, f32*, u32, GXLanesDepthStep*);
 StepWithDepthFunc PickStepWithDepth(u32 count, bool depth);
+// The same for two runs at once (StepPairsTwoAvx512), null where the lanes
+// have no such function.
+StepTwoFunc PickStepTwo(u32 count, bool depth);
 
 // FogAmount for a run of pixels: the linear modes in vector lanes (the same
 // operations in the same order; MAXPD gives its second operand for a NaN as
@@ -517,13 +583,11 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
     const s32 ro = p.fastRas;
     constexpr u32 kChunk = 64;
     // The stepped attributes of a run: u, v and the colour's four channels.
-    f32 stepped[6][kChunk];
-    f32* const us = stepped[0];
-    f32* const vs = stepped[1];
-    f32(*const cl)[kChunk] = stepped + 2;
+    // Two sets, for two rows stepped side by side.
+    f32 steppedOf[2][6][kChunk];
     s32 rc[4][kChunk];
-    f64 zd[kChunk];
-    f64 iws[kChunk];
+    f64 zdOf[2][kChunk];
+    f64 iwsOf[2][kChunk];
     GXTexel tex[kChunk];
     u32* const color = gGXEfbColor;
     u32* const depth = gGXEfbDepth;
@@ -581,6 +645,7 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
     // test, the fog or the perspective divide.
     const bool stepZ = zEnable || Fog || Persp;
     const StepWithDepthFunc step = PickStepWithDepth(numStepped, stepZ);
+    const StepTwoFunc stepTwo = PickStepTwo(numStepped, stepZ);
     // Every field set one by one (the runs' pointers again before each
     // use), without zeroing the whole record first.
     GXLanesShadeRun shade;
@@ -600,13 +665,143 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
     shade.dstAlphaOn = p.dstAlphaEnable;
     shade.dstAlpha = p.dstAlpha;
     shade.mask = mask;
+    // A run of a row from its stepped values (set h of the stepped arrays):
+    // its first pixel and its length.
+    auto shadeRun = [&](u32 h, u32 base, u32 cnt) {
+        f32* const us = steppedOf[h][0];
+        f32* const vs = steppedOf[h][1];
+        f32(*const cl)[kChunk] = steppedOf[h] + 2;
+        f64* const zd = zdOf[h];
+        f64* const iws = iwsOf[h];
+        // Under the early depth test a pixel that fails it is neither
+        // sampled nor written: the run of a textured draw is cut to the
+        // pixels from the first that passes to the last, and a run where
+        // none passes ends here.
+        u32 first = 0, end = cnt;
+        const bool tested = Tev != 0 && (plain || blended) && zEnable && zEarly;
+        if (tested)
+        {
+            if (GXLanesDepthSpan(zd, depth + base, cnt, shade.func, first, end, zqs, passes) == 0)
+            {
+                m1 += cnt;
+                return;
+            }
+        }
+        const u32 len = end - first;
+        f32 wws[kChunk];
+        f64 invs[kChunk]; // 1 / iws, for the attributes and perspective fog
+        if constexpr (Persp)
+        {
+            // 1/w of 0 is taken as 0 (the quotient, infinite, unused; the
+            // fog takes such a pixel as infinitely far whatever invs holds).
+            // u and v are the first two rows of stepped.
+            GXLanesReciprocalScale(iws + first, len, invs + first, wws + first, us + first, Tev != 0 ? 2 : 0, kChunk);
+        }
+        s32 fogs[kChunk];
+        if constexpr (Fog)
+        {
+            FogRun(p, zd + first, Persp ? iws + first : nullptr, Persp ? invs + first : nullptr, iwConst, len,
+                   fogs + first);
+        }
+        if constexpr (Tev != 0)
+        {
+            ts.span[st.sampler](*ts.lv[st.sampler], us + first, vs + first, len, tex + first);
+            if (ts.lv2[st.sampler] != nullptr)
+            {
+                // Between two levels: the next one's samples, and each
+                // texel that far towards them.
+                GXTexel next[kChunk];
+                ts.span[st.sampler](*ts.lv2[st.sampler], us + first, vs + first, len, next + first);
+                BlendLevels(tex + first, next + first, len, ts.mip[st.sampler]);
+            }
+            if (Tev == 1 && p.replaceAlpha >= 0)
+            {
+                // The stage's constant alpha in place of the texels'.
+                for (u32 j = first; j < end; j++)
+                {
+                    tex[j].a = p.replaceAlpha;
+                }
+            }
+        }
+        if (plain || blended)
+        {
+            // The combine, fog, early depth and the masked write (or the
+            // blend) of the run in one loop without a branch, a failing
+            // pixel writing back what was there.
+            shade.tex = tex + first;
+            for (u32 c = 0; c < 4; c++)
+            {
+                shade.col[c] = ro >= 0 ? cl[c] + first : nullptr;
+            }
+            shade.w = Persp ? wws + first : nullptr;
+            shade.fog = Fog ? fogs + first : nullptr;
+            shade.z = zEnable ? zd + first : nullptr;
+            shade.zq = tested ? zqs + first : nullptr;
+            shade.pass = tested ? passes + first : nullptr;
+            const u32 passed = GXLanesShade(shade, len, color + base + first, depth + base + first);
+            // Without depth every pixel passes, counted at the draw's location.
+            (zEarly ? m1 : m2) += cnt;
+            (zEarly ? m0 : m3) += passed;
+            pixels += passed;
+            return;
+        }
+        for (u32 c = 0; c < 4; c++)
+        {
+            if (ro >= 0)
+            {
+                GXLanesChannel(cl[c], Persp ? wws : nullptr, cnt, rc[c]);
+            }
+            else
+            {
+                for (u32 j = 0; j < cnt; j++)
+                {
+                    rc[c][j] = 0;
+                }
+            }
+        }
+        if (zEnable)
+        {
+            GXLanesDepth(zd, cnt, zqs);
+        }
+        for (u32 j = 0; j < cnt; j++)
+        {
+            const u32 idx = base + j;
+            const u32 zq = zEnable ? zqs[j] : 0;
+            if (zEarly && !PixelDepthTest(zEnable, zUpdate, zFunc, zq, depth[idx], m1, m0))
+            {
+                continue;
+            }
+            GXTexel out;
+            if constexpr (Tev == 0)
+            {
+                out = GXTexel{rc[0][j], rc[1][j], rc[2][j], rc[3][j]};
+            }
+            else if constexpr (Tev == 1)
+            {
+                out = tex[j];
+            }
+            else
+            {
+                out.r = Div255(tex[j].r * rc[0][j]);
+                out.g = Div255(tex[j].g * rc[1][j]);
+                out.b = Div255(tex[j].b * rc[2][j]);
+                out.a = Div255(tex[j].a * rc[3][j]);
+            }
+            SpanPixelOut<Fog>(p, out, Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask, blend, color,
+                              depth, m2, m3, pixels, blendRun != nullptr ? pend : nullptr, npend);
+        }
+        if (npend != 0)
+        {
+            blendRun(p, pend, npend, color);
+            npend = 0;
+        }
+    };
     for (u32 r = 0; r < numRows; r++)
     {
         const u32 row = rows[r].row;
         const s64 lo = rows[r].lo, hi = rows[r].hi;
         const f32* const cur = rows[r].cur;
         const f64 z = rows[r].z, iw = rows[r].iw;
-        const f32 u = Tev != 0 ? cur[tu] : 0.0f, v = Tev != 0 ? cur[tu + 1] : 0.0f;
         f32 col[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         if (ro >= 0)
         {
@@ -653,12 +848,12 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
             {
                 // The depths as the plain rows step and round them.
                 f32 none[1] = {0.0f};
-                GXLanesDepthStep zw{z, zdx, iw, wdx, zd, nullptr};
+                GXLanesDepthStep zw{z, zdx, iw, wdx, zdOf[0], nullptr};
                 for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
                 {
                     const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
-                    StepRun(none, none, 0, cnt, stepped[0], kChunk, &zw);
-                    GXLanesDepth(zd, cnt, depth + row + u32(x0));
+                    StepRun(none, none, 0, cnt, steppedOf[0][0], kChunk, &zw);
+                    GXLanesDepth(zdOf[0], cnt, depth + row + u32(x0));
                 }
             }
             k.metric[zEarly ? 1 : 2] += total;
@@ -666,148 +861,81 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
             k.pixels += total;
             continue;
         }
-        // The stepped attributes' values, in the order of stepped.
-        f32 at[6] = {u, v, col[0], col[1], col[2], col[3]};
-        GXLanesDepthStep zw{z, zdx, iw, wdx, zd, Persp ? iws : nullptr};
-        for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
+        // The rows two at a time where there are two: the additions that
+        // step a row's attributes, depth and 1/w are one chain, each waiting
+        // for the last, and the two rows' chains step side by side.
+        const u32 two = r + 1 < numRows ? 2 : 1;
+        f32 at[2][6];
+        GXLanesDepthStep zw[2];
+        s64 x0[2] = {0, 0}, last[2] = {-1, -1};
+        u32 rowOf[2] = {0, 0};
+        for (u32 h = 0; h < two; h++)
         {
-            const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
+            const SpanRowAt& ra = rows[r + h];
+            // The stepped attributes' values, in the order of stepped.
+            at[h][0] = Tev != 0 ? ra.cur[tu] : 0.0f;
+            at[h][1] = Tev != 0 ? ra.cur[tu + 1] : 0.0f;
+            for (u32 c = 0; c < 4; c++)
+            {
+                at[h][2 + c] = ro >= 0 ? ra.cur[ro + c] : 0.0f;
+            }
+            zw[h] = GXLanesDepthStep{ra.z, zdx, ra.iw, wdx, zdOf[h], Persp ? iwsOf[h] : nullptr};
+            x0[h] = ra.lo;
+            last[h] = ra.hi;
+            rowOf[h] = ra.row;
+        }
+        r += two - 1;
+        for (;;)
+        {
+            u32 cnt[2] = {0, 0};
+            for (u32 h = 0; h < two; h++)
+            {
+                if (x0[h] <= last[h])
+                {
+                    cnt[h] = u32(last[h] - x0[h] + 1 < s64(kChunk) ? last[h] - x0[h] + 1 : s64(kChunk));
+                }
+            }
+            if (cnt[0] == 0 && cnt[1] == 0)
+            {
+                break;
+            }
             // The stepped attributes, depth and 1/w, each added up pixel by
             // pixel as the general loop does, all in one loop so that their
             // chains of additions overlap; then the divisions, products and
             // conversions of the run in loops without a carried value.
-            if (step != nullptr)
+            if (stepTwo != nullptr && cnt[0] != 0 && cnt[1] != 0)
             {
-                step(at + firstStepped, adv + firstStepped, cnt, stepped[firstStepped], kChunk, stepZ ? &zw : nullptr);
+                f32* const curs[2] = {at[0] + firstStepped, at[1] + firstStepped};
+                f32* const outs[2] = {steppedOf[0][firstStepped], steppedOf[1][firstStepped]};
+                GXLanesDepthStep* const zs[2] = {stepZ ? &zw[0] : nullptr, stepZ ? &zw[1] : nullptr};
+                stepTwo(curs, adv + firstStepped, cnt, outs, kChunk, zs);
             }
             else
             {
-                StepRun(at + firstStepped, adv + firstStepped, numStepped, cnt, stepped[firstStepped], kChunk,
-                        stepZ ? &zw : nullptr);
-            }
-            const u32 base = row + u32(x0);
-            // Under the early depth test a pixel that fails it is neither
-            // sampled nor written: the run of a textured draw is cut to the
-            // pixels from the first that passes to the last, and a run where
-            // none passes ends here.
-            u32 first = 0, end = cnt;
-            const bool tested = Tev != 0 && (plain || blended) && zEnable && zEarly;
-            if (tested)
-            {
-                if (GXLanesDepthSpan(zd, depth + base, cnt, shade.func, first, end, zqs, passes) == 0)
+                for (u32 h = 0; h < two; h++)
                 {
-                    m1 += cnt;
-                    continue;
-                }
-            }
-            const u32 len = end - first;
-            f32 wws[kChunk];
-            f64 invs[kChunk]; // 1 / iws, for the attributes and perspective fog
-            if constexpr (Persp)
-            {
-                // 1/w of 0 is taken as 0 (the quotient, infinite, unused; the
-                // fog takes such a pixel as infinitely far whatever invs holds).
-                // u and v are the first two rows of stepped.
-                GXLanesReciprocalScale(iws + first, len, invs + first, wws + first, us + first, Tev != 0 ? 2 : 0,
-                                       kChunk);
-            }
-            s32 fogs[kChunk];
-            if constexpr (Fog)
-            {
-                FogRun(p, zd + first, Persp ? iws + first : nullptr, Persp ? invs + first : nullptr, iwConst, len,
-                       fogs + first);
-            }
-            if constexpr (Tev != 0)
-            {
-                ts.span[st.sampler](*ts.lv[st.sampler], us + first, vs + first, len, tex + first);
-                if (ts.lv2[st.sampler] != nullptr)
-                {
-                    // Between two levels: the next one's samples, and each
-                    // texel that far towards them.
-                    GXTexel next[kChunk];
-                    ts.span[st.sampler](*ts.lv2[st.sampler], us + first, vs + first, len, next + first);
-                    BlendLevels(tex + first, next + first, len, ts.mip[st.sampler]);
-                }
-                if (Tev == 1 && p.replaceAlpha >= 0)
-                {
-                    // The stage's constant alpha in place of the texels'.
-                    for (u32 j = first; j < end; j++)
+                    if (cnt[h] == 0)
                     {
-                        tex[j].a = p.replaceAlpha;
+                    }
+                    else if (step != nullptr)
+                    {
+                        step(at[h] + firstStepped, adv + firstStepped, cnt[h], steppedOf[h][firstStepped], kChunk,
+                             stepZ ? &zw[h] : nullptr);
+                    }
+                    else
+                    {
+                        StepRun(at[h] + firstStepped, adv + firstStepped, numStepped, cnt[h],
+                                steppedOf[h][firstStepped], kChunk, stepZ ? &zw[h] : nullptr);
                     }
                 }
             }
-            if (plain || blended)
+            for (u32 h = 0; h < two; h++)
             {
-                // The combine, fog, early depth and the masked write (or the
-                // blend) of the run in one loop without a branch, a failing
-                // pixel writing back what was there.
-                shade.tex = tex + first;
-                for (u32 c = 0; c < 4; c++)
+                if (cnt[h] != 0)
                 {
-                    shade.col[c] = ro >= 0 ? cl[c] + first : nullptr;
+                    shadeRun(h, rowOf[h] + u32(x0[h]), cnt[h]);
+                    x0[h] += s64(kChunk);
                 }
-                shade.w = Persp ? wws + first : nullptr;
-                shade.fog = Fog ? fogs + first : nullptr;
-                shade.z = zEnable ? zd + first : nullptr;
-                shade.zq = tested ? zqs + first : nullptr;
-                shade.pass = tested ? passes + first : nullptr;
-                const u32 passed = GXLanesShade(shade, len, color + base + first, depth + base + first);
-                // Without depth every pixel passes, counted at the draw's location.
-                (zEarly ? m1 : m2) += cnt;
-                (zEarly ? m0 : m3) += passed;
-                pixels += passed;
-                continue;
-            }
-            for (u32 c = 0; c < 4; c++)
-            {
-                if (ro >= 0)
-                {
-                    GXLanesChannel(cl[c], Persp ? wws : nullptr, cnt, rc[c]);
-                }
-                else
-                {
-                    for (u32 j = 0; j < cnt; j++)
-                    {
-                        rc[c][j] = 0;
-                    }
-                }
-            }
-            if (zEnable)
-            {
-                GXLanesDepth(zd, cnt, zqs);
-            }
-            for (u32 j = 0; j < cnt; j++)
-            {
-                const u32 idx = base + j;
-                const u32 zq = zEnable ? zqs[j] : 0;
-                if (zEarly && !PixelDepthTest(zEnable, zUpdate, zFunc, zq, depth[idx], m1, m0))
-                {
-                    continue;
-                }
-                GXTexel out;
-                if constexpr (Tev == 0)
-                {
-                    out = GXTexel{rc[0][j], rc[1][j], rc[2][j], rc[3][j]};
-                }
-                else if constexpr (Tev == 1)
-                {
-                    out = tex[j];
-                }
-                else
-                {
-                    out.r = Div255(tex[j].r * rc[0][j]);
-                    out.g = Div255(tex[j].g * rc[1][j]);
-                    out.b = Div255(tex[j].b * rc[2][j]);
-                    out.a = Div255(tex[j].a * rc[3][j]);
-                }
-                SpanPixelOut<Fog>(p, out, Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask, blend,
-                                  color, depth, m2, m3, pixels, blendRun != nullptr ? pend : nullptr, npend);
-            }
-            if (npend != 0)
-            {
-                blendRun(p, pend, npend, color);
-                npend = 0;
             }
         }
     }
@@ -1013,6 +1141,19 @@ StepWithDepthFunc PickStepWithDepth(u32 count, bool depth)
             return level == 2 ? kStepPairs512<true>[count] : kStepPairs<true>[count];
         }
         return level == 2 ? kStepPairs512<false>[count] : kStepPairs<false>[count];
+    }
+#endif
+    (void)count;
+    (void)depth;
+    return nullptr;
+}
+
+StepTwoFunc PickStepTwo(u32 count, bool depth)
+{
+#if GX_STEP_AVX2
+    if (gGXLanesLevel == 2 && count <= 8)
+    {
+        return depth ? kStepTwo512<true>[count] : kStepTwo512<false>[count];
     }
 #endif
     (void)count;
