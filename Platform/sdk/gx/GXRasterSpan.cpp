@@ -582,13 +582,17 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
     const GXTevCompiledStage& st = p.tev.stage[0];
     const s32 ro = p.fastRas;
     constexpr u32 kChunk = 64;
-    // The stepped attributes of a run: u, v and the colour's four channels.
-    // Two sets, for two rows stepped side by side.
-    f32 steppedOf[2][6][kChunk];
+    // The stepped attributes of the runs of a batch, one after the other:
+    // u, v and the colour's four channels.
+    constexpr u32 kCap = 4 * kChunk;
+    f32 stepped[6][kCap];
+    f32* const us = stepped[0];
+    f32* const vs = stepped[1];
+    f32(*const cl)[kCap] = stepped + 2;
     s32 rc[4][kChunk];
-    f64 zdOf[2][kChunk];
-    f64 iwsOf[2][kChunk];
-    GXTexel tex[kChunk];
+    f64 zd[kCap];
+    f64 iws[kCap];
+    GXTexel tex[kCap];
     u32* const color = gGXEfbColor;
     u32* const depth = gGXEfbDepth;
     const u32 tu = Tev != 0 ? p.texOffset + st.texCoord * 2u : 0;
@@ -635,8 +639,8 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
     // And the blended ones: factor blending after the early depth test.
     const bool blended =
         (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_BLEND && p.blendSrc < 8 && p.blendDst < 8;
-    u32 zqs[kChunk];
-    u32 passes[kChunk];
+    u32 zqs[kCap];
+    u32 passes[kCap];
     // The stepped attributes' steps, in the order of stepped.
     const f32 adv[6] = {du, dv, dcol[0], dcol[1], dcol[2], dcol[3]};
     const u32 firstStepped = Tev != 0 ? 0 : 2;
@@ -665,91 +669,93 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
     shade.dstAlphaOn = p.dstAlphaEnable;
     shade.dstAlpha = p.dstAlpha;
     shade.mask = mask;
-    // A run of a row from its stepped values (set h of the stepped arrays):
-    // its first pixel and its length.
-    auto shadeRun = [&](u32 h, u32 base, u32 cnt) {
-        f32* const us = steppedOf[h][0];
-        f32* const vs = steppedOf[h][1];
-        f32(*const cl)[kChunk] = steppedOf[h] + 2;
-        f64* const zd = zdOf[h];
-        f64* const iws = iwsOf[h];
-        // Under the early depth test a pixel that fails it is neither
-        // sampled nor written: the run of a textured draw is cut to the
-        // pixels from the first that passes to the last, and a run where
-        // none passes ends here.
-        u32 first = 0, end = cnt;
-        const bool tested = Tev != 0 && (plain || blended) && zEnable && zEarly;
-        if (tested)
-        {
-            if (GXLanesDepthSpan(zd, depth + base, cnt, shade.func, first, end, zqs, passes) == 0)
-            {
-                m1 += cnt;
-                return;
-            }
-        }
-        const u32 len = end - first;
-        f32 wws[kChunk];
-        f64 invs[kChunk]; // 1 / iws, for the attributes and perspective fog
+    // The runs of the batch stepped so far (a row's pixels, kChunk at most
+    // a run): where each is in the frame buffer and in the stepped arrays,
+    // its length, and the pixels from the first that passes the early
+    // depth test to the last. The steps of the pixel that take no frame
+    // buffer (the divide, the fog, the samples) run over the runs together,
+    // a call for the whole batch rather than one a run.
+    struct Run
+    {
+        u32 base, at, cnt, first, end;
+    };
+    constexpr u32 kMaxRuns = 16;
+    Run runs[kMaxRuns];
+    u32 numRuns = 0, used = 0;
+    f32 wws[kCap];
+    f64 invs[kCap]; // 1 / iws, for the attributes and perspective fog
+    s32 fogs[kCap];
+    // Under the early depth test a pixel that fails it is neither sampled
+    // nor written: the run of a textured draw is cut to the pixels from the
+    // first that passes to the last, and a run where none passes ends there.
+    const bool tested = Tev != 0 && (plain || blended) && zEnable && zEarly;
+    // The pixels at .. at + len of the stepped arrays taken to the texels,
+    // the fog and the scaled attributes.
+    auto pixelsOf = [&](u32 at, u32 len) {
         if constexpr (Persp)
         {
             // 1/w of 0 is taken as 0 (the quotient, infinite, unused; the
             // fog takes such a pixel as infinitely far whatever invs holds).
             // u and v are the first two rows of stepped.
-            GXLanesReciprocalScale(iws + first, len, invs + first, wws + first, us + first, Tev != 0 ? 2 : 0, kChunk);
+            GXLanesReciprocalScale(iws + at, len, invs + at, wws + at, us + at, Tev != 0 ? 2 : 0, kCap);
         }
-        s32 fogs[kChunk];
         if constexpr (Fog)
         {
-            FogRun(p, zd + first, Persp ? iws + first : nullptr, Persp ? invs + first : nullptr, iwConst, len,
-                   fogs + first);
+            FogRun(p, zd + at, Persp ? iws + at : nullptr, Persp ? invs + at : nullptr, iwConst, len, fogs + at);
         }
         if constexpr (Tev != 0)
         {
-            ts.span[st.sampler](*ts.lv[st.sampler], us + first, vs + first, len, tex + first);
+            ts.span[st.sampler](*ts.lv[st.sampler], us + at, vs + at, len, tex + at);
             if (ts.lv2[st.sampler] != nullptr)
             {
                 // Between two levels: the next one's samples, and each
                 // texel that far towards them.
-                GXTexel next[kChunk];
-                ts.span[st.sampler](*ts.lv2[st.sampler], us + first, vs + first, len, next + first);
-                BlendLevels(tex + first, next + first, len, ts.mip[st.sampler]);
+                GXTexel next[kCap];
+                ts.span[st.sampler](*ts.lv2[st.sampler], us + at, vs + at, len, next + at);
+                BlendLevels(tex + at, next + at, len, ts.mip[st.sampler]);
             }
             if (Tev == 1 && p.replaceAlpha >= 0)
             {
                 // The stage's constant alpha in place of the texels'.
-                for (u32 j = first; j < end; j++)
+                for (u32 j = at; j < at + len; j++)
                 {
                     tex[j].a = p.replaceAlpha;
                 }
             }
         }
+    };
+    // A run's pixels written, its texels and fog worked out.
+    auto writeRun = [&](const Run& q) {
+        const u32 base = q.base, cnt = q.cnt;
         if (plain || blended)
         {
             // The combine, fog, early depth and the masked write (or the
             // blend) of the run in one loop without a branch, a failing
             // pixel writing back what was there.
-            shade.tex = tex + first;
+            const u32 from = q.at + q.first, len = q.end - q.first;
+            shade.tex = tex + from;
             for (u32 c = 0; c < 4; c++)
             {
-                shade.col[c] = ro >= 0 ? cl[c] + first : nullptr;
+                shade.col[c] = ro >= 0 ? cl[c] + from : nullptr;
             }
-            shade.w = Persp ? wws + first : nullptr;
-            shade.fog = Fog ? fogs + first : nullptr;
-            shade.z = zEnable ? zd + first : nullptr;
-            shade.zq = tested ? zqs + first : nullptr;
-            shade.pass = tested ? passes + first : nullptr;
-            const u32 passed = GXLanesShade(shade, len, color + base + first, depth + base + first);
+            shade.w = Persp ? wws + from : nullptr;
+            shade.fog = Fog ? fogs + from : nullptr;
+            shade.z = zEnable ? zd + from : nullptr;
+            shade.zq = tested ? zqs + from : nullptr;
+            shade.pass = tested ? passes + from : nullptr;
+            const u32 passed = GXLanesShade(shade, len, color + base + q.first, depth + base + q.first);
             // Without depth every pixel passes, counted at the draw's location.
             (zEarly ? m1 : m2) += cnt;
             (zEarly ? m0 : m3) += passed;
             pixels += passed;
             return;
         }
+        const u32 at = q.at;
         for (u32 c = 0; c < 4; c++)
         {
             if (ro >= 0)
             {
-                GXLanesChannel(cl[c], Persp ? wws : nullptr, cnt, rc[c]);
+                GXLanesChannel(cl[c] + at, Persp ? wws + at : nullptr, cnt, rc[c]);
             }
             else
             {
@@ -761,12 +767,12 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
         }
         if (zEnable)
         {
-            GXLanesDepth(zd, cnt, zqs);
+            GXLanesDepth(zd + at, cnt, zqs + at);
         }
         for (u32 j = 0; j < cnt; j++)
         {
             const u32 idx = base + j;
-            const u32 zq = zEnable ? zqs[j] : 0;
+            const u32 zq = zEnable ? zqs[at + j] : 0;
             if (zEarly && !PixelDepthTest(zEnable, zUpdate, zFunc, zq, depth[idx], m1, m0))
             {
                 continue;
@@ -778,23 +784,76 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
             }
             else if constexpr (Tev == 1)
             {
-                out = tex[j];
+                out = tex[at + j];
             }
             else
             {
-                out.r = Div255(tex[j].r * rc[0][j]);
-                out.g = Div255(tex[j].g * rc[1][j]);
-                out.b = Div255(tex[j].b * rc[2][j]);
-                out.a = Div255(tex[j].a * rc[3][j]);
+                const GXTexel& t = tex[at + j];
+                out.r = Div255(t.r * rc[0][j]);
+                out.g = Div255(t.g * rc[1][j]);
+                out.b = Div255(t.b * rc[2][j]);
+                out.a = Div255(t.a * rc[3][j]);
             }
-            SpanPixelOut<Fog>(p, out, Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask, blend, color,
-                              depth, m2, m3, pixels, blendRun != nullptr ? pend : nullptr, npend);
+            SpanPixelOut<Fog>(p, out, Fog ? fogs[at + j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask, blend,
+                              color, depth, m2, m3, pixels, blendRun != nullptr ? pend : nullptr, npend);
         }
         if (npend != 0)
         {
             blendRun(p, pend, npend, color);
             npend = 0;
         }
+    };
+    // The runs stepped so far drawn: their early depth tests, the pixels
+    // that reach the texture together (the live runs' pixels from the
+    // first to the last, gaps of up to 16 pixels worked out and unused),
+    // then each run written.
+    auto drawRuns = [&]() {
+        for (u32 i = 0; i < numRuns; i++)
+        {
+            Run& q = runs[i];
+            q.first = 0;
+            q.end = q.cnt;
+            if (tested && GXLanesDepthSpan(zd + q.at, depth + q.base, q.cnt, shade.func, q.first, q.end, zqs + q.at,
+                                           passes + q.at) == 0)
+            {
+                m1 += q.cnt;
+                q.first = q.end = 0;
+            }
+        }
+        for (u32 i = 0; i < numRuns;)
+        {
+            if (runs[i].first == runs[i].end)
+            {
+                i++;
+                continue;
+            }
+            const u32 from = runs[i].at + runs[i].first;
+            u32 to = runs[i].at + runs[i].end;
+            u32 j = i + 1;
+            for (; j < numRuns; j++)
+            {
+                if (runs[j].first == runs[j].end)
+                {
+                    continue;
+                }
+                if (runs[j].at + runs[j].first > to + 16)
+                {
+                    break;
+                }
+                to = runs[j].at + runs[j].end;
+            }
+            pixelsOf(from, to - from);
+            i = j;
+        }
+        for (u32 i = 0; i < numRuns; i++)
+        {
+            if (runs[i].first != runs[i].end)
+            {
+                writeRun(runs[i]);
+            }
+        }
+        numRuns = 0;
+        used = 0;
     };
     for (u32 r = 0; r < numRows; r++)
     {
@@ -848,12 +907,12 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
             {
                 // The depths as the plain rows step and round them.
                 f32 none[1] = {0.0f};
-                GXLanesDepthStep zw{z, zdx, iw, wdx, zdOf[0], nullptr};
+                GXLanesDepthStep zw{z, zdx, iw, wdx, zd, nullptr};
                 for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
                 {
                     const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
-                    StepRun(none, none, 0, cnt, steppedOf[0][0], kChunk, &zw);
-                    GXLanesDepth(zdOf[0], cnt, depth + row + u32(x0));
+                    StepRun(none, none, 0, cnt, stepped[0], kCap, &zw);
+                    GXLanesDepth(zd, cnt, depth + row + u32(x0));
                 }
             }
             k.metric[zEarly ? 1 : 2] += total;
@@ -865,7 +924,7 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
         // step a row's attributes, depth and 1/w are one chain, each waiting
         // for the last, and the two rows' chains step side by side.
         const u32 two = r + 1 < numRows ? 2 : 1;
-        f32 at[2][6];
+        f32 val[2][6];
         GXLanesDepthStep zw[2];
         s64 x0[2] = {0, 0}, last[2] = {-1, -1};
         u32 rowOf[2] = {0, 0};
@@ -873,13 +932,13 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
         {
             const SpanRowAt& ra = rows[r + h];
             // The stepped attributes' values, in the order of stepped.
-            at[h][0] = Tev != 0 ? ra.cur[tu] : 0.0f;
-            at[h][1] = Tev != 0 ? ra.cur[tu + 1] : 0.0f;
+            val[h][0] = Tev != 0 ? ra.cur[tu] : 0.0f;
+            val[h][1] = Tev != 0 ? ra.cur[tu + 1] : 0.0f;
             for (u32 c = 0; c < 4; c++)
             {
-                at[h][2 + c] = ro >= 0 ? ra.cur[ro + c] : 0.0f;
+                val[h][2 + c] = ro >= 0 ? ra.cur[ro + c] : 0.0f;
             }
-            zw[h] = GXLanesDepthStep{ra.z, zdx, ra.iw, wdx, zdOf[h], Persp ? iwsOf[h] : nullptr};
+            zw[h] = GXLanesDepthStep{ra.z, zdx, ra.iw, wdx, nullptr, nullptr};
             x0[h] = ra.lo;
             last[h] = ra.hi;
             rowOf[h] = ra.row;
@@ -899,16 +958,27 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
             {
                 break;
             }
+            if (used + cnt[0] + cnt[1] > kCap || numRuns + 2 > kMaxRuns)
+            {
+                drawRuns();
+            }
+            // Each row's run at the end of the stepped arrays.
+            u32 at[2] = {used, used + cnt[0]};
+            for (u32 h = 0; h < two; h++)
+            {
+                zw[h].zOut = zd + at[h];
+                zw[h].iwOut = Persp ? iws + at[h] : nullptr;
+            }
             // The stepped attributes, depth and 1/w, each added up pixel by
             // pixel as the general loop does, all in one loop so that their
             // chains of additions overlap; then the divisions, products and
-            // conversions of the run in loops without a carried value.
+            // conversions of the runs in loops without a carried value.
             if (stepTwo != nullptr && cnt[0] != 0 && cnt[1] != 0)
             {
-                f32* const curs[2] = {at[0] + firstStepped, at[1] + firstStepped};
-                f32* const outs[2] = {steppedOf[0][firstStepped], steppedOf[1][firstStepped]};
+                f32* const curs[2] = {val[0] + firstStepped, val[1] + firstStepped};
+                f32* const outs[2] = {stepped[firstStepped] + at[0], stepped[firstStepped] + at[1]};
                 GXLanesDepthStep* const zs[2] = {stepZ ? &zw[0] : nullptr, stepZ ? &zw[1] : nullptr};
-                stepTwo(curs, adv + firstStepped, cnt, outs, kChunk, zs);
+                stepTwo(curs, adv + firstStepped, cnt, outs, kCap, zs);
             }
             else
             {
@@ -919,13 +989,13 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
                     }
                     else if (step != nullptr)
                     {
-                        step(at[h] + firstStepped, adv + firstStepped, cnt[h], steppedOf[h][firstStepped], kChunk,
+                        step(val[h] + firstStepped, adv + firstStepped, cnt[h], stepped[firstStepped] + at[h], kCap,
                              stepZ ? &zw[h] : nullptr);
                     }
                     else
                     {
-                        StepRun(at[h] + firstStepped, adv + firstStepped, numStepped, cnt[h],
-                                steppedOf[h][firstStepped], kChunk, stepZ ? &zw[h] : nullptr);
+                        StepRun(val[h] + firstStepped, adv + firstStepped, numStepped, cnt[h],
+                                stepped[firstStepped] + at[h], kCap, stepZ ? &zw[h] : nullptr);
                     }
                 }
             }
@@ -933,12 +1003,14 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
             {
                 if (cnt[h] != 0)
                 {
-                    shadeRun(h, rowOf[h] + u32(x0[h]), cnt[h]);
+                    runs[numRuns++] = Run{rowOf[h] + u32(x0[h]), at[h], cnt[h], 0, 0};
+                    used += cnt[h];
                     x0[h] += s64(kChunk);
                 }
             }
         }
     }
+    drawRuns();
     k.metric[0] += m0;
     k.metric[1] += m1;
     k.metric[2] += m2;
