@@ -691,17 +691,29 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
     const bool tested = Tev != 0 && (plain || blended) && zEnable && zEarly;
     // The pixels at .. at + len of the stepped arrays taken to the texels,
     // the fog and the scaled attributes.
+    // The linear fog of the eye's distance takes the quotients as the
+    // divide works them out.
+    const bool fogWithDivide = Persp && Fog && p.fogMode == 1 && !p.fogOrtho;
     auto pixelsOf = [&](u32 at, u32 len) {
+        bool fogged = false;
         if constexpr (Persp)
         {
             // 1/w of 0 is taken as 0 (the quotient, infinite, unused; the
             // fog takes such a pixel as infinitely far whatever invs holds).
             // u and v are the first two rows of stepped.
-            GXLanesReciprocalScale(iws + at, len, invs + at, wws + at, us + at, Tev != 0 ? 2 : 0, kCap);
+            fogged = fogWithDivide && GXLanesReciprocalScaleFog(iws + at, len, wws + at, us + at, Tev != 0 ? 2 : 0,
+                                                                kCap, p.fogStart, p.fogScale, fogs + at);
+            if (!fogged)
+            {
+                GXLanesReciprocalScale(iws + at, len, invs + at, wws + at, us + at, Tev != 0 ? 2 : 0, kCap);
+            }
         }
         if constexpr (Fog)
         {
-            FogRun(p, zd + at, Persp ? iws + at : nullptr, Persp ? invs + at : nullptr, iwConst, len, fogs + at);
+            if (!fogged)
+            {
+                FogRun(p, zd + at, Persp ? iws + at : nullptr, Persp ? invs + at : nullptr, iwConst, len, fogs + at);
+            }
         }
         if constexpr (Tev != 0)
         {

@@ -908,6 +908,44 @@ GX_AVX512 void FogLinearAvx512(const f64* ze, const f64* gate, u32 n, f64 start,
     }
 }
 
+// ReciprocalScaleAvx512 and FogLinearAvx512 of the quotients in one pass:
+// the fog of each pixel from its quotient in the register, gated by its
+// 1/w, the quotients themselves not stored.
+GX_AVX512 void ReciprocalScaleFogAvx512(const f64* iw, u32 n, f32* w, f32* a, u32 count, u32 stride, f64 start,
+                                        f64 scale, s32* fog)
+{
+    const __m512d vs = _mm512_set1_pd(start), vk = _mm512_set1_pd(scale);
+    const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1.0);
+    const __m512d k256 = _mm512_set1_pd(256.0), half = _mm512_set1_pd(0.5), far = _mm512_set1_pd(1.0e30);
+    const auto fogOf = [&](const f64* gate, __m512d e, u32 rem, s32* out) GX_AVX512 {
+        const __mmask8 m = Mask8(rem);
+        const __mmask8 in = _mm512_cmp_pd_mask(_mm512_maskz_loadu_pd(m, gate), zero, _CMP_GT_OQ);
+        e = _mm512_mask_blend_pd(in, far, e);
+        __m512d x = _mm512_mul_pd(_mm512_sub_pd(e, vs), vk);
+        x = _mm512_min_pd(_mm512_max_pd(x, zero), one);
+        _mm256_mask_storeu_epi32(out, m, _mm512_cvttpd_epi32(_mm512_fmadd_pd(x, k256, half)));
+    };
+    for (u32 j = 0; j < n; j += 16)
+    {
+        const u32 rem = n - j;
+        const __m512d r0 = Reciprocal8(iw + j, rem);
+        fogOf(iw + j, r0, rem, fog + j);
+        __m512 ws = _mm512_castps256_ps512(_mm512_cvtpd_ps(r0));
+        if (rem > 8)
+        {
+            const __m512d r1 = Reciprocal8(iw + j + 8, rem - 8);
+            fogOf(iw + j + 8, r1, rem - 8, fog + j + 8);
+            ws = _mm512_insertf32x8(ws, _mm512_cvtpd_ps(r1), 1);
+        }
+        WholeStoreF16(w + j, ws, rem);
+        for (u32 k = 0; k < count; k++)
+        {
+            f32* const at = a + size_t(k) * stride + j;
+            WholeStoreF16(at, _mm512_mul_ps(WholeLoadF16(at, rem), ws), rem);
+        }
+    }
+}
+
 // The 24-bit depths of sixteen pixels, z[0 .. rem) read.
 GX_AVX512 inline __m512i Depth16(const f64* z, u32 rem)
 {
@@ -1520,6 +1558,28 @@ void GXLanesReciprocalScale(const f64* iw, u32 n, f64* inv, f32* w, f32* a, u32 
     {
         GXLanesScale(a + size_t(k) * stride, w, n);
     }
+}
+
+bool GXLanesReciprocalScaleFog(const f64* iw, u32 n, f32* w, f32* a, u32 count, u32 stride, f64 start, f64 scale,
+                               s32* fog)
+{
+#if GX_LANES_AVX2
+    if (gGXLanesLevel >= 2)
+    {
+        ReciprocalScaleFogAvx512(iw, n, w, a, count, stride, start, scale, fog);
+        return true;
+    }
+#endif
+    (void)iw;
+    (void)n;
+    (void)w;
+    (void)a;
+    (void)count;
+    (void)stride;
+    (void)start;
+    (void)scale;
+    (void)fog;
+    return false;
 }
 
 void GXLanesChannel(const f32* c, const f32* w, u32 n, s32* out)

@@ -47,6 +47,13 @@ void GXLanesScale(f32* a, const f32* w, u32 n);
 // quotients read once.
 void GXLanesReciprocalScale(const f64* iw, u32 n, f64* inv, f32* w, f32* a, u32 count, u32 stride);
 
+// GXLanesReciprocalScale without the quotients kept, and GXLanesFogLinear
+// of the quotients gated by iw into fog, in one pass: the same bits. False
+// where the lanes have no such pass (nothing is written; the caller makes
+// the two calls).
+bool GXLanesReciprocalScaleFog(const f64* iw, u32 n, f32* w, f32* a, u32 count, u32 stride, f64 start, f64 scale,
+                               s32* fog);
+
 // A colour channel: (c[j] times w[j], or c[j] without w) plus a half,
 // truncated and clamped to 0 .. 255.
 void GXLanesChannel(const f32* c, const f32* w, u32 n, s32* out);

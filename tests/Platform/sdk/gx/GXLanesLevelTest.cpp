@@ -264,7 +264,7 @@ TEST(GXLanesLevel, ReciprocalScaleAsItsTwoStages)
                 {
                     v = attr(rng);
                 }
-                std::vector<f32> a1 = a0;
+                std::vector<f32> a1 = a0, a2 = a0;
                 AtLevel(0, [&] {
                     GXLanesReciprocal(iw.data(), n, inv0.data(), w0.data());
                     for (u32 k = 0; k < count; k++)
@@ -278,6 +278,27 @@ TEST(GXLanesLevel, ReciprocalScaleAsItsTwoStages)
                 ExpectSameBits(inv0, inv1, level, n, "1/w");
                 ExpectSameBits(w0, w1, level, n, "w");
                 ExpectSameBits(a0, a1, level, n, "scaled attributes");
+                // And with the fog of the quotients in the same pass, where
+                // the lanes have one (none writes nothing).
+                std::vector<s32> f0(n + kGuard, -7), f2 = f0;
+                std::vector<f32> w2(n + kGuard, -1.0f);
+                AtLevel(0, [&] { GXLanesFogLinear(inv0.data(), iw.data(), n, 0.25, 0.8, f0.data()); });
+                bool fused = false;
+                AtLevel(level, [&] {
+                    fused = GXLanesReciprocalScaleFog(iw.data(), n, w2.data(), a2.data(), count, kStride, 0.25, 0.8,
+                                                      f2.data());
+                });
+                if (fused)
+                {
+                    ExpectSameBits(w0, w2, level, n, "w with the fog");
+                    ExpectSameBits(a0, a2, level, n, "scaled attributes with the fog");
+                    ExpectSameBits(f0, f2, level, n, "fog of the quotients");
+                }
+                else
+                {
+                    EXPECT_EQ(w2, std::vector<f32>(n + kGuard, -1.0f));
+                    EXPECT_EQ(f2, std::vector<s32>(n + kGuard, -7));
+                }
             }
         }
     }
