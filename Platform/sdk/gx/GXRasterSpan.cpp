@@ -689,11 +689,11 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
     // nor written: the run of a textured draw is cut to the pixels from the
     // first that passes to the last, and a run where none passes ends there.
     const bool tested = Tev != 0 && (plain || blended) && zEnable && zEarly;
-    // The pixels at .. at + len of the stepped arrays taken to the texels,
-    // the fog and the scaled attributes.
     // The linear fog of the eye's distance takes the quotients as the
     // divide works them out.
     const bool fogWithDivide = Persp && Fog && p.fogMode == 1 && !p.fogOrtho;
+    // The pixels at .. at + len of the stepped arrays taken to the texels,
+    // the fog and the scaled attributes.
     auto pixelsOf = [&](u32 at, u32 len) {
         bool fogged = false;
         if constexpr (Persp)
