@@ -25,6 +25,10 @@ namespace gxraster
 {
 namespace
 {
+// Steps two runs side by side: (the runs' values, steps, lengths, outputs,
+// stride, depth steps).
+using StepTwoFunc = void (*)(f32* const*, const f32*, const u32*, f32* const*, u32, GXLanesDepthStep* const*);
+
 #if GX_STEP_AVX2
 // The attributes stepped two to a register, four pixels of each: lanes 0-3
 // hold attribute a at pixels j .. j + 3, lanes 4-7 attribute a + 1. Four
@@ -289,13 +293,10 @@ template <bool Z>
 constexpr StepPairsFunc kStepPairs512[9] = {StepPairsAvx512<0, Z>, StepPairsAvx512<1, Z>, StepPairsAvx512<2, Z>,
                                             StepPairsAvx512<3, Z>, StepPairsAvx512<4, Z>, StepPairsAvx512<5, Z>,
                                             StepPairsAvx512<6, Z>, StepPairsAvx512<7, Z>, StepPairsAvx512<8, Z>};
-using StepTwoFunc = void (*)(f32* const*, const f32*, const u32*, f32* const*, u32, GXLanesDepthStep* const*);
 template <bool Z>
 constexpr StepTwoFunc kStepTwo512[9] = {StepPairsTwoAvx512<0, Z>, StepPairsTwoAvx512<1, Z>, StepPairsTwoAvx512<2, Z>,
                                         StepPairsTwoAvx512<3, Z>, StepPairsTwoAvx512<4, Z>, StepPairsTwoAvx512<5, Z>,
                                         StepPairsTwoAvx512<6, Z>, StepPairsTwoAvx512<7, Z>, StepPairsTwoAvx512<8, Z>};
-#else
-using StepTwoFunc = void (*)(f32* const*, const f32*, const u32*, f32* const*, u32, GXLanesDepthStep* const*);
 #endif
 
 // StepRun for count attributes, with depth or without, picked once for the
@@ -998,8 +999,9 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
                 {
                     if (cnt[h] == 0)
                     {
+                        continue;
                     }
-                    else if (step != nullptr)
+                    if (step != nullptr)
                     {
                         step(val[h] + firstStepped, adv + firstStepped, cnt[h], stepped[firstStepped] + at[h], kCap,
                              stepZ ? &zw[h] : nullptr);
