@@ -32,6 +32,8 @@ struct alignas(64) BandCounts
 
 struct Bins
 {
+    s64 bandRows = kBandRows; // the rows of a band, and the bands (kBands at most)
+    u32 bands = kBands;
     u32 start[kBands + 1];
     std::vector<u32> list; // triangle indices, band by band
     BandCounts counts[kBands];
@@ -56,40 +58,42 @@ struct Bins
 // changes who draws a band, not what it draws.)
 void Bin(Bins& b)
 {
+    const s64 R = b.bandRows;
+    const u32 N = b.bands;
     u32 count[kBands] = {};
     u64 work[kBands] = {}; // about the pixels times the stages of each band
     for (const Tri& t : b.tris)
     {
         const u64 width = u64(t.bx1 - t.bx0 + 1);
         const u64 stages = t.p->tev.numStages > 1 ? t.p->tev.numStages : 1;
-        for (s64 band = t.py0 / kBandRows; band <= t.py1 / kBandRows; band++)
+        for (s64 band = t.py0 / R; band <= t.py1 / R; band++)
         {
             count[band]++;
-            const s64 r0 = band * kBandRows > t.py0 ? band * kBandRows : t.py0;
-            const s64 r1 = band * kBandRows + kBandRows - 1 < t.py1 ? band * kBandRows + kBandRows - 1 : t.py1;
+            const s64 r0 = band * R > t.py0 ? band * R : t.py0;
+            const s64 r1 = band * R + R - 1 < t.py1 ? band * R + R - 1 : t.py1;
             work[band] += u64(r1 - r0 + 1) * width * stages + 64;
         }
     }
     b.start[0] = 0;
-    for (u32 i = 0; i < kBands; i++)
+    for (u32 i = 0; i < N; i++)
     {
         b.start[i + 1] = b.start[i] + count[i];
         count[i] = b.start[i];
     }
-    b.list.resize(b.start[kBands]);
+    b.list.resize(b.start[N]);
     for (u32 i = 0; i < u32(b.tris.size()); i++)
     {
         const Tri& t = b.tris[i];
-        for (s64 band = t.py0 / kBandRows; band <= t.py1 / kBandRows; band++)
+        for (s64 band = t.py0 / R; band <= t.py1 / R; band++)
         {
             b.list[count[band]++] = i;
         }
     }
-    for (u32 i = 0; i < kBands; i++)
+    for (u32 i = 0; i < N; i++)
     {
         b.order[i] = i;
     }
-    std::stable_sort(b.order, b.order + kBands, [&work](u32 x, u32 y) { return work[x] > work[y]; });
+    std::stable_sort(b.order, b.order + N, [&work](u32 x, u32 y) { return work[x] > work[y]; });
 }
 
 // Bins the flush on the first thread to get here; the others wait until
@@ -125,8 +129,8 @@ void EnsureBinned(Bins& b)
 
 void DrawBand(Bins& b, u32 band)
 {
-    const s64 r0 = s64(band) * kBandRows;
-    const s64 r1 = r0 + kBandRows - 1;
+    const s64 r0 = s64(band) * b.bandRows;
+    const s64 r1 = r0 + b.bandRows - 1;
     Counters k;
     const bool stats = b.stats;
     for (u32 i = b.start[band]; i < b.start[band + 1]; i++)
@@ -185,7 +189,7 @@ Bins& TakeBins()
 void RetireBins(void* ctx)
 {
     Bins& b = *static_cast<Bins*>(ctx);
-    for (u32 i = 0; i < kBands; i++)
+    for (u32 i = 0; i < b.bands; i++)
     {
         AddCounts(b.counts[i].k);
     }
@@ -199,7 +203,7 @@ void DrawAllBands(void* c, u32, u32)
 {
     Bins& b = *static_cast<Bins*>(c);
     EnsureBinned(b);
-    for (u32 i = 0; i < kBands; i++)
+    for (u32 i = 0; i < b.bands; i++)
     {
         DrawBand(b, i);
     }
@@ -273,10 +277,18 @@ void SubmitRecorded()
     const u32 threads = GXHostThreads();
     if (threads <= 1 || busy <= 1 || work0 < kThreadedWork)
     {
+        // One thread draws the flush as one band: each triangle whole, in
+        // submission order, without the set-up of a triangle and its rows
+        // again in every band of four it crosses (a row's bytes are the
+        // same whichever band draws it).
+        b.bandRows = GX_EFB_HEIGHT;
+        b.bands = 1;
         GXQueueBands(1, DrawAllBands, &b, RetireBins);
     }
     else
     {
+        b.bandRows = kBandRows;
+        b.bands = kBands;
         b.next.store(0, std::memory_order_relaxed);
         const u32 workers = threads < busy ? threads : busy;
         GXQueueBands(
@@ -287,7 +299,7 @@ void SubmitRecorded()
                 for (;;)
                 {
                     const u32 at = x.next.fetch_add(1, std::memory_order_relaxed);
-                    if (at >= kBands)
+                    if (at >= x.bands)
                     {
                         return;
                     }

@@ -413,7 +413,7 @@ constexpr const WalkEdgesFunc* const* kWalkEdges[3] = {kWalkMid<0>, kWalkMid<1>,
     const EdgeRows* const er = q.edge;
     const WalkEdgesFunc walkRows = kWalkEdges[er[0].side][er[1].side][er[2].side];
     // The row loop takes the rows of a band at once.
-    constexpr u32 kBatch = 4;
+    constexpr u32 kBatch = 16;
     SpanRowAt batch[kBatch];
     u32 batched = 0;
     for (s64 py0 = rowBegin; py0 < rowEnd; py0 += kWalkRows)
