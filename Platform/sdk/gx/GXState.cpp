@@ -4,12 +4,34 @@
 
 #include <cstring>
 
+#include <sys/mman.h>
+
 // Registers of the software graphics pipeline, their power-on values, and
 // the set-up, sync and pixel-engine calls that only set registers.
 
 GXState gGXState;
-u32 gGXEfbColor[GX_EFB_WIDTH * GX_EFB_HEIGHT];
-u32 gGXEfbDepth[GX_EFB_WIDTH * GX_EFB_HEIGHT];
+namespace
+{
+// The frame buffer's two planes in large pages where the host gives them
+// (a triangle's rows each reach another 4 KB page of both): one block
+// aligned to a large page and a whole number of them long.
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+constexpr std::size_t kPlane = GX_EFB_WIDTH * GX_EFB_HEIGHT;
+struct alignas(kLargePage) EfbPlanes
+{
+    u32 color[kPlane];
+    u32 depth[kPlane];
+    u8 pad[(2 * kPlane * 4 + kLargePage - 1) / kLargePage * kLargePage - 2 * kPlane * 4];
+};
+EfbPlanes sEfb;
+const bool sEfbLargePages = [] {
+    madvise(&sEfb, sizeof(sEfb), MADV_HUGEPAGE);
+    return true;
+}();
+} // namespace
+
+u32 (&gGXEfbColor)[GX_EFB_WIDTH * GX_EFB_HEIGHT] = sEfb.color;
+u32 (&gGXEfbDepth)[GX_EFB_WIDTH * GX_EFB_HEIGHT] = sEfb.depth;
 GXEfbClean gGXEfbClean;
 
 void GXEfbNoteClear(u32 x0, u32 y0, u32 w, u32 h, bool color, u32 argb, bool depth, u32 z)

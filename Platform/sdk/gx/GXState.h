@@ -238,8 +238,8 @@ inline s32 GXTexMtxSlot(u32 id)
 }
 
 extern GXState gGXState;
-extern u32 gGXEfbColor[GX_EFB_WIDTH * GX_EFB_HEIGHT]; // 0xAARRGGBB per pixel
-extern u32 gGXEfbDepth[GX_EFB_WIDTH * GX_EFB_HEIGHT]; // 24-bit depth per pixel
+extern u32 (&gGXEfbColor)[GX_EFB_WIDTH * GX_EFB_HEIGHT]; // 0xAARRGGBB per pixel
+extern u32 (&gGXEfbDepth)[GX_EFB_WIDTH * GX_EFB_HEIGHT]; // 24-bit depth per pixel
 
 // Puts every register to its power-on value (GXInit does this too). The
 // frame buffer and the draw log are left as they are.

@@ -52,6 +52,9 @@ void TakeBlock(std::size_t bytes)
         OSReportError("OS: cannot take %zu bytes of main memory from the host\n", bytes);
         os_internal::Terminate(-1);
     }
+    // Large pages where the host gives them: the samplers read textures
+    // across the whole of main memory.
+    madvise(p, bytes, MADV_HUGEPAGE);
     s_block = p;
     s_blockBytes = bytes;
 #ifdef OS_ARENA_LEAK_ROOTS
