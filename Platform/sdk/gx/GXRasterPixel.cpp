@@ -412,7 +412,7 @@ constexpr const WalkEdgesFunc* const* kWalkEdges[3] = {kWalkMid<0>, kWalkMid<1>,
     const SpanRowFunc spanRow = q.spanRow;
     const EdgeRows* const er = q.edge;
     const WalkEdgesFunc walkRows = kWalkEdges[er[0].side][er[1].side][er[2].side];
-    // The row loop takes the rows of a band at once.
+    // The span rows take up to sixteen rows of the band a call.
     constexpr u32 kBatch = 16;
     SpanRowAt batch[kBatch];
     u32 batched = 0;
