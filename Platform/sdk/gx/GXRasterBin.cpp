@@ -48,6 +48,12 @@ struct Bins
     bool stats = false;
     std::vector<Tri> tris;                    // drawn behind: the flush's own
     std::vector<std::unique_ptr<Pipe>> pipes; // and the states they point at
+    // In bands of rows, each triangle's planes, worked out by the first
+    // band to draw it for the others (EnsureSetUp), and their states (0
+    // before); room for planesCap triangles, left unset but for ready.
+    std::unique_ptr<TriPlanes[]> planes;
+    std::unique_ptr<u8[]> ready;
+    size_t planesCap = 0;
 };
 
 // Bins the flush's triangles (on the thread that starts drawing it, not on
@@ -133,19 +139,33 @@ void DrawBand(Bins& b, u32 band)
     const s64 r1 = r0 + b.bandRows - 1;
     Counters k;
     const bool stats = b.stats;
+    // One band draws each triangle once: its planes are worked out on the
+    // stack, where they stay in the cache.
+    const bool whole = b.bands == 1;
+    TriPlanes own;
     for (u32 i = b.start[band]; i < b.start[band + 1]; i++)
     {
-        Tri& t = b.tris[b.list[i]];
+        const u32 at = b.list[i];
+        const Tri& t = b.tris[at];
         const s64 lo = t.py0 > r0 ? t.py0 : r0;
         const s64 hi = t.py1 < r1 ? t.py1 : r1;
+        const TriPlanes* q = &own;
+        if (whole)
+        {
+            SetUpPlanes(t, own);
+        }
+        else
+        {
+            q = &EnsureSetUp(t, b.ready[at], b.planes[at], own);
+        }
         if (!stats)
         {
-            DrawTri(t, lo, hi + 1, k);
+            DrawTri(t, *q, lo, hi + 1, k);
             continue;
         }
         const Counters before = k;
         const auto t0 = std::chrono::steady_clock::now();
-        DrawTri(t, lo, hi + 1, k);
+        DrawTri(t, *q, lo, hi + 1, k);
         const auto t1 = std::chrono::steady_clock::now();
         StatsClass& c = *TheStats().classes[t.p->statsClass];
         c.covered += (k.metric[1] - before.metric[1]) + (k.metric[2] - before.metric[2]);
@@ -289,6 +309,14 @@ void SubmitRecorded()
     {
         b.bandRows = kBandRows;
         b.bands = kBands;
+        const size_t n = b.tris.size();
+        if (b.planesCap < n)
+        {
+            b.planesCap = n > 2 * b.planesCap ? n : 2 * b.planesCap;
+            b.planes.reset(new TriPlanes[b.planesCap]);
+            b.ready.reset(new u8[b.planesCap]);
+        }
+        std::fill_n(b.ready.get(), n, u8(0));
         b.next.store(0, std::memory_order_relaxed);
         const u32 workers = threads < busy ? threads : busy;
         GXQueueBands(

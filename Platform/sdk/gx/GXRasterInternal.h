@@ -520,18 +520,13 @@ void StepRun(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride, GXL
 
 // ---- recorded triangles ------------------------------------------------------------
 
-// A triangle is set up when it is submitted (clipped, its edges, bounds,
-// attribute planes and filters worked out) and recorded with the compiled
-// state it was submitted with; GXFlushDraws draws the recorded triangles
-// band by band, every band's triangles in submission order, bands taken by
-// the host threads. A pixel belongs to one band, so it sees its triangles
-// in submission order however the bands are shared out, and its bytes and
+// A triangle is set up when it is submitted (clipped, its bounds and
+// fixed-point vertices worked out) and recorded with the compiled state it
+// was submitted with; GXFlushDraws draws the recorded triangles band by
+// band, every band's triangles in submission order, bands taken by the
+// host threads. A pixel belongs to one band, so it sees its triangles in
+// submission order however the bands are shared out, and its bytes and
 // counts do not depend on the number of threads.
-struct Edge
-{
-    s64 dx, dy, x0, y0;
-    bool inclusive;
-};
 
 // An edge's first or last pixel on a row, stepped from row to row (see
 // DrawTri): the edge function's constant at row 0 and its step a row, and
@@ -548,7 +543,7 @@ struct EdgeRows
 };
 
 // What a recorded triangle's vertices give its rows: worked out where the
-// triangle is first drawn (SetUpPlanes).
+// triangle is drawn (SetUpPlanes).
 struct TriPlanes
 {
     SpanRowFunc spanRow;
@@ -566,23 +561,18 @@ constexpr u32 kCornerFloats = 4 + kMaxAttr; // a recorded vertex at most
 
 struct Tri
 {
-    // Left unset: RasterTriangle writes what it records, and the planes
-    // are worked out before they are read (the record is large to clear).
+    // Left unset: RasterTriangle writes what it records (the record is
+    // large to clear).
     Tri() {}
     const Pipe* p;
     s64 py0, py1, bx0, bx1; // rows and columns inside the scissor
-    Edge e[3];
-    // The vertices, walked as the edges are, for the planes: their
-    // fixed-point positions, and one after another each one's x, y, z,
-    // 1/w and p's numAttr attributes (colours, then texture coordinates,
-    // as the planes number them), written first and only as far as they
-    // go. ready is 0 before the planes are worked out into pl, 1 while
-    // they are, 2 after (an atomic reference: the triangles are copied as
-    // they are recorded).
+    // The vertices in the order the edges walk them (edge i runs from
+    // vertex i to vertex i + 1, clockwise on the screen): their fixed-point
+    // positions, and one after another each one's x, y, z, 1/w and p's
+    // numAttr attributes (colours, then texture coordinates, as the planes
+    // number them), written first and only as far as they go.
     s64 X[3], Y[3];
-    u8 ready;
     f32 corner[3 * kCornerFloats];
-    TriPlanes pl;
 };
 
 constexpr size_t kMaxTris = 32768; // recorded triangles that force a flush
@@ -611,10 +601,18 @@ bool Finite(const GXRasterVertex& v);
 bool InsideGuard(const GXRasterVertex& v);
 // Culls, clips and sets up a triangle and records it.
 void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GXRasterVertex& vc, bool cull);
-const TriPlanes& EnsureSetUp(Tri& t, TriPlanes& scratch);
+// The planes of a recorded triangle: pure functions of its vertices and
+// state, the same values whichever thread works them out.
+void SetUpPlanes(const Tri& t, TriPlanes& q);
+// The planes of a triangle that more than one band draws: the first thread
+// to come works them out into slot for every band after (ready goes from 0
+// to 1 while it does, to 2 after; an atomic reference), one that comes
+// meanwhile works them out into scratch.
+const TriPlanes& EnsureSetUp(const Tri& t, u8& ready, TriPlanes& slot, TriPlanes& scratch);
 
-// The rows of a recorded triangle (GXRasterPixel.cpp).
-void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k);
+// The rows [rowBegin, rowEnd) of a recorded triangle with its planes
+// (GXRasterPixel.cpp).
+void DrawTri(const Tri& t, const TriPlanes& q, s64 rowBegin, s64 rowEnd, Counters& k);
 } // namespace gxraster
 
 #endif

@@ -393,7 +393,7 @@ constexpr const WalkEdgesFunc* kWalkMid[3] = {kWalkLast<S0, 0>, kWalkLast<S0, 1>
 constexpr const WalkEdgesFunc* const* kWalkEdges[3] = {kWalkMid<0>, kWalkMid<1>, kWalkMid<2>};
 
 // The rows of DrawTri, inlined into a form for each width of lanes.
-[[gnu::always_inline]] inline void DrawTriRows(Tri& t, const TriPlanes& q, s64 rowBegin, s64 rowEnd, Counters& k)
+[[gnu::always_inline]] inline void DrawTriRows(const Tri& t, const TriPlanes& q, s64 rowBegin, s64 rowEnd, Counters& k)
 {
     const Pipe& p = *t.p;
     const TriSamplers& ts = q.ts;
@@ -489,20 +489,20 @@ constexpr const WalkEdgesFunc* const* kWalkEdges[3] = {kWalkMid<0>, kWalkMid<1>,
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq"))) void DrawTriAvx512(Tri& t, const TriPlanes& q,
+__attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq"))) void DrawTriAvx512(const Tri& t, const TriPlanes& q,
                                                                                       s64 rowBegin, s64 rowEnd,
                                                                                       Counters& k)
 {
     DrawTriRows(t, q, rowBegin, rowEnd, k);
 }
 
-__attribute__((target("avx2"))) void DrawTriAvx2(Tri& t, const TriPlanes& q, s64 rowBegin, s64 rowEnd, Counters& k)
+__attribute__((target("avx2"))) void DrawTriAvx2(const Tri& t, const TriPlanes& q, s64 rowBegin, s64 rowEnd, Counters& k)
 {
     DrawTriRows(t, q, rowBegin, rowEnd, k);
 }
 #endif
 
-void DrawTriPlain(Tri& t, const TriPlanes& q, s64 rowBegin, s64 rowEnd, Counters& k)
+void DrawTriPlain(const Tri& t, const TriPlanes& q, s64 rowBegin, s64 rowEnd, Counters& k)
 {
     DrawTriRows(t, q, rowBegin, rowEnd, k);
 }
@@ -511,10 +511,8 @@ void DrawTriPlain(Tri& t, const TriPlanes& q, s64 rowBegin, s64 rowEnd, Counters
 // Draws the rows [rowBegin, rowEnd) of a recorded triangle; every row
 // starts from the attribute planes, so no row depends on another and a row
 // gives the same bytes whichever band or thread draws it.
-void DrawTri(Tri& t, s64 rowBegin, s64 rowEnd, Counters& k)
+void DrawTri(const Tri& t, const TriPlanes& q, s64 rowBegin, s64 rowEnd, Counters& k)
 {
-    TriPlanes scratch;
-    const TriPlanes& q = EnsureSetUp(t, scratch);
 #if defined(__x86_64__)
     if (gGXLanesLevel >= 2)
     {

@@ -235,28 +235,32 @@ typedef s32 PlaneS32x8 __attribute__((vector_size(32)));
     q.wdx = persp ? ((w[1] - w[0]) * fy2 - (w[2] - w[0]) * fy1) / area : 0.0;
     q.wdy = persp ? ((w[2] - w[0]) * fx1 - (w[1] - w[0]) * fx2) / area : 0.0;
 
-    // The edges' row steps (DrawTri).
+    // The edges' row steps (DrawTri). Edge i runs from vertex i to vertex
+    // i + 1; a pixel is inside when every edge function is positive, or
+    // zero on a top or left edge.
     for (int i = 0; i < 3; i++)
     {
-        const Edge& ed = t.e[i];
+        const int j = i == 2 ? 0 : i + 1;
+        const s64 dx = t.X[j] - t.X[i], dy = t.Y[j] - t.Y[i];
+        const bool inclusive = dy < 0 || (dy == 0 && dx > 0);
         EdgeRows& x = q.edge[i];
-        x.inclusive = ed.inclusive;
-        x.K0 = ed.dx * (kSub / 2 - ed.y0) - ed.dy * (kSub / 2 - ed.x0);
-        x.dK = ed.dx * kSub;
-        x.side = ed.dy == 0 ? 0 : (ed.dy < 0 ? 1 : 2);
-        if (ed.dy == 0)
+        x.inclusive = inclusive;
+        x.K0 = dx * (kSub / 2 - t.Y[i]) - dy * (kSub / 2 - t.X[i]);
+        x.dK = dx * kSub;
+        x.side = dy == 0 ? 0 : (dy < 0 ? 1 : 2);
+        if (dy == 0)
         {
             x.d = 1;
             x.qd = x.rd = x.sign = x.off = 0;
             x.invD = 1.0;
             continue;
         }
-        x.d = kSub * (ed.dy < 0 ? -ed.dy : ed.dy);
-        const s64 dN = ed.inclusive ? x.dK : -x.dK;
+        x.d = kSub * (dy < 0 ? -dy : dy);
+        const s64 dN = inclusive ? x.dK : -x.dK;
         x.qd = FloorDiv(dN, x.d);
         x.rd = dN - x.qd * x.d;
-        x.sign = (ed.dy < 0) == ed.inclusive ? -1 : 1;
-        x.off = ed.inclusive ? 0 : (ed.dy < 0 ? 1 : -1);
+        x.sign = (dy < 0) == inclusive ? -1 : 1;
+        x.off = inclusive ? 0 : (dy < 0 ? 1 : -1);
         x.invD = 1.0 / f64(x.d);
     }
 
@@ -294,6 +298,7 @@ void SetUpPlanesPlain(const Tri& t, TriPlanes& q)
 {
     SetUpPlanesOf(t, q);
 }
+} // namespace
 
 void SetUpPlanes(const Tri& t, TriPlanes& q)
 {
@@ -311,7 +316,6 @@ void SetUpPlanes(const Tri& t, TriPlanes& q)
 #endif
     SetUpPlanesPlain(t, q);
 }
-} // namespace
 
 // Chooses, per sampler, the minification or magnification filter from the
 // texel-to-pixel ratio over the triangle.
@@ -381,22 +385,22 @@ bool InsideGuard(const GXRasterVertex& v)
 }
 
 // The planes of the triangle: the first thread to come works them out into
-// the triangle for every band after; one that comes while that is being
-// done works them out into scratch itself rather than wait for a thread
-// that may not be running (the same values either way).
-const TriPlanes& EnsureSetUp(Tri& t, TriPlanes& scratch)
+// slot for every band after; one that comes while that is being done works
+// them out into scratch itself rather than wait for a thread that may not
+// be running (the same values either way).
+const TriPlanes& EnsureSetUp(const Tri& t, u8& ready, TriPlanes& slot, TriPlanes& scratch)
 {
-    std::atomic_ref<u8> state(t.ready);
+    std::atomic_ref<u8> state(ready);
     u8 seen = state.load(std::memory_order_acquire);
     if (seen == 2)
     {
-        return t.pl;
+        return slot;
     }
     if (seen == 0 && state.compare_exchange_strong(seen, 1, std::memory_order_acq_rel))
     {
-        SetUpPlanes(t, t.pl);
+        SetUpPlanes(t, slot);
         state.store(2, std::memory_order_release);
-        return t.pl;
+        return slot;
     }
     SetUpPlanes(t, scratch);
     return scratch;
@@ -479,7 +483,7 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
     if (sTris.size() + 2 <= sTris.capacity())
     {
         const char* const ahead = reinterpret_cast<const char*>(sTris.data() + sTris.size() + 1);
-        for (size_t o = 0; o < offsetof(Tri, pl); o += 64)
+        for (size_t o = 0; o < sizeof(Tri); o += 64)
         {
             __builtin_prefetch(ahead + o, 1, 3);
         }
@@ -489,27 +493,13 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
     t.py1 = py1;
     t.bx0 = bx0;
     t.bx1 = bx1;
-    // Edge i runs from vertex i to vertex i + 1. A pixel is inside when
-    // every edge function is positive, or zero on a top or left edge.
-    Edge* const e = t.e;
-    for (int i = 0; i < 3; i++)
-    {
-        const int j = (i + 1) % 3;
-        e[i].dx = X[j] - X[i];
-        e[i].dy = Y[j] - Y[i];
-        e[i].x0 = X[i];
-        e[i].y0 = Y[i];
-        e[i].inclusive = e[i].dy < 0 || (e[i].dy == 0 && e[i].dx > 0);
-    }
-
-    // The attribute planes and filters are worked out where the triangle
-    // is drawn (SetUpPlanes), on the host threads.
+    // The edges, the attribute planes and the filters are worked out where
+    // the triangle is drawn (SetUpPlanes), on the host threads.
     for (int i = 0; i < 3; i++)
     {
         t.X[i] = X[i];
         t.Y[i] = Y[i];
     }
-    t.ready = 0;
     const u32 stride = 4 + p.numAttr;
     for (int i = 0; i < 3; i++)
     {
