@@ -530,14 +530,15 @@ void StepRun(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride, GXL
 
 // An edge's first or last pixel on a row, stepped from row to row (see
 // DrawTri): the edge function's constant at row 0 and its step a row, and
-// the step's quotient and remainder by the divisor, worked out once.
+// the step's quotient and remainder by the divisor, worked out once. An
+// edge that bounds the row on the left is inclusive, one on the right is
+// not (the rows' walk takes that as given).
 struct EdgeRows
 {
     s64 K0, dK; // the edge function's constant at row 0, its step a row
     s64 d;      // the divisor, 16 |dy|
     s64 qd, rd; // floor(dN / d) and dN mod d for N's step dN
-    s64 sign, off;
-    f64 invD; // 1 / d, for the quotient where a band starts
+    f64 invD;   // 1 / d, for the quotient where a band starts
     u8 side;  // 0 horizontal, 1 bounds the row on the left, 2 on the right
     bool inclusive;
 };

@@ -325,20 +325,23 @@ struct RowPlanes
 // edge leaves out gets hi[i] < lo[i].
 //
 // Each edge's function at the centre of a row's pixel px is
-// E(px) = K - 16 dy px, K stepping by 16 dx a row. The first or last pixel
-// inside it is m = sign * floor(N / d) + off, with N = K on an inclusive
-// edge and -K on the others: the quotient is taken through the divisor's
-// reciprocal where the rows start (no division), then m and the remainder
-// r = N mod d are carried from row to row, exact. A horizontal edge leaves
-// the row out where K is negative (zero too when it is not inclusive).
-// The carries go either way from row to row, so they take no branch.
+// E(px) = K - 16 dy px, K stepping by 16 dx a row. The first pixel inside
+// a left edge (dy < 0, inclusive) is m = -floor(K / d), the last inside a
+// right one (dy > 0, not inclusive) m = -floor(-K / d) - 1: the quotient
+// is taken through the divisor's reciprocal where the rows start (no
+// division), then m and the remainder r = N mod d (N = K or -K) are
+// carried from row to row, exact. A horizontal edge leaves the row out
+// where K is negative (zero too when it is not inclusive). The carries go
+// either way from row to row, so they take no branch.
 constexpr u32 kWalkRows = 4;
 
 template <u8 S0, u8 S1, u8 S2>
 void WalkEdges(const EdgeRows* er, s64 py, u32 rows, s64 bx0, s64 bx1, s64* lo, s64* hi)
 {
     constexpr u8 side[3] = {S0, S1, S2};
-    s64 m[3], r[3], h[3];
+    // The steps are read into locals once (the rows' stores could alias
+    // the records).
+    s64 m[3], r[3], h[3], step[3], rd[3], d[3];
 #pragma GCC unroll 3
     for (u32 a = 0; a < 3; a++)
     {
@@ -347,10 +350,14 @@ void WalkEdges(const EdgeRows* er, s64 py, u32 rows, s64 bx0, s64 bx1, s64* lo, 
         if (side[a] == 0)
         {
             h[a] = x.inclusive ? K : K - 1;
+            step[a] = x.dK;
             continue;
         }
+        d[a] = x.d;
+        step[a] = x.qd;
+        rd[a] = x.rd;
         // |K| < 2^41 inside the guard band.
-        m[a] = x.sign * FloorDivBy(x.inclusive ? K : -K, x.d, x.invD, r[a]) + x.off;
+        m[a] = -FloorDivBy(side[a] == 1 ? K : -K, d[a], x.invD, r[a]) - (side[a] == 1 ? 0 : 1);
     }
     for (u32 i = 0; i < rows; i++)
     {
@@ -358,11 +365,10 @@ void WalkEdges(const EdgeRows* er, s64 py, u32 rows, s64 bx0, s64 bx1, s64* lo, 
 #pragma GCC unroll 3
         for (u32 a = 0; a < 3; a++)
         {
-            const EdgeRows& x = er[a];
             if (side[a] == 0)
             {
                 out |= h[a];
-                h[a] += x.dK;
+                h[a] += step[a];
                 continue;
             }
             if (side[a] == 1)
@@ -373,11 +379,11 @@ void WalkEdges(const EdgeRows* er, s64 py, u32 rows, s64 bx0, s64 bx1, s64* lo, 
             {
                 u = m[a] < u ? m[a] : u;
             }
-            m[a] += x.sign * x.qd;
-            r[a] += x.rd;
-            const s64 carry = -s64(r[a] >= x.d);
-            r[a] -= x.d & carry;
-            m[a] += x.sign & carry;
+            m[a] -= step[a];
+            r[a] += rd[a];
+            const s64 carry = -s64(r[a] >= d[a]);
+            r[a] -= d[a] & carry;
+            m[a] += carry;
         }
         lo[i] = l;
         hi[i] = out < 0 ? l - 1 : u;

@@ -251,7 +251,7 @@ typedef s32 PlaneS32x8 __attribute__((vector_size(32)));
         if (dy == 0)
         {
             x.d = 1;
-            x.qd = x.rd = x.sign = x.off = 0;
+            x.qd = x.rd = 0;
             x.invD = 1.0;
             continue;
         }
@@ -259,8 +259,6 @@ typedef s32 PlaneS32x8 __attribute__((vector_size(32)));
         const s64 dN = inclusive ? x.dK : -x.dK;
         x.qd = FloorDiv(dN, x.d);
         x.rd = dN - x.qd * x.d;
-        x.sign = (dy < 0) == inclusive ? -1 : 1;
-        x.off = inclusive ? 0 : (dy < 0 ? 1 : -1);
         x.invD = 1.0 / f64(x.d);
     }
 
