@@ -139,13 +139,16 @@ void DrawBand(Bins& b, u32 band)
     const s64 r1 = r0 + b.bandRows - 1;
     Counters k;
     const bool stats = b.stats;
-    // One band draws each triangle once: its planes are worked out on the
-    // stack, where they stay in the cache.
+    // One band draws every triangle once, in submission order, without a
+    // list: its planes are worked out on the stack, where they stay in the
+    // cache.
     const bool whole = b.bands == 1;
     TriPlanes own;
-    for (u32 i = b.start[band]; i < b.start[band + 1]; i++)
+    const u32 first = whole ? 0 : b.start[band];
+    const u32 end = whole ? u32(b.tris.size()) : b.start[band + 1];
+    for (u32 i = first; i < end; i++)
     {
-        const u32 at = b.list[i];
+        const u32 at = whole ? i : b.list[i];
         const Tri& t = b.tris[at];
         const s64 lo = t.py0 > r0 ? t.py0 : r0;
         const s64 hi = t.py1 < r1 ? t.py1 : r1;
@@ -219,14 +222,10 @@ void RetireBins(void* ctx)
     sBinsOut--;
 }
 
+// One band, which needs no bins.
 void DrawAllBands(void* c, u32, u32)
 {
-    Bins& b = *static_cast<Bins*>(c);
-    EnsureBinned(b);
-    for (u32 i = 0; i < b.bands; i++)
-    {
-        DrawBand(b, i);
-    }
+    DrawBand(*static_cast<Bins*>(c), 0);
 }
 
 // The rows the recorded triangles span, kept as they are recorded (a
