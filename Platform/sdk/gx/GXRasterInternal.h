@@ -494,13 +494,14 @@ inline s32 FogAmount(const Pipe& p, f64 depth, f64 invW)
 
 // A row of a triangle for the row loops: its first pixel (row times the
 // frame buffer's width), its first and last column, and the attributes,
-// depth and 1/w at its first pixel.
-struct SpanRowAt
+// depth and 1/w at its first pixel. The attributes come first, on a
+// boundary of eight floats, so that no group of eight crosses a line.
+struct alignas(32) SpanRowAt
 {
+    f32 cur[kMaxAttr];
     u32 row;
     s64 lo, hi;
     f64 z, iw;
-    f32 cur[kMaxAttr];
 };
 
 // Draws rows of a triangle one after the other, the state's set-up done
