@@ -333,7 +333,7 @@ struct RowPlanes
 // carried from row to row, exact. A horizontal edge leaves the row out
 // where K is negative (zero too when it is not inclusive). The carries go
 // either way from row to row, so they take no branch.
-constexpr u32 kWalkRows = 4;
+constexpr u32 kWalkRows = 16;
 
 template <u8 S0, u8 S1, u8 S2>
 void WalkEdges(const EdgeRows* er, s64 py, u32 rows, s64 bx0, s64 bx1, s64* lo, s64* hi)
