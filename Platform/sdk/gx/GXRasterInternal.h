@@ -540,7 +540,7 @@ struct EdgeRows
     s64 d;      // the divisor, 16 |dy|
     s64 qd, rd; // floor(dN / d) and dN mod d for N's step dN
     f64 invD;   // 1 / d, for the quotient where a band starts
-    u8 side;  // 0 horizontal, 1 bounds the row on the left, 2 on the right
+    u8 side;    // 0 horizontal, 1 bounds the row on the left, 2 on the right
     bool inclusive;
 };
 

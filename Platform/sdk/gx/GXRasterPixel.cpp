@@ -502,7 +502,8 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq"))) void DrawTriA
     DrawTriRows(t, q, rowBegin, rowEnd, k);
 }
 
-__attribute__((target("avx2"))) void DrawTriAvx2(const Tri& t, const TriPlanes& q, s64 rowBegin, s64 rowEnd, Counters& k)
+__attribute__((target("avx2"))) void DrawTriAvx2(const Tri& t, const TriPlanes& q, s64 rowBegin, s64 rowEnd,
+                                                 Counters& k)
 {
     DrawTriRows(t, q, rowBegin, rowEnd, k);
 }
