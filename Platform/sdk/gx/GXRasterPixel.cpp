@@ -418,10 +418,49 @@ constexpr const WalkEdgesFunc* const* kWalkEdges[3] = {kWalkMid<0>, kWalkMid<1>,
     const SpanRowFunc spanRow = q.spanRow;
     const EdgeRows* const er = q.edge;
     const WalkEdgesFunc walkRows = kWalkEdges[er[0].side][er[1].side][er[2].side];
-    // The span rows take up to sixteen rows of the band a call.
-    constexpr u32 kBatch = 16;
-    SpanRowAt batch[kBatch];
-    u32 batched = 0;
+    if (spanRow != nullptr)
+    {
+        // The span rows take up to sixteen rows of the band a call. (A
+        // loop of its own, the pixel by pixel one's values out of the way.)
+        constexpr u32 kBatch = 16;
+        SpanRowAt batch[kBatch];
+        u32 batched = 0;
+        const f64 w0 = q.w0;
+        for (s64 py0 = rowBegin; py0 < rowEnd; py0 += kWalkRows)
+        {
+            const u32 rows = rowEnd - py0 < s64(kWalkRows) ? u32(rowEnd - py0) : kWalkRows;
+            s64 los[kWalkRows], his[kWalkRows];
+            walkRows(er, py0, rows, bx0, bx1, los, his);
+            for (u32 i = 0; i < rows; i++)
+            {
+                const s64 lo = los[i], hi = his[i];
+                if (lo > hi)
+                {
+                    continue;
+                }
+                const s64 py = py0 + s64(i);
+                const f64 cx = f64(lo) + cx0;
+                const f64 cy = f64(py) + cy0;
+                SpanRowAt& at = batch[batched++];
+                RowAttrs(planes, cx, cy, at.cur);
+                at.row = u32(py) * GX_EFB_WIDTH;
+                at.lo = lo;
+                at.hi = hi;
+                at.z = z0 + zdx * cx + zdy * cy;
+                at.iw = persp ? w0 + wdx * cx + wdy * cy : 0.0;
+                if (batched == kBatch)
+                {
+                    spanRow(p, ts, batch, batched, adx, zdx, wdx, q.iwConst, k);
+                    batched = 0;
+                }
+            }
+        }
+        if (batched != 0)
+        {
+            spanRow(p, ts, batch, batched, adx, zdx, wdx, q.iwConst, k);
+        }
+        return;
+    }
     for (s64 py0 = rowBegin; py0 < rowEnd; py0 += kWalkRows)
     {
         const u32 rows = rowEnd - py0 < s64(kWalkRows) ? u32(rowEnd - py0) : kWalkRows;
@@ -437,26 +476,11 @@ constexpr const WalkEdgesFunc* const* kWalkEdges[3] = {kWalkMid<0>, kWalkMid<1>,
             const s64 py = py0 + s64(i);
             const f64 cx = f64(lo) + cx0;
             const f64 cy = f64(py) + cy0;
-            f32 own[kMaxAttr];
-            f32* const cur = spanRow != nullptr ? batch[batched].cur : own;
+            f32 cur[kMaxAttr];
             RowAttrs(planes, cx, cy, cur);
             f64 z = z0 + zdx * cx + zdy * cy;
             const u32 row = u32(py) * GX_EFB_WIDTH;
-            if (spanRow != nullptr)
-            {
-                SpanRowAt& at = batch[batched++];
-                at.row = row;
-                at.lo = lo;
-                at.hi = hi;
-                at.z = z;
-                at.iw = persp ? q.w0 + wdx * cx + wdy * cy : 0.0;
-                if (batched == kBatch)
-                {
-                    spanRow(p, ts, batch, batched, adx, zdx, wdx, q.iwConst, k);
-                    batched = 0;
-                }
-            }
-            else if (!persp)
+            if (!persp)
             {
                 const f64 iwConst = q.iwConst;
                 for (s64 px = lo; px <= hi; px++)
@@ -487,10 +511,6 @@ constexpr const WalkEdgesFunc* const* kWalkEdges[3] = {kWalkMid<0>, kWalkMid<1>,
                 }
             }
         }
-    }
-    if (batched != 0)
-    {
-        spanRow(p, ts, batch, batched, adx, zdx, wdx, q.iwConst, k);
     }
 }
 
