@@ -1032,6 +1032,29 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
     k.pixels += pixels;
 }
 
+#if GX_STEP_AVX2
+// The AVX-512 stepping of 9 to 16 attributes in one call: every pair's
+// chain of additions runs beside the others, where two calls (eight and
+// the rest) would wait for one chain after the other.
+template <bool Z>
+constexpr StepPairsFunc kStepWide512[8] = {StepPairsAvx512<9, Z>,  StepPairsAvx512<10, Z>, StepPairsAvx512<11, Z>,
+                                           StepPairsAvx512<12, Z>, StepPairsAvx512<13, Z>, StepPairsAvx512<14, Z>,
+                                           StepPairsAvx512<15, Z>, StepPairsAvx512<16, Z>};
+#endif
+
+// StepRun's function for a draw's count attributes in one call, null for
+// StepRun itself.
+StepWithDepthFunc PickProgramStep(u32 count, bool depth)
+{
+#if GX_STEP_AVX2
+    if (gGXLanesLevel == 2 && count > 8 && count <= 16)
+    {
+        return depth ? kStepWide512<true>[count - 9] : kStepWide512<false>[count - 9];
+    }
+#endif
+    return PickStepWithDepth(count, depth);
+}
+
 // Rows of a draw with any texture stages and combine, no indirect
 // stages and no level blending: the general path's bytes and counts with
 // the attributes stepped and the textures sampled a run at a time, every
@@ -1069,6 +1092,7 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, const SpanRow
     const u8 zFunc = p.zFunc;
     const u32 mask = p.writeMask;
     const bool stepZ = zEnable || Fog || Persp;
+    const StepWithDepthFunc step = PickProgramStep(n, stepZ);
     const BlendFunc blend = PickBlend(p);
     const BlendRunFunc blendRun = PickBlendRun(p);
     BlendItem pend[kChunk];
@@ -1111,7 +1135,14 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, const SpanRow
         for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
         {
             const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
-            StepRun(cur, adx, n, cnt, attr[0], kChunk, stepZ ? &zw : nullptr);
+            if (step != nullptr)
+            {
+                step(cur, adx, cnt, attr[0], kChunk, stepZ ? &zw : nullptr);
+            }
+            else
+            {
+                StepRun(cur, adx, n, cnt, attr[0], kChunk, stepZ ? &zw : nullptr);
+            }
             const u32 base = row + u32(x0);
             // A pixel that fails the early depth test is neither sampled nor
             // combined: the run is cut to the pixels from the first that
