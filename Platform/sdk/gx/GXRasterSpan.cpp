@@ -1032,6 +1032,46 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
     k.pixels += pixels;
 }
 
+#if GX_STEP_AVX2
+// The AVX-512 stepping of 9 to 16 attributes in one call: every pair's
+// chain of additions runs beside the others, where two calls (eight and
+// the rest) would wait for one chain after the other.
+template <bool Z>
+constexpr StepPairsFunc kStepWide512[8] = {StepPairsAvx512<9, Z>,  StepPairsAvx512<10, Z>, StepPairsAvx512<11, Z>,
+                                           StepPairsAvx512<12, Z>, StepPairsAvx512<13, Z>, StepPairsAvx512<14, Z>,
+                                           StepPairsAvx512<15, Z>, StepPairsAvx512<16, Z>};
+template <bool Z>
+constexpr StepTwoFunc kStepTwoWide512[8] = {
+    StepPairsTwoAvx512<9, Z>,  StepPairsTwoAvx512<10, Z>, StepPairsTwoAvx512<11, Z>, StepPairsTwoAvx512<12, Z>,
+    StepPairsTwoAvx512<13, Z>, StepPairsTwoAvx512<14, Z>, StepPairsTwoAvx512<15, Z>, StepPairsTwoAvx512<16, Z>};
+#endif
+
+// StepRun's function for a draw's count attributes in one call, null for
+// StepRun itself.
+StepWithDepthFunc PickProgramStep(u32 count, bool depth)
+{
+#if GX_STEP_AVX2
+    if (gGXLanesLevel == 2 && count > 8 && count <= 16)
+    {
+        return depth ? kStepWide512<true>[count - 9] : kStepWide512<false>[count - 9];
+    }
+#endif
+    return PickStepWithDepth(count, depth);
+}
+
+// The same for two runs at once, null where the lanes have no such
+// function.
+StepTwoFunc PickProgramStepTwo(u32 count, bool depth)
+{
+#if GX_STEP_AVX2
+    if (gGXLanesLevel == 2 && count > 8 && count <= 16)
+    {
+        return depth ? kStepTwoWide512<true>[count - 9] : kStepTwoWide512<false>[count - 9];
+    }
+#endif
+    return PickStepTwo(count, depth);
+}
+
 // Rows of a draw with any texture stages and combine, no indirect
 // stages and no level blending: the general path's bytes and counts with
 // the attributes stepped and the textures sampled a run at a time, every
@@ -1059,16 +1099,20 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, const SpanRow
     {
         rasOf[c] = p.tev.usesRas[c] ? rasS[c] : nullptr;
     }
-    f32 attr[kMaxAttr][kChunk];
-    f32 cur[kMaxAttr];
-    f64 zd[kChunk];
-    f64 iws[kChunk];
+    // Two rows' runs are stepped side by side (each row's additions one
+    // chain, each waiting for the last), then drawn one after the other.
+    f32 attrOf[2][kMaxAttr][kChunk];
+    f32 curOf[2][kMaxAttr];
+    f64 zdOf[2][kChunk];
+    f64 iwsOf[2][kChunk];
     u32* const color = gGXEfbColor;
     u32* const depth = gGXEfbDepth;
     const bool zEnable = p.zEnable, zEarly = p.zEarly, zUpdate = p.zUpdate;
     const u8 zFunc = p.zFunc;
     const u32 mask = p.writeMask;
     const bool stepZ = zEnable || Fog || Persp;
+    const StepWithDepthFunc step = PickProgramStep(n, stepZ);
+    const StepTwoFunc stepTwo = PickProgramStepTwo(n, stepZ);
     const BlendFunc blend = PickBlend(p);
     const BlendRunFunc blendRun = PickBlendRun(p);
     BlendItem pend[kChunk];
@@ -1099,108 +1143,161 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, const SpanRow
     shade.dstAlphaOn = p.dstAlphaEnable;
     shade.dstAlpha = p.dstAlpha;
     shade.mask = mask;
-    for (u32 r = 0; r < numRows; r++)
-    {
-        const u32 row = rows[r].row;
-        const s64 lo = rows[r].lo, hi = rows[r].hi;
-        for (u32 a = 0; a < n; a++)
+    // One run of a row, stepped already: its attributes, depth and 1/w in
+    // attr, zd and iws.
+    auto drawRun = [&](u32 base, u32 cnt, f32(*attr)[kChunk], const f64* zd, const f64* iws) {
+        // A pixel that fails the early depth test is neither sampled nor
+        // combined: the run is cut to the pixels from the first that
+        // passes to the last.
+        u32 first = 0, end = cnt;
+        if (zEnable && zEarly)
         {
-            cur[a] = rows[r].cur[a];
+            if (GXLanesDepthSpan(zd, depth + base, cnt, shade.func, first, end, zqs, passes) == 0)
+            {
+                m1 += cnt;
+                return;
+            }
         }
-        GXLanesDepthStep zw{rows[r].z, zdx, rows[r].iw, wdx, zd, Persp ? iws : nullptr};
-        for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
+        const u32 len = end - first;
+        f64 invs[kChunk];
+        if constexpr (Persp)
         {
-            const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
-            StepRun(cur, adx, n, cnt, attr[0], kChunk, stepZ ? &zw : nullptr);
-            const u32 base = row + u32(x0);
-            // A pixel that fails the early depth test is neither sampled nor
-            // combined: the run is cut to the pixels from the first that
-            // passes to the last.
-            u32 first = 0, end = cnt;
-            if (zEnable && zEarly)
+            f32 wws[kChunk];
+            GXLanesReciprocalScale(iws + first, len, invs + first, wws + first, attr[0] + first, n, kChunk);
+        }
+        for (u32 i = 0; i < stages; i++)
+        {
+            const GXTevCompiledStage& st = p.tev.stage[i];
+            texOf[i] = texS[i] + first;
+            if (st.sampler < 0)
             {
-                if (GXLanesDepthSpan(zd, depth + base, cnt, shade.func, first, end, zqs, passes) == 0)
-                {
-                    m1 += cnt;
-                    continue;
-                }
-            }
-            const u32 len = end - first;
-            f64 invs[kChunk];
-            if constexpr (Persp)
-            {
-                f32 wws[kChunk];
-                GXLanesReciprocalScale(iws + first, len, invs + first, wws + first, attr[0] + first, n, kChunk);
-            }
-            for (u32 i = 0; i < stages; i++)
-            {
-                const GXTevCompiledStage& st = p.tev.stage[i];
-                texOf[i] = texS[i] + first;
-                if (st.sampler < 0)
-                {
-                    continue;
-                }
-                const f32* us = zero;
-                const f32* vs = zero;
-                if (st.texCoord != 0xFF)
-                {
-                    us = attr[p.texOffset + st.texCoord * 2u] + first;
-                    vs = attr[p.texOffset + st.texCoord * 2u + 1] + first;
-                }
-                const u32 si = u32(st.sampler);
-                ts.span[si](*ts.lv[si], us, vs, len, texS[i] + first);
-            }
-            const GXTexel* rasAt[2] = {nullptr, nullptr};
-            for (u32 c = 0; c < 2; c++)
-            {
-                if (rasOf[c] != nullptr)
-                {
-                    for (u32 j = first; j < end; j++)
-                    {
-                        rasS[c][j] = GXTexel{ColorComp(attr[c * 4 + 0][j]), ColorComp(attr[c * 4 + 1][j]),
-                                             ColorComp(attr[c * 4 + 2][j]), ColorComp(attr[c * 4 + 3][j])};
-                    }
-                    rasAt[c] = rasS[c] + first;
-                }
-            }
-            // The combine of the pixels that reach it.
-            GXTevRunSpan(p.tev, len, texOf, rasAt, outS + first);
-            s32 fogs[kChunk];
-            if constexpr (Fog)
-            {
-                FogRun(p, zd + first, Persp ? iws + first : nullptr, Persp ? invs + first : nullptr, iwConst, len,
-                       fogs + first);
-            }
-            if (plain || blended)
-            {
-                shade.tex = outS + first;
-                shade.fog = Fog ? fogs + first : nullptr;
-                shade.z = zEnable ? zd + first : nullptr;
-                shade.zq = zEnable && zEarly ? zqs + first : nullptr;
-                shade.pass = zEnable && zEarly ? passes + first : nullptr;
-                const u32 passed = GXLanesShade(shade, len, color + base + first, depth + base + first);
-                // Without depth every pixel passes, counted at the draw's location.
-                (zEarly ? m1 : m2) += cnt;
-                (zEarly ? m0 : m3) += passed;
-                pixels += passed;
                 continue;
             }
-            m1 += cnt - len;
-            for (u32 j = first; j < end; j++)
+            const f32* us = zero;
+            const f32* vs = zero;
+            if (st.texCoord != 0xFF)
             {
-                const u32 idx = base + j;
-                const u32 zq = zEnable ? DepthToZ(zd[j]) : 0;
-                if (zEarly && !PixelDepthTest(zEnable, zUpdate, zFunc, zq, depth[idx], m1, m0))
-                {
-                    continue;
-                }
-                SpanPixelOut<Fog>(p, outS[j], Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask, blend,
-                                  color, depth, m2, m3, pixels, blendRun != nullptr ? pend : nullptr, npend);
+                us = attr[p.texOffset + st.texCoord * 2u] + first;
+                vs = attr[p.texOffset + st.texCoord * 2u + 1] + first;
             }
-            if (npend != 0)
+            const u32 si = u32(st.sampler);
+            ts.span[si](*ts.lv[si], us, vs, len, texS[i] + first);
+        }
+        const GXTexel* rasAt[2] = {nullptr, nullptr};
+        for (u32 c = 0; c < 2; c++)
+        {
+            if (rasOf[c] != nullptr)
             {
-                blendRun(p, pend, npend, color);
-                npend = 0;
+                for (u32 j = first; j < end; j++)
+                {
+                    rasS[c][j] = GXTexel{ColorComp(attr[c * 4 + 0][j]), ColorComp(attr[c * 4 + 1][j]),
+                                         ColorComp(attr[c * 4 + 2][j]), ColorComp(attr[c * 4 + 3][j])};
+                }
+                rasAt[c] = rasS[c] + first;
+            }
+        }
+        // The combine of the pixels that reach it.
+        GXTevRunSpan(p.tev, len, texOf, rasAt, outS + first);
+        s32 fogs[kChunk];
+        if constexpr (Fog)
+        {
+            FogRun(p, zd + first, Persp ? iws + first : nullptr, Persp ? invs + first : nullptr, iwConst, len,
+                   fogs + first);
+        }
+        if (plain || blended)
+        {
+            shade.tex = outS + first;
+            shade.fog = Fog ? fogs + first : nullptr;
+            shade.z = zEnable ? zd + first : nullptr;
+            shade.zq = zEnable && zEarly ? zqs + first : nullptr;
+            shade.pass = zEnable && zEarly ? passes + first : nullptr;
+            const u32 passed = GXLanesShade(shade, len, color + base + first, depth + base + first);
+            // Without depth every pixel passes, counted at the draw's location.
+            (zEarly ? m1 : m2) += cnt;
+            (zEarly ? m0 : m3) += passed;
+            pixels += passed;
+            return;
+        }
+        m1 += cnt - len;
+        for (u32 j = first; j < end; j++)
+        {
+            const u32 idx = base + j;
+            const u32 zq = zEnable ? DepthToZ(zd[j]) : 0;
+            if (zEarly && !PixelDepthTest(zEnable, zUpdate, zFunc, zq, depth[idx], m1, m0))
+            {
+                continue;
+            }
+            SpanPixelOut<Fog>(p, outS[j], Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask, blend,
+                              color, depth, m2, m3, pixels, blendRun != nullptr ? pend : nullptr, npend);
+        }
+        if (npend != 0)
+        {
+            blendRun(p, pend, npend, color);
+            npend = 0;
+        }
+    };
+    for (u32 r = 0; r < numRows; r += 2)
+    {
+        const u32 two = numRows - r >= 2 ? 2 : 1;
+        GXLanesDepthStep zw[2];
+        s64 x0[2] = {0, 0}, hiOf[2] = {-1, -1};
+        for (u32 h = 0; h < two; h++)
+        {
+            const SpanRowAt& at = rows[r + h];
+            for (u32 a = 0; a < n; a++)
+            {
+                curOf[h][a] = at.cur[a];
+            }
+            zw[h] = GXLanesDepthStep{at.z, zdx, at.iw, wdx, zdOf[h], Persp ? iwsOf[h] : nullptr};
+            x0[h] = at.lo;
+            hiOf[h] = at.hi;
+        }
+        f32* const curs[2] = {curOf[0], curOf[1]};
+        f32* const outs[2] = {attrOf[0][0], attrOf[1][0]};
+        GXLanesDepthStep* const zws[2] = {stepZ ? &zw[0] : nullptr, stepZ ? &zw[1] : nullptr};
+        for (;;)
+        {
+            u32 cnt[2] = {0, 0};
+            for (u32 h = 0; h < two; h++)
+            {
+                if (x0[h] <= hiOf[h])
+                {
+                    cnt[h] = u32(hiOf[h] - x0[h] + 1 < s64(kChunk) ? hiOf[h] - x0[h] + 1 : s64(kChunk));
+                }
+            }
+            if (cnt[0] == 0 && cnt[1] == 0)
+            {
+                break;
+            }
+            if (cnt[0] != 0 && cnt[1] != 0 && stepTwo != nullptr)
+            {
+                stepTwo(curs, adx, cnt, outs, kChunk, zws);
+            }
+            else
+            {
+                for (u32 h = 0; h < 2; h++)
+                {
+                    if (cnt[h] == 0)
+                    {
+                        continue;
+                    }
+                    if (step != nullptr)
+                    {
+                        step(curs[h], adx, cnt[h], outs[h], kChunk, zws[h]);
+                    }
+                    else
+                    {
+                        StepRun(curs[h], adx, n, cnt[h], outs[h], kChunk, zws[h]);
+                    }
+                }
+            }
+            for (u32 h = 0; h < 2; h++)
+            {
+                if (cnt[h] != 0)
+                {
+                    drawRun(rows[r + h].row + u32(x0[h]), cnt[h], attrOf[h], zdOf[h], iwsOf[h]);
+                    x0[h] += s64(kChunk);
+                }
             }
         }
     }

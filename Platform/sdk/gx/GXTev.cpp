@@ -450,6 +450,25 @@ void Derive(GXTevCompiledStage& c)
             c.form[comp] |= GX_TEV_FORM_PLAIN;
         }
     }
+    // The colour components read the same group (r g b of it, or its alpha
+    // three times); every alpha input reads its group's alpha.
+    for (u32 k = 0; k < 4; k++)
+    {
+        c.quadIn[k][0] = u8(c.entry[0][k] >> 2);
+        c.quadIn[k][1] = c.entry[0][k] == c.entry[1][k] && c.entry[0][k] % 4 == 3 ? 1 : 0;
+        c.quadIn[k][2] = u8(c.entry[3][k] >> 2);
+    }
+    c.quadForm = u8(((c.form[0] | c.form[3]) & 7) | (c.form[0] & c.form[3] & (GX_TEV_FORM_A_ZERO | GX_TEV_FORM_PLAIN)));
+    for (u32 comp = 0; comp < 4; comp++)
+    {
+        const u32 op = comp < 3 ? 0 : 1;
+        c.quadNeg[comp] = c.neg[op];
+        c.quadBias[comp] = op == 0 ? c.colorBias : c.alphaBias;
+        c.quadLo[comp] = c.lo[op];
+        c.quadHi[comp] = c.hi[op];
+        c.quadShl[comp] = c.shl[op];
+        c.quadShr[comp] = c.shr[op];
+    }
 }
 
 // Whether stage 0 holds exactly the inputs GXSetTevOp gives a preset.
@@ -577,6 +596,15 @@ void GXTevCompile(GXTevProgram& prog, const s8 samplerOfMap[GX_MAX_TEXMAP])
         for (int k = 0; k < 4; k++)
         {
             prog.initReg[r][k] = s.tevReg[r][k];
+        }
+    }
+    prog.quadGroups = 1;
+    for (u32 i = 0; i < prog.numStages; i++)
+    {
+        for (u32 k = 0; k < 4; k++)
+        {
+            prog.quadGroups |= u16(1u << prog.stage[i].quadIn[k][0]);
+            prog.quadGroups |= u16(1u << prog.stage[i].quadIn[k][2]);
         }
     }
     prog.fast = GX_TEV_FAST_NONE;
@@ -956,108 +984,128 @@ GX_TEV_AVX2 void TevRunSpanAvx2(const GXTevProgram& prog, u32 n, const GXTexel* 
 }
 #undef GX_TEV_AVX2
 
-// GXTevRunSpan in 16-bit AVX-512 lanes: the whole run of 32 pixels in one
-// register per entry of the register file, the arithmetic that of the
-// AVX2 form.
+// GXTevRunSpan in 16-bit AVX-512 lanes, the arithmetic that of the AVX2
+// form, each pixel's four components side by side: a register holds eight
+// pixels' r g b a, so one pass of a stage's arithmetic works out both its
+// operations (the values per component in the stage's quad fields), and a
+// run's texels go in and out with a pack and an unpack rather than a
+// transpose. An entry of the register file of GXTevRunFullBody is a group
+// of four here (PREV, REG0 .. 2, texture, colour, one, half, zero, konst),
+// four registers for the 32 pixels.
 #define GX_TEV_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512dq")))
 
-// The channels of 32 texels (n of them given, the rest zero) into four
-// entries of the 16-bit register file. Texels q * 4 .. q * 4 + 3 load as
-// register q; the registers of the even fours packed two by two hold in
-// lane L, as double words, the (r, g) and (b, a) pairs of texels L and
-// 8 + L (16 + L and 24 + L for the second pair). Gathered so that lane L
-// holds the pairs of texels 8 L .. 8 L + 3 (the odd fours: 8 L + 4 ..
-// 8 L + 7), the words of each channel are split off and packed lane by
-// lane into the run's order.
-struct Split32Index
-{
-    alignas(64) u32 rg[16];
-    alignas(64) u32 ba[16];
-    Split32Index()
-    {
-        for (u32 o = 0; o < 16; o++)
-        {
-            const u32 lane = o / 4, j = o % 4;
-            rg[o] = (lane >= 2 ? 16 : 0) + 4 * j + 2 * (lane & 1);
-            ba[o] = rg[o] + 1;
-        }
-    }
-};
-const Split32Index kSplit32;
+constexpr u32 kQuadGroups = 10;
+constexpr __mmask32 kQuadAlpha = 0x88888888u;
 
-GX_TEV_AVX512 inline void SplitTexels32(const GXTexel* t, u32 n, __m512i* r, __m512i* g, __m512i* b, __m512i* a)
+// Four 16-bit values as the pattern of every register lane's four pixels.
+GX_TEV_AVX512 inline __m512i QuadOf(const s16* v)
 {
-    const s32* const w = reinterpret_cast<const s32*>(t);
-    // The words of the n texels, four a texel: the first and the last 64.
-    const u64 words[2] = {n >= 16 ? ~u64(0) : (u64(1) << (4 * n)) - 1u,
-                          n >= 32 ? ~u64(0) : (n > 16 ? (u64(1) << (4 * (n - 16))) - 1u : 0)};
-    __m512i v[8];
+    u64 w;
+    std::memcpy(&w, v, sizeof(w));
+    return _mm512_set1_epi64(s64(w));
+}
+
+// The masks of the run's texels in the eight registers of four that 32
+// texels load as (the texels past n read as zeros and are not stored).
+GX_TEV_AVX512 inline void TexelMasks(u32 n, __mmask16 m[8])
+{
 #pragma GCC unroll 8
     for (u32 q = 0; q < 8; q++)
     {
-        v[q] = _mm512_maskz_loadu_epi32(__mmask16(words[q / 4] >> (16 * (q % 4))), w + 16 * q);
+        const u32 valid = n <= 4 * q ? 0 : (n - 4 * q >= 4 ? 4 : n - 4 * q);
+        m[q] = __mmask16((1u << (4 * valid)) - 1u);
     }
-    const __m512i rgAt = _mm512_load_si512(kSplit32.rg), baAt = _mm512_load_si512(kSplit32.ba);
-    const __m512i e0 = _mm512_packs_epi32(v[0], v[2]), e1 = _mm512_packs_epi32(v[4], v[6]);
-    const __m512i o0 = _mm512_packs_epi32(v[1], v[3]), o1 = _mm512_packs_epi32(v[5], v[7]);
-    const __m512i rgLo = _mm512_permutex2var_epi32(e0, rgAt, e1), baLo = _mm512_permutex2var_epi32(e0, baAt, e1);
-    const __m512i rgHi = _mm512_permutex2var_epi32(o0, rgAt, o1), baHi = _mm512_permutex2var_epi32(o0, baAt, o1);
-    const __m512i low = _mm512_set1_epi32(0xFFFF);
-    *r = _mm512_packus_epi32(_mm512_and_si512(rgLo, low), _mm512_and_si512(rgHi, low));
-    *g = _mm512_packus_epi32(_mm512_srli_epi32(rgLo, 16), _mm512_srli_epi32(rgHi, 16));
-    *b = _mm512_packus_epi32(_mm512_and_si512(baLo, low), _mm512_and_si512(baHi, low));
-    *a = _mm512_packus_epi32(_mm512_srli_epi32(baLo, 16), _mm512_srli_epi32(baHi, 16));
 }
 
-struct Op32
+// 32 texels into a group: register h holds texels 8 h + L (lane L's first
+// pixel) and 8 h + 4 + L (its second), as the pack of two registers of
+// four texels leaves them; QuadStore undoes it.
+GX_TEV_AVX512 inline void QuadLoad(const GXTexel* t, const __mmask16 m[8], __m512i* g)
 {
-    __m512i neg, bias, lo, hi;
-    __m128i ls, sh;
+    const s32* const w = reinterpret_cast<const s32*>(t);
+#pragma GCC unroll 4
+    for (u32 h = 0; h < 4; h++)
+    {
+        const __m512i lo = _mm512_maskz_loadu_epi32(m[2 * h], w + 32 * h);
+        const __m512i hi = _mm512_maskz_loadu_epi32(m[2 * h + 1], w + 32 * h + 16);
+        g[h] = _mm512_packs_epi32(lo, hi);
+    }
+}
+
+// One input of a stage: its colour group's r g b (or alpha, replicated)
+// with its alpha group's alpha. Direct where that is one group as it is.
+GX_TEV_AVX512 inline const __m512i* QuadInput(const __m512i (*f)[4], const u8* in, __m512i* tmp)
+{
+    const __m512i* const c = f[in[0]];
+    if (in[1] == 0 && in[2] == in[0])
+    {
+        return c;
+    }
+    const __m512i* const a = f[in[2]];
+    const __m512i rep =
+        _mm512_set_epi64(0x0F0E0F0E0F0E0F0Ell, 0x0706070607060706ll, 0x0F0E0F0E0F0E0F0Ell, 0x0706070607060706ll,
+                         0x0F0E0F0E0F0E0F0Ell, 0x0706070607060706ll, 0x0F0E0F0E0F0E0F0Ell, 0x0706070607060706ll);
+#pragma GCC unroll 4
+    for (u32 h = 0; h < 4; h++)
+    {
+        const __m512i v = in[1] != 0 ? _mm512_shuffle_epi8(c[h], rep) : c[h];
+        tmp[h] = _mm512_mask_blend_epi16(kQuadAlpha, v, a[h]);
+    }
+    return tmp;
+}
+
+struct OpQuad
+{
+    __m512i neg, bias, lo, hi, ls, sh;
 };
 
-// Component16 in one register of 32 lanes, inlined into the run.
+// A stage over the run's four registers: Component32's arithmetic, the
+// operations' values per component.
 template <u32 Form>
-GX_TEV_AVX512 __attribute__((always_inline)) inline __m512i Component32(const __m512i* A, const __m512i* B,
-                                                                        const __m512i* C, const __m512i* D,
-                                                                        const Op32& op)
+GX_TEV_AVX512 __attribute__((always_inline)) inline void QuadStage(const __m512i* A, const __m512i* B, const __m512i* C,
+                                                                   const __m512i* D, __m512i* R, const OpQuad& op)
 {
     constexpr bool CA = (Form & 1) != 0, CB = (Form & 2) != 0, CC = (Form & 4) != 0;
     constexpr bool AZero = (Form & GX_TEV_FORM_A_ZERO) != 0, Plain = (Form & GX_TEV_FORM_PLAIN) != 0;
     const __m512i zero = _mm512_setzero_si512(), k255 = _mm512_set1_epi16(255), k128 = _mm512_set1_epi16(128);
-    const __m512i b = CB ? _mm512_min_epi16(_mm512_max_epi16(*B, zero), k255) : *B;
-    const __m512i c = CC ? _mm512_min_epi16(_mm512_max_epi16(*C, zero), k255) : *C;
-    __m512i x = _mm512_add_epi16(_mm512_mullo_epi16(b, c), k128);
-    if constexpr (!AZero)
+#pragma GCC unroll 4
+    for (u32 h = 0; h < 4; h++)
     {
-        const __m512i a = CA ? _mm512_min_epi16(_mm512_max_epi16(*A, zero), k255) : *A;
-        x = _mm512_add_epi16(x, _mm512_mullo_epi16(a, _mm512_sub_epi16(k255, c)));
+        const __m512i b = CB ? _mm512_min_epi16(_mm512_max_epi16(B[h], zero), k255) : B[h];
+        const __m512i c = CC ? _mm512_min_epi16(_mm512_max_epi16(C[h], zero), k255) : C[h];
+        __m512i x = _mm512_add_epi16(_mm512_mullo_epi16(b, c), k128);
+        if constexpr (!AZero)
+        {
+            const __m512i a = CA ? _mm512_min_epi16(_mm512_max_epi16(A[h], zero), k255) : A[h];
+            x = _mm512_add_epi16(x, _mm512_mullo_epi16(a, _mm512_sub_epi16(k255, c)));
+        }
+        const __m512i l = _mm512_srli_epi16(_mm512_add_epi16(x, _mm512_srli_epi16(x, 8)), 8);
+        __m512i v;
+        if constexpr (Plain)
+        {
+            v = _mm512_add_epi16(D[h], l);
+        }
+        else
+        {
+            const __m512i sl = _mm512_sub_epi16(_mm512_xor_si512(l, op.neg), op.neg);
+            v = _mm512_srav_epi16(_mm512_sllv_epi16(_mm512_add_epi16(_mm512_add_epi16(D[h], sl), op.bias), op.ls),
+                                  op.sh);
+        }
+        R[h] = _mm512_min_epi16(_mm512_max_epi16(v, op.lo), op.hi);
     }
-    const __m512i l = _mm512_srli_epi16(_mm512_add_epi16(x, _mm512_srli_epi16(x, 8)), 8);
-    __m512i v;
-    if constexpr (Plain)
-    {
-        v = _mm512_add_epi16(*D, l);
-    }
-    else
-    {
-        const __m512i sl = _mm512_sub_epi16(_mm512_xor_si512(l, op.neg), op.neg);
-        v = _mm512_sra_epi16(_mm512_sll_epi16(_mm512_add_epi16(_mm512_add_epi16(*D, sl), op.bias), op.ls), op.sh);
-    }
-    return _mm512_min_epi16(_mm512_max_epi16(v, op.lo), op.hi);
 }
 
-// One component of a stage by its form: a jump to the form's arithmetic,
-// each inlined (no call, the constants kept in their registers).
 static_assert(GX_TEV_FORMS == 32);
-GX_TEV_AVX512 __attribute__((always_inline)) inline __m512i ComponentOfForm(u8 form, const __m512i* f, const u8* in,
-                                                                            const Op32& op)
+GX_TEV_AVX512 __attribute__((always_inline)) inline void QuadStageOfForm(u8 form, const __m512i* A, const __m512i* B,
+                                                                         const __m512i* C, const __m512i* D, __m512i* R,
+                                                                         const OpQuad& op)
 {
-    const __m512i *A = &f[in[0]], *B = &f[in[1]], *C = &f[in[2]], *D = &f[in[3]];
     switch (form & 31)
     {
 #define GX_TEV_FORM_CASE(F)                                                                                            \
     case F:                                                                                                            \
-        return Component32<F>(A, B, C, D, op);
+        QuadStage<F>(A, B, C, D, R, op);                                                                               \
+        return;
         GX_TEV_FORM_CASES
 #undef GX_TEV_FORM_CASE
 #undef GX_TEV_FORM_CASES
@@ -1069,63 +1117,46 @@ GX_TEV_AVX512 __attribute__((always_inline)) inline __m512i ComponentOfForm(u8 f
 GX_TEV_AVX512 void TevRunSpanAvx512(const GXTevProgram& prog, u32 n, const GXTexel* const* tex,
                                     const GXTexel* const* ras, GXTexel* out)
 {
-    // The entries a stage reads are put in first: the registers and the
-    // constants here, the texture, colour and konst entries by the stages
-    // that read them (not cleared first: that costs as much as a stage).
-    // Only the groups of four entries that some stage reads are put in
-    // (bit e / 4 of groups), and PREV, which the run ends with.
-    __m512i f[40];
-    u32 groups = 1;
-    for (u32 i = 0; i < prog.numStages; i++)
-    {
-        const u8* const e = prog.stage[i].entry[0];
-#pragma GCC unroll 16
-        for (u32 k = 0; k < 16; k++)
-        {
-            groups |= 1u << (e[k] >> 2);
-        }
-    }
+    // The groups some stage reads are put in first (the registers and the
+    // constants here, the texture, colour and konst by the stages that read
+    // them), and PREV, which the run ends with.
+    __m512i f[kQuadGroups][4];
+    const u32 groups = prog.quadGroups;
 #pragma GCC unroll 4
     for (u32 g = 0; g < 4; g++)
     {
         if ((groups & (1u << g)) != 0)
         {
-#pragma GCC unroll 4
-            for (u32 c = 0; c < 4; c++)
-            {
-                f[4 * g + c] = _mm512_set1_epi16(prog.initReg[g][c]);
-            }
+            const __m512i v = QuadOf(prog.initReg[g]);
+            f[g][0] = f[g][1] = f[g][2] = f[g][3] = v;
         }
     }
-    const __m512i k255 = _mm512_set1_epi16(255), k128 = _mm512_set1_epi16(128), zero = _mm512_setzero_si512();
-    const __m512i konstant[3] = {k255, k128, zero};
+    const __m512i k255 = _mm512_set1_epi16(255), zero = _mm512_setzero_si512();
+    const __m512i konstant[3] = {k255, _mm512_set1_epi16(128), zero};
 #pragma GCC unroll 3
     for (u32 g = 0; g < 3; g++)
     {
         if ((groups & (1u << (6 + g))) != 0)
         {
-#pragma GCC unroll 4
-            for (u32 c = 0; c < 4; c++)
-            {
-                f[24 + 4 * g + c] = konstant[g];
-            }
+            f[6 + g][0] = f[6 + g][1] = f[6 + g][2] = f[6 + g][3] = konstant[g];
         }
     }
+    __mmask16 m[8];
+    TexelMasks(n, m);
     bool rasSet = false;
     const GXTexel* rasIn = nullptr;
     for (u32 i = 0; i < prog.numStages; i++)
     {
         const GXTevCompiledStage& st = prog.stage[i];
-        const bool readsTex = (st.reads & GX_TEV_READS_TEX) != 0;
-        if (readsTex && st.sampler >= 0)
+        if ((st.reads & GX_TEV_READS_TEX) != 0)
         {
-            SplitTexels32(tex[i], n, &f[16], &f[17], &f[18], &f[19]);
-        }
-        else if (readsTex)
-        {
-            for (u32 c = 0; c < 4; c++)
+            if (st.sampler >= 0)
             {
-                f[16 + c] = _mm512_set1_epi16(255);
+                QuadLoad(tex[i], m, f[4]);
+            }
+            else
+            {
+                f[4][0] = f[4][1] = f[4][2] = f[4][3] = k255;
             }
         }
         const GXTexel* rc = st.ras >= 0 && st.ras < 2 ? ras[st.ras] : nullptr;
@@ -1133,61 +1164,68 @@ GX_TEV_AVX512 void TevRunSpanAvx512(const GXTevProgram& prog, u32 n, const GXTex
         {
             if (rc != nullptr)
             {
-                SplitTexels32(rc, n, &f[20], &f[21], &f[22], &f[23]);
+                QuadLoad(rc, m, f[5]);
             }
             else
             {
-                for (u32 c = 0; c < 4; c++)
-                {
-                    f[20 + c] = zero;
-                }
+                f[5][0] = f[5][1] = f[5][2] = f[5][3] = zero;
             }
             rasIn = rc;
             rasSet = true;
         }
         if ((st.reads & GX_TEV_READS_KONST) != 0)
         {
-            for (u32 c = 0; c < 4; c++)
-            {
-                f[36 + c] = _mm512_set1_epi16(st.konst[c]);
-            }
+            const __m512i v = QuadOf(st.konst);
+            f[9][0] = f[9][1] = f[9][2] = f[9][3] = v;
+        }
+        __m512i tmp[4][4];
+        const __m512i* const A = QuadInput(f, st.quadIn[0], tmp[0]);
+        const __m512i* const B = QuadInput(f, st.quadIn[1], tmp[1]);
+        const __m512i* const C = QuadInput(f, st.quadIn[2], tmp[2]);
+        const __m512i* const D = QuadInput(f, st.quadIn[3], tmp[3]);
+        OpQuad op;
+        op.lo = QuadOf(st.quadLo);
+        op.hi = QuadOf(st.quadHi);
+        op.neg = op.bias = op.ls = op.sh = zero;
+        if ((st.quadForm & GX_TEV_FORM_PLAIN) == 0)
+        {
+            op.neg = QuadOf(st.quadNeg);
+            op.bias = QuadOf(st.quadBias);
+            op.ls = QuadOf(st.quadShl);
+            op.sh = QuadOf(st.quadShr);
         }
         __m512i res[4];
-        Op32 ops[2];
-        for (u32 k = 0; k < 2; k++)
+        QuadStageOfForm(st.quadForm, A, B, C, D, res, op);
+        // The colour to its register's r g b, the alpha to its register's a.
+        __m512i* const co = f[st.colorOut];
+        __m512i* const ao = f[st.alphaOut];
+        if (st.colorOut == st.alphaOut)
         {
-            ops[k].neg = _mm512_set1_epi16(st.neg[k]);
-            ops[k].bias = _mm512_set1_epi16(k == 0 ? st.colorBias : st.alphaBias);
-            ops[k].lo = _mm512_set1_epi16(st.lo[k]);
-            ops[k].hi = _mm512_set1_epi16(st.hi[k]);
-            ops[k].ls = _mm_cvtsi32_si128(st.shl[k]);
-            ops[k].sh = _mm_cvtsi32_si128(st.shr[k]);
+#pragma GCC unroll 4
+            for (u32 h = 0; h < 4; h++)
+            {
+                co[h] = res[h];
+            }
         }
-        for (u32 c = 0; c < 4; c++)
+        else
         {
-            const u8* in = st.entry[c];
-            res[c] = ComponentOfForm(st.form[c], f, in, ops[c < 3 ? 0 : 1]);
+#pragma GCC unroll 4
+            for (u32 h = 0; h < 4; h++)
+            {
+                co[h] = _mm512_mask_blend_epi16(kQuadAlpha, res[h], co[h]);
+                ao[h] = _mm512_mask_blend_epi16(kQuadAlpha, ao[h], res[h]);
+            }
         }
-        f[st.colorOut * 4 + 0] = res[0];
-        f[st.colorOut * 4 + 1] = res[1];
-        f[st.colorOut * 4 + 2] = res[2];
-        f[st.alphaOut * 4 + 3] = res[3];
     }
-    // PREV clamped to 0 .. 255 (the packs saturate) and back to texels: the
-    // channels packed to bytes and interleaved into each pixel's four (lane
-    // L of the first holding pixels 8 L .. 8 L + 3, of the second the next
-    // four), widened four pixels to a register.
-    const __m512i rb = _mm512_packus_epi16(f[0], f[2]), ga = _mm512_packus_epi16(f[1], f[3]);
-    const __m512i rg = _mm512_unpacklo_epi8(rb, ga), ba = _mm512_unpackhi_epi8(rb, ga);
-    alignas(64) u8 px[2][64];
-    _mm512_store_si512(px[0], _mm512_unpacklo_epi16(rg, ba));
-    _mm512_store_si512(px[1], _mm512_unpackhi_epi16(rg, ba));
+    // PREV clamped to 0 .. 255 and back to texels, each register's lanes
+    // widened to the two registers of four texels it was packed from.
     s32* const w = reinterpret_cast<s32*>(out);
-    for (u32 g = 0; 4 * g < n; g++)
+#pragma GCC unroll 4
+    for (u32 h = 0; h < 4; h++)
     {
-        const __m128i p = _mm_load_si128(reinterpret_cast<const __m128i*>(px[g & 1] + 16 * (g >> 1)));
-        const u32 valid = n - 4 * g < 4 ? n - 4 * g : 4;
-        _mm512_mask_storeu_epi32(w + 16 * g, __mmask16((1u << (4 * valid)) - 1u), _mm512_cvtepu8_epi32(p));
+        const __m512i v = _mm512_min_epi16(_mm512_max_epi16(f[0][h], zero), k255);
+        _mm512_mask_storeu_epi32(w + 32 * h, m[2 * h], _mm512_unpacklo_epi16(v, zero));
+        _mm512_mask_storeu_epi32(w + 32 * h + 16, m[2 * h + 1], _mm512_unpackhi_epi16(v, zero));
     }
 }
 #undef GX_TEV_AVX512

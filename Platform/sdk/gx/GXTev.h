@@ -42,6 +42,18 @@ struct GXTevCompiledStage
     s16 neg[2];
     u8 shl[2], shr[2];
     s16 lo[2], hi[2];
+
+    // The same for lanes that hold each pixel's four components side by
+    // side (r g b a). Per input a, b, c, d: the group of four entries
+    // (entry / 4) its colour is read from, whether that colour is the
+    // group's alpha replicated, and the group its alpha is read from.
+    // quadForm is the form over both operations (GXTevForm: an input
+    // clamped where either operation clamps it, a dropped and the
+    // operation plain only where both are); the operations' values per
+    // component follow.
+    u8 quadIn[4][3];
+    u8 quadForm;
+    s16 quadNeg[4], quadBias[4], quadLo[4], quadHi[4], quadShl[4], quadShr[4];
 };
 
 // A component's form: bits 0, 1 and 2 where a, b or c may lie outside
@@ -82,6 +94,7 @@ struct GXTevProgram
     s16 initReg[4][4];
     u8 fast;         // GXTevFastPath
     bool usesRas[2]; // whether any stage reads the channel's colour
+    u16 quadGroups;  // the groups of four entries some stage reads, and PREV (bit entry / 4)
 };
 
 // Builds the program from the current state. samplerOfMap gives, per

@@ -902,3 +902,104 @@ TEST_F(GXDirectTest, StagesPassingTheirTextureMatchTheGeneralPath)
         }
     }
 }
+
+// Programmes of several stages over many stepped attributes (up to five
+// texture coordinates and two colour channels: 2 to 18 attributes), each
+// row's runs stepped with another row's: the same bytes and counts as the
+// general path, on the screen and in perspective, with and without depth
+// and fog, over a quad and triangles of many row lengths.
+TEST_F(GXDirectTest, ProgrammesOfManyCoordinatesMatchTheGeneralPath)
+{
+    std::vector<u8> rgba(GXGetTexBufferSize(32, 16, GX_TF_RGBA8, GX_FALSE, 0));
+    std::mt19937 fill(23);
+    for (u8& b : rgba)
+    {
+        b = u8(fill());
+    }
+    GXTexObj obj;
+    GXInitTexObj(&obj, rgba.data(), 32, 16, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    struct Case
+    {
+        u8 texGens, chans;
+        bool persp, depth, fog;
+    };
+    static const Case kCases[] = {
+        {5, 0, false, false, false}, {5, 0, false, true, true},  {5, 1, true, true, false}, {4, 2, false, false, true},
+        {5, 2, true, false, false},  {1, 2, false, true, false}, {1, 0, true, false, true}, {3, 1, false, false, false},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE("texgens " + std::to_string(c.texGens) + " chans " + std::to_string(c.chans) + " persp " +
+                     std::to_string(c.persp) + " depth " + std::to_string(c.depth) + " fog " + std::to_string(c.fog));
+        ExpectDirectAsGeneral([&] {
+            PlatformTest_GXFillEfb(0x80203040, GX_MAX_Z24);
+            SetMixedProjection(c.persp);
+            GXLoadTexObj(&obj, GX_TEXMAP0);
+            GXSetNumChans(c.chans);
+            GXSetNumTexGens(c.texGens);
+            GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+            const u32 mtx[4] = {GX_TEXMTX0, GX_TEXMTX1, GX_TEXMTX2, GX_TEXMTX3};
+            for (u32 k = 0; k + 1 < c.texGens; k++)
+            {
+                Mtx m;
+                C_MTXIdentity(m);
+                m[0][3] = (k & 1 ? -0.07f : 0.05f) * f32(k + 1);
+                m[1][3] = (k & 2 ? 0.03f : -0.04f);
+                GXLoadTexMtxImm(m, mtx[k], GX_MTX2x4);
+                GXSetTexCoordGen(GXTexCoordID(k + 1), GX_TG_MTX2x4, GX_TG_TEX0, mtx[k]);
+            }
+            // A tap a coordinate, then the colour channels mixed in.
+            GXSetTevColor(GX_TEVREG0, GXColor{60, 60, 60, 60});
+            GXSetNumTevStages(u8(c.texGens + 1));
+            for (u32 k = 0; k < c.texGens; k++)
+            {
+                const GXTevStageID st = GXTevStageID(k);
+                GXSetTevOrder(st, GXTexCoordID(k), GX_TEXMAP0, GX_COLOR_NULL);
+                GXSetTevColorIn(st, GX_CC_ZERO, GX_CC_TEXC, GX_CC_C0, k == 0 ? GX_CC_ZERO : GX_CC_CPREV);
+                GXSetTevAlphaIn(st, GX_CA_ZERO, GX_CA_TEXA, GX_CA_A0, k == 0 ? GX_CA_ZERO : GX_CA_APREV);
+                GXSetTevColorOp(st, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+                GXSetTevAlphaOp(st, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+            }
+            const GXTevStageID last = GXTevStageID(c.texGens);
+            GXSetTevOrder(last, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, c.chans == 2 ? GX_COLOR1A1 : GX_COLOR0A0);
+            GXSetTevColorIn(last, GX_CC_CPREV, GX_CC_RASC, GX_CC_HALF, GX_CC_ZERO);
+            GXSetTevAlphaIn(last, GX_CA_ZERO, GX_CA_APREV, GX_CA_RASA, GX_CA_ZERO);
+            GXSetTevColorOp(last, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, GX_TRUE, GX_TEVPREV);
+            GXSetTevAlphaOp(last, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+            GXSetZMode(c.depth, GX_LEQUAL, GX_TRUE);
+            GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_SRCALPHA, GX_LO_NOOP);
+            GXSetFog(c.fog ? (c.persp ? GX_FOG_PERSP_LIN : GX_FOG_ORTHO_LIN) : GX_FOG_NONE, c.persp ? 2.0f : 0.2f,
+                     c.persp ? 8.0f : 0.8f, 0.0f, 1.0f, GXColor{10, 200, 30, 255});
+            GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+            const f32 screen[4][3] = {{20, 10, -0.3f}, {620, 30, -0.6f}, {600, 511, -0.9f}, {10, 490, -0.5f}};
+            const f32 eye[4][3] = {{-3, -2, -1.5f}, {3, -2, -3}, {3, 2, -9}, {-3, 2, -4}};
+            const f32 uv[4][2] = {{0, 0}, {1.3f, 0}, {1.3f, 2.1f}, {0, 2.1f}};
+            for (u32 v = 0; v < 4; v++)
+            {
+                const f32* q = c.persp ? eye[v] : screen[v];
+                GXPosition3f32(q[0], q[1], q[2]);
+                GXColor1u32(0xC08040A0 + 0x10203 * v);
+                GXTexCoord2f32(uv[v][0], uv[v][1]);
+            }
+            GXEnd();
+            std::mt19937 rng(7);
+            auto coord = [&](f32 range) { return f32(rng() % 100000) / 100000.0f * range; };
+            GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3 * 6);
+            for (u32 v = 0; v < 3 * 6; v++)
+            {
+                if (c.persp)
+                {
+                    GXPosition3f32(coord(6.0f) - 3.0f, coord(4.0f) - 2.0f, -1.5f - coord(8.0f));
+                }
+                else
+                {
+                    GXPosition3f32(coord(700.0f) - 30.0f, coord(600.0f) - 30.0f, -coord(1.0f));
+                }
+                GXColor1u32(u32(rng()));
+                GXTexCoord2f32(coord(3.0f) - 1.0f, coord(3.0f) - 1.0f);
+            }
+            GXEnd();
+        });
+    }
+}
