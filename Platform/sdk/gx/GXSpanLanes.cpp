@@ -1133,11 +1133,13 @@ GX_AVX512 inline void FactorWords(u8 f, const typename V::I (&c)[2], typename V:
 
 // GXLanesShade for one state in the lanes V gives: every value of a pixel
 // in registers from its stepped attributes to its write, the same bits as
-// ShadeAvx2. Two factor blends have a loop of their own (Kind): 1 the
-// additive (one, one), each byte's sum clamped to 255, 2 the multiplying
-// (destination colour, zero), the product rounded as the modulation; 0 is
-// any other. (s * 255 + d * 255 + 128) * 257 >> 16 is s + d below 256 and
-// 256 or more above, and s * d + 128 does not saturate.
+// ShadeAvx2. The common factor blends have a loop of their own (Kind): 1
+// the additive (one, one), each byte's sum clamped to 255, 2 the
+// multiplying (destination colour, zero), the product rounded as the
+// modulation, 3 by source alpha (its inverse for the destination) without
+// the saturation; 0 is any other. (s * 255 + d * 255 + 128) * 257 >> 16 is
+// s + d below 256 and 256 or more above, and neither s * d + 128 nor
+// s * a + d * (255 - a) + 128 comes to 2^16.
 template <class V, u32 Tev, bool Fog, bool Persp, bool Depth, bool Blend, u32 Kind>
 GX_AVX512 u32 ShadeKindAvx512(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
 {
@@ -1293,6 +1295,16 @@ GX_AVX512 u32 ShadeKindAvx512(const GXLanesShadeRun& r, u32 n, u32* color, u32* 
                         c[k] = V::MulHiU16(V::Add16(V::Mul16(c[k], d[k]), k128), k257);
                     }
                 }
+                else if constexpr (Kind == 3)
+                {
+                    const I sa = V::HighHalves(c[1]), ia = V::Sub16(k255, sa);
+#pragma GCC unroll 2
+                    for (int k = 0; k < 2; k++)
+                    {
+                        const I sum = V::Add16(V::Mul16(c[k], sa), V::Add16(V::Mul16(d[k], ia), k128));
+                        c[k] = V::MulHiU16(sum, k257);
+                    }
+                }
                 else
                 {
                     I fs[2], fd[2];
@@ -1338,6 +1350,10 @@ GX_AVX512 u32 ShadeAvx512(const GXLanesShadeRun& r, u32 n, u32* color, u32* dept
         if (r.srcFactor == GX_BL_DSTCLR && r.dstFactor == GX_BL_ZERO)
         {
             return ShadeKindAvx512<V, Tev, Fog, Persp, Depth, Blend, 2>(r, n, color, depth);
+        }
+        if (r.srcFactor == GX_BL_SRCALPHA && r.dstFactor == GX_BL_INVSRCALPHA)
+        {
+            return ShadeKindAvx512<V, Tev, Fog, Persp, Depth, Blend, 3>(r, n, color, depth);
         }
     }
     return ShadeKindAvx512<V, Tev, Fog, Persp, Depth, Blend, 0>(r, n, color, depth);
