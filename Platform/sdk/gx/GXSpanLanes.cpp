@@ -1056,6 +1056,7 @@ struct Step16
     GX_AVX512 static I Add16(I a, I b) { return _mm512_add_epi16(a, b); }
     GX_AVX512 static I Sub16(I a, I b) { return _mm512_sub_epi16(a, b); }
     GX_AVX512 static I AddSatU16(I a, I b) { return _mm512_adds_epu16(a, b); }
+    GX_AVX512 static I AddSatU8(I a, I b) { return _mm512_adds_epu8(a, b); }
     GX_AVX512 static I Mul16(I a, I b) { return _mm512_mullo_epi16(a, b); }
     GX_AVX512 static I MulHiU16(I a, I b) { return _mm512_mulhi_epu16(a, b); }
     GX_AVX512 static I MulHiS16(I a, I b) { return _mm512_mulhi_epi16(a, b); }
@@ -1132,9 +1133,15 @@ GX_AVX512 inline void FactorWords(u8 f, const typename V::I (&c)[2], typename V:
 
 // GXLanesShade for one state in the lanes V gives: every value of a pixel
 // in registers from its stepped attributes to its write, the same bits as
-// ShadeAvx2.
-template <class V, u32 Tev, bool Fog, bool Persp, bool Depth, bool Blend>
-GX_AVX512 u32 ShadeAvx512(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
+// ShadeAvx2. The common factor blends have a loop of their own (Kind): 1
+// the additive (one, one), each byte's sum clamped to 255, 2 the
+// multiplying (destination colour, zero), the product rounded as the
+// modulation, 3 by source alpha (its inverse for the destination) without
+// the saturation; 0 is any other. (s * 255 + d * 255 + 128) * 257 >> 16 is
+// s + d below 256 and 256 or more above, and neither s * d + 128 nor
+// s * a + d * (255 - a) + 128 comes to 2^16.
+template <class V, u32 Tev, bool Fog, bool Persp, bool Depth, bool Blend, u32 Kind>
+GX_AVX512 u32 ShadeKindAvx512(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
 {
     using I = typename V::I;
     using F = typename V::F;
@@ -1273,19 +1280,48 @@ GX_AVX512 u32 ShadeAvx512(const GXLanesShadeRun& r, u32 n, u32* color, u32* dept
         }
         if constexpr (Blend)
         {
-            const I d[2] = {V::Bytes(dst, dstBR), V::Bytes(dst, pickGA)};
-            I fs[2], fd[2];
-            const I sa = V::HighHalves(c[1]), da = V::HighHalves(d[1]);
-            FactorWords<V>(r.srcFactor, d, sa, da, fs);
-            FactorWords<V>(r.dstFactor, c, sa, da, fd);
-#pragma GCC unroll 2
-            for (int k = 0; k < 2; k++)
+            if constexpr (Kind == 1)
             {
-                const I sum = V::AddSatU16(V::Mul16(c[k], fs[k]), V::Add16(V::Mul16(d[k], fd[k]), k128));
-                c[k] = V::MulHiU16(sum, k257);
+                out = V::AddSatU8(V::Bytes(V::PackUs16(c[0], c[1]), toPixels), dst);
+            }
+            else
+            {
+                const I d[2] = {V::Bytes(dst, dstBR), V::Bytes(dst, pickGA)};
+                if constexpr (Kind == 2)
+                {
+#pragma GCC unroll 2
+                    for (int k = 0; k < 2; k++)
+                    {
+                        c[k] = V::MulHiU16(V::Add16(V::Mul16(c[k], d[k]), k128), k257);
+                    }
+                }
+                else if constexpr (Kind == 3)
+                {
+                    const I sa = V::HighHalves(c[1]), ia = V::Sub16(k255, sa);
+#pragma GCC unroll 2
+                    for (int k = 0; k < 2; k++)
+                    {
+                        const I sum = V::Add16(V::Mul16(c[k], sa), V::Add16(V::Mul16(d[k], ia), k128));
+                        c[k] = V::MulHiU16(sum, k257);
+                    }
+                }
+                else
+                {
+                    I fs[2], fd[2];
+                    const I sa = V::HighHalves(c[1]), da = V::HighHalves(d[1]);
+                    FactorWords<V>(r.srcFactor, d, sa, da, fs);
+                    FactorWords<V>(r.dstFactor, c, sa, da, fd);
+#pragma GCC unroll 2
+                    for (int k = 0; k < 2; k++)
+                    {
+                        const I sum = V::AddSatU16(V::Mul16(c[k], fs[k]), V::Add16(V::Mul16(d[k], fd[k]), k128));
+                        c[k] = V::MulHiU16(sum, k257);
+                    }
+                }
+                out = V::Bytes(V::PackUs16(c[0], c[1]), toPixels);
             }
         }
-        if constexpr (!kDirect)
+        else if constexpr (!kDirect)
         {
             out = V::Bytes(V::PackUs16(c[0], c[1]), toPixels);
         }
@@ -1300,6 +1336,27 @@ GX_AVX512 u32 ShadeAvx512(const GXLanesShadeRun& r, u32 n, u32* color, u32* dept
         V::Store(color + j, put, allBits ? out : V::Merge(V::Set1(s32(r.mask)), out, dst));
     }
     return Depth ? count : n;
+}
+
+template <class V, u32 Tev, bool Fog, bool Persp, bool Depth, bool Blend>
+GX_AVX512 u32 ShadeAvx512(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
+{
+    if constexpr (Blend)
+    {
+        if (r.srcFactor == GX_BL_ONE && r.dstFactor == GX_BL_ONE)
+        {
+            return ShadeKindAvx512<V, Tev, Fog, Persp, Depth, Blend, 1>(r, n, color, depth);
+        }
+        if (r.srcFactor == GX_BL_DSTCLR && r.dstFactor == GX_BL_ZERO)
+        {
+            return ShadeKindAvx512<V, Tev, Fog, Persp, Depth, Blend, 2>(r, n, color, depth);
+        }
+        if (r.srcFactor == GX_BL_SRCALPHA && r.dstFactor == GX_BL_INVSRCALPHA)
+        {
+            return ShadeKindAvx512<V, Tev, Fog, Persp, Depth, Blend, 3>(r, n, color, depth);
+        }
+    }
+    return ShadeKindAvx512<V, Tev, Fog, Persp, Depth, Blend, 0>(r, n, color, depth);
 }
 
 template <class V, u32... I>
@@ -1383,6 +1440,7 @@ struct Step8
     GX_AVX512 static I Add16(I a, I b) { return _mm256_add_epi16(a, b); }
     GX_AVX512 static I Sub16(I a, I b) { return _mm256_sub_epi16(a, b); }
     GX_AVX512 static I AddSatU16(I a, I b) { return _mm256_adds_epu16(a, b); }
+    GX_AVX512 static I AddSatU8(I a, I b) { return _mm256_adds_epu8(a, b); }
     GX_AVX512 static I Mul16(I a, I b) { return _mm256_mullo_epi16(a, b); }
     GX_AVX512 static I MulHiU16(I a, I b) { return _mm256_mulhi_epu16(a, b); }
     GX_AVX512 static I MulHiS16(I a, I b) { return _mm256_mulhi_epi16(a, b); }

@@ -367,6 +367,15 @@ const ShadeCase kShadeCases[] = {
     {2, true, true, true, true, true, GX_BL_DSTALPHA, GX_BL_INVDSTALPHA, false, 0xFFFFFFFFu, true, false},
     {1, false, false, false, false, true, GX_BL_INVSRCALPHA, GX_BL_SRCALPHA, false, 0xFFFFFFFFu, false, false},
     {0, true, true, false, false, true, GX_BL_ZERO, GX_BL_ONE, true, 0x00FFFFFFu, false, true},
+    // The world's additive and multiplying passes (sums and products that
+    // clamp) and the blend by source alpha, under a mask and the constant
+    // alpha too.
+    {2, true, true, true, true, true, GX_BL_ONE, GX_BL_ONE, false, 0xFFFFFFFFu, false, false},
+    {0, false, true, true, false, true, GX_BL_ONE, GX_BL_ONE, true, 0x00FFFFFFu, false, true},
+    {2, true, true, true, true, true, GX_BL_DSTCLR, GX_BL_ZERO, false, 0xFFFFFFFFu, false, false},
+    {1, false, false, true, false, true, GX_BL_DSTCLR, GX_BL_ZERO, true, 0xFF00FF00u, true, false},
+    {2, true, true, true, true, true, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, 0xFFFFFFFFu, false, false},
+    {0, false, false, true, false, true, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, 0x00FFFFFFu, false, true},
 };
 
 TEST(GXLanesLevel, ShadeAsThePlainStages)

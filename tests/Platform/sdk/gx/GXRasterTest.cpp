@@ -644,7 +644,7 @@ TEST_F(GXDirectTest, CommonConfigurationsMatchTheGeneralPath)
                           pick(6) ? GX_COLOR0A0 : GX_COLOR_NULL);
             GXSetTevOp(GX_TEVSTAGE0, kTev[pick(5)]);
             GXSetNumChans(pick(6) ? 1 : 0);
-            switch (pick(4))
+            switch (pick(6))
             {
             case 0:
                 GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_NOOP);
@@ -652,6 +652,13 @@ TEST_F(GXDirectTest, CommonConfigurationsMatchTheGeneralPath)
             case 1:
             case 2:
                 GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+                break;
+            // The additive and multiplying passes.
+            case 3:
+                GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_NOOP);
+                break;
+            case 4:
+                GXSetBlendMode(GX_BM_BLEND, GX_BL_DSTCLR, GX_BL_ZERO, GX_LO_NOOP);
                 break;
             default:
                 GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_INVSRCALPHA, GX_LO_NOOP);
