@@ -80,18 +80,31 @@ bool ClipRect(u32 left, u32 top, u32 wd, u32 ht, u32& x0, u32& y0, u32& w, u32& 
     return true;
 }
 
-void ClearRect(u32 x0, u32 y0, u32 w, u32 h)
+// The copy clear's colour as a frame-buffer word.
+u32 ClearArgb()
 {
-    const GXState& s = gGXState;
-    const u32 c =
-        (u32(s.clearColor.a) << 24) | (u32(s.clearColor.r) << 16) | (u32(s.clearColor.g) << 8) | u32(s.clearColor.b);
-    const u32 z = s.clearZ & GX_MAX_Z24;
+    const GXColor& c = gGXState.clearColor;
+    return (u32(c.a) << 24) | (u32(c.r) << 16) | (u32(c.g) << 8) | u32(c.b);
+}
+
+void QueueFill(u32 x0, u32 y0, u32 w, u32 h, bool color, u32 argb, bool depth, u32 z);
+
+// Clears the rectangle to the copy clear's colour and depth; colourDone:
+// the caller has already written the colour plane's rectangle.
+void ClearRect(u32 x0, u32 y0, u32 w, u32 h, bool colourDone = false)
+{
+    const u32 c = ClearArgb();
+    const u32 z = gGXState.clearZ & GX_MAX_Z24;
     GXSubmitDraws();
     gGXState.pixMetric[4] += w * h;
     // A plane that already holds the value there is not written again.
-    const bool color = !GXEfbAlreadyClear(false, x0, y0, w, h, c);
+    const bool color = colourDone || !GXEfbAlreadyClear(false, x0, y0, w, h, c);
     const bool depth = !GXEfbAlreadyClear(true, x0, y0, w, h, z);
-    GXEfbFill(x0, y0, w, h, color, c, depth, z);
+    if (gGXFrameFileOn)
+    {
+        GXFrameFileFill(x0, y0, w, h, color, c, depth, z);
+    }
+    QueueFill(x0, y0, w, h, color && !colourDone, c, depth, z);
     if (color || depth)
     {
         GXEfbNoteClear(x0, y0, w, h, true, c, true, z);
@@ -225,6 +238,14 @@ void GXEfbFill(u32 x0, u32 y0, u32 w, u32 h, bool color, u32 argb, bool depth, u
     {
         GXFrameFileFill(x0, y0, w, h, color, argb, depth, z);
     }
+    QueueFill(x0, y0, w, h, color, argb, depth, z);
+}
+
+namespace
+{
+// GXEfbFill's work, not written to the frame file.
+void QueueFill(u32 x0, u32 y0, u32 w, u32 h, bool color, u32 argb, bool depth, u32 z)
+{
     if ((!color && !depth) || GXRasterDiscarding())
     {
         return;
@@ -237,6 +258,7 @@ void GXEfbFill(u32 x0, u32 y0, u32 w, u32 h, bool color, u32 argb, bool depth, u
     bands = bands < 1 ? 1 : bands;
     GXQueueBands(bands, FillBand, &job, Spares<FillJob>::Give);
 }
+} // namespace
 
 namespace
 {
@@ -424,12 +446,18 @@ bool PlanDispCopy(DispCopyPlan& p)
     return true;
 }
 
+// The source row of destination row j, inside the rectangle.
+inline u32 MidRow(const DispCopyPlan& p, u32 j)
+{
+    const u32 sy = u32((u64(j) * p.h) / p.lines);
+    return sy >= p.h ? p.h - 1 : sy;
+}
+
 // Source rows of destination row j: the row itself and its neighbours,
 // repeated at the rectangle's edges.
 inline void SourceRows(const DispCopyPlan& p, u32 j, const u32*& rowT, const u32*& rowM, const u32*& rowB)
 {
-    u32 sy = u32((u64(j) * p.h) / p.lines);
-    sy = sy >= p.h ? p.h - 1 : sy;
+    const u32 sy = MidRow(p, j);
     const u32 yMid = p.y0 + sy;
     const u32 yTop = sy > 0 ? yMid - 1 : yMid;
     const u32 yBot = sy + 1 < p.h ? yMid + 1 : yMid;
@@ -769,15 +797,33 @@ struct CopyJob
 {
     DispCopyPlan plan;
     u8* out;
+    bool clearColor; // the copy clears the colour plane's rectangle to argb
+    u32 argb;
 };
 
-// Destination rows [begin, end); rows do not depend on each other.
-void CopyDispRows(const DispCopyPlan& p, u8* out, u32 begin, u32 end)
+// Destination rows [begin, end); rows do not depend on each other. With
+// clearColor (the whole copy in one call), each source row of the
+// rectangle is cleared as soon as no later destination row reads it,
+// while its pixels are still in the cache.
+void CopyDispRows(const DispCopyPlan& p, u8* out, u32 begin, u32 end, bool clearColor = false, u32 argb = 0)
 {
     const bool unfiltered = p.wTop == 0 && p.wMid == 64 && p.wBot == 0;
     const bool vector = kHostLittleEndian && UseAvx2() && (unfiltered || FilterFitsBytes(p.wTop, p.wMid, p.wBot));
+    u32 cleared = 0; // rows of the rectangle cleared so far
+    const auto clearTo = [&](u32 rows) {
+        for (; cleared < rows; cleared++)
+        {
+            FillWords(gGXEfbColor + (p.y0 + cleared) * GX_EFB_WIDTH + p.x0, p.w, argb);
+        }
+    };
     for (u32 j = begin; j < end; j++)
     {
+        if (clearColor && j > 0)
+        {
+            // Rows above row j's top neighbour are read by no row from j on.
+            const u32 sy = MidRow(p, j);
+            clearTo(sy > 0 ? sy - 1 : 0);
+        }
         const u32 *rowT, *rowM, *rowB;
         SourceRows(p, j, rowT, rowM, rowB);
         u8* o = out + size_t(j) * p.stride * 2;
@@ -798,21 +844,34 @@ void CopyDispRows(const DispCopyPlan& p, u8* out, u32 begin, u32 end)
             CopyDispRow(rowT, rowM, rowB, o, p.width, p.wTop, p.wMid, p.wBot);
         }
     }
+    if (clearColor)
+    {
+        clearTo(p.h);
+    }
 }
 
-// The copy in bands of rows on the pipeline's host threads.
-void CopyDispFast(const DispCopyPlan& p, u8* out)
+// Bands of rows the display copy is shared out in.
+u32 DispCopyBands(const DispCopyPlan& p)
 {
-    u32 bands = GXHostThreads();
-    bands = p.lines / 32 < bands ? p.lines / 32 : bands;
+    const u32 bands = std::min(GXHostThreads(), p.lines / 32);
+    return bands == 0 ? 1 : bands;
+}
+
+// The copy in bands of rows on the pipeline's host threads; with
+// clearColor (one band only: bands read each other's edge rows) it clears
+// the colour plane's rectangle behind it.
+void CopyDispFast(const DispCopyPlan& p, u8* out, bool clearColor, u32 argb)
+{
+    const u32 bands = DispCopyBands(p);
     CopyJob& job = Spares<CopyJob>::Of().Take();
-    job = CopyJob{p, out};
+    job = CopyJob{p, out, clearColor && bands == 1, argb};
     GXQueueBands(
-        bands == 0 ? 1 : bands,
+        bands,
         [](void* c, u32 band, u32 n) {
             const CopyJob& j = *static_cast<const CopyJob*>(c);
             const u32 lines = j.plan.lines;
-            CopyDispRows(j.plan, j.out, u32(u64(lines) * band / n), u32(u64(lines) * (band + 1) / n));
+            CopyDispRows(j.plan, j.out, u32(u64(lines) * band / n), u32(u64(lines) * (band + 1) / n), j.clearColor,
+                         j.argb);
         },
         &job, Spares<CopyJob>::Give);
 }
@@ -835,8 +894,16 @@ void GXCopyDisp(void* dest, GXBool clear)
     DispCopyPlan p;
     if (dest != nullptr && !GXRasterDiscarding() && PlanDispCopy(p))
     {
-        CopyDispFast(p, static_cast<u8*>(dest));
-        if (clear)
+        // A copy drawn in one band clears the colour plane itself, row by
+        // row behind its reads; the depth plane is filled after it.
+        const u32 argb = ClearArgb();
+        const bool fuse = clear && DispCopyBands(p) == 1 && !GXEfbAlreadyClear(false, p.x0, p.y0, p.w, p.h, argb);
+        CopyDispFast(p, static_cast<u8*>(dest), fuse, argb);
+        if (fuse)
+        {
+            ClearRect(p.x0, p.y0, p.w, p.h, true);
+        }
+        else if (clear)
         {
             ClearRect(p.x0, p.y0, p.w, p.h);
         }

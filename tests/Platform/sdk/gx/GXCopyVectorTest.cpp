@@ -88,6 +88,59 @@ TEST_F(GXTest, DisplayCopyFormsMatchThePlainCopy)
     }
 }
 
+// A clearing display copy (which clears the colour plane row by row behind
+// its reads) gives the picture the copy alone gives and leaves the copy
+// clear's colour and depth in its rectangle only: vertical scales that
+// skip and repeat rows, with and without the filter, the rectangle at the
+// frame buffer's edges and inside it.
+TEST_F(GXTest, ClearingDisplayCopyReadsEveryRowBeforeClearingIt)
+{
+    struct Case
+    {
+        u16 x0, y0, w, h;
+        f32 scale;
+        bool filter;
+    } cases[] = {
+        {0, 0, 640, 24, 1.0f, true},   {6, 30, 100, 17, 1.0f, true},  {6, 30, 100, 17, 0.5f, true},
+        {6, 30, 100, 17, 1.7f, true},  {0, 504, 640, 24, 1.0f, true}, {32, 40, 64, 9, 1.0f, false},
+        {32, 40, 64, 9, 0.35f, false},
+    };
+    const u8 deflicker[7] = {8, 8, 10, 12, 10, 8, 8};
+    const GXColor clear{0x12, 0x34, 0x56, 0x78};
+    GXSetCopyClear(clear, 0x654321);
+    std::vector<u32> color(GX_EFB_WIDTH * GX_EFB_HEIGHT), depth(color.size());
+    for (const u32 cap : kCaps)
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "lanes level " << cap << " rect " << c.x0 << "," << c.y0 << " " << c.w
+                                            << "x" << c.h << " scale " << c.scale);
+            const VectorCap limit(cap);
+            PlatformTest_GXFillEfb(0, 0x123456);
+            RandomPicture(11);
+            GXSetCopyFilter(GX_FALSE, nullptr, c.filter ? GX_TRUE : GX_FALSE, deflicker);
+            GXSetDispCopySrc(c.x0, c.y0, c.w, c.h);
+            const u32 lines = GXSetDispCopyYScale(c.scale);
+            GXSetDispCopyDst(c.w, u16(lines));
+            std::vector<u8> want(size_t(c.w) * 2 * lines, 0xCD), got(want.size(), 0xCD);
+            GXCopyDisp(want.data(), GX_FALSE);
+            GXDrawDone();
+            std::copy(gGXEfbColor, gGXEfbColor + color.size(), color.begin());
+            std::copy(gGXEfbDepth, gGXEfbDepth + depth.size(), depth.begin());
+            for (u32 y = c.y0; y < u32(c.y0 + c.h); y++)
+            {
+                std::fill_n(color.begin() + y * GX_EFB_WIDTH + c.x0, c.w, 0x78123456u);
+                std::fill_n(depth.begin() + y * GX_EFB_WIDTH + c.x0, c.w, 0x654321u);
+            }
+            GXCopyDisp(got.data(), GX_TRUE);
+            GXDrawDone();
+            EXPECT_EQ(want, got);
+            EXPECT_TRUE(std::equal(color.begin(), color.end(), gGXEfbColor));
+            EXPECT_TRUE(std::equal(depth.begin(), depth.end(), gGXEfbDepth));
+        }
+    }
+}
+
 // The texture copy's vector rows against its plain ones: both formats,
 // whole and halved, texel counts around the 16-texel blocks, into a
 // destination at an odd address.
