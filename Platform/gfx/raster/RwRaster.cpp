@@ -801,6 +801,53 @@ RwRaster* RwRasterShowRaster(RwRaster* raster, void*, RwUInt32 flags)
 
 namespace
 {
+// n A R G B pixels as R G B A texels.
+void ArgbRowToRgba8(const u32* __restrict src, RwUInt8* __restrict dst, RwInt32 n)
+{
+    for (RwInt32 x = 0; x < n; x++)
+    {
+        const u32 c = src[x];
+        dst[x * 4] = u8(c >> 16);
+        dst[x * 4 + 1] = u8(c >> 8);
+        dst[x * 4 + 2] = u8(c);
+        dst[x * 4 + 3] = u8(c >> 24);
+    }
+}
+
+// Each byte of four RGBA8 texels' words averaged, as (sum + 2) / 4: the
+// bytes are summed in pairs in the 16-bit halves of a word (four bytes of
+// 255 and the 2 fit in one).
+inline RwUInt32 BoxOfFour(RwUInt32 a, RwUInt32 b, RwUInt32 c, RwUInt32 d)
+{
+    constexpr RwUInt32 m = 0x00FF00FFu;
+    const RwUInt32 lo = (a & m) + (b & m) + (c & m) + (d & m) + 0x00020002u;
+    const RwUInt32 hi = ((a >> 8) & m) + ((b >> 8) & m) + ((c >> 8) & m) + ((d >> 8) & m) + 0x00020002u;
+    return ((lo >> 2) & m) | ((hi << 6) & ~m);
+}
+
+// A level of exactly half the one above in each direction: each texel the
+// box of the four above it, a word at a time.
+void HalveLevel(const RwUInt8* __restrict src, RwUInt8* __restrict dst, RwInt32 w, RwInt32 h)
+{
+    const RwUInt32 pw = RwUInt32(w) * 2;
+    for (RwInt32 y = 0; y < h; y++)
+    {
+        const RwUInt8* top = src + size_t(y) * 2 * pw * 4;
+        const RwUInt8* bottom = top + size_t(pw) * 4;
+        RwUInt8* out = dst + size_t(y) * RwUInt32(w) * 4;
+        for (RwInt32 x = 0; x < w; x++)
+        {
+            RwUInt32 t[4];
+            std::memcpy(&t[0], top + size_t(x) * 8, 4);
+            std::memcpy(&t[1], top + size_t(x) * 8 + 4, 4);
+            std::memcpy(&t[2], bottom + size_t(x) * 8, 4);
+            std::memcpy(&t[3], bottom + size_t(x) * 8 + 4, 4);
+            const RwUInt32 v = BoxOfFour(t[0], t[1], t[2], t[3]);
+            std::memcpy(out + size_t(x) * 4, &v, 4);
+        }
+    }
+}
+
 // The levels below the first from the first, with no wait for the pipeline.
 void RebuildMipmaps(RwRaster* r)
 {
@@ -813,6 +860,11 @@ void RebuildMipmaps(RwRaster* r)
         if (!src || !dst)
         {
             return;
+        }
+        if (pw == 2 * w && ph == 2 * h)
+        {
+            HalveLevel(src, dst, w, h);
+            continue;
         }
         for (RwInt32 y = 0; y < h; y++)
         {
@@ -860,13 +912,26 @@ RwRaster* RwGameCubeCameraTextureFlush(RwRaster* raster, RwBool)
         1,
         [](void* ctx, u32, u32) {
             RwRaster* r = static_cast<RwRaster*>(ctx);
-            for (RwInt32 y = 0; y < r->height && y < GX_EFB_HEIGHT; y++)
+            if (r->gcExt.format == GX_TF_RGBA8)
             {
-                for (RwInt32 x = 0; x < r->width && x < GX_EFB_WIDTH; x++)
+                // The texels' bytes straight from the pixels', row by row.
+                RwUInt8* const base = rwRasterLevelPixels(r, 0);
+                const RwInt32 w = r->width < GX_EFB_WIDTH ? r->width : GX_EFB_WIDTH;
+                for (RwInt32 y = 0; y < r->height && y < GX_EFB_HEIGHT; y++)
                 {
-                    RwRGBA c;
-                    Argb(c, gGXEfbColor[u32(y) * GX_EFB_WIDTH + u32(x)]);
-                    WriteTexel(r, x, y, c);
+                    ArgbRowToRgba8(gGXEfbColor + u32(y) * GX_EFB_WIDTH, base + size_t(y) * RwUInt32(r->width) * 4, w);
+                }
+            }
+            else
+            {
+                for (RwInt32 y = 0; y < r->height && y < GX_EFB_HEIGHT; y++)
+                {
+                    for (RwInt32 x = 0; x < r->width && x < GX_EFB_WIDTH; x++)
+                    {
+                        RwRGBA c;
+                        Argb(c, gGXEfbColor[u32(y) * GX_EFB_WIDTH + u32(x)]);
+                        WriteTexel(r, x, y, c);
+                    }
                 }
             }
             if (r->gcExt.format == GX_TF_RGBA8 && r->gcExt.mipLevels >= 2 &&

@@ -6,7 +6,9 @@
 #include "RwImage.h"
 #include "RwTexture.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 TEST_F(GfxTest, CallerPixelRasterDrawsTheCallersPixelsIntoTheCamera)
 {
@@ -108,6 +110,73 @@ TEST_F(GfxTest, RasterCreationRefusesWhatItCannotHold)
     PlatformTest_RwFailAllocation(2);
     EXPECT_EQ(RwRasterCreate(64, 64, 32, 0x504), nullptr);
     EXPECT_EQ(PlatformTest_RwObjectCount(rwKITRASTER), 0u);
+}
+
+// The flush's texels and every level below, against the pixels taken one
+// by one and each level's 2 x 2 boxes worked out channel by channel (an
+// odd size repeating its last row or column): sizes that halve exactly and
+// sizes that do not.
+TEST_F(GfxTest, CameraTextureFlushLevelsMatchTheBoxesChannelByChannel)
+{
+    Start();
+    const RwInt32 flags = s32(rwRASTERTYPECAMERATEXTURE) | s32(rwRASTERFORMAT8888) | s32(rwRASTERFORMATMIPMAP) |
+                          s32(rwRASTERFORMATAUTOMIPMAP);
+    GXDrawDone();
+    u32 seed = 12345;
+    for (u32 y = 0; y < 64; y++)
+    {
+        for (u32 x = 0; x < 64; x++)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            gGXEfbColor[y * GX_EFB_WIDTH + x] = seed;
+        }
+    }
+    const RwInt32 sizes[][2] = {{8, 8}, {12, 6}, {64, 32}, {10, 14}};
+    for (const auto& size : sizes)
+    {
+        const RwInt32 w = size[0], h = size[1];
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        RwRaster* r = RwRasterCreate(w, h, 32, flags);
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(RwGameCubeCameraTextureFlush(r, 0), r);
+        GXDrawDone();
+        std::vector<RwUInt8> want(size_t(w) * h * 4);
+        for (RwInt32 y = 0; y < h; y++)
+        {
+            for (RwInt32 x = 0; x < w; x++)
+            {
+                const u32 c = gGXEfbColor[u32(y) * GX_EFB_WIDTH + u32(x)];
+                const RwUInt8 rgba[4] = {RwUInt8(c >> 16), RwUInt8(c >> 8), RwUInt8(c), RwUInt8(c >> 24)};
+                std::memcpy(&want[(size_t(y) * w + x) * 4], rgba, 4);
+            }
+        }
+        RwInt32 pw = w, ph = h;
+        for (RwInt32 level = 0; level < r->gcExt.mipLevels; level++)
+        {
+            SCOPED_TRACE(testing::Message() << "level " << level);
+            ASSERT_EQ(0, std::memcmp(want.data(), rwRasterLevelPixels(r, level), want.size()));
+            const RwInt32 lw = pw > 1 ? pw / 2 : 1, lh = ph > 1 ? ph / 2 : 1;
+            std::vector<RwUInt8> next(size_t(lw) * lh * 4);
+            for (RwInt32 y = 0; y < lh; y++)
+            {
+                for (RwInt32 x = 0; x < lw; x++)
+                {
+                    const RwInt32 x0 = std::min(2 * x, pw - 1), x1 = std::min(2 * x + 1, pw - 1);
+                    const RwInt32 y0 = std::min(2 * y, ph - 1), y1 = std::min(2 * y + 1, ph - 1);
+                    for (RwInt32 c = 0; c < 4; c++)
+                    {
+                        const u32 sum = want[(size_t(y0) * pw + x0) * 4 + c] + want[(size_t(y0) * pw + x1) * 4 + c] +
+                                        want[(size_t(y1) * pw + x0) * 4 + c] + want[(size_t(y1) * pw + x1) * 4 + c];
+                        next[(size_t(y) * lw + x) * 4 + c] = RwUInt8((sum + 2) / 4);
+                    }
+                }
+            }
+            want = next;
+            pw = lw;
+            ph = lh;
+        }
+        RwRasterDestroy(r);
+    }
 }
 
 TEST_F(GfxTest, CameraTextureFlushRebuildsAutomaticMipmaps)
