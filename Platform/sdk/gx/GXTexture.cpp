@@ -1150,8 +1150,33 @@ GX_AVX512 __attribute__((always_inline)) inline void LinearRgba8Lanes16(const in
     s32 first = _mm_cvtsi128_si32(_mm512_castsi512_si128(left));
     const s32 top = _mm_cvtsi128_si32(_mm512_castsi512_si128(up));
     __m512i rel0 = _mm512_sub_epi32(x0, left), rel1 = _mm512_sub_epi32(x1, left);
-    const __m512i down0 = _mm512_sub_epi32(y0, up), down1 = _mm512_sub_epi32(y1, up);
     const __m512i k31 = _mm512_set1_epi32(31), k3 = _mm512_set1_epi32(3);
+    // The common step: every sample reads the same two rows (a run along
+    // a row of a magnified texture, or of a copy). Both columns are picked
+    // out of two loads of 16 texels of each row, whether or not the second
+    // is the first's neighbour, so that the step takes one branch.
+    const __m512i row0 = _mm512_broadcastd_epi32(_mm512_castsi512_si128(y0));
+    const __m512i row1 = _mm512_broadcastd_epi32(_mm512_castsi512_si128(y1));
+    if ((_mm512_cmpneq_epi32_mask(y0, row0) | _mm512_cmpneq_epi32_mask(y1, row1)) == 0)
+    {
+        const bool colsIn = _mm512_cmpgt_epu32_mask(_mm512_max_epu32(rel0, rel1), k31) == 0;
+        if (colsIn || width <= 32)
+        {
+            const s32 from = colsIn ? first : 0;
+            const __m512i a = colsIn ? rel0 : x0, b = colsIn ? rel1 : x1;
+            const s32 base0 = _mm_cvtsi128_si32(_mm512_castsi512_si128(row0)) * width + from;
+            const s32 base1 = _mm_cvtsi128_si32(_mm512_castsi512_si128(row1)) * width + from;
+            if ((base0 > base1 ? base0 : base1) + 32 <= texels)
+            {
+                const int* const p0 = img + base0;
+                const int* const p1 = img + base1;
+                FilterRgba8x16(PickTexels16(p0, a, true), PickTexels16(p0, b, true), PickTexels16(p1, a, true),
+                               PickTexels16(p1, b, true), ax, ay, o, keep);
+                return;
+            }
+        }
+    }
+    const __m512i down0 = _mm512_sub_epi32(y0, up), down1 = _mm512_sub_epi32(y1, up);
     const bool rowsIn = (_mm512_cmpgt_epu32_mask(down0, k3) | _mm512_cmpgt_epu32_mask(down1, k3)) == 0;
     bool inWindow = rowsIn && (_mm512_cmpgt_epu32_mask(rel0, k31) | _mm512_cmpgt_epu32_mask(rel1, k31)) == 0;
     if (rowsIn && !inWindow && width <= 32)
@@ -1234,13 +1259,24 @@ GX_AVX512 void LinearRgba8Coords16(const GXSampler& s, const f32* u, const f32* 
     const __m512 lastU = _mm512_set1_ps(u[m - 1]), lastV = _mm512_set1_ps(v[m - 1]);
     for (u32 i = 0; i < m; i += 16)
     {
-        // Masked loads and stores for every step, so that the last takes
-        // no branch of its own.
+        // Masked stores for every step, so that the last takes no branch
+        // of its own; the coordinates of a whole step in plain loads (a
+        // masked load waits for the caller's stores of them to complete
+        // rather than taking their data as they go).
         const u32 rest = m - i;
         const __mmask16 in = rest >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << rest) - 1);
         const u64 keep = rest >= 16 ? ~u64(0) : (u64(1) << (4 * rest)) - 1;
-        const __m512 uu = _mm512_mask_loadu_ps(lastU, in, u + i);
-        const __m512 vv = _mm512_mask_loadu_ps(lastV, in, v + i);
+        __m512 uu, vv;
+        if (rest >= 16)
+        {
+            uu = _mm512_loadu_ps(u + i);
+            vv = _mm512_loadu_ps(v + i);
+        }
+        else
+        {
+            uu = _mm512_mask_loadu_ps(lastU, in, u + i);
+            vv = _mm512_mask_loadu_ps(lastV, in, v + i);
+        }
         __m512i xa, fx, ya, fy;
         LinearCoordLanes16(_mm512_permutexvar_ps(spread, uu), fw, xa, fx);
         LinearCoordLanes16(_mm512_permutexvar_ps(spread, vv), fh, ya, fy);

@@ -80,6 +80,7 @@ TEST_F(SampleSpan, Rgba8RunsMatchTheFilter)
         {"past the far edge", 250.0f, 250.0f, 0.4f, 0.2f},
         {"texel centres", 0.5f, 0.5f, 1.0f, 0.0f},
         {"texel centres, rows down", 3.5f, 2.5f, 1.0f, 0.0f},
+        {"along the last row and the first", 3.0f, -0.5f, 0.7f, 0.0f},
     };
     const u32 lengths[] = {1, 7, 8, 9, 15, 16, 17, 33, 64};
     u32 seed = 12345;
