@@ -1150,8 +1150,33 @@ GX_AVX512 __attribute__((always_inline)) inline void LinearRgba8Lanes16(const in
     s32 first = _mm_cvtsi128_si32(_mm512_castsi512_si128(left));
     const s32 top = _mm_cvtsi128_si32(_mm512_castsi512_si128(up));
     __m512i rel0 = _mm512_sub_epi32(x0, left), rel1 = _mm512_sub_epi32(x1, left);
-    const __m512i down0 = _mm512_sub_epi32(y0, up), down1 = _mm512_sub_epi32(y1, up);
     const __m512i k31 = _mm512_set1_epi32(31), k3 = _mm512_set1_epi32(3);
+    // The common step: every sample reads the same two rows (a run along
+    // a row of a magnified texture, or of a copy). Both columns are picked
+    // out of two loads of 16 texels of each row, whether or not the second
+    // is the first's neighbour, so that the step takes one branch.
+    const __m512i row0 = _mm512_broadcastd_epi32(_mm512_castsi512_si128(y0));
+    const __m512i row1 = _mm512_broadcastd_epi32(_mm512_castsi512_si128(y1));
+    if ((_mm512_cmpneq_epi32_mask(y0, row0) | _mm512_cmpneq_epi32_mask(y1, row1)) == 0)
+    {
+        const bool colsIn = _mm512_cmpgt_epu32_mask(_mm512_max_epu32(rel0, rel1), k31) == 0;
+        if (colsIn || width <= 32)
+        {
+            const s32 from = colsIn ? first : 0;
+            const __m512i a = colsIn ? rel0 : x0, b = colsIn ? rel1 : x1;
+            const s32 base0 = _mm_cvtsi128_si32(_mm512_castsi512_si128(row0)) * width + from;
+            const s32 base1 = _mm_cvtsi128_si32(_mm512_castsi512_si128(row1)) * width + from;
+            if ((base0 > base1 ? base0 : base1) + 32 <= texels)
+            {
+                const int* const p0 = img + base0;
+                const int* const p1 = img + base1;
+                FilterRgba8x16(PickTexels16(p0, a, true), PickTexels16(p0, b, true), PickTexels16(p1, a, true),
+                               PickTexels16(p1, b, true), ax, ay, o, keep);
+                return;
+            }
+        }
+    }
+    const __m512i down0 = _mm512_sub_epi32(y0, up), down1 = _mm512_sub_epi32(y1, up);
     const bool rowsIn = (_mm512_cmpgt_epu32_mask(down0, k3) | _mm512_cmpgt_epu32_mask(down1, k3)) == 0;
     bool inWindow = rowsIn && (_mm512_cmpgt_epu32_mask(rel0, k31) | _mm512_cmpgt_epu32_mask(rel1, k31)) == 0;
     if (rowsIn && !inWindow && width <= 32)
@@ -1234,13 +1259,24 @@ GX_AVX512 void LinearRgba8Coords16(const GXSampler& s, const f32* u, const f32* 
     const __m512 lastU = _mm512_set1_ps(u[m - 1]), lastV = _mm512_set1_ps(v[m - 1]);
     for (u32 i = 0; i < m; i += 16)
     {
-        // Masked loads and stores for every step, so that the last takes
-        // no branch of its own.
+        // Masked stores for every step, so that the last takes no branch
+        // of its own; the coordinates of a whole step in plain loads (which
+        // take the caller's stores of them as they go, where a masked load
+        // may wait for them to complete).
         const u32 rest = m - i;
         const __mmask16 in = rest >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << rest) - 1);
         const u64 keep = rest >= 16 ? ~u64(0) : (u64(1) << (4 * rest)) - 1;
-        const __m512 uu = _mm512_mask_loadu_ps(lastU, in, u + i);
-        const __m512 vv = _mm512_mask_loadu_ps(lastV, in, v + i);
+        __m512 uu, vv;
+        if (rest >= 16)
+        {
+            uu = _mm512_loadu_ps(u + i);
+            vv = _mm512_loadu_ps(v + i);
+        }
+        else
+        {
+            uu = _mm512_mask_loadu_ps(lastU, in, u + i);
+            vv = _mm512_mask_loadu_ps(lastV, in, v + i);
+        }
         __m512i xa, fx, ya, fy;
         LinearCoordLanes16(_mm512_permutexvar_ps(spread, uu), fw, xa, fx);
         LinearCoordLanes16(_mm512_permutexvar_ps(spread, vv), fh, ya, fy);
@@ -1289,6 +1325,156 @@ GX_AVX512 void NearRgba8Coords16(const GXSampler& s, const f32* u, const f32* v,
         _mm512_mask_storeu_epi32(out + 1, __mmask16(keep >> 16), _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(t, 1)));
         _mm512_mask_storeu_epi32(out + 2, __mmask16(keep >> 32), _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(t, 2)));
         _mm512_mask_storeu_epi32(out + 3, __mmask16(keep >> 48), _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(t, 3)));
+    }
+}
+// The bilinear RGB565 filter for sixteen samples held in Coords16's order
+// (0 4 8 12 1 5 9 13 ...): top and bot hold each sample's two taps of its
+// first and second row, the first column in the low half of the lane. A
+// channel's taps widened as Fetch does and weighted along the row by a
+// multiply-add (c0 (256 - fx) + c1 fx, at most 65280) are paired, their top
+// bits flipped, for a multiply-add with 256 - fy and fy: FilterColumn16's
+// sum, the scalar filter's to the bit. Alpha, 255 in every texel, filters to
+// 255.
+GX_AVX512 __attribute__((always_inline)) inline void FilterRgb565x16(__m512i top, __m512i bot, __m512i ax, __m512i ay,
+                                                                     GXTexel* o, u64 keep)
+{
+    const __m512i k256 = _mm512_set1_epi32(256);
+    const __m512i wx = _mm512_or_si512(_mm512_sub_epi32(k256, ax), _mm512_slli_epi32(ax, 16));
+    const __m512i wy = _mm512_or_si512(_mm512_sub_epi32(k256, ay), _mm512_slli_epi32(ay, 16));
+    const __m512i flip = _mm512_set1_epi32(s32(0x80008000u));
+    const __m512i bias = _mm512_set1_epi32((1 << 23) + 32768);
+    __m512i ch[3];
+    for (int c = 0; c < 3; c++)
+    {
+        __m512i e[2];
+        const __m512i rows[2] = {top, bot};
+        for (int k = 0; k < 2; k++)
+        {
+            if (c == 0)
+            {
+                const __m512i v = _mm512_srli_epi16(rows[k], 11);
+                e[k] = _mm512_or_si512(_mm512_slli_epi16(v, 3), _mm512_srli_epi16(v, 2));
+            }
+            else if (c == 1)
+            {
+                const __m512i v = _mm512_and_si512(_mm512_srli_epi16(rows[k], 5), _mm512_set1_epi16(0x3F));
+                e[k] = _mm512_or_si512(_mm512_slli_epi16(v, 2), _mm512_srli_epi16(v, 4));
+            }
+            else
+            {
+                const __m512i v = _mm512_and_si512(rows[k], _mm512_set1_epi16(0x1F));
+                e[k] = _mm512_or_si512(_mm512_slli_epi16(v, 3), _mm512_srli_epi16(v, 2));
+            }
+        }
+        const __m512i h0 = _mm512_madd_epi16(e[0], wx), h1 = _mm512_madd_epi16(e[1], wx);
+        const __m512i pairs = _mm512_xor_si512(_mm512_or_si512(h0, _mm512_slli_epi32(h1, 16)), flip);
+        ch[c] = FilterColumn16(pairs, wy, bias);
+    }
+    // Lane l of the 128-bit lanes holds samples l, l + 4, l + 8, l + 12:
+    // the unpacks give samples 0 .. 3, 4 .. 7, 8 .. 11 and 12 .. 15.
+    const __m512i alpha = _mm512_set1_epi32(255);
+    const __m512i rgLo = _mm512_unpacklo_epi32(ch[0], ch[1]), rgHi = _mm512_unpackhi_epi32(ch[0], ch[1]);
+    const __m512i baLo = _mm512_unpacklo_epi32(ch[2], alpha), baHi = _mm512_unpackhi_epi32(ch[2], alpha);
+    __m512i* const out = reinterpret_cast<__m512i*>(o);
+    _mm512_mask_storeu_epi32(out + 0, __mmask16(keep), _mm512_unpacklo_epi64(rgLo, baLo));
+    _mm512_mask_storeu_epi32(out + 1, __mmask16(keep >> 16), _mm512_unpackhi_epi64(rgLo, baLo));
+    _mm512_mask_storeu_epi32(out + 2, __mmask16(keep >> 32), _mm512_unpacklo_epi64(rgHi, baHi));
+    _mm512_mask_storeu_epi32(out + 3, __mmask16(keep >> 48), _mm512_unpackhi_epi64(rgHi, baHi));
+}
+
+// Sixteen RGB565 texels at idx, each from the 32-bit word that holds it
+// and its neighbour (the image's texel count is even).
+GX_AVX512 inline __m512i Rgb565Texel16(const int* img, __m512i idx)
+{
+    const __m512i word = _mm512_i32gather_epi32(_mm512_srli_epi32(idx, 1), img, 4);
+    const __m512i shift = _mm512_slli_epi32(_mm512_and_si512(idx, _mm512_set1_epi32(1)), 4);
+    return _mm512_and_si512(_mm512_srlv_epi32(word, shift), _mm512_set1_epi32(0xFFFF));
+}
+
+// LinearRgb565Run8 for a run, sixteen samples a step from the coordinates,
+// as LinearRgba8Coords16 steps (the caller keeps to images of an even
+// texel count). A step whose samples all read the same two rows, within 64
+// texels of the first or the last sample's first column (or of a texture
+// no wider than 64), picks both taps of each row out of two loads of 32
+// texels; else the taps are gathered.
+template <u8 WS, u8 WT>
+GX_AVX512 void LinearRgb565Coords16(const GXSampler& s, const f32* u, const f32* v, u32 m, GXTexel* o)
+{
+    const int* const img = reinterpret_cast<const int*>(s.image);
+    const s16* const img16 = reinterpret_cast<const s16*>(s.image);
+    const s32 width = s.width;
+    const __m512i w = _mm512_set1_epi32(width);
+    const s32 texels = s32(s.width) * s32(s.height);
+    const __m512 fw = _mm512_set1_ps(f32(s.width)), fh = _mm512_set1_ps(f32(s.height));
+    const __m512i maskS = _mm512_set1_epi32(s.maskS), maskT = _mm512_set1_epi32(s.maskT);
+    const __m512i lastS = _mm512_set1_epi32(s.width - 1), lastT = _mm512_set1_epi32(s.height - 1);
+    const __m512i one = _mm512_set1_epi32(1), k15 = _mm512_set1_epi32(15), k63 = _mm512_set1_epi32(63);
+    const __m512i spread = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    if (m == 0)
+    {
+        return;
+    }
+    const __m512 lastU = _mm512_set1_ps(u[m - 1]), lastV = _mm512_set1_ps(v[m - 1]);
+    for (u32 i = 0; i < m; i += 16)
+    {
+        const u32 rest = m - i;
+        const __mmask16 in = rest >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << rest) - 1);
+        const u64 keep = rest >= 16 ? ~u64(0) : (u64(1) << (4 * rest)) - 1;
+        const __m512 uu = rest >= 16 ? _mm512_loadu_ps(u + i) : _mm512_mask_loadu_ps(lastU, in, u + i);
+        const __m512 vv = rest >= 16 ? _mm512_loadu_ps(v + i) : _mm512_mask_loadu_ps(lastV, in, v + i);
+        __m512i xa, fx, ya, fy;
+        LinearCoordLanes16(_mm512_permutexvar_ps(spread, uu), fw, xa, fx);
+        LinearCoordLanes16(_mm512_permutexvar_ps(spread, vv), fh, ya, fy);
+        const __m512i x0 = WrapLanes16<WS>(xa, maskS, lastS);
+        const __m512i x1 = WrapLanes16<WS>(_mm512_add_epi32(xa, one), maskS, lastS);
+        const __m512i y0 = WrapLanes16<WT>(ya, maskT, lastT);
+        const __m512i y1 = WrapLanes16<WT>(_mm512_add_epi32(ya, one), maskT, lastT);
+        const __m512i row0 = _mm512_broadcastd_epi32(_mm512_castsi512_si128(y0));
+        const __m512i row1 = _mm512_broadcastd_epi32(_mm512_castsi512_si128(y1));
+        if ((_mm512_cmpneq_epi32_mask(y0, row0) | _mm512_cmpneq_epi32_mask(y1, row1)) == 0)
+        {
+            const __m512i left = _mm512_min_epi32(_mm512_broadcastd_epi32(_mm512_castsi512_si128(x0)),
+                                                  _mm512_permutexvar_epi32(k15, x0));
+            const __m512i rel0 = _mm512_sub_epi32(x0, left), rel1 = _mm512_sub_epi32(x1, left);
+            const bool colsIn = _mm512_cmpgt_epu32_mask(_mm512_max_epu32(rel0, rel1), k63) == 0;
+            if (colsIn || width <= 64)
+            {
+                const s32 from = colsIn ? _mm_cvtsi128_si32(_mm512_castsi512_si128(left)) : 0;
+                // A sample's two columns as the halves of its lane.
+                const __m512i pick = colsIn ? _mm512_or_si512(rel0, _mm512_slli_epi32(rel1, 16))
+                                            : _mm512_or_si512(x0, _mm512_slli_epi32(x1, 16));
+                const s32 base0 = _mm_cvtsi128_si32(_mm512_castsi512_si128(row0)) * width + from;
+                const s32 base1 = _mm_cvtsi128_si32(_mm512_castsi512_si128(row1)) * width + from;
+                if ((base0 > base1 ? base0 : base1) + 64 <= texels)
+                {
+                    const s16* const p0 = img16 + base0;
+                    const s16* const p1 = img16 + base1;
+                    const __m512i top =
+                        _mm512_permutex2var_epi16(_mm512_loadu_si512(p0), pick, _mm512_loadu_si512(p0 + 32));
+                    const __m512i bot =
+                        _mm512_permutex2var_epi16(_mm512_loadu_si512(p1), pick, _mm512_loadu_si512(p1 + 32));
+                    FilterRgb565x16(top, bot, fx, fy, o + i, keep);
+                    continue;
+                }
+            }
+        }
+        const __m512i r0 = _mm512_mullo_epi32(y0, w), r1 = _mm512_mullo_epi32(y1, w);
+        __m512i top, bot;
+        if (_mm512_cmpneq_epi32_mask(x1, _mm512_add_epi32(x0, one)) == 0)
+        {
+            // Every sample's second column is the next texel of the row:
+            // the pair is the 32 bits at the first.
+            top = _mm512_i32gather_epi32(_mm512_add_epi32(r0, x0), img, 2);
+            bot = _mm512_i32gather_epi32(_mm512_add_epi32(r1, x0), img, 2);
+        }
+        else
+        {
+            top = _mm512_or_si512(Rgb565Texel16(img, _mm512_add_epi32(r0, x0)),
+                                  _mm512_slli_epi32(Rgb565Texel16(img, _mm512_add_epi32(r0, x1)), 16));
+            bot = _mm512_or_si512(Rgb565Texel16(img, _mm512_add_epi32(r1, x0)),
+                                  _mm512_slli_epi32(Rgb565Texel16(img, _mm512_add_epi32(r1, x1)), 16));
+        }
+        FilterRgb565x16(top, bot, fx, fy, o + i, keep);
     }
 }
 #if !defined(__clang__)
@@ -1490,6 +1676,18 @@ GX_SPAN_LOOP void SampleSpanWrap(const GXSampler& s, const f32* u, const f32* v,
                 std::memcpy(out + start, po, rest * sizeof(GXTexel));
                 start = n;
             }
+        }
+    }
+    if constexpr (F == GX_TF_RGB565 && Linear && WS != GX_MIRROR && WT != GX_MIRROR)
+    {
+        // RGB565 the same way in AVX-512 lanes, for images of an even
+        // texel count (the gathered words keep inside the image).
+        const bool maskedS = WS != GX_REPEAT || s.maskS != 0 || s.width == 1;
+        const bool maskedT = WT != GX_REPEAT || s.maskT != 0 || s.height == 1;
+        if (gGXLanesLevel >= 2 && maskedS && maskedT && ((u64(u32(s.width)) * u64(u32(s.height))) & 1) == 0)
+        {
+            LinearRgb565Coords16<WS, WT>(s, u, v, n, out);
+            return;
         }
     }
 #endif

@@ -2,7 +2,8 @@
 // run must be the single-pixel filter's to the bit, on each lane width the
 // processor offers, for runs along and across the texture's rows, minified
 // and magnified, at the edges and wraps of odd and power-of-two sizes (one
-// 32 texels wide among them, which the wide lanes read whole along a row).
+// 32 texels wide among them, which the wide lanes read whole along a row),
+// for RGBA8 and RGB565 texels.
 
 #include "GX.h"
 #include "GXSpanLanes.h"
@@ -63,7 +64,7 @@ protected:
     }
 };
 
-TEST_F(SampleSpan, Rgba8RunsMatchTheFilter)
+TEST_F(SampleSpan, RunsMatchTheFilter)
 {
     const Size sizes[] = {{1, 1}, {1, 7}, {3, 5}, {8, 8}, {16, 4}, {32, 32}, {40, 24}, {64, 32}, {256, 256}};
     const GXTexWrapMode wraps[] = {GX_CLAMP, GX_REPEAT, GX_MIRROR};
@@ -80,17 +81,20 @@ TEST_F(SampleSpan, Rgba8RunsMatchTheFilter)
         {"past the far edge", 250.0f, 250.0f, 0.4f, 0.2f},
         {"texel centres", 0.5f, 0.5f, 1.0f, 0.0f},
         {"texel centres, rows down", 3.5f, 2.5f, 1.0f, 0.0f},
+        {"along the last row and the first", 3.0f, -0.5f, 0.7f, 0.0f},
     };
     const u32 lengths[] = {1, 7, 8, 9, 15, 16, 17, 33, 64};
     u32 seed = 12345;
-    // Both lane widths, each filter.
-    for (const u32 mode : {0u, 1u, 2u, 3u})
+    // Both lane widths, each filter, RGBA8 and RGB565 texels.
+    for (const u32 mode : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u})
     {
         const bool wide = (mode & 1) != 0, linear = (mode & 2) != 0;
+        const GXTexFmt format = (mode & 4) != 0 ? GX_TF_RGB565 : GX_TF_RGBA8;
+        const std::string fmt = format == GX_TF_RGB565 ? " rgb565" : " rgba8";
         GXLanesSetLevel(wide ? 2 : 1);
         for (const Size& sz : sizes)
         {
-            std::vector<u8> image(size_t(sz.w) * sz.h * 4);
+            std::vector<u8> image(size_t(sz.w) * sz.h * (format == GX_TF_RGB565 ? 2 : 4));
             for (u8& b : image)
             {
                 b = u8(Next(seed));
@@ -100,7 +104,7 @@ TEST_F(SampleSpan, Rgba8RunsMatchTheFilter)
                 for (const GXTexWrapMode wt : wraps)
                 {
                     GXTexObj obj;
-                    GXInitTexObj(&obj, image.data(), sz.w, sz.h, GX_TF_RGBA8, ws, wt, GX_FALSE);
+                    GXInitTexObj(&obj, image.data(), sz.w, sz.h, format, ws, wt, GX_FALSE);
                     const GXTexFilter filter = linear ? GX_LINEAR : GX_NEAR;
                     GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
                     GXSampler s;
@@ -116,7 +120,7 @@ TEST_F(SampleSpan, Rgba8RunsMatchTheFilter)
                                 v[i] = (r.y0 + r.dy * f32(i)) / f32(sz.h);
                             }
                             Check(s, u, v,
-                                  std::string(r.name) + (wide ? " wide" : " narrow") +
+                                  std::string(r.name) + fmt + (wide ? " wide" : " narrow") +
                                       (linear ? " linear" : " nearest") + " " + std::to_string(sz.w) + "x" +
                                       std::to_string(sz.h) + " wrap " + std::to_string(ws) + std::to_string(wt));
                         }
@@ -143,9 +147,9 @@ TEST_F(SampleSpan, Rgba8RunsMatchTheFilter)
                         v[i * 5] = special[6 - i];
                     }
                     Check(s, u, v,
-                          std::string("scattered") + (wide ? " wide" : " narrow") + (linear ? " linear" : " nearest") +
-                              " " + std::to_string(sz.w) + "x" + std::to_string(sz.h) + " wrap " + std::to_string(ws) +
-                              std::to_string(wt));
+                          std::string("scattered") + fmt + (wide ? " wide" : " narrow") +
+                              (linear ? " linear" : " nearest") + " " + std::to_string(sz.w) + "x" +
+                              std::to_string(sz.h) + " wrap " + std::to_string(ws) + std::to_string(wt));
                 }
             }
         }
