@@ -398,6 +398,32 @@ template <u8 S0>
 constexpr const WalkEdgesFunc* kWalkMid[3] = {kWalkLast<S0, 0>, kWalkLast<S0, 1>, kWalkLast<S0, 2>};
 constexpr const WalkEdgesFunc* const* kWalkEdges[3] = {kWalkMid<0>, kWalkMid<1>, kWalkMid<2>};
 
+// Calls row(py, lo, hi, cx, cy) for each row of [rowBegin, rowEnd) with
+// pixels in it: the row, its first and last column, and its first pixel's
+// centre relative to vertex 0 (cx0 and cy0 the half pixel less the
+// vertex's position, see DrawTriRows).
+template <typename Row>
+[[gnu::always_inline]] inline void ForEachRow(WalkEdgesFunc walkRows, const EdgeRows* er, s64 rowBegin, s64 rowEnd,
+                                              s64 bx0, s64 bx1, f64 cx0, f64 cy0, Row&& row)
+{
+    for (s64 py0 = rowBegin; py0 < rowEnd; py0 += kWalkRows)
+    {
+        const u32 rows = rowEnd - py0 < s64(kWalkRows) ? u32(rowEnd - py0) : kWalkRows;
+        s64 los[kWalkRows], his[kWalkRows];
+        walkRows(er, py0, rows, bx0, bx1, los, his);
+        for (u32 i = 0; i < rows; i++)
+        {
+            const s64 lo = los[i], hi = his[i];
+            if (lo > hi)
+            {
+                continue;
+            }
+            const s64 py = py0 + s64(i);
+            row(py, lo, hi, f64(lo) + cx0, f64(py) + cy0);
+        }
+    }
+}
+
 // The rows of DrawTri, inlined into a form for each width of lanes.
 [[gnu::always_inline]] inline void DrawTriRows(const Tri& t, const TriPlanes& q, s64 rowBegin, s64 rowEnd, Counters& k)
 {
@@ -426,21 +452,9 @@ constexpr const WalkEdgesFunc* const* kWalkEdges[3] = {kWalkMid<0>, kWalkMid<1>,
         SpanRowAt batch[kBatch];
         u32 batched = 0;
         const f64 w0 = q.w0;
-        for (s64 py0 = rowBegin; py0 < rowEnd; py0 += kWalkRows)
-        {
-            const u32 rows = rowEnd - py0 < s64(kWalkRows) ? u32(rowEnd - py0) : kWalkRows;
-            s64 los[kWalkRows], his[kWalkRows];
-            walkRows(er, py0, rows, bx0, bx1, los, his);
-            for (u32 i = 0; i < rows; i++)
-            {
-                const s64 lo = los[i], hi = his[i];
-                if (lo > hi)
-                {
-                    continue;
-                }
-                const s64 py = py0 + s64(i);
-                const f64 cx = f64(lo) + cx0;
-                const f64 cy = f64(py) + cy0;
+        ForEachRow(
+            walkRows, er, rowBegin, rowEnd, bx0, bx1, cx0,
+            cy0, [&](s64 py, s64 lo, s64 hi, f64 cx, f64 cy) __attribute__((always_inline)) {
                 SpanRowAt& at = batch[batched++];
                 RowAttrs(planes, cx, cy, at.cur);
                 at.row = u32(py) * GX_EFB_WIDTH;
@@ -453,29 +467,16 @@ constexpr const WalkEdgesFunc* const* kWalkEdges[3] = {kWalkMid<0>, kWalkMid<1>,
                     spanRow(p, ts, batch, batched, adx, zdx, wdx, q.iwConst, k);
                     batched = 0;
                 }
-            }
-        }
+            });
         if (batched != 0)
         {
             spanRow(p, ts, batch, batched, adx, zdx, wdx, q.iwConst, k);
         }
         return;
     }
-    for (s64 py0 = rowBegin; py0 < rowEnd; py0 += kWalkRows)
-    {
-        const u32 rows = rowEnd - py0 < s64(kWalkRows) ? u32(rowEnd - py0) : kWalkRows;
-        s64 los[kWalkRows], his[kWalkRows];
-        walkRows(er, py0, rows, bx0, bx1, los, his);
-        for (u32 i = 0; i < rows; i++)
-        {
-            const s64 lo = los[i], hi = his[i];
-            if (lo > hi)
-            {
-                continue;
-            }
-            const s64 py = py0 + s64(i);
-            const f64 cx = f64(lo) + cx0;
-            const f64 cy = f64(py) + cy0;
+    ForEachRow(
+        walkRows, er, rowBegin, rowEnd, bx0, bx1, cx0,
+        cy0, [&](s64 py, s64 lo, s64 hi, f64 cx, f64 cy) __attribute__((always_inline)) {
             f32 cur[kMaxAttr];
             RowAttrs(planes, cx, cy, cur);
             f64 z = z0 + zdx * cx + zdy * cy;
@@ -510,8 +511,7 @@ constexpr const WalkEdgesFunc* const* kWalkEdges[3] = {kWalkMid<0>, kWalkMid<1>,
                     iw += wdx;
                 }
             }
-        }
-    }
+        });
 }
 
 #if defined(__x86_64__)
