@@ -575,6 +575,22 @@ GX_SPAN_LOOP void BlendLevels(GXTexel* t, const GXTexel* next, u32 n, s32 w)
 // alpha compare, blend, destination alpha, write mask) with the one
 // stage's combine written out. Sampling before the early depth test
 // changes nothing: a sample has no effect but its value.
+// The lengths of the next runs of the one or two rows stepped side by
+// side: from x0 to the row's last pixel, chunk at most, 0 for a row done;
+// false when both are done.
+[[gnu::always_inline]] inline bool NextRuns(const s64* x0, const s64* last, u32 two, u32 chunk, u32 (&cnt)[2])
+{
+    cnt[0] = cnt[1] = 0;
+    for (u32 h = 0; h < two; h++)
+    {
+        if (x0[h] <= last[h])
+        {
+            cnt[h] = u32(last[h] - x0[h] + 1 < s64(chunk) ? last[h] - x0[h] + 1 : s64(chunk));
+        }
+    }
+    return cnt[0] != 0 || cnt[1] != 0;
+}
+
 template <u8 Tev, bool Fog, bool Persp>
 GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt* rows, u32 numRows, const f32* adx,
                           f64 zdx, f64 wdx, f64 iwConst, Counters& k)
@@ -959,15 +975,8 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
         r += two - 1;
         for (;;)
         {
-            u32 cnt[2] = {0, 0};
-            for (u32 h = 0; h < two; h++)
-            {
-                if (x0[h] <= last[h])
-                {
-                    cnt[h] = u32(last[h] - x0[h] + 1 < s64(kChunk) ? last[h] - x0[h] + 1 : s64(kChunk));
-                }
-            }
-            if (cnt[0] == 0 && cnt[1] == 0)
+            u32 cnt[2];
+            if (!NextRuns(x0, last, two, kChunk, cnt))
             {
                 break;
             }
@@ -1257,15 +1266,8 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, const SpanRow
         GXLanesDepthStep* const zws[2] = {stepZ ? &zw[0] : nullptr, stepZ ? &zw[1] : nullptr};
         for (;;)
         {
-            u32 cnt[2] = {0, 0};
-            for (u32 h = 0; h < two; h++)
-            {
-                if (x0[h] <= hiOf[h])
-                {
-                    cnt[h] = u32(hiOf[h] - x0[h] + 1 < s64(kChunk) ? hiOf[h] - x0[h] + 1 : s64(kChunk));
-                }
-            }
-            if (cnt[0] == 0 && cnt[1] == 0)
+            u32 cnt[2];
+            if (!NextRuns(x0, hiOf, two, kChunk, cnt))
             {
                 break;
             }

@@ -1059,7 +1059,7 @@ struct OpQuad
     __m512i neg, bias, lo, hi, ls, sh;
 };
 
-// A stage over the run's four registers: Component32's arithmetic, the
+// A stage over the run's four registers: Component16's arithmetic, the
 // operations' values per component.
 template <u32 Form>
 GX_TEV_AVX512 __attribute__((always_inline)) inline void QuadStage(const __m512i* A, const __m512i* B, const __m512i* C,

@@ -823,6 +823,21 @@ TEST_F(GXDirectTest, OneColourRowsInPerspectiveMatchTheGeneralPath)
     }
 }
 
+namespace
+{
+// A w x h RGBA8 texture's bytes, random from seed.
+std::vector<u8> RandomRgba8(u16 w, u16 h, u32 seed)
+{
+    std::vector<u8> rgba(GXGetTexBufferSize(w, h, GX_TF_RGBA8, GX_FALSE, 0));
+    std::mt19937 fill(seed);
+    for (u8& b : rgba)
+    {
+        b = u8(fill());
+    }
+    return rgba;
+}
+} // namespace
+
 // A stage written out by hand that passes its texture's colour, with the
 // texel's alpha or a constant one (the glow's "put the saved quarter back"
 // pass), is drawn as a replacing texture: the bytes and counts of the
@@ -831,12 +846,7 @@ TEST_F(GXDirectTest, OneColourRowsInPerspectiveMatchTheGeneralPath)
 // or where the result goes are drawn as programmes, the same bytes too.
 TEST_F(GXDirectTest, StagesPassingTheirTextureMatchTheGeneralPath)
 {
-    std::vector<u8> rgba(GXGetTexBufferSize(32, 16, GX_TF_RGBA8, GX_FALSE, 0));
-    std::mt19937 fill(17);
-    for (u8& b : rgba)
-    {
-        b = u8(fill());
-    }
+    std::vector<u8> rgba = RandomRgba8(32, 16, 17);
     GXTexObj obj;
     GXInitTexObj(&obj, rgba.data(), 32, 16, GX_TF_RGBA8, GX_CLAMP, GX_REPEAT, GX_FALSE);
     struct Case
@@ -917,12 +927,7 @@ TEST_F(GXDirectTest, StagesPassingTheirTextureMatchTheGeneralPath)
 // and fog, over a quad and triangles of many row lengths.
 TEST_F(GXDirectTest, ProgrammesOfManyCoordinatesMatchTheGeneralPath)
 {
-    std::vector<u8> rgba(GXGetTexBufferSize(32, 16, GX_TF_RGBA8, GX_FALSE, 0));
-    std::mt19937 fill(23);
-    for (u8& b : rgba)
-    {
-        b = u8(fill());
-    }
+    std::vector<u8> rgba = RandomRgba8(32, 16, 23);
     GXTexObj obj;
     GXInitTexObj(&obj, rgba.data(), 32, 16, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
     GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
