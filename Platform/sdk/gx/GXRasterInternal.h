@@ -436,6 +436,7 @@ struct TriSamplers
 {
     GXSampleFunc fn[GX_MAX_TEXMAP];
     GXSampleSpanFunc span[GX_MAX_TEXMAP];
+    GXSamplePackedFunc packed[GX_MAX_TEXMAP]; // span's samples packed
     const GXSampler* lv[GX_MAX_TEXMAP];
     const GXSampler* lv2[GX_MAX_TEXMAP];
     s32 mip[GX_MAX_TEXMAP];

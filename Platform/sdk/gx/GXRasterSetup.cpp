@@ -76,6 +76,7 @@ void ChooseFilters(const Pipe& p, const f32* const v[3], f64 area, TriSamplers& 
         const f64 lod = (rho2 > 0.0 ? 0.5 * std::log2(rho2) : -100.0) + p.lodBias[st.sampler];
         ts.fn[st.sampler] = lod > 0.0 ? smp.sampleMin : smp.sampleMag;
         ts.span[st.sampler] = lod > 0.0 ? smp.spanMin : smp.spanMag;
+        ts.packed[st.sampler] = lod > 0.0 ? smp.packedMin : smp.packedMag;
         ts.lv[st.sampler] = &ch.level[0];
         ts.lv2[st.sampler] = nullptr;
         if (lod > 0.0 && ch.mipFilter != 0)
@@ -323,6 +324,7 @@ void MagFilters(const Pipe& p, TriSamplers& ts)
     {
         ts.fn[i] = p.chain[i].level[0].sampleMag;
         ts.span[i] = p.chain[i].level[0].spanMag;
+        ts.packed[i] = p.chain[i].level[0].packedMag;
         ts.lv[i] = &p.chain[i].level[0];
         ts.lv2[i] = nullptr;
         ts.mip[i] = 0;

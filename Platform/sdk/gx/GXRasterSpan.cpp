@@ -610,6 +610,7 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
     f64 zd[kCap];
     f64 iws[kCap];
     GXTexel tex[kCap];
+    u32 texWords[kCap]; // the samples packed, for the runs that end in the lanes
     u32* const color = gGXEfbColor;
     u32* const depth = gGXEfbDepth;
     const u32 tu = Tev != 0 ? p.texOffset + st.texCoord * 2u : 0;
@@ -671,6 +672,7 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
     // use), without zeroing the whole record first.
     GXLanesShadeRun shade;
     shade.tex = nullptr;
+    shade.texWords = nullptr;
     shade.w = nullptr;
     shade.fog = nullptr;
     shade.col[0] = shade.col[1] = shade.col[2] = shade.col[3] = nullptr;
@@ -734,6 +736,27 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
         }
         if constexpr (Tev != 0)
         {
+            if (plain || blended)
+            {
+                // The samples packed, as the lanes pack the colours: the
+                // same steps on words.
+                ts.packed[st.sampler](*ts.lv[st.sampler], us + at, vs + at, len, texWords + at);
+                if (ts.lv2[st.sampler] != nullptr)
+                {
+                    u32 next[kCap];
+                    ts.packed[st.sampler](*ts.lv2[st.sampler], us + at, vs + at, len, next + at);
+                    GXTexelsBlendLevels(texWords + at, next + at, len, ts.mip[st.sampler]);
+                }
+                if (Tev == 1 && p.replaceAlpha >= 0)
+                {
+                    const u32 alpha = u32(p.replaceAlpha) << 24;
+                    for (u32 j = at; j < at + len; j++)
+                    {
+                        texWords[j] = (texWords[j] & 0x00FFFFFFu) | alpha;
+                    }
+                }
+                return;
+            }
             ts.span[st.sampler](*ts.lv[st.sampler], us + at, vs + at, len, tex + at);
             if (ts.lv2[st.sampler] != nullptr)
             {
@@ -762,7 +785,7 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
             // blend) of the run in one loop without a branch, a failing
             // pixel writing back what was there.
             const u32 from = q.at + q.first, len = q.end - q.first;
-            shade.tex = tex + from;
+            shade.texWords = texWords + from;
             for (u32 c = 0; c < 4; c++)
             {
                 shade.col[c] = ro >= 0 ? cl[c] + from : nullptr;
@@ -772,7 +795,7 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
             shade.z = zEnable ? zd + from : nullptr;
             shade.zq = tested ? zqs + from : nullptr;
             shade.pass = tested ? passes + from : nullptr;
-            const u32 passed = GXLanesShade(shade, len, color + base + q.first, depth + base + q.first);
+            const u32 passed = GXLanesShadePacked(shade, len, color + base + q.first, depth + base + q.first);
             // Without depth every pixel passes, counted at the draw's location.
             (zEarly ? m1 : m2) += cnt;
             (zEarly ? m0 : m3) += passed;

@@ -1140,7 +1140,8 @@ GX_AVX512 inline void FactorWords(u8 f, const typename V::I (&c)[2], typename V:
 // the saturation; 0 is any other. (s * 255 + d * 255 + 128) * 257 >> 16 is
 // s + d below 256 and 256 or more above, and neither s * d + 128 nor
 // s * a + d * (255 - a) + 128 comes to 2^16.
-template <class V, u32 Tev, bool Fog, bool Persp, bool Depth, bool Blend, u32 Kind>
+// Packed, the texels are read as words from r.texWords.
+template <class V, u32 Tev, bool Fog, bool Persp, bool Depth, bool Blend, u32 Kind, bool Packed>
 GX_AVX512 u32 ShadeKindAvx512(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
 {
     using I = typename V::I;
@@ -1216,7 +1217,7 @@ GX_AVX512 u32 ShadeKindAvx512(const GXLanesShadeRun& r, u32 n, u32* color, u32* 
         }
         if constexpr (Tev != 0)
         {
-            const I t = V::Texels(r.tex + j, rem);
+            const I t = Packed ? V::Load(m, r.texWords + j) : V::Texels(r.tex + j, rem);
             if constexpr (kDirect)
             {
                 out = V::Bytes(t, texToPixels);
@@ -1338,33 +1339,36 @@ GX_AVX512 u32 ShadeKindAvx512(const GXLanesShadeRun& r, u32 n, u32* color, u32* 
     return Depth ? count : n;
 }
 
-template <class V, u32 Tev, bool Fog, bool Persp, bool Depth, bool Blend>
+template <class V, u32 Tev, bool Fog, bool Persp, bool Depth, bool Blend, bool Packed>
 GX_AVX512 u32 ShadeAvx512(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
 {
     if constexpr (Blend)
     {
         if (r.srcFactor == GX_BL_ONE && r.dstFactor == GX_BL_ONE)
         {
-            return ShadeKindAvx512<V, Tev, Fog, Persp, Depth, Blend, 1>(r, n, color, depth);
+            return ShadeKindAvx512<V, Tev, Fog, Persp, Depth, Blend, 1, Packed>(r, n, color, depth);
         }
         if (r.srcFactor == GX_BL_DSTCLR && r.dstFactor == GX_BL_ZERO)
         {
-            return ShadeKindAvx512<V, Tev, Fog, Persp, Depth, Blend, 2>(r, n, color, depth);
+            return ShadeKindAvx512<V, Tev, Fog, Persp, Depth, Blend, 2, Packed>(r, n, color, depth);
         }
         if (r.srcFactor == GX_BL_SRCALPHA && r.dstFactor == GX_BL_INVSRCALPHA)
         {
-            return ShadeKindAvx512<V, Tev, Fog, Persp, Depth, Blend, 3>(r, n, color, depth);
+            return ShadeKindAvx512<V, Tev, Fog, Persp, Depth, Blend, 3, Packed>(r, n, color, depth);
         }
     }
-    return ShadeKindAvx512<V, Tev, Fog, Persp, Depth, Blend, 0>(r, n, color, depth);
+    return ShadeKindAvx512<V, Tev, Fog, Persp, Depth, Blend, 0, Packed>(r, n, color, depth);
 }
 
-template <class V, u32... I>
+// Packed, the loops of the texture's stages read packed texels (those
+// without a texture are the same either way).
+template <class V, bool Packed, u32... I>
 constexpr ShadeTable ShadeAvx512Table(std::integer_sequence<u32, I...>)
 {
-    return {{ShadeAvx512<V, I / 16, (I & 8) != 0, (I & 4) != 0, (I & 1) != 0, (I & 2) != 0>...}};
+    return {{ShadeAvx512<V, I / 16, (I & 8) != 0, (I & 4) != 0, (I & 1) != 0, (I & 2) != 0, (Packed && I >= 16)>...}};
 }
-constexpr ShadeTable kShade512 = ShadeAvx512Table<Step16>(std::make_integer_sequence<u32, 48>());
+constexpr ShadeTable kShade512 = ShadeAvx512Table<Step16, false>(std::make_integer_sequence<u32, 48>());
+constexpr ShadeTable kShadePacked512 = ShadeAvx512Table<Step16, true>(std::make_integer_sequence<u32, 48>());
 // ShadeAvx512 in eight lanes, for the runs of eight pixels or fewer:
 // the AVX2 form's width with the masked loads and stores of AVX-512.
 GX_AVX512 inline __m256i Depth8(const f64* z, u32 rem)
@@ -1472,7 +1476,8 @@ struct Step8
     using DepthFunc = DepthFunc8;
 };
 
-constexpr ShadeTable kShade512x8 = ShadeAvx512Table<Step8>(std::make_integer_sequence<u32, 48>());
+constexpr ShadeTable kShade512x8 = ShadeAvx512Table<Step8, false>(std::make_integer_sequence<u32, 48>());
+constexpr ShadeTable kShadePacked512x8 = ShadeAvx512Table<Step8, true>(std::make_integer_sequence<u32, 48>());
 
 // GXLanesDepthStepped's lanes: the depth j additions on is z + j D, one
 // fused multiply-add from z, exact (see GXLanesDepthStepped).
@@ -1959,4 +1964,25 @@ u32 GXLanesShade(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
     }
 #endif
     return ShadePlain(r, n, color, depth);
+}
+
+u32 GXLanesShadePacked(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
+{
+#if GX_LANES_AVX2
+    if (gGXLanesLevel >= 2)
+    {
+        const u32 at = (r.tev < 2 ? r.tev : 2) * 16 + (r.fog != nullptr ? 8 : 0) + (r.w != nullptr ? 4 : 0) +
+                       (r.blend ? 2 : 0) + (r.z != nullptr ? 1 : 0);
+        return (n > 8 ? kShadePacked512 : kShadePacked512x8).at[at](r, n, color, depth);
+    }
+#endif
+    // The narrower forms take the texels as records.
+    GXTexel tex[GX_SPAN_LANES_MAX];
+    GXLanesShadeRun q = r;
+    if (r.tev != 0)
+    {
+        GXTexelsUnpack(r.texWords, n, tex);
+        q.tex = tex;
+    }
+    return GXLanesShade(q, n, color, depth);
 }

@@ -133,6 +133,7 @@ struct GXLanesShadeRun
     bool dstAlphaOn; // blending only
     u32 dstAlpha;
     u32 mask;
+    const u32* texWords; // GXLanesShadePacked's samples, packed (as GXSamplePackedFunc's)
 };
 
 // The run's colours as GXLanesChannel, GXLanesDepth and GXLanesPack give
@@ -140,5 +141,9 @@ struct GXLanesShadeRun
 // GXLanesBlendWrite (blend on), the same bits, with no run of
 // intermediate values in memory. Returns the pixels that passed.
 u32 GXLanesShade(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth);
+
+// GXLanesShade of the packed samples at r.texWords in place of r.tex: the
+// same bits.
+u32 GXLanesShadePacked(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth);
 
 #endif

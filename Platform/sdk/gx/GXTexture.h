@@ -18,6 +18,9 @@ struct GXSampler;
 typedef void (*GXSampleFunc)(const GXSampler& s, f32 u, f32 v, GXTexel& out);
 // Samples n pixels at once, each exactly as the single-pixel filter would.
 typedef void (*GXSampleSpanFunc)(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTexel* out);
+// The same samples packed, a word a pixel: r, g, b and a in its bytes 0 to
+// 3 (each channel of a texel is 0 .. 255).
+typedef void (*GXSamplePackedFunc)(const GXSampler& s, const f32* u, const f32* v, u32 n, u32* out);
 
 // One level of a texture as the sampler reads it.
 struct GXSampler
@@ -35,6 +38,8 @@ struct GXSampler
     GXSampleFunc sampleMag;   // filter for magnification
     GXSampleSpanFunc spanMin; // the same filters over a run of pixels
     GXSampleSpanFunc spanMag;
+    GXSamplePackedFunc packedMin; // the span filters' samples packed
+    GXSamplePackedFunc packedMag;
 };
 
 enum
@@ -71,6 +76,16 @@ void GXTextureDecodeCmpr(const u8* src, u32 width, u32 height, u8* out);
 // The bytes of texels a bound texture object reads, in its own format: the
 // levels its sampling reads (0 for a side over 1,024 texels).
 u32 GXTextureBytes(const GXTexObj& obj);
+
+// Packed texels (GXSamplePackedFunc's words) and GXTexel records, one into
+// the other.
+void GXTexelsPack(const GXTexel* t, u32 n, u32* out);
+void GXTexelsUnpack(const u32* t, u32 n, GXTexel* out);
+
+// Packed texels moved w / 256 of the way (w 0 .. 256) towards the next
+// level's, each channel t + (((next - t) * w + 128) >> 8), as the level
+// blend of GXTexel records.
+void GXTexelsBlendLevels(u32* t, const u32* next, u32 n, s32 w);
 
 // Whether a texture format is one this pipeline samples.
 bool GXTextureFormatSupported(u32 format);

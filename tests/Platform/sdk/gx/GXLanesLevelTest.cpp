@@ -457,6 +457,20 @@ TEST(GXLanesLevel, ShadeAsThePlainStages)
                     EXPECT_EQ(passed0, passed1) << "case " << at << ", func " << func << ", run " << n;
                     ExpectSameBits(color0, color1, level, n, "colour");
                     ExpectSameBits(depth0, depth1, level, n, "depth");
+                    // The texels packed: the same at this level and without the lanes.
+                    std::vector<u32> words(len);
+                    GXTexelsPack(tex.data(), len, words.data());
+                    r.tex = nullptr;
+                    r.texWords = words.data();
+                    for (const u32 at : {0u, level})
+                    {
+                        std::vector<u32> color2 = frame, depth2 = depth;
+                        u32 passed2 = 0;
+                        AtLevel(at, [&] { passed2 = GXLanesShadePacked(r, n, color2.data(), depth2.data()); });
+                        EXPECT_EQ(passed0, passed2) << "packed, case " << u32(&c - kShadeCases) << ", run " << n;
+                        ExpectSameBits(color0, color2, at, n, "colour from packed texels");
+                        ExpectSameBits(depth0, depth2, at, n, "depth from packed texels");
+                    }
                     if (HasFailure())
                     {
                         FAIL() << "case " << at << ", func " << func << ", run " << n << ", level " << level;

@@ -3,7 +3,7 @@
 // processor offers, for runs along and across the texture's rows, minified
 // and magnified, at the edges and wraps of odd and power-of-two sizes (one
 // 32 texels wide among them, which the wide lanes read whole along a row),
-// for RGBA8 and RGB565 texels.
+// for RGBA8 and RGB565 texels; and the packed samples as the records are.
 
 #include "GX.h"
 #include "GXSpanLanes.h"
@@ -61,6 +61,31 @@ protected:
             }
         }
         EXPECT_EQ(span[n].r, -1) << what << ": the span wrote past its end";
+        CheckPacked(s.packedMag, s.spanMag, s, u, v, what);
+    }
+
+    // The packed samples against the records packed, and nothing written
+    // past the run.
+    static void CheckPacked(GXSamplePackedFunc packed, GXSampleSpanFunc span, const GXSampler& s,
+                            const std::vector<f32>& u, const std::vector<f32>& v, const std::string& what)
+    {
+        const u32 n = u32(u.size());
+        std::vector<GXTexel> records(n);
+        span(s, u.data(), v.data(), n, records.data());
+        std::vector<u32> want(n);
+        GXTexelsPack(records.data(), n, want.data());
+        std::vector<u32> got(n + 1, 0xDEADBEEFu);
+        packed(s, u.data(), v.data(), n, got.data());
+        for (u32 i = 0; i < n; i++)
+        {
+            if (got[i] != want[i])
+            {
+                ADD_FAILURE() << what << " packed sample " << i << " of " << n << " at (" << u[i] << ", " << v[i]
+                              << "): " << std::hex << got[i] << ", the record's " << want[i];
+                return;
+            }
+        }
+        EXPECT_EQ(got[n], 0xDEADBEEFu) << what << ": the packed span wrote past its end";
     }
 };
 
@@ -151,6 +176,166 @@ TEST_F(SampleSpan, RunsMatchTheFilter)
                               (linear ? " linear" : " nearest") + " " + std::to_string(sz.w) + "x" +
                               std::to_string(sz.h) + " wrap " + std::to_string(ws) + std::to_string(wt));
                 }
+            }
+        }
+    }
+}
+
+// Every format's packed samples (those packed in the wide lanes and those
+// packed from the records), both filters of minification and
+// magnification, each wrap, at every lane width: the records' channels,
+// byte for byte. The palette formats read a palette of each layout.
+TEST_F(SampleSpan, PackedSamplesAreTheRecordsPacked)
+{
+    const GXTexFmt formats[] = {GX_TF_I4,     GX_TF_I8,     GX_TF_IA4,   GX_TF_IA8,
+                                GX_TF_RGB565, GX_TF_RGB5A3, GX_TF_RGBA8, GX_TF_CMPR};
+    const u32 palettes[] = {GX_TF_C4, GX_TF_C8, GX_TF_C14X2};
+    const GXTlutFmt lutFormats[] = {GX_TL_IA8, GX_TL_RGB565, GX_TL_RGB5A3};
+    const Size sizes[] = {{1, 1}, {5, 3}, {16, 16}, {40, 24}};
+    const GXTexWrapMode wraps[] = {GX_CLAMP, GX_REPEAT, GX_MIRROR};
+    u32 seed = 777;
+    std::vector<u8> lut(16384 * 2);
+    for (u8& b : lut)
+    {
+        b = u8(Next(seed));
+    }
+    std::vector<u32> cases;
+    for (u32 f = 0; f < 8; f++)
+    {
+        cases.push_back(f);
+    }
+    for (u32 c = 0; c < 3; c++)
+    {
+        for (u32 l = 0; l < 3; l++)
+        {
+            cases.push_back(8 + c * 3 + l);
+        }
+    }
+    for (const u32 level : {0u, 1u, 2u})
+    {
+        GXLanesSetLevel(level);
+        for (const u32 at : cases)
+        {
+            const bool palette = at >= 8;
+            const u32 format = palette ? u32(palettes[(at - 8) / 3]) : u32(formats[at]);
+            if (palette)
+            {
+                GXTlutObj tl;
+                GXInitTlutObj(&tl, lut.data(), lutFormats[(at - 8) % 3], 16384);
+                GXLoadTlut(&tl, GX_TLUT0);
+            }
+            for (const Size& sz : sizes)
+            {
+                // Room for the largest format (and a compressed one's blocks).
+                std::vector<u8> image(size_t(sz.w + 3) * (sz.h + 3) * 4);
+                for (u8& b : image)
+                {
+                    b = u8(Next(seed));
+                }
+                for (const GXTexWrapMode ws : wraps)
+                {
+                    for (const GXTexWrapMode wt : wraps)
+                    {
+                        for (const bool linear : {false, true})
+                        {
+                            GXTexObj obj;
+                            if (palette)
+                            {
+                                GXInitTexObjCI(&obj, image.data(), sz.w, sz.h, GXCITexFmt(format), ws, wt, GX_FALSE,
+                                               GX_TLUT0);
+                            }
+                            else
+                            {
+                                GXInitTexObj(&obj, image.data(), sz.w, sz.h, GXTexFmt(format), ws, wt, GX_FALSE);
+                            }
+                            // Minified by one filter, magnified by the other.
+                            GXInitTexObjLOD(&obj, linear ? GX_LINEAR : GX_NEAR, linear ? GX_NEAR : GX_LINEAR, 0, 0, 0,
+                                            GX_FALSE, GX_FALSE, GX_ANISO_1);
+                            GXSampler s;
+                            std::vector<u8> decoded;
+                            if (format == GX_TF_CMPR)
+                            {
+                                // Sampled as the pipeline samples it: the texels decoded.
+                                decoded.resize(size_t(sz.w) * sz.h * 4);
+                                GXTextureDecodeCmpr(image.data(), sz.w, sz.h, decoded.data());
+                                obj.image = decoded.data();
+                            }
+                            ASSERT_TRUE(GXTextureSetupSampler(obj, s));
+                            const std::string what = "format " + std::to_string(format) + " case " +
+                                                     std::to_string(at) + " level " + std::to_string(level) + " " +
+                                                     std::to_string(sz.w) + "x" + std::to_string(sz.h) + " wrap " +
+                                                     std::to_string(ws) + std::to_string(wt);
+                            for (const u32 n : {1u, 15u, 16u, 17u, 64u, 100u, 256u})
+                            {
+                                // Runs along a row, across rows and scattered.
+                                std::vector<f32> u(n), v(n);
+                                for (u32 i = 0; i < n; i++)
+                                {
+                                    if (n == 100)
+                                    {
+                                        u[i] = f32(s32(Next(seed) % 4000u) - 2000) / 256.0f;
+                                        v[i] = f32(s32(Next(seed) % 4000u) - 2000) / 256.0f;
+                                    }
+                                    else
+                                    {
+                                        u[i] = (0.3f + 0.61f * f32(i)) / f32(sz.w);
+                                        v[i] = (1.7f + (n % 2 == 0 ? 0.0f : 0.23f * f32(i))) / f32(sz.h);
+                                    }
+                                }
+                                CheckPacked(s.packedMin, s.spanMin, s, u, v, what + " min");
+                                CheckPacked(s.packedMag, s.spanMag, s, u, v, what + " mag");
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The level blend of packed texels against the records' blend, each
+// channel t + (((next - t) * w + 128) >> 8), over the weights' ends and
+// runs that end in every part of a step, at every lane width; nothing
+// written past the run.
+TEST_F(SampleSpan, PackedLevelBlendAsTheRecords)
+{
+    u32 seed = 4242;
+    for (const u32 level : {0u, 1u, 2u})
+    {
+        GXLanesSetLevel(level);
+        for (const s32 w : {0, 1, 2, 127, 128, 129, 254, 255, 256})
+        {
+            for (const u32 n : {1u, 7u, 15u, 16u, 17u, 33u, 64u, 255u, 256u})
+            {
+                std::vector<u32> t(n + 1), next(n);
+                for (u32& x : t)
+                {
+                    x = Next(seed) ^ (Next(seed) << 24);
+                }
+                for (u32& x : next)
+                {
+                    x = Next(seed) ^ (Next(seed) << 24);
+                }
+                // The extremes of the channels' differences now and then.
+                t[0] = 0x00FF00FFu;
+                next[0] = 0xFF00FF00u;
+                std::vector<GXTexel> a(n), b(n);
+                GXTexelsUnpack(t.data(), n, a.data());
+                GXTexelsUnpack(next.data(), n, b.data());
+                std::vector<u32> want(n);
+                const auto mix = [w](s32 x, s32 y) { return x + (((y - x) * w + 128) >> 8); };
+                for (u32 j = 0; j < n; j++)
+                {
+                    a[j] = GXTexel{mix(a[j].r, b[j].r), mix(a[j].g, b[j].g), mix(a[j].b, b[j].b), mix(a[j].a, b[j].a)};
+                }
+                GXTexelsPack(a.data(), n, want.data());
+                const u32 past = t[n];
+                GXTexelsBlendLevels(t.data(), next.data(), n, w);
+                for (u32 j = 0; j < n; j++)
+                {
+                    ASSERT_EQ(t[j], want[j]) << "texel " << j << " of " << n << ", weight " << w << ", level " << level;
+                }
+                EXPECT_EQ(t[n], past) << "written past a run of " << n;
             }
         }
     }
