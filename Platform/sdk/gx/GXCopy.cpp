@@ -712,6 +712,17 @@ __attribute__((target("avx512f,avx512bw"))) inline __m512i Filter16Avx512(__m512
     return _mm512_packus_epi16(_mm512_srli_epi16(lo, 6), _mm512_srli_epi16(hi, 6));
 }
 
+// The same for the deflicker filter's weights 16, 32 and 16, in bytes:
+// (16 t + 32 m + 16 b + 32) >> 6 is (t + 2 m + b + 2) >> 2, which is the
+// rounded-up mean of m and the rounded-down mean of t and b (when t + b is
+// odd, t + 2 m + b + 2 is odd too, so the half dropped there is never the
+// one that would carry).
+__attribute__((target("avx512f,avx512bw"))) inline __m512i Deflicker16Avx512(__m512i t, __m512i m, __m512i b)
+{
+    const __m512i odd = _mm512_and_si512(_mm512_xor_si512(t, b), _mm512_set1_epi8(1));
+    return _mm512_avg_epu8(m, _mm512_sub_epi8(_mm512_avg_epu8(t, b), odd));
+}
+
 // The 32-bit shifts and the permute are written so that GCC 12 does not
 // take the unmasked intrinsics' undefined sources for uninitialised data.
 __attribute__((target("avx512f,avx512bw"))) inline __m512i Srl32Avx512(__m512i a, u32 n)
@@ -747,7 +758,7 @@ __attribute__((target("avx512f,avx512bw"))) inline void StoreYuy2Avx512(__m512i 
     _mm512_storeu_si512(o, _mm512_maskz_permutexvar_epi64(0xFF, order, words));
 }
 
-template <bool Filtered>
+template <bool Filtered, bool Deflicker>
 __attribute__((target("avx512f,avx512bw"))) u32 DispRowAvx512(const u32* rowT, const u32* rowM, const u32* rowB, u8* o,
                                                               u32 width, s32 wTop, s32 wMid, s32 wBot)
 {
@@ -757,7 +768,12 @@ __attribute__((target("avx512f,avx512bw"))) u32 DispRowAvx512(const u32* rowT, c
     for (; x + 32 <= width; x += 32)
     {
         __m512i a = _mm512_loadu_si512(rowM + x), b = _mm512_loadu_si512(rowM + x + 16);
-        if constexpr (Filtered)
+        if constexpr (Deflicker)
+        {
+            a = Deflicker16Avx512(_mm512_loadu_si512(rowT + x), a, _mm512_loadu_si512(rowB + x));
+            b = Deflicker16Avx512(_mm512_loadu_si512(rowT + x + 16), b, _mm512_loadu_si512(rowB + x + 16));
+        }
+        else if constexpr (Filtered)
         {
             a = Filter16Avx512(_mm512_loadu_si512(rowT + x), a, _mm512_loadu_si512(rowB + x), wTB, wM1);
             b = Filter16Avx512(_mm512_loadu_si512(rowT + x + 16), b, _mm512_loadu_si512(rowB + x + 16), wTB, wM1);
@@ -769,14 +785,15 @@ __attribute__((target("avx512f,avx512bw"))) u32 DispRowAvx512(const u32* rowT, c
 #endif
 
 // One destination row in vector lanes, the last pixel pairs as scalars.
-template <bool Filtered>
+// Deflicker: the weights are 16, 32 and 16.
+template <bool Filtered, bool Deflicker = false>
 void DispRowVector(const u32* rowT, const u32* rowM, const u32* rowB, u8* o, u32 width, s32 wTop, s32 wMid, s32 wBot)
 {
     u32 x = 0;
 #if defined(__x86_64__)
     if (UseAvx512())
     {
-        x = DispRowAvx512<Filtered>(rowT, rowM, rowB, o, width, wTop, wMid, wBot);
+        x = DispRowAvx512<Filtered, Deflicker>(rowT, rowM, rowB, o, width, wTop, wMid, wBot);
     }
     x = DispRowAvx2<Filtered>(rowT, rowM, rowB, o, x, width, wTop, wMid, wBot);
 #endif
@@ -809,6 +826,7 @@ void CopyDispRows(const DispCopyPlan& p, u8* out, u32 begin, u32 end, bool clear
 {
     const bool unfiltered = p.wTop == 0 && p.wMid == 64 && p.wBot == 0;
     const bool vector = kHostLittleEndian && UseAvx2() && (unfiltered || FilterFitsBytes(p.wTop, p.wMid, p.wBot));
+    const bool deflicker = p.wTop == 16 && p.wMid == 32 && p.wBot == 16;
     u32 cleared = 0; // rows of the rectangle cleared so far
     const auto clearTo = [&](u32 rows) {
         for (; cleared < rows; cleared++)
@@ -830,6 +848,10 @@ void CopyDispRows(const DispCopyPlan& p, u8* out, u32 begin, u32 end, bool clear
         if (vector && unfiltered)
         {
             DispRowVector<false>(rowT, rowM, rowB, o, p.width, 0, 64, 0);
+        }
+        else if (vector && deflicker)
+        {
+            DispRowVector<true, true>(rowT, rowM, rowB, o, p.width, p.wTop, p.wMid, p.wBot);
         }
         else if (vector)
         {
