@@ -1123,9 +1123,20 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, const SpanRow
     u32 passes[kChunk];
     const GXTexel* texOf[GX_MAX_TEVSTAGE];
     const GXTexel* rasOf[2] = {nullptr, nullptr};
+    // Where every stage's sampler has a function that hands its texels over
+    // in the combiner's own form, the run takes those (a run's samples and
+    // the 32 the combiner reads from its first, at most twice kChunk).
+    alignas(64) static thread_local s16 texQ[GX_MAX_TEVSTAGE][2 * kChunk * 4];
+    GXSampleQuadFunc quadOf[GX_MAX_TEVSTAGE];
+    const s16* texQOf[GX_MAX_TEVSTAGE];
+    bool quad = true;
     for (u32 i = 0; i < stages; i++)
     {
         texOf[i] = texS[i];
+        texQOf[i] = texQ[i];
+        const s8 si = p.tev.stage[i].sampler;
+        quadOf[i] = si >= 0 ? GXTextureQuadSampler(*ts.lv[si], ts.span[si]) : nullptr;
+        quad = quad && (si < 0 || quadOf[i] != nullptr);
     }
     for (u32 c = 0; c < p.numColors && c < 2; c++)
     {
@@ -1213,7 +1224,15 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, const SpanRow
                 vs = attr[p.texOffset + st.texCoord * 2u + 1] + first;
             }
             const u32 si = u32(st.sampler);
-            ts.span[si](*ts.lv[si], us, vs, len, texS[i] + first);
+            if (quad)
+            {
+                texQOf[i] = texQ[i] + 4 * first;
+                quadOf[i](*ts.lv[si], us, vs, len, texQ[i] + 4 * first);
+            }
+            else
+            {
+                ts.span[si](*ts.lv[si], us, vs, len, texS[i] + first);
+            }
         }
         const GXTexel* rasAt[2] = {nullptr, nullptr};
         for (u32 c = 0; c < 2; c++)
@@ -1229,7 +1248,14 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, const SpanRow
             }
         }
         // The combine of the pixels that reach it.
-        GXTevRunSpan(p.tev, len, texOf, rasAt, outS + first);
+        if (quad)
+        {
+            GXTevRunSpanQuad(p.tev, len, texQOf, rasAt, outS + first);
+        }
+        else
+        {
+            GXTevRunSpan(p.tev, len, texOf, rasAt, outS + first);
+        }
         s32 fogs[kChunk];
         if constexpr (Fog)
         {

@@ -1114,8 +1114,11 @@ GX_TEV_AVX512 __attribute__((always_inline)) inline void QuadStageOfForm(u8 form
     __builtin_unreachable();
 }
 
-GX_TEV_AVX512 void TevRunSpanAvx512(const GXTevProgram& prog, u32 n, const GXTexel* const* tex,
-                                    const GXTexel* const* ras, GXTexel* out)
+// The stages' samples as texels (QuadLoad) or, with Quad, already in the
+// registers' form (GXTevRunSpanQuad), four plain loads.
+template <bool Quad>
+GX_TEV_AVX512 void TevRunSpanAvx512Of(const GXTevProgram& prog, u32 n, const GXTexel* const* tex,
+                                      const s16* const* quad, const GXTexel* const* ras, GXTexel* out)
 {
     // The groups some stage reads are put in first (the registers and the
     // constants here, the texture, colour and konst by the stages that read
@@ -1152,7 +1155,19 @@ GX_TEV_AVX512 void TevRunSpanAvx512(const GXTevProgram& prog, u32 n, const GXTex
         {
             if (st.sampler >= 0)
             {
-                QuadLoad(tex[i], m, f[4]);
+                if constexpr (Quad)
+                {
+                    const s16* const q = quad[i];
+#pragma GCC unroll 4
+                    for (u32 h = 0; h < 4; h++)
+                    {
+                        f[4][h] = _mm512_loadu_si512(q + 32 * h);
+                    }
+                }
+                else
+                {
+                    QuadLoad(tex[i], m, f[4]);
+                }
             }
             else
             {
@@ -1227,6 +1242,18 @@ GX_TEV_AVX512 void TevRunSpanAvx512(const GXTevProgram& prog, u32 n, const GXTex
         _mm512_mask_storeu_epi32(w + 32 * h, m[2 * h], _mm512_unpacklo_epi16(v, zero));
         _mm512_mask_storeu_epi32(w + 32 * h + 16, m[2 * h + 1], _mm512_unpackhi_epi16(v, zero));
     }
+}
+
+GX_TEV_AVX512 void TevRunSpanAvx512(const GXTevProgram& prog, u32 n, const GXTexel* const* tex,
+                                    const GXTexel* const* ras, GXTexel* out)
+{
+    TevRunSpanAvx512Of<false>(prog, n, tex, nullptr, ras, out);
+}
+
+GX_TEV_AVX512 void TevRunSpanQuadAvx512(const GXTevProgram& prog, u32 n, const s16* const* tex,
+                                        const GXTexel* const* ras, GXTexel* out)
+{
+    TevRunSpanAvx512Of<true>(prog, n, nullptr, tex, ras, out);
 }
 #undef GX_TEV_AVX512
 
@@ -1357,4 +1384,33 @@ void GXTevRunSpan(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, co
     }
 #endif
     TevRunSpanWide(prog, n, tex, ras, out);
+}
+
+void GXTevRunSpanQuad(const GXTevProgram& prog, u32 n, const s16* const* tex, const GXTexel* const* ras, GXTexel* out)
+{
+#if defined(__x86_64__)
+    if (gGXLanesLevel >= 2)
+    {
+        TevRunSpanQuadAvx512(prog, n, tex, ras, out);
+        return;
+    }
+#endif
+    // Elsewhere the samples as texels, for GXTevRunSpan.
+    GXTexel texels[GX_MAX_TEVSTAGE][GX_TEV_SPAN];
+    const GXTexel* of[GX_MAX_TEVSTAGE];
+    for (u32 i = 0; i < prog.numStages; i++)
+    {
+        of[i] = texels[i];
+        const GXTevCompiledStage& st = prog.stage[i];
+        if ((st.reads & GX_TEV_READS_TEX) == 0 || st.sampler < 0)
+        {
+            continue;
+        }
+        for (u32 j = 0; j < n; j++)
+        {
+            const s16* const q = tex[i] + GXTevQuadAt(j);
+            texels[i][j] = GXTexel{q[0], q[1], q[2], q[3]};
+        }
+    }
+    GXTevRunSpan(prog, n, of, ras, out);
 }

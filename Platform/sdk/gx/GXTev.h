@@ -200,6 +200,17 @@ inline void GXTevRun(const GXTevProgram& prog, const GXTexel* tex, const GXTexel
 constexpr u32 GX_TEV_SPAN = 32;
 void GXTevRunSpan(const GXTevProgram& prog, u32 n, const GXTexel* const* tex, const GXTexel* const* ras, GXTexel* out);
 
+// GXTevRunSpan with the samples already in the 16-bit form the AVX-512
+// combiner works in (GXTextureQuadSampler gives them): groups of eight
+// samples of four values (r g b a, 0 .. 255), sample j of a run at
+// tex[i] + GXTevQuadAt(j). Every stage that reads a texture has one; each
+// tex[i] holds GX_TEV_SPAN samples (those past n are read, not used).
+inline u32 GXTevQuadAt(u32 j)
+{
+    return 32 * (j >> 3) + 8 * (j & 3) + 4 * ((j >> 2) & 1);
+}
+void GXTevRunSpanQuad(const GXTevProgram& prog, u32 n, const s16* const* tex, const GXTexel* const* ras, GXTexel* out);
+
 // The full evaluation, out of line.
 inline void GXTevRunFullBody(const GXTevProgram& prog, const GXTexel* tex, const GXTexel* ras, GXTexel& out)
 {

@@ -1477,6 +1477,157 @@ GX_AVX512 void LinearRgb565Coords16(const GXSampler& s, const f32* u, const f32*
         FilterRgb565x16(top, bot, fx, fy, o + i, keep);
     }
 }
+
+// The bilinear RGBA8 filter of LinearRgba8Coords16 with its texels handed
+// to the combiner in its own 16-bit form (GXTevRunSpanQuad): each step's
+// sixteen samples are two registers of eight, r g b a of a sample in four
+// words, samples 8 h + L and 8 h + 4 + L in the 128-bit lane L of register
+// h, as the signed pack of the filter's four sums (samples 0 .. 3, 4 .. 7,
+// 8 .. 11, 12 .. 15) leaves them. Whole steps are stored: the lanes past
+// the run hold the last sample again.
+
+// The texels at the lanes' offsets from q, within 64 of it: two picks of
+// 32 and the one each lane's offset falls in.
+GX_AVX512 __attribute__((always_inline)) inline __m512i PickTexels64(const int* q, __m512i rel)
+{
+    const __m512i lo = _mm512_permutex2var_epi32(_mm512_loadu_si512(q), rel, _mm512_loadu_si512(q + 16));
+    const __m512i hi = _mm512_permutex2var_epi32(_mm512_loadu_si512(q + 32), rel, _mm512_loadu_si512(q + 48));
+    return _mm512_mask_blend_epi32(_mm512_cmpgt_epu32_mask(rel, _mm512_set1_epi32(31)), lo, hi);
+}
+
+// The four taps of sixteen samples. Where every sample reads the same two
+// rows (a run along the rows of a texture drawn at any size, as the glow
+// programmes' copies and blends are) they are picked out of loads of each
+// row: from the lesser of the first and the last sample's first column,
+// within 32 texels of it (a texture magnified or read at up to twice its
+// size) or 64 (the glow's first level, read at 2.5 times its size), with a
+// sample's second column the first's neighbour (a load one texel on gives
+// it) or not; or from the row's start in a texture no wider than 32. Else
+// they are gathered.
+GX_AVX512 __attribute__((always_inline)) inline void QuadTaps16(const int* img, __m512i w, s32 width, s32 texels,
+                                                                __m512i x0, __m512i x1, __m512i y0, __m512i y1,
+                                                                __m512i& t00, __m512i& t10, __m512i& t01, __m512i& t11)
+{
+    const __m512i k15 = _mm512_set1_epi32(15), k31 = _mm512_set1_epi32(31), k63 = _mm512_set1_epi32(63);
+    const __m512i row0 = _mm512_broadcastd_epi32(_mm512_castsi512_si128(y0));
+    const __m512i row1 = _mm512_broadcastd_epi32(_mm512_castsi512_si128(y1));
+    if ((_mm512_cmpneq_epi32_mask(y0, row0) | _mm512_cmpneq_epi32_mask(y1, row1)) == 0)
+    {
+        const s32 top0 = _mm_cvtsi128_si32(_mm512_castsi512_si128(row0)) * width;
+        const s32 top1 = _mm_cvtsi128_si32(_mm512_castsi512_si128(row1)) * width;
+        const __m512i left =
+            _mm512_min_epi32(_mm512_broadcastd_epi32(_mm512_castsi512_si128(x0)), _mm512_permutexvar_epi32(k15, x0));
+        const __m512i rel0 = _mm512_sub_epi32(x0, left), rel1 = _mm512_sub_epi32(x1, left);
+        const s32 first = _mm_cvtsi128_si32(_mm512_castsi512_si128(left));
+        const bool paired = _mm512_cmpneq_epi32_mask(x1, _mm512_add_epi32(x0, _mm512_set1_epi32(1))) == 0;
+        const __m512i reach = paired ? rel0 : _mm512_max_epu32(rel0, rel1);
+        const bool wide = _mm512_cmpgt_epu32_mask(reach, k31) != 0;
+        const s32 far = (top0 > top1 ? top0 : top1) + first + (wide ? 64 : 32) + (paired ? 1 : 0);
+        if (_mm512_cmpgt_epu32_mask(reach, k63) == 0 && far <= texels)
+        {
+            const int* const p0 = img + top0 + first;
+            const int* const p1 = img + top1 + first;
+            if (wide)
+            {
+                t00 = PickTexels64(p0, rel0);
+                t10 = paired ? PickTexels64(p0 + 1, rel0) : PickTexels64(p0, rel1);
+                t01 = PickTexels64(p1, rel0);
+                t11 = paired ? PickTexels64(p1 + 1, rel0) : PickTexels64(p1, rel1);
+            }
+            else
+            {
+                t00 = PickTexels16(p0, rel0, true);
+                t10 = paired ? PickTexels16(p0 + 1, rel0, true) : PickTexels16(p0, rel1, true);
+                t01 = PickTexels16(p1, rel0, true);
+                t11 = paired ? PickTexels16(p1 + 1, rel0, true) : PickTexels16(p1, rel1, true);
+            }
+            return;
+        }
+        if (width <= 32 && (top0 > top1 ? top0 : top1) + 32 <= texels)
+        {
+            t00 = PickTexels16(img + top0, x0, true);
+            t10 = PickTexels16(img + top0, x1, true);
+            t01 = PickTexels16(img + top1, x0, true);
+            t11 = PickTexels16(img + top1, x1, true);
+            return;
+        }
+    }
+    const __m512i r0 = _mm512_mullo_epi32(y0, w), r1 = _mm512_mullo_epi32(y1, w);
+    t00 = _mm512_i32gather_epi32(_mm512_add_epi32(r0, x0), img, 4);
+    t10 = _mm512_i32gather_epi32(_mm512_add_epi32(r0, x1), img, 4);
+    t01 = _mm512_i32gather_epi32(_mm512_add_epi32(r1, x0), img, 4);
+    t11 = _mm512_i32gather_epi32(_mm512_add_epi32(r1, x1), img, 4);
+}
+
+// FilterRgba8x16's arithmetic, its sums packed to the two registers of the
+// combiner's form.
+GX_AVX512 __attribute__((always_inline)) inline void FilterRgba8Quad16(__m512i t00, __m512i t10, __m512i t01,
+                                                                       __m512i t11, __m512i ax, __m512i ay, s16* o)
+{
+    const __m512i z = _mm512_setzero_si512();
+    const __m512i flip = _mm512_set1_epi16(s16(-32768));
+    const __m512i fx0 =
+        _mm512_shuffle_epi8(ax, _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5)));
+    const __m512i fx1 = _mm512_shuffle_epi8(
+        ax, _mm512_broadcast_i32x4(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13)));
+    const __m512i top0 = FilterRow16(_mm512_unpacklo_epi8(t00, z), _mm512_unpacklo_epi8(t10, z), fx0, flip);
+    const __m512i top1 = FilterRow16(_mm512_unpackhi_epi8(t00, z), _mm512_unpackhi_epi8(t10, z), fx1, flip);
+    const __m512i bot0 = FilterRow16(_mm512_unpacklo_epi8(t01, z), _mm512_unpacklo_epi8(t11, z), fx0, flip);
+    const __m512i bot1 = FilterRow16(_mm512_unpackhi_epi8(t01, z), _mm512_unpackhi_epi8(t11, z), fx1, flip);
+    const __m512i wy = _mm512_or_si512(_mm512_sub_epi32(_mm512_set1_epi32(256), ay), _mm512_slli_epi32(ay, 16));
+    const __m512i bias = _mm512_set1_epi32((1 << 23) + 32768);
+    const __m512i c0 = FilterColumn16(_mm512_unpacklo_epi16(top0, bot0), _mm512_shuffle_epi32(wy, _MM_PERM_AAAA), bias);
+    const __m512i c1 = FilterColumn16(_mm512_unpackhi_epi16(top0, bot0), _mm512_shuffle_epi32(wy, _MM_PERM_BBBB), bias);
+    const __m512i c2 = FilterColumn16(_mm512_unpacklo_epi16(top1, bot1), _mm512_shuffle_epi32(wy, _MM_PERM_CCCC), bias);
+    const __m512i c3 = FilterColumn16(_mm512_unpackhi_epi16(top1, bot1), _mm512_shuffle_epi32(wy, _MM_PERM_DDDD), bias);
+    _mm512_storeu_si512(o, _mm512_packs_epi32(c0, c1));
+    _mm512_storeu_si512(o + 32, _mm512_packs_epi32(c2, c3));
+}
+
+// LinearRgba8Coords16's samples of a run in the combiner's form, whole
+// steps of sixteen (o holds the run rounded up to sixteen samples).
+template <u8 WS, u8 WT>
+GX_AVX512 void LinearRgba8Quad16(const GXSampler& s, const f32* u, const f32* v, u32 m, s16* o)
+{
+    const int* const img = reinterpret_cast<const int*>(s.image);
+    const __m512i w = _mm512_set1_epi32(s.width);
+    const s32 texels = s32(s.width) * s32(s.height);
+    const __m512 fw = _mm512_set1_ps(f32(s.width)), fh = _mm512_set1_ps(f32(s.height));
+    const __m512i maskS = _mm512_set1_epi32(s.maskS), maskT = _mm512_set1_epi32(s.maskT);
+    const __m512i lastS = _mm512_set1_epi32(s.width - 1), lastT = _mm512_set1_epi32(s.height - 1);
+    const __m512i one = _mm512_set1_epi32(1);
+    const __m512i spread = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    if (m == 0)
+    {
+        return;
+    }
+    const __m512 lastU = _mm512_set1_ps(u[m - 1]), lastV = _mm512_set1_ps(v[m - 1]);
+    for (u32 i = 0; i < m; i += 16)
+    {
+        const u32 rest = m - i;
+        __m512 uu, vv;
+        if (rest >= 16)
+        {
+            uu = _mm512_loadu_ps(u + i);
+            vv = _mm512_loadu_ps(v + i);
+        }
+        else
+        {
+            const __mmask16 in = __mmask16((1u << rest) - 1);
+            uu = _mm512_mask_loadu_ps(lastU, in, u + i);
+            vv = _mm512_mask_loadu_ps(lastV, in, v + i);
+        }
+        __m512i xa, fx, ya, fy;
+        LinearCoordLanes16(_mm512_permutexvar_ps(spread, uu), fw, xa, fx);
+        LinearCoordLanes16(_mm512_permutexvar_ps(spread, vv), fh, ya, fy);
+        const __m512i xb = WrapLanes16<WS>(_mm512_add_epi32(xa, one), maskS, lastS);
+        const __m512i yb = WrapLanes16<WT>(_mm512_add_epi32(ya, one), maskT, lastT);
+        __m512i t00, t10, t01, t11;
+        QuadTaps16(img, w, s.width, texels, WrapLanes16<WS>(xa, maskS, lastS), xb, WrapLanes16<WT>(ya, maskT, lastT),
+                   yb, t00, t10, t01, t11);
+        FilterRgba8Quad16(t00, t10, t01, t11, fx, fy, o + 4 * i);
+    }
+}
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -2510,4 +2661,30 @@ bool GXTextureSetupChain(u32 map, GXMipChain& chain)
 std::shared_ptr<const void> GXTextureDecodedKeep(u32 map)
 {
     return map < GX_MAX_TEXMAP && gGXState.texMap[map].format == GX_TF_CMPR ? sDecoded[map] : nullptr;
+}
+
+GXSampleQuadFunc GXTextureQuadSampler(const GXSampler& s, GXSampleSpanFunc span)
+{
+#if defined(__x86_64__)
+    // The bilinear RGBA8 runs that SampleSpanWrap gives to
+    // LinearRgba8Coords16: repeat by a mask or clamp, in AVX-512 lanes.
+    if (gGXLanesLevel < 2 || span != SampleSpan<GX_TF_RGBA8, true> || s.wrapS == GX_MIRROR || s.wrapT == GX_MIRROR)
+    {
+        return nullptr;
+    }
+    const bool repeatS = s.wrapS == GX_REPEAT, repeatT = s.wrapT == GX_REPEAT;
+    if ((repeatS && s.maskS == 0 && s.width != 1) || (repeatT && s.maskT == 0 && s.height != 1))
+    {
+        return nullptr;
+    }
+    if (repeatS)
+    {
+        return repeatT ? LinearRgba8Quad16<GX_REPEAT, GX_REPEAT> : LinearRgba8Quad16<GX_REPEAT, GX_CLAMP>;
+    }
+    return repeatT ? LinearRgba8Quad16<GX_CLAMP, GX_REPEAT> : LinearRgba8Quad16<GX_CLAMP, GX_CLAMP>;
+#else
+    (void)s;
+    (void)span;
+    return nullptr;
+#endif
 }

@@ -65,6 +65,14 @@ bool GXTextureSetupChain(u32 map, GXMipChain& chain);
 // formats): a recorded draw holds them until it is drawn.
 std::shared_ptr<const void> GXTextureDecodedKeep(u32 map);
 
+// Samples n pixels as a span function does, the texels in the combiner's
+// 16-bit form (GXTevRunSpanQuad): out holds n rounded up to 16 samples,
+// four values each, all of which are written.
+typedef void (*GXSampleQuadFunc)(const GXSampler& s, const f32* u, const f32* v, u32 n, s16* out);
+// The function of that form giving the texels span gives for s, null where
+// there is none (the processor's lanes or the filter).
+GXSampleQuadFunc GXTextureQuadSampler(const GXSampler& s, GXSampleSpanFunc span);
+
 // Decodes the compressed format (every level) into RGBA8 texels: 4 x 4
 // blocks of 8 bytes, blocks in rows from the top-left; each block holds two
 // host-order RGB565 end points c0, c1 and one byte of 2-bit indices per

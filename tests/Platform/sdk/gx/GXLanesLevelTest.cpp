@@ -484,7 +484,8 @@ TEST(GXLanesLevel, ShadeAsThePlainStages)
 // Random programmes of up to eight full stages (every input, operation,
 // bias, scale, clamp, output register and konst selection; registers
 // across the signed range): the runs at every level against the
-// interpreter pixel by pixel.
+// interpreter pixel by pixel, with the texels as records and in the
+// combiner's 16-bit form.
 class GXLanesTev : public GXTest
 {
 };
@@ -544,6 +545,25 @@ TEST_F(GXLanesTev, RunsAsTheInterpreterAtEveryLevel)
             }
         }
         const GXTexel* rasOf[2] = {ras[0].data(), ras[1].data()};
+        std::vector<s16> quad[GX_MAX_TEVSTAGE];
+        const s16* quadOf[GX_MAX_TEVSTAGE];
+        for (u32 i = 0; i < GX_MAX_TEVSTAGE; i++)
+        {
+            quad[i].resize(GX_TEV_SPAN * 4);
+            for (s16& c : quad[i])
+            {
+                c = s16(rng() & 255);
+            }
+            for (u32 j = 0; j < n; j++)
+            {
+                s16* const q = quad[i].data() + GXTevQuadAt(j);
+                q[0] = s16(tex[i][j].r);
+                q[1] = s16(tex[i][j].g);
+                q[2] = s16(tex[i][j].b);
+                q[3] = s16(tex[i][j].a);
+            }
+            quadOf[i] = quad[i].data();
+        }
         std::vector<GXTexel> expect(n);
         for (u32 j = 0; j < n; j++)
         {
@@ -559,12 +579,19 @@ TEST_F(GXLanesTev, RunsAsTheInterpreterAtEveryLevel)
         {
             std::vector<GXTexel> got(GX_TEV_SPAN + kGuard, GXTexel{-1, -1, -1, -1});
             AtLevel(level, [&] { GXTevRunSpan(prog, n, texOf, rasOf, got.data()); });
+            // And with the texels in the combiner's 16-bit form, the lanes
+            // past the run holding other values.
+            std::vector<GXTexel> gotQuad(GX_TEV_SPAN + kGuard, GXTexel{-1, -1, -1, -1});
+            AtLevel(level, [&] { GXTevRunSpanQuad(prog, n, quadOf, rasOf, gotQuad.data()); });
             for (u32 j = 0; j < GX_TEV_SPAN + kGuard; j++)
             {
                 const GXTexel e = j < n ? expect[j] : GXTexel{-1, -1, -1, -1};
                 EXPECT_TRUE(got[j].r == e.r && got[j].g == e.g && got[j].b == e.b && got[j].a == e.a)
                     << "pixel " << j << " of " << n << ", " << stages << " stages, trial " << trial << ", level "
                     << level;
+                EXPECT_TRUE(gotQuad[j].r == e.r && gotQuad[j].g == e.g && gotQuad[j].b == e.b && gotQuad[j].a == e.a)
+                    << "pixel " << j << " of " << n << " from the 16-bit form, " << stages << " stages, trial " << trial
+                    << ", level " << level;
             }
             ASSERT_FALSE(HasFailure());
         }

@@ -925,29 +925,62 @@ TEST_F(GXDirectTest, StagesPassingTheirTextureMatchTheGeneralPath)
 // row's runs stepped with another row's: the same bytes and counts as the
 // general path, on the screen and in perspective, with and without depth
 // and fog, over a quad and triangles of many row lengths.
+//
+// The textures: one no wider than the samplers' windows, wider ones
+// clamped and repeated (which hand their texels to the combiner in its
+// 16-bit form), and one repeated at a size that is not a power of two
+// (which does not), alone or for one stage of a programme whose others
+// do. Flat on the screen, rectangles along the rows read the textures as
+// the glow's passes do: at 2.5 and 2 times their size, at their size and
+// magnified.
 TEST_F(GXDirectTest, ProgrammesOfManyCoordinatesMatchTheGeneralPath)
 {
-    std::vector<u8> rgba = RandomRgba8(32, 16, 23);
-    GXTexObj obj;
-    GXInitTexObj(&obj, rgba.data(), 32, 16, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
-    GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    struct Texture
+    {
+        u16 w, h;
+        GXTexWrapMode s, t;
+    };
+    static const Texture kTextures[] = {{32, 16, GX_CLAMP, GX_CLAMP},
+                                        {256, 128, GX_CLAMP, GX_CLAMP},
+                                        {128, 64, GX_REPEAT, GX_REPEAT},
+                                        {96, 40, GX_REPEAT, GX_CLAMP}};
+    std::vector<u8> rgba[4];
+    GXTexObj objs[4];
+    for (u32 t = 0; t < 4; t++)
+    {
+        const Texture& x = kTextures[t];
+        rgba[t] = RandomRgba8(x.w, x.h, 23 + t);
+        GXInitTexObj(&objs[t], rgba[t].data(), x.w, x.h, GX_TF_RGBA8, x.s, x.t, GX_FALSE);
+        GXInitTexObjLOD(&objs[t], GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    }
     struct Case
     {
         u8 texGens, chans;
         bool persp, depth, fog;
+        u8 tex;
+        bool other; // the second stage's taps from the last texture
     };
     static const Case kCases[] = {
-        {5, 0, false, false, false}, {5, 0, false, true, true},  {5, 1, true, true, false}, {4, 2, false, false, true},
-        {5, 2, true, false, false},  {1, 2, false, true, false}, {1, 0, true, false, true}, {3, 1, false, false, false},
+        {5, 0, false, false, false, 0, false}, {5, 0, false, true, true, 0, false},
+        {5, 1, true, true, false, 0, false},   {4, 2, false, false, true, 0, false},
+        {5, 2, true, false, false, 0, false},  {1, 2, false, true, false, 0, false},
+        {1, 0, true, false, true, 0, false},   {3, 1, false, false, false, 0, false},
+        {5, 0, false, false, false, 1, false}, {2, 0, false, false, false, 1, false},
+        {5, 1, true, true, true, 1, false},    {2, 0, false, false, true, 2, false},
+        {5, 0, false, true, false, 2, false},  {2, 0, false, false, false, 3, false},
+        {5, 0, false, false, false, 1, true},
     };
     for (const Case& c : kCases)
     {
         SCOPED_TRACE("texgens " + std::to_string(c.texGens) + " chans " + std::to_string(c.chans) + " persp " +
-                     std::to_string(c.persp) + " depth " + std::to_string(c.depth) + " fog " + std::to_string(c.fog));
+                     std::to_string(c.persp) + " depth " + std::to_string(c.depth) + " fog " + std::to_string(c.fog) +
+                     " texture " + std::to_string(c.tex) + (c.other ? " and the last" : ""));
+        const Texture& tex = kTextures[c.tex];
         ExpectDirectAsGeneral([&] {
             PlatformTest_GXFillEfb(0x80203040, GX_MAX_Z24);
             SetMixedProjection(c.persp);
-            GXLoadTexObj(&obj, GX_TEXMAP0);
+            GXLoadTexObj(&objs[c.tex], GX_TEXMAP0);
+            GXLoadTexObj(&objs[3], GX_TEXMAP1);
             GXSetNumChans(c.chans);
             GXSetNumTexGens(c.texGens);
             GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
@@ -967,7 +1000,7 @@ TEST_F(GXDirectTest, ProgrammesOfManyCoordinatesMatchTheGeneralPath)
             for (u32 k = 0; k < c.texGens; k++)
             {
                 const GXTevStageID st = GXTevStageID(k);
-                GXSetTevOrder(st, GXTexCoordID(k), GX_TEXMAP0, GX_COLOR_NULL);
+                GXSetTevOrder(st, GXTexCoordID(k), c.other && k == 1 ? GX_TEXMAP1 : GX_TEXMAP0, GX_COLOR_NULL);
                 GXSetTevColorIn(st, GX_CC_ZERO, GX_CC_TEXC, GX_CC_C0, k == 0 ? GX_CC_ZERO : GX_CC_CPREV);
                 GXSetTevAlphaIn(st, GX_CA_ZERO, GX_CA_TEXA, GX_CA_A0, k == 0 ? GX_CA_ZERO : GX_CA_APREV);
                 GXSetTevColorOp(st, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
@@ -1010,6 +1043,26 @@ TEST_F(GXDirectTest, ProgrammesOfManyCoordinatesMatchTheGeneralPath)
                 }
                 GXColor1u32(u32(rng()));
                 GXTexCoord2f32(coord(3.0f) - 1.0f, coord(3.0f) - 1.0f);
+            }
+            GXEnd();
+            if (c.persp)
+            {
+                return;
+            }
+            const f32 ratios[4] = {2.5f, 2.0f, 1.0f, 0.5f};
+            GXBegin(GX_QUADS, GX_VTXFMT0, 4 * 4);
+            for (u32 k = 0; k < 4; k++)
+            {
+                const f32 x0 = 10.0f + 160.0f * f32(k), y0 = 100.0f, x1 = x0 + 150.0f, y1 = 300.0f;
+                const f32 u0 = 0.3f / f32(tex.w), v0 = 0.7f / f32(tex.h);
+                const f32 u1 = u0 + 150.0f * ratios[k] / f32(tex.w), v1 = v0 + 200.0f * 1.875f / f32(tex.h);
+                const f32 corner[4][4] = {{x0, y0, u0, v0}, {x1, y0, u1, v0}, {x1, y1, u1, v1}, {x0, y1, u0, v1}};
+                for (const auto& q : corner)
+                {
+                    GXPosition3f32(q[0], q[1], -0.4f);
+                    GXColor1u32(0x50A0F0C0);
+                    GXTexCoord2f32(q[2], q[3]);
+                }
             }
             GXEnd();
         });

@@ -3,10 +3,12 @@
 // processor offers, for runs along and across the texture's rows, minified
 // and magnified, at the edges and wraps of odd and power-of-two sizes (one
 // 32 texels wide among them, which the wide lanes read whole along a row),
-// for RGBA8 and RGB565 texels; and the packed samples as the records are.
+// for RGBA8 and RGB565 texels; the packed samples as the records are, and
+// the bilinear RGBA8 samples in the combiner's 16-bit form the same.
 
 #include "GX.h"
 #include "GXSpanLanes.h"
+#include "GXTev.h"
 #include "GXTexture.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +44,8 @@ protected:
     void TearDown() override { GXLanesSetLevel(2); }
 
     // Samples the run both ways and reports the first sample that differs.
-    static void Check(const GXSampler& s, const std::vector<f32>& u, const std::vector<f32>& v, const std::string& what)
+    static void Check(const GXSampler& s, const std::vector<f32>& u, const std::vector<f32>& v, const std::string& what,
+                      bool hasQuad)
     {
         const u32 n = u32(u.size());
         std::vector<GXTexel> span(n + 1, GXTexel{-1, -1, -1, -1});
@@ -62,6 +65,7 @@ protected:
         }
         EXPECT_EQ(span[n].r, -1) << what << ": the span wrote past its end";
         CheckPacked(s.packedMag, s.spanMag, s, u, v, what);
+        CheckQuad(s, u, v, what, hasQuad);
     }
 
     // The packed samples against the records packed, and nothing written
@@ -87,6 +91,43 @@ protected:
         }
         EXPECT_EQ(got[n], 0xDEADBEEFu) << what << ": the packed span wrote past its end";
     }
+
+    // The same samples handed to the combiner in its own form, where the
+    // sampler has a function for that (hasQuad: the wide lanes' bilinear
+    // RGBA8 filter, without mirroring or a repeat of a size not a power of
+    // two): every sample of the run and the rest of its last step of
+    // sixteen (the run's last again) written, nothing past it.
+    static void CheckQuad(const GXSampler& s, const std::vector<f32>& u, const std::vector<f32>& v,
+                          const std::string& what, bool hasQuad)
+    {
+        const GXSampleQuadFunc quad = GXTextureQuadSampler(s, s.spanMag);
+        EXPECT_EQ(quad != nullptr, hasQuad) << what;
+        if (quad == nullptr)
+        {
+            return;
+        }
+        const u32 n = u32(u.size());
+        const u32 whole = (n + 15) / 16 * 16;
+        std::vector<s16> out(size_t(whole + 8) * 4, -1);
+        quad(s, u.data(), v.data(), n, out.data());
+        for (u32 i = 0; i < whole; i++)
+        {
+            GXTexel one;
+            s.sampleMag(s, u[i < n ? i : n - 1], v[i < n ? i : n - 1], one);
+            const s16* const got = out.data() + GXTevQuadAt(i);
+            if (got[0] != one.r || got[1] != one.g || got[2] != one.b || got[3] != one.a)
+            {
+                ADD_FAILURE() << what << " quad sample " << i << " of " << n << ": " << got[0] << " " << got[1] << " "
+                              << got[2] << " " << got[3] << ", filter " << one.r << " " << one.g << " " << one.b << " "
+                              << one.a;
+                return;
+            }
+        }
+        for (size_t k = size_t(whole) * 4; k < out.size(); k++)
+        {
+            ASSERT_EQ(out[k], -1) << what << ": the quad samples went past their last step";
+        }
+    }
 };
 
 TEST_F(SampleSpan, RunsMatchTheFilter)
@@ -107,6 +148,9 @@ TEST_F(SampleSpan, RunsMatchTheFilter)
         {"texel centres", 0.5f, 0.5f, 1.0f, 0.0f},
         {"texel centres, rows down", 3.5f, 2.5f, 1.0f, 0.0f},
         {"along the last row and the first", 3.0f, -0.5f, 0.7f, 0.0f},
+        {"along a row, at half size", 0.3f, 5.6f, 2.0f, 0.0f},
+        {"along a row, at 2.5 times", 0.7f, 4.3f, 2.5f, 0.0f},
+        {"along a row, at 4.5 times", 1.2f, 1.3f, 4.5f, 0.0f},
     };
     const u32 lengths[] = {1, 7, 8, 9, 15, 16, 17, 33, 64};
     u32 seed = 12345;
@@ -134,6 +178,11 @@ TEST_F(SampleSpan, RunsMatchTheFilter)
                     GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
                     GXSampler s;
                     ASSERT_TRUE(GXTextureSetupSampler(obj, s));
+                    const auto wraps2 = [](GXTexWrapMode m, u16 size) {
+                        return m == GX_CLAMP || (m == GX_REPEAT && (size & (size - 1)) == 0);
+                    };
+                    const bool hasQuad =
+                        wide && linear && format == GX_TF_RGBA8 && wraps2(ws, sz.w) && wraps2(wt, sz.h);
                     for (const CoordRun& r : runs)
                     {
                         for (const u32 n : lengths)
@@ -147,7 +196,8 @@ TEST_F(SampleSpan, RunsMatchTheFilter)
                             Check(s, u, v,
                                   std::string(r.name) + fmt + (wide ? " wide" : " narrow") +
                                       (linear ? " linear" : " nearest") + " " + std::to_string(sz.w) + "x" +
-                                      std::to_string(sz.h) + " wrap " + std::to_string(ws) + std::to_string(wt));
+                                      std::to_string(sz.h) + " wrap " + std::to_string(ws) + std::to_string(wt),
+                                  hasQuad);
                         }
                     }
                     // Scattered samples and the coordinates that need care: a
@@ -174,7 +224,8 @@ TEST_F(SampleSpan, RunsMatchTheFilter)
                     Check(s, u, v,
                           std::string("scattered") + fmt + (wide ? " wide" : " narrow") +
                               (linear ? " linear" : " nearest") + " " + std::to_string(sz.w) + "x" +
-                              std::to_string(sz.h) + " wrap " + std::to_string(ws) + std::to_string(wt));
+                              std::to_string(sz.h) + " wrap " + std::to_string(ws) + std::to_string(wt),
+                          hasQuad);
                 }
             }
         }
