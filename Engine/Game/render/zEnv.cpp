@@ -17,8 +17,6 @@
 #include "xEntRender.h"
 #include "xString.h"
 
-#include <cstdio>
-
 _zEnv* gCurEnv = nullptr;
 
 namespace
@@ -144,9 +142,8 @@ void zEnvAnimateWorldTextures(iEnv* geom)
         {
             continue;
         }
-        char number[16];
-        std::snprintf(number, sizeof(number), "%d", o.nodeInfo->originalMatIndex);
-        const xSurface* surf = zSurfaceGetSurface(xStrHashCat(geom->jsp_aid[o.jspIndex], number));
+        const xSurface* surf =
+            zSurfaceGetSurface(xStrHashCatDecimal(geom->jsp_aid[o.jspIndex], s32(o.nodeInfo->originalMatIndex)));
         const zSurfaceProps* props = surf != def && surf != nullptr ? surf->moprops : nullptr;
         if (props == nullptr || props->asset == nullptr || !(props->texanim_flags & SURF_TEXANIM_ON))
         {

@@ -8,7 +8,12 @@
 #include "RwKit.h"
 #include "VIVideo.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -801,10 +806,25 @@ RwRaster* RwRasterShowRaster(RwRaster* raster, void*, RwUInt32 flags)
 
 namespace
 {
-// n A R G B pixels as R G B A texels.
+// n A R G B pixels as R G B A texels: in memory each word's bytes B G R A
+// become R G B A, the first and third exchanged, four pixels at a time.
 void ArgbRowToRgba8(const u32* __restrict src, RwUInt8* __restrict dst, RwInt32 n)
 {
-    for (RwInt32 x = 0; x < n; x++)
+    RwInt32 x = 0;
+#if defined(__SSE2__)
+    static_assert(std::endian::native == std::endian::little);
+    const __m128i keep = _mm_set1_epi32(int(0xFF00FF00u));
+    const __m128i low = _mm_set1_epi32(0xFF);
+    for (; x + 4 <= n; x += 4)
+    {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i r = _mm_and_si128(_mm_srli_epi32(c, 16), low);
+        const __m128i b = _mm_slli_epi32(_mm_and_si128(c, low), 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + size_t(x) * 4),
+                         _mm_or_si128(_mm_and_si128(c, keep), _mm_or_si128(r, b)));
+    }
+#endif
+    for (; x < n; x++)
     {
         const u32 c = src[x];
         dst[x * 4] = u8(c >> 16);

@@ -93,26 +93,39 @@ inline GXRasterVertex Screen(const RwPipeCamera& cam, const RwPipeVertex& v)
     return o;
 }
 
-// Clips a polygon against every plane (Sutherland-Hodgman); returns the
-// corner count left.
-int Clip(const RwPipeCamera& cam, RwPipeVertex (&poly)[kMaxPoly], int n)
+// Clips a polygon against every plane (Sutherland-Hodgman), passing it
+// between the two buffers; returns the buffer that holds what is left and
+// sets n to its corner count. A plane that every corner lies inside leaves
+// the polygon as it is and is skipped.
+const RwPipeVertex* Clip(const RwPipeCamera& cam, RwPipeVertex (&poly)[kMaxPoly], RwPipeVertex (&tmp)[kMaxPoly], int& n)
 {
-    RwPipeVertex tmp[kMaxPoly];
+    RwPipeVertex* in = poly;
+    RwPipeVertex* out = tmp;
     for (int p = 0; p < kPlanes && n > 0; p++)
     {
+        RwReal d[kMaxPoly];
+        bool cut = false;
+        for (int i = 0; i < n; i++)
+        {
+            d[i] = PlaneDistance(cam, in[i], p);
+            cut |= !(d[i] >= 0.0f);
+        }
+        if (!cut)
+        {
+            continue;
+        }
         int m = 0;
         for (int i = 0; i < n; i++)
         {
-            const RwPipeVertex& a = poly[i];
-            const RwPipeVertex& b = poly[(i + 1) % n];
-            const RwReal da = PlaneDistance(cam, a, p), db = PlaneDistance(cam, b, p);
+            const int j = i + 1 == n ? 0 : i + 1;
+            const RwReal da = d[i], db = d[j];
             if (da >= 0.0f)
             {
-                tmp[m++] = a;
+                out[m++] = in[i];
             }
             if ((da >= 0.0f) != (db >= 0.0f) && m < kMaxPoly)
             {
-                tmp[m++] = Lerp(a, b, da / (da - db));
+                out[m++] = Lerp(in[i], in[j], da / (da - db));
             }
             if (m >= kMaxPoly)
             {
@@ -120,12 +133,11 @@ int Clip(const RwPipeCamera& cam, RwPipeVertex (&poly)[kMaxPoly], int n)
             }
         }
         n = m;
-        for (int i = 0; i < n; i++)
-        {
-            poly[i] = tmp[i];
-        }
+        RwPipeVertex* const t = in;
+        in = out;
+        out = t;
     }
-    return n;
+    return in;
 }
 } // namespace
 
@@ -160,23 +172,6 @@ bool rwPipeBegin(const char* caller, RwPipeCamera& cam)
     return true;
 }
 
-void rwPipePlace(const RwPipeCamera& cam, const RwV3d& p, RwPipeVertex& out)
-{
-    const RwMatrix& m = cam.view;
-    out.X = p.x * m.right.x + p.y * m.up.x + p.z * m.at.x + m.pos.x;
-    out.Y = p.x * m.right.y + p.y * m.up.y + p.z * m.at.y + m.pos.y;
-    if (cam.perspective)
-    {
-        out.Wc = p.x * m.right.z + p.y * m.up.z + p.z * m.at.z + m.pos.z;
-        out.cz = out.Wc;
-    }
-    else
-    {
-        out.Wc = 1.0f;
-        out.cz = (p.x - cam.pos.x) * cam.at.x + (p.y - cam.pos.y) * cam.at.y + (p.z - cam.pos.z) * cam.at.z;
-    }
-}
-
 void rwPipeTriangle(const RwPipeCamera& cam, const RwPipeVertex& a, const RwPipeVertex& b, const RwPipeVertex& c)
 {
     if (!Finite(a) || !Finite(b) || !Finite(c))
@@ -196,11 +191,12 @@ void rwPipeTriangle(const RwPipeCamera& cam, const RwPipeVertex& a, const RwPipe
     {
         return;
     }
-    RwPipeVertex poly[kMaxPoly];
-    poly[0] = a;
-    poly[1] = b;
-    poly[2] = c;
-    const int n = Clip(cam, poly, 3);
+    RwPipeVertex buf[2][kMaxPoly];
+    buf[0][0] = a;
+    buf[0][1] = b;
+    buf[0][2] = c;
+    int n = 3;
+    const RwPipeVertex* poly = Clip(cam, buf[0], buf[1], n);
     if (n < 3)
     {
         return;

@@ -35,7 +35,22 @@ struct RwPipeCamera
 // The current camera's projection; false (with a report) without one.
 bool rwPipeBegin(const char* caller, RwPipeCamera& cam);
 // Places a world-space point.
-void rwPipePlace(const RwPipeCamera& cam, const RwV3d& p, RwPipeVertex& out);
+inline void rwPipePlace(const RwPipeCamera& cam, const RwV3d& p, RwPipeVertex& out)
+{
+    const RwMatrix& m = cam.view;
+    out.X = p.x * m.right.x + p.y * m.up.x + p.z * m.at.x + m.pos.x;
+    out.Y = p.x * m.right.y + p.y * m.up.y + p.z * m.at.y + m.pos.y;
+    if (cam.perspective)
+    {
+        out.Wc = p.x * m.right.z + p.y * m.up.z + p.z * m.at.z + m.pos.z;
+        out.cz = out.Wc;
+    }
+    else
+    {
+        out.Wc = 1.0f;
+        out.cz = (p.x - cam.pos.x) * cam.at.x + (p.y - cam.pos.y) * cam.at.y + (p.z - cam.pos.z) * cam.at.z;
+    }
+}
 // Clips and draws (inside a rasteriser batch).
 void rwPipeTriangle(const RwPipeCamera& cam, const RwPipeVertex& a, const RwPipeVertex& b, const RwPipeVertex& c);
 void rwPipeLine(const RwPipeCamera& cam, const RwPipeVertex& a, const RwPipeVertex& b);

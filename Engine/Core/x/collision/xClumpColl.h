@@ -12,6 +12,7 @@
 // numTriangles, then the 16-byte branch nodes, then the 8-byte triangles.
 
 #include "RpIntersection.h"
+#include "xMathInlines.h"
 #include "xTypes.h"
 
 #include <cmath>
@@ -158,14 +159,14 @@ struct xClumpCollQueryBox
         f32 scale = 1.0f;
         for (int k = 0; k < 3; k++)
         {
-            scale = std::fmax(scale, std::fmax(std::fabs(s[k]), std::fabs(e[k])));
+            scale = xfmax(scale, xfmax(std::fabs(s[k]), std::fabs(e[k])));
         }
         const f32 r = std::fabs(radius);
         const f32 grow = r + r * 1e-3f + scale * 1e-4f;
         for (int k = 0; k < 3; k++)
         {
-            lo[k] = std::fmin(s[k], e[k]) - grow;
-            hi[k] = std::fmax(s[k], e[k]) + grow;
+            lo[k] = xfmin(s[k], e[k]) - grow;
+            hi[k] = xfmax(s[k], e[k]) + grow;
         }
     }
 

@@ -7,6 +7,7 @@
 #include "xDebug.h"
 #include "xDraw.h"
 #include "xMat.h"
+#include "xMathInlines.h"
 #include "xModel.h"
 
 #include <cmath>
@@ -146,10 +147,8 @@ void render_tri(const tri_data& tri, const xModelInstance& model)
 
 void xBoxForTriangle(xBox& box, const xVec3& a, const xVec3& b, const xVec3& c)
 {
-    box.upper = xVec3{std::fmax(a.x, std::fmax(b.x, c.x)), std::fmax(a.y, std::fmax(b.y, c.y)),
-                      std::fmax(a.z, std::fmax(b.z, c.z))};
-    box.lower = xVec3{std::fmin(a.x, std::fmin(b.x, c.x)), std::fmin(a.y, std::fmin(b.y, c.y)),
-                      std::fmin(a.z, std::fmin(b.z, c.z))};
+    box.upper = xVec3{xfmax(a.x, xfmax(b.x, c.x)), xfmax(a.y, xfmax(b.y, c.y)), xfmax(a.z, xfmax(b.z, c.z))};
+    box.lower = xVec3{xfmin(a.x, xfmin(b.x, c.x)), xfmin(a.y, xfmin(b.y, c.y)), xfmin(a.z, xfmin(b.z, c.z))};
 }
 
 void xBoxForIModelLocal(xBox& box, const RpAtomic* atomic, bool init)

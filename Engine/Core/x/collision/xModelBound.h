@@ -16,7 +16,7 @@
 struct RpAtomic;
 struct xModelInstance;
 
-// The box around three points.
+// The box around three points (a zero bound may come out as +0 or -0).
 void xBoxForTriangle(xBox& box, const xVec3& a, const xVec3& b, const xVec3& c);
 // The box around the model's vertices in its own space (`all`: also every
 // model of its chain); each axis at least 0.01 thick.

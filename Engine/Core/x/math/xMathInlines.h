@@ -102,4 +102,20 @@ inline f32 xabs(f32 x)
     return std::fabs(x);
 }
 
+// std::fmin and std::fmax inline: the smaller (larger) value, the one that
+// is a number when the other is not. Where the result hangs on the order of
+// the two, as the library's does (+0 against -0, two values that are not
+// numbers), it is what the library gives for one of the two orders; the
+// compiler is free to call the library either way round, so only code that
+// cannot tell such results apart (comparisons) may take these in its place.
+inline f32 xfmin(f32 x, f32 y)
+{
+    return (y < x || x != x) ? y : x;
+}
+
+inline f32 xfmax(f32 x, f32 y)
+{
+    return (y > x || x != x) ? y : x;
+}
+
 #endif

@@ -638,9 +638,13 @@ void xPTankPoolRender()
 {
     for (int i = 0; i < MAX_PGT; i++)
     {
+#ifdef X_DEBUG
+        // The graphs are kept in development builds only: release builds
+        // skip naming them.
         char name[64];
         std::snprintf(name, sizeof(name), "FX|PTank|graph|blocks_used %d|", i);
         xDebugGraphAdd(name, groups[i].used);
+#endif
         blocks_used[i] = groups[i].used;
     }
     xASSERT(inited);

@@ -1053,9 +1053,7 @@ u32 get_matid(const xJSPHeader* jsp, u32 matIndex, u32 assetID)
             return 0;
         }
     }
-    char text[16];
-    std::snprintf(text, sizeof(text), "%d", s32(matIndex));
-    const u32 id = xStrHashCat(assetID, text);
+    const u32 id = xStrHashCatDecimal(assetID, s32(matIndex));
     xASSERTMSG(id != 0, "Material lookup failure: old mat ID: 0x%08X JSP: 0x%08X", matIndex,
                u32(reinterpret_cast<uintptr_t>(jsp)));
     return id;

@@ -163,6 +163,28 @@ u32 xStrHashCat(u32 prefix, const char* s)
     return h;
 }
 
+u32 xStrHashCatDecimal(u32 prefix, s32 value)
+{
+    char digits[10];
+    int n = 0;
+    u32 m = value < 0 ? 0u - u32(value) : u32(value);
+    do
+    {
+        digits[n++] = char('0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    u32 h = prefix;
+    if (value < 0)
+    {
+        h = HashStep(h, '-');
+    }
+    while (n > 0)
+    {
+        h = HashStep(h, digits[--n]);
+    }
+    return h;
+}
+
 char* xStrTok(char* string, const char* control, char** nextoken)
 {
     const DelimSet set(control);

@@ -37,6 +37,10 @@ u32 xStrHash(const char* s, size_t size);
 // Continues a running hash over `s`: xStrHashCat(xStrHash(a), b) is the
 // hash of a followed by b.
 u32 xStrHashCat(u32 prefix, const char* s);
+// Continues a running hash over `value` written in decimal as "%d" writes
+// it (a '-' before a negative number): the same hash as xStrHashCat over
+// that text, without formatting it.
+u32 xStrHashCatDecimal(u32 prefix, s32 value);
 
 // Tokenizer over a writable text: delimiters after the token are replaced by
 // NUL. Pass null as `string` to continue from `nextoken`.

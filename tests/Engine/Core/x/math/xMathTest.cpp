@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -242,6 +243,36 @@ TEST(xMath, EstimatesHoldTwelveBits)
     EXPECT_EQ(xMathRecipSqrtEstimate(0.0f), INFINITY);
     EXPECT_EQ(xMathRecipSqrtEstimate(INFINITY), 0.0f);
     EXPECT_TRUE(std::isnan(xMathRecipSqrtEstimate(-1.0f)));
+}
+
+TEST(xMath, InlineMinMaxMatchTheLibraryInOneOrderOrTheOther)
+{
+    // Called through pointers so that the compiler can neither fold the
+    // library's answers nor exchange the operands.
+    f32 (*volatile libMin)(f32, f32) = static_cast<f32 (*)(f32, f32)>(std::fmin);
+    f32 (*volatile libMax)(f32, f32) = static_cast<f32 (*)(f32, f32)>(std::fmax);
+    const f32 values[] = {0.0f,
+                          -0.0f,
+                          1.0f,
+                          -1.0f,
+                          1e-45f,
+                          -1e-45f,
+                          3.5f,
+                          INFINITY,
+                          -INFINITY,
+                          std::bit_cast<f32>(0x7FC00000u),
+                          std::bit_cast<f32>(0xFFC00000u),
+                          std::bit_cast<f32>(0x7FC12345u)};
+    auto bits = [](f32 v) { return std::bit_cast<u32>(v); };
+    for (f32 x : values)
+    {
+        for (f32 y : values)
+        {
+            const u32 mn = bits(xfmin(x, y)), mx = bits(xfmax(x, y));
+            EXPECT_TRUE(mn == bits(libMin(x, y)) || mn == bits(libMin(y, x))) << x << " " << y;
+            EXPECT_TRUE(mx == bits(libMax(x, y)) || mx == bits(libMax(y, x))) << x << " " << y;
+        }
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -80,6 +81,17 @@ TEST(xStrHash, BoundedAndContinued)
     EXPECT_EQ(xStrHashCat(xStrHash("effect:Rumble "), "Box Emitter"), xStrHash("effect:Rumble Box Emitter"));
     EXPECT_EQ(xStrHashCat(xStrHash("abc"), ""), xStrHash("abc"));
     EXPECT_EQ(xStrHashCat(0, "abc"), xStrHash("abc"));
+}
+
+TEST(xStrHash, DecimalContinuesAsTheFormattedNumber)
+{
+    for (s32 v : {0, 7, 9, 10, 99, 100, 4096, -1, -10, -12345, 2147483647, -2147483647 - 1})
+    {
+        char text[16];
+        std::snprintf(text, sizeof(text), "%d", v);
+        EXPECT_EQ(xStrHashCatDecimal(0x1234ABCDu, v), xStrHashCat(0x1234ABCDu, text)) << text;
+        EXPECT_EQ(xStrHashCatDecimal(0, v), xStrHash(text)) << text;
+    }
 }
 
 TEST(xStrHash, NullTextWithSizeAssertsAndGivesZero)
