@@ -461,10 +461,12 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
     const s64 ymax = Y[0] > Y[1] ? (Y[0] > Y[2] ? Y[0] : Y[2]) : (Y[1] > Y[2] ? Y[1] : Y[2]);
     const s64 xmin = X[0] < X[1] ? (X[0] < X[2] ? X[0] : X[2]) : (X[1] < X[2] ? X[1] : X[2]);
     const s64 xmax = X[0] > X[1] ? (X[0] > X[2] ? X[0] : X[2]) : (X[1] > X[2] ? X[1] : X[2]);
-    s64 py0 = CeilDiv(ymin - kSub / 2, kSub);
-    s64 py1 = FloorDiv(ymax - kSub / 2, kSub);
-    s64 bx0 = CeilDiv(xmin - kSub / 2, kSub);
-    s64 bx1 = FloorDiv(xmax - kSub / 2, kSub);
+    // (Floor and ceiling of the division by 16 as arithmetic shifts.)
+    static_assert(kSub == 16);
+    s64 py0 = (ymin - kSub / 2 + kSub - 1) >> 4;
+    s64 py1 = (ymax - kSub / 2) >> 4;
+    s64 bx0 = (xmin - kSub / 2 + kSub - 1) >> 4;
+    s64 bx1 = (xmax - kSub / 2) >> 4;
     py0 = py0 < p.sy0 ? p.sy0 : py0;
     py1 = py1 > p.sy1 - 1 ? p.sy1 - 1 : py1;
     bx0 = bx0 < p.sx0 ? p.sx0 : bx0;
