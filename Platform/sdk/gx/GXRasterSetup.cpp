@@ -73,11 +73,21 @@ void ChooseFilters(const Pipe& p, const f32* const v[3], f64 area, TriSamplers& 
         const f64 rx = g[0][0] * g[0][0] + g[1][0] * g[1][0];
         const f64 ry = g[0][1] * g[0][1] + g[1][1] * g[1][1];
         const f64 rho2 = rx > ry ? rx : ry;
+        ts.lv[st.sampler] = &ch.level[0];
+        ts.lv2[st.sampler] = nullptr;
+        if (ch.mipFilter == 0 && p.lodBias[st.sampler] == 0.0f)
+        {
+            // Only the sign of the level of detail counts: without a bias
+            // 0.5 log2(rho2) is above 0 just where rho2 is above 1 (log2
+            // is 0 at 1 and rises through it; a NaN is neither).
+            const bool minify = rho2 > 1.0;
+            ts.fn[st.sampler] = minify ? smp.sampleMin : smp.sampleMag;
+            ts.span[st.sampler] = minify ? smp.spanMin : smp.spanMag;
+            continue;
+        }
         const f64 lod = (rho2 > 0.0 ? 0.5 * std::log2(rho2) : -100.0) + p.lodBias[st.sampler];
         ts.fn[st.sampler] = lod > 0.0 ? smp.sampleMin : smp.sampleMag;
         ts.span[st.sampler] = lod > 0.0 ? smp.spanMin : smp.spanMag;
-        ts.lv[st.sampler] = &ch.level[0];
-        ts.lv2[st.sampler] = nullptr;
         if (lod > 0.0 && ch.mipFilter != 0)
         {
             ChooseLevels(ch, lod, u32(st.sampler), ts);
