@@ -206,7 +206,7 @@ typedef s32 PlaneS32x8 __attribute__((vector_size(32)));
     // Eight attributes a step, as one at a time would: q0 = a0 w0, qi =
     // ai wi - q0, the steps (q1 fy2 - q2 fy1) / area and (q2 fx1 - q1 fx2)
     // / area. The lanes past n read as zeros (the rows read the planes
-    // eight values at a time, see DrawTri); the corners are followed by
+    // four values at a time, see DrawTri); the corners are followed by
     // zeros as far as the last step reads (RasterTriangle).
     static_assert(kMaxAttr % 8 == 0, "the planes' arrays hold whole steps of eight");
     const PlaneS32x8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
@@ -245,31 +245,52 @@ typedef s32 PlaneS32x8 __attribute__((vector_size(32)));
     q.wdx = persp ? ((w[1] - w[0]) * fy2 - (w[2] - w[0]) * fy1) / area : 0.0;
     q.wdy = persp ? ((w[2] - w[0]) * fx1 - (w[1] - w[0]) * fx2) / area : 0.0;
 
-    // The edges' row steps (DrawTri). Edge i runs from vertex i to vertex
-    // i + 1; a pixel is inside when every edge function is positive, or
-    // zero on a top or left edge.
+    // The edges' bounds on the rows (DrawTri). Edge i runs from vertex i
+    // to vertex i + 1; a pixel is inside when every edge function is
+    // positive, or zero on a top or left edge. At the centre of pixel px of
+    // row py the function is K - 16 dy px, K = K0 + 16 dx py: a left edge
+    // (dy < 0, inclusive) takes px >= -floor(K / d), a right one (dy > 0)
+    // px <= -floor((d - K) / d), and a horizontal one leaves out the rows
+    // where K < 0 (K <= 0 when it is not inclusive). The edges go in the
+    // order left, right, the third: a triangle walked clockwise has an
+    // edge going up and one going down.
+    bool anyLeft = false, anyRight = false;
+    q.third = 0;
     for (int i = 0; i < 3; i++)
     {
         const int j = i == 2 ? 0 : i + 1;
         const s64 dx = t.X[j] - t.X[i], dy = t.Y[j] - t.Y[i];
-        const bool inclusive = dy < 0 || (dy == 0 && dx > 0);
-        EdgeRows& x = q.edge[i];
-        x.inclusive = inclusive;
-        x.K0 = dx * (kSub / 2 - t.Y[i]) - dy * (kSub / 2 - t.X[i]);
-        x.dK = dx * kSub;
-        x.side = dy == 0 ? 0 : (dy < 0 ? 1 : 2);
+        const s64 K0 = dx * (kSub / 2 - t.Y[i]) - dy * (kSub / 2 - t.X[i]);
+        const s64 dK = dx * kSub;
         if (dy == 0)
         {
-            x.d = 1;
-            x.qd = x.rd = 0;
+            EdgeRows& x = q.edge[2];
+            x.n0 = f64(dx > 0 ? K0 : K0 - 1);
+            x.dn = f64(dK);
+            x.d = 1.0;
             x.invD = 1.0;
             continue;
         }
-        x.d = kSub * (dy < 0 ? -dy : dy);
-        const s64 dN = inclusive ? x.dK : -x.dK;
-        x.qd = FloorDiv(dN, x.d);
-        x.rd = dN - x.qd * x.d;
-        x.invD = 1.0 / f64(x.d);
+        const s64 d = kSub * (dy < 0 ? -dy : dy);
+        EdgeRows* x;
+        if (dy < 0)
+        {
+            x = &q.edge[anyLeft ? 2 : 0];
+            q.third = anyLeft ? 1 : q.third;
+            anyLeft = true;
+            x->n0 = f64(K0);
+            x->dn = f64(dK);
+        }
+        else
+        {
+            x = &q.edge[anyRight ? 2 : 1];
+            q.third = anyRight ? 2 : q.third;
+            anyRight = true;
+            x->n0 = f64(d - K0);
+            x->dn = f64(-dK);
+        }
+        x->d = f64(d);
+        x->invD = 1.0 / f64(d);
     }
 
     TriSamplers& ts = q.ts;
