@@ -200,39 +200,20 @@ struct Counters
 // Adds a run's counts to the pixel metrics and to the open batch's count.
 void AddCounts(const Counters& k);
 
-inline s64 FloorDiv(s64 a, s64 b)
-{
-    s64 q = a / b;
-    if ((a % b != 0) && (a < 0))
-    {
-        q--;
-    }
-    return q;
-}
+// Four floors of quotients at once, q = floor(n / d), for the edges of
+// four rows (DrawTri): n integers with |n| < 2^50, d a positive integer
+// below 2^50 and invD = 1 / d. The product by the reciprocal, truncated, is
+// within one of the quotient, put right by the remainder n - q d; every
+// product and difference is of integers below 2^53, exact as doubles.
+typedef f64 EdgeF64x4 __attribute__((vector_size(32)));
+typedef s64 EdgeS64x4 __attribute__((vector_size(32)));
 
-inline s64 CeilDiv(s64 a, s64 b)
+[[gnu::always_inline]] inline void FloorDivLanes(const EdgeF64x4& n, f64 d, f64 invD, EdgeS64x4& q)
 {
-    return -FloorDiv(-a, b);
-}
-
-// FloorDiv(a, b) for b > 0 and |a| < 2^53 through invB = 1 / b, without a
-// division: the product, truncated, is within one of the quotient, put
-// right by the remainder, which is left in r (0 <= r < b).
-inline s64 FloorDivBy(s64 a, s64 b, f64 invB, s64& r)
-{
-    s64 q = s64(f64(a) * invB);
-    r = a - q * b;
-    while (r < 0)
-    {
-        q--;
-        r += b;
-    }
-    while (r >= b)
-    {
-        q++;
-        r -= b;
-    }
-    return q;
+    q = __builtin_convertvector(n * invD, EdgeS64x4);
+    const EdgeF64x4 r = n - __builtin_convertvector(q, EdgeF64x4) * d;
+    q += (EdgeS64x4)(r < 0.0);
+    q -= (EdgeS64x4)(r >= d);
 }
 
 // The compare functions are masks of "less" (1), "equal" (2) and
@@ -530,19 +511,17 @@ void StepRun(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride, GXL
 // submission order however the bands are shared out, and its bytes and
 // counts do not depend on the number of threads.
 
-// An edge's first or last pixel on a row, stepped from row to row (see
-// DrawTri): the edge function's constant at row 0 and its step a row, and
-// the step's quotient and remainder by the divisor, worked out once. An
-// edge that bounds the row on the left is inclusive, one on the right is
-// not (the rows' walk takes that as given).
+// An edge's bound on the rows (see DrawTri): N, the edge function's
+// constant at the row's pixel 0 taken the way the edge bounds the row, at
+// row 0 and its step a row, and the divisor 16 |dy| with its reciprocal.
+// The first pixel inside a left edge, or the last inside a right one, is
+// m = -floor(N / d); a horizontal edge (d = 1) leaves out the rows where
+// N < 0. Every value is an integer well inside 2^53, exact as a
+// double.
 struct EdgeRows
 {
-    s64 K0, dK; // the edge function's constant at row 0, its step a row
-    s64 d;      // the divisor, 16 |dy|
-    s64 qd, rd; // floor(dN / d) and dN mod d for N's step dN
-    f64 invD;   // 1 / d, for the quotient where a band starts
-    u8 side;    // 0 horizontal, 1 bounds the row on the left, 2 on the right
-    bool inclusive;
+    f64 n0, dn;
+    f64 d, invD;
 };
 
 // What a recorded triangle's vertices give its rows: worked out where the
@@ -550,7 +529,10 @@ struct EdgeRows
 struct TriPlanes
 {
     SpanRowFunc spanRow;
+    // A left edge, a right edge, then the third (third: 1 left, 2 right,
+    // 0 horizontal): every triangle has one edge on each side.
     EdgeRows edge[3];
+    u8 third;
     bool persp;
     f64 iwConst;  // 1/w of a triangle without perspective
     f64 fx0, fy0; // vertex 0, the planes' origin

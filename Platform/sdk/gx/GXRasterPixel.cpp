@@ -273,153 +273,137 @@ inline bool InScissor(const Pipe& p, s64 x, s64 y)
 
 namespace
 {
-// Eight floats, and eight doubles, as vector values: the same operations
+// Four floats, and four doubles, as vector values: the same operations
 // whichever lanes the processor has (a function's target decides them).
-typedef f32 RowF32x8 __attribute__((vector_size(32)));
-typedef f64 RowF64x8 __attribute__((vector_size(64)));
+// (Four doubles to a value rather than eight: the rows' set-up is short
+// and the wider lanes slowed the drawing around it.)
+typedef f32 RowF32x4 __attribute__((vector_size(16)));
+typedef f64 RowF64x4 __attribute__((vector_size(32)));
 
-// The attribute planes as doubles, eight attributes to a value, for the
+// The attribute planes as doubles, four attributes to a value, for the
 // rows of a triangle: converted once, not once a row.
-constexpr u32 kRowSteps = kMaxAttr / 8;
-static_assert(kMaxAttr % 8 == 0);
+constexpr u32 kRowSteps = kMaxAttr / 4;
+static_assert(kMaxAttr % 4 == 0);
 struct RowPlanes
 {
-    RowF64x8 a0[kRowSteps], adx[kRowSteps], ady[kRowSteps];
+    RowF64x4 a0[kRowSteps], adx[kRowSteps], ady[kRowSteps];
     u32 steps;
 };
 
-// The planes hold kMaxAttr values each, zeros past n, so the last eight
+// The planes hold kMaxAttr values each, zeros past n, so the last four
 // are read whole.
 [[gnu::always_inline]] inline void LoadRowPlanes(const TriPlanes& q, u32 n, RowPlanes& r)
 {
-    r.steps = (n + 7) / 8;
+    r.steps = (n + 3) / 4;
     for (u32 s = 0; s < r.steps; s++)
     {
-        RowF32x8 a, b, c;
-        std::memcpy(&a, q.a0 + 8 * s, sizeof(a));
-        std::memcpy(&b, q.adx + 8 * s, sizeof(b));
-        std::memcpy(&c, q.ady + 8 * s, sizeof(c));
-        r.a0[s] = __builtin_convertvector(a, RowF64x8);
-        r.adx[s] = __builtin_convertvector(b, RowF64x8);
-        r.ady[s] = __builtin_convertvector(c, RowF64x8);
+        RowF32x4 a, b, c;
+        std::memcpy(&a, q.a0 + 4 * s, sizeof(a));
+        std::memcpy(&b, q.adx + 4 * s, sizeof(b));
+        std::memcpy(&c, q.ady + 4 * s, sizeof(c));
+        r.a0[s] = __builtin_convertvector(a, RowF64x4);
+        r.adx[s] = __builtin_convertvector(b, RowF64x4);
+        r.ady[s] = __builtin_convertvector(c, RowF64x4);
     }
 }
 
 // cur[k] = f32(a0[k] + adx[k] * cx + ady[k] * cy): the same products and
 // sums in the same order as a loop of one attribute at a time, rounded
-// once to float, eight attributes a step (cur has room for the last
-// eight whole).
+// once to float, four attributes a step (cur has room for the last four
+// whole).
 [[gnu::always_inline]] inline void RowAttrs(const RowPlanes& r, f64 cx, f64 cy, f32* cur)
 {
     for (u32 s = 0; s < r.steps; s++)
     {
-        const RowF64x8 v = r.a0[s] + r.adx[s] * cx + r.ady[s] * cy;
-        const RowF32x8 o = __builtin_convertvector(v, RowF32x8);
-        std::memcpy(cur + 8 * s, &o, sizeof(o));
+        const RowF64x4 v = r.a0[s] + r.adx[s] * cx + r.ady[s] * cy;
+        const RowF32x4 o = __builtin_convertvector(v, RowF32x4);
+        std::memcpy(cur + 4 * s, &o, sizeof(o));
     }
 }
 
-// The bounds of up to kWalkRows rows from row py, each edge by the side
-// it bounds (template arguments, 0 horizontal, 1 left, 2 right): lo[i] ..
-// hi[i] are row i's pixels inside the edges, and a row that a horizontal
-// edge leaves out gets hi[i] < lo[i].
-//
-// Each edge's function at the centre of a row's pixel px is
-// E(px) = K - 16 dy px, K stepping by 16 dx a row. The first pixel inside
-// a left edge (dy < 0, inclusive) is m = -floor(K / d), the last inside a
-// right one (dy > 0, not inclusive) m = -floor(-K / d) - 1: the quotient
-// is taken through the divisor's reciprocal where the rows start (no
-// division), then m and the remainder r = N mod d (N = K or -K) are
-// carried from row to row, exact. A horizontal edge leaves the row out
-// where K is negative (zero too when it is not inclusive). The carries go
-// either way from row to row, so they take no branch.
-constexpr u32 kWalkRows = 16;
-
-template <u8 S0, u8 S1, u8 S2>
-void WalkEdges(const EdgeRows* er, s64 py, u32 rows, s64 bx0, s64 bx1, s64* lo, s64* hi)
+// Four rows of a triangle from row py: each row's first and last column
+// (lo > hi for a row without pixels), its first pixel's centre relative to
+// vertex 0, and the depth and 1/w there.
+constexpr u32 kWalkRows = 4;
+typedef EdgeF64x4 WalkF64x4;
+typedef EdgeS64x4 WalkS64x4;
+struct WalkedRows
 {
-    constexpr u8 side[3] = {S0, S1, S2};
-    // The steps are read into locals once (the rows' stores could alias
-    // the records).
-    s64 m[3], r[3], h[3], step[3], rd[3], d[3];
-#pragma GCC unroll 3
-    for (u32 a = 0; a < 3; a++)
-    {
-        const EdgeRows& x = er[a];
-        const s64 K = x.K0 + py * x.dK;
-        if (side[a] == 0)
-        {
-            h[a] = x.inclusive ? K : K - 1;
-            step[a] = x.dK;
-            continue;
-        }
-        d[a] = x.d;
-        step[a] = x.qd;
-        rd[a] = x.rd;
-        // |K| < 2^41 inside the guard band.
-        m[a] = -FloorDivBy(side[a] == 1 ? K : -K, d[a], x.invD, r[a]) - (side[a] == 1 ? 0 : 1);
-    }
-    for (u32 i = 0; i < rows; i++)
-    {
-        s64 l = bx0, u = bx1, out = 0;
-#pragma GCC unroll 3
-        for (u32 a = 0; a < 3; a++)
-        {
-            if (side[a] == 0)
-            {
-                out |= h[a];
-                h[a] += step[a];
-                continue;
-            }
-            if (side[a] == 1)
-            {
-                l = m[a] > l ? m[a] : l;
-            }
-            else
-            {
-                u = m[a] < u ? m[a] : u;
-            }
-            m[a] -= step[a];
-            r[a] += rd[a];
-            const s64 carry = -s64(r[a] >= d[a]);
-            r[a] -= d[a] & carry;
-            m[a] += carry;
-        }
-        lo[i] = l;
-        hi[i] = out < 0 ? l - 1 : u;
-    }
+    s64 lo[kWalkRows], hi[kWalkRows];
+    f64 cx[kWalkRows], cy[kWalkRows];
+    f64 z[kWalkRows], iw[kWalkRows];
+};
+
+// m = -floor(N / d) on four rows (pyf) for an edge (see EdgeRows), N
+// left in n.
+[[gnu::always_inline]] inline void EdgeBound(const EdgeRows& e, const WalkF64x4& pyf, WalkF64x4& n, WalkS64x4& m)
+{
+    n = e.n0 + pyf * e.dn;
+    FloorDivLanes(n, e.d, e.invD, m);
+    m = -m;
 }
 
-using WalkEdgesFunc = void (*)(const EdgeRows*, s64, u32, s64, s64, s64*, s64*);
+// The triangle's edges, scissor columns and planes that the rows take.
+struct RowWalk
+{
+    const EdgeRows* edge;
+    WalkS64x4 bx0, bx1;
+    WalkS64x4 thirdLeft, thirdRight, thirdFlat; // all ones for the third edge's kind
+    f64 cx0, cy0;
+    f64 z0, zdx, zdy;
+    f64 w0, wdx, wdy; // 0 without perspective (1/w then unused)
+};
 
-template <u8 S0, u8 S1>
-constexpr WalkEdgesFunc kWalkLast[3] = {WalkEdges<S0, S1, 0>, WalkEdges<S0, S1, 1>, WalkEdges<S0, S1, 2>};
-template <u8 S0>
-constexpr const WalkEdgesFunc* kWalkMid[3] = {kWalkLast<S0, 0>, kWalkLast<S0, 1>, kWalkLast<S0, 2>};
-constexpr const WalkEdgesFunc* const* kWalkEdges[3] = {kWalkMid<0>, kWalkMid<1>, kWalkMid<2>};
+[[gnu::always_inline]] inline void WalkRows(const RowWalk& w, s64 py, WalkedRows& out)
+{
+    const WalkF64x4 lane = {0, 1, 2, 3};
+    const WalkF64x4 pyf = f64(py) + lane;
+    WalkF64x4 n, n2;
+    WalkS64x4 lo, hi, m2;
+    EdgeBound(w.edge[0], pyf, n, lo);
+    EdgeBound(w.edge[1], pyf, n, hi);
+    EdgeBound(w.edge[2], pyf, n2, m2);
+    const WalkS64x4 lo2 = (m2 & w.thirdLeft) | (w.bx0 & ~w.thirdLeft);
+    const WalkS64x4 hi2 = (m2 & w.thirdRight) | (w.bx1 & ~w.thirdRight);
+    lo = lo > w.bx0 ? lo : w.bx0;
+    lo = lo > lo2 ? lo : lo2;
+    hi = hi < w.bx1 ? hi : w.bx1;
+    hi = hi < hi2 ? hi : hi2;
+    const WalkS64x4 flatOut = (WalkS64x4)(n2 < 0.0) & w.thirdFlat;
+    hi = flatOut != 0 ? lo - 1 : hi;
+    // A pixel centre relative to vertex 0: every term is a multiple of
+    // 1/16 well inside 2^30, so f64(x) + 0.5 - fx0 is exact either way
+    // round, and the half is taken off the origin once.
+    const WalkF64x4 cx = __builtin_convertvector(lo, WalkF64x4) + w.cx0;
+    const WalkF64x4 cy = pyf + w.cy0;
+    const WalkF64x4 z = w.z0 + w.zdx * cx + w.zdy * cy;
+    const WalkF64x4 iw = w.w0 + w.wdx * cx + w.wdy * cy;
+    std::memcpy(out.lo, &lo, sizeof(lo));
+    std::memcpy(out.hi, &hi, sizeof(hi));
+    std::memcpy(out.cx, &cx, sizeof(cx));
+    std::memcpy(out.cy, &cy, sizeof(cy));
+    std::memcpy(out.z, &z, sizeof(z));
+    std::memcpy(out.iw, &iw, sizeof(iw));
+}
 
-// Calls row(py, lo, hi, cx, cy) for each row of [rowBegin, rowEnd) with
-// pixels in it: the row, its first and last column, and its first pixel's
-// centre relative to vertex 0 (cx0 and cy0 the half pixel less the
-// vertex's position, see DrawTriRows).
+// Calls row(py, lo, hi, cx, cy, z, iw) for each row of [rowBegin, rowEnd)
+// with pixels in it: the row, its first and last column, and at its first
+// pixel the centre relative to vertex 0, the depth and 1/w.
 template <typename Row>
-[[gnu::always_inline]] inline void ForEachRow(WalkEdgesFunc walkRows, const EdgeRows* er, s64 rowBegin, s64 rowEnd,
-                                              s64 bx0, s64 bx1, f64 cx0, f64 cy0, Row&& row)
+[[gnu::always_inline]] inline void ForEachRow(const RowWalk& w, s64 rowBegin, s64 rowEnd, Row&& row)
 {
     for (s64 py0 = rowBegin; py0 < rowEnd; py0 += kWalkRows)
     {
         const u32 rows = rowEnd - py0 < s64(kWalkRows) ? u32(rowEnd - py0) : kWalkRows;
-        s64 los[kWalkRows], his[kWalkRows];
-        walkRows(er, py0, rows, bx0, bx1, los, his);
+        WalkedRows r;
+        WalkRows(w, py0, r);
         for (u32 i = 0; i < rows; i++)
         {
-            const s64 lo = los[i], hi = his[i];
-            if (lo > hi)
+            if (r.lo[i] > r.hi[i])
             {
                 continue;
             }
-            const s64 py = py0 + s64(i);
-            row(py, lo, hi, f64(lo) + cx0, f64(py) + cy0);
+            row(py0 + s64(i), r.lo[i], r.hi[i], r.cx[i], r.cy[i], r.z[i], r.iw[i]);
         }
     }
 }
@@ -433,17 +417,24 @@ template <typename Row>
     RowPlanes planes;
     LoadRowPlanes(q, n, planes);
     const f32* const adx = q.adx;
-    const s64 bx0 = t.bx0, bx1 = t.bx1;
-    // A pixel centre relative to vertex 0: every term is a multiple of
-    // 1/16 well inside 2^30, so f64(x) + 0.5 - fx0 is exact either way
-    // round, and the half is taken off the origin once.
-    const f64 cx0 = 0.5 - q.fx0, cy0 = 0.5 - q.fy0;
-    const f64 z0 = q.z0, zdx = q.zdx, zdy = q.zdy;
-    const f64 wdx = q.wdx, wdy = q.wdy;
+    const f64 zdx = q.zdx, wdx = q.wdx;
     const bool persp = q.persp;
+    RowWalk w;
+    w.edge = q.edge;
+    w.bx0 = WalkS64x4{} + t.bx0;
+    w.bx1 = WalkS64x4{} + t.bx1;
+    w.thirdLeft = WalkS64x4{} - s64(q.third == 1);
+    w.thirdRight = WalkS64x4{} - s64(q.third == 2);
+    w.thirdFlat = WalkS64x4{} - s64(q.third == 0);
+    w.cx0 = 0.5 - q.fx0;
+    w.cy0 = 0.5 - q.fy0;
+    w.z0 = q.z0;
+    w.zdx = zdx;
+    w.zdy = q.zdy;
+    w.w0 = persp ? q.w0 : 0.0;
+    w.wdx = persp ? wdx : 0.0;
+    w.wdy = persp ? q.wdy : 0.0;
     const SpanRowFunc spanRow = q.spanRow;
-    const EdgeRows* const er = q.edge;
-    const WalkEdgesFunc walkRows = kWalkEdges[er[0].side][er[1].side][er[2].side];
     if (spanRow != nullptr)
     {
         // The span rows take up to sixteen rows of the band a call. (A
@@ -451,17 +442,16 @@ template <typename Row>
         constexpr u32 kBatch = 16;
         SpanRowAt batch[kBatch];
         u32 batched = 0;
-        const f64 w0 = q.w0;
         ForEachRow(
-            walkRows, er, rowBegin, rowEnd, bx0, bx1, cx0,
-            cy0, [&](s64 py, s64 lo, s64 hi, f64 cx, f64 cy) __attribute__((always_inline)) {
+            w, rowBegin,
+            rowEnd, [&](s64 py, s64 lo, s64 hi, f64 cx, f64 cy, f64 z, f64 iw) __attribute__((always_inline)) {
                 SpanRowAt& at = batch[batched++];
                 RowAttrs(planes, cx, cy, at.cur);
                 at.row = u32(py) * GX_EFB_WIDTH;
                 at.lo = lo;
                 at.hi = hi;
-                at.z = z0 + zdx * cx + zdy * cy;
-                at.iw = persp ? w0 + wdx * cx + wdy * cy : 0.0;
+                at.z = z;
+                at.iw = iw;
                 if (batched == kBatch)
                 {
                     spanRow(p, ts, batch, batched, adx, zdx, wdx, q.iwConst, k);
@@ -475,11 +465,9 @@ template <typename Row>
         return;
     }
     ForEachRow(
-        walkRows, er, rowBegin, rowEnd, bx0, bx1, cx0,
-        cy0, [&](s64 py, s64 lo, s64 hi, f64 cx, f64 cy) __attribute__((always_inline)) {
+        w, rowBegin, rowEnd, [&](s64 py, s64 lo, s64 hi, f64 cx, f64 cy, f64 z, f64 iw) __attribute__((always_inline)) {
             f32 cur[kMaxAttr];
             RowAttrs(planes, cx, cy, cur);
-            f64 z = z0 + zdx * cx + zdy * cy;
             const u32 row = u32(py) * GX_EFB_WIDTH;
             if (!persp)
             {
@@ -496,7 +484,6 @@ template <typename Row>
             }
             else
             {
-                f64 iw = q.w0 + wdx * cx + wdy * cy;
                 for (s64 px = lo; px <= hi; px++)
                 {
                     f32 pix[kMaxAttr];

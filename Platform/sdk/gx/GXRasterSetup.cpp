@@ -73,12 +73,23 @@ void ChooseFilters(const Pipe& p, const f32* const v[3], f64 area, TriSamplers& 
         const f64 rx = g[0][0] * g[0][0] + g[1][0] * g[1][0];
         const f64 ry = g[0][1] * g[0][1] + g[1][1] * g[1][1];
         const f64 rho2 = rx > ry ? rx : ry;
+        ts.lv[st.sampler] = &ch.level[0];
+        ts.lv2[st.sampler] = nullptr;
+        if (ch.mipFilter == 0 && p.lodBias[st.sampler] == 0.0f)
+        {
+            // Only the sign of the level of detail counts: without a bias
+            // 0.5 log2(rho2) is above 0 just where rho2 is above 1 (log2
+            // is 0 at 1 and rises through it; a NaN is neither).
+            const bool minify = rho2 > 1.0;
+            ts.fn[st.sampler] = minify ? smp.sampleMin : smp.sampleMag;
+            ts.span[st.sampler] = minify ? smp.spanMin : smp.spanMag;
+            ts.packed[st.sampler] = minify ? smp.packedMin : smp.packedMag;
+            continue;
+        }
         const f64 lod = (rho2 > 0.0 ? 0.5 * std::log2(rho2) : -100.0) + p.lodBias[st.sampler];
         ts.fn[st.sampler] = lod > 0.0 ? smp.sampleMin : smp.sampleMag;
         ts.span[st.sampler] = lod > 0.0 ? smp.spanMin : smp.spanMag;
         ts.packed[st.sampler] = lod > 0.0 ? smp.packedMin : smp.packedMag;
-        ts.lv[st.sampler] = &ch.level[0];
-        ts.lv2[st.sampler] = nullptr;
         if (lod > 0.0 && ch.mipFilter != 0)
         {
             ChooseLevels(ch, lod, u32(st.sampler), ts);
@@ -197,7 +208,7 @@ typedef s32 PlaneS32x8 __attribute__((vector_size(32)));
     // Eight attributes a step, as one at a time would: q0 = a0 w0, qi =
     // ai wi - q0, the steps (q1 fy2 - q2 fy1) / area and (q2 fx1 - q1 fx2)
     // / area. The lanes past n read as zeros (the rows read the planes
-    // eight values at a time, see DrawTri); the corners are followed by
+    // four values at a time, see DrawTri); the corners are followed by
     // zeros as far as the last step reads (RasterTriangle).
     static_assert(kMaxAttr % 8 == 0, "the planes' arrays hold whole steps of eight");
     const PlaneS32x8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
@@ -236,31 +247,52 @@ typedef s32 PlaneS32x8 __attribute__((vector_size(32)));
     q.wdx = persp ? ((w[1] - w[0]) * fy2 - (w[2] - w[0]) * fy1) / area : 0.0;
     q.wdy = persp ? ((w[2] - w[0]) * fx1 - (w[1] - w[0]) * fx2) / area : 0.0;
 
-    // The edges' row steps (DrawTri). Edge i runs from vertex i to vertex
-    // i + 1; a pixel is inside when every edge function is positive, or
-    // zero on a top or left edge.
+    // The edges' bounds on the rows (DrawTri). Edge i runs from vertex i
+    // to vertex i + 1; a pixel is inside when every edge function is
+    // positive, or zero on a top or left edge. At the centre of pixel px of
+    // row py the function is K - 16 dy px, K = K0 + 16 dx py: a left edge
+    // (dy < 0, inclusive) takes px >= -floor(K / d), a right one (dy > 0)
+    // px <= -floor((d - K) / d), and a horizontal one leaves out the rows
+    // where K < 0 (K <= 0 when it is not inclusive). The edges go in the
+    // order left, right, the third: a triangle walked clockwise has an
+    // edge going up and one going down.
+    bool anyLeft = false, anyRight = false;
+    q.third = 0;
     for (int i = 0; i < 3; i++)
     {
         const int j = i == 2 ? 0 : i + 1;
         const s64 dx = t.X[j] - t.X[i], dy = t.Y[j] - t.Y[i];
-        const bool inclusive = dy < 0 || (dy == 0 && dx > 0);
-        EdgeRows& x = q.edge[i];
-        x.inclusive = inclusive;
-        x.K0 = dx * (kSub / 2 - t.Y[i]) - dy * (kSub / 2 - t.X[i]);
-        x.dK = dx * kSub;
-        x.side = dy == 0 ? 0 : (dy < 0 ? 1 : 2);
+        const s64 K0 = dx * (kSub / 2 - t.Y[i]) - dy * (kSub / 2 - t.X[i]);
+        const s64 dK = dx * kSub;
         if (dy == 0)
         {
-            x.d = 1;
-            x.qd = x.rd = 0;
+            EdgeRows& x = q.edge[2];
+            x.n0 = f64(dx > 0 ? K0 : K0 - 1);
+            x.dn = f64(dK);
+            x.d = 1.0;
             x.invD = 1.0;
             continue;
         }
-        x.d = kSub * (dy < 0 ? -dy : dy);
-        const s64 dN = inclusive ? x.dK : -x.dK;
-        x.qd = FloorDiv(dN, x.d);
-        x.rd = dN - x.qd * x.d;
-        x.invD = 1.0 / f64(x.d);
+        const s64 d = kSub * (dy < 0 ? -dy : dy);
+        EdgeRows* x;
+        if (dy < 0)
+        {
+            x = &q.edge[anyLeft ? 2 : 0];
+            q.third = anyLeft ? 1 : q.third;
+            anyLeft = true;
+            x->n0 = f64(K0);
+            x->dn = f64(dK);
+        }
+        else
+        {
+            x = &q.edge[anyRight ? 2 : 1];
+            q.third = anyRight ? 2 : q.third;
+            anyRight = true;
+            x->n0 = f64(d - K0);
+            x->dn = f64(-dK);
+        }
+        x->d = f64(d);
+        x->invD = 1.0 / f64(d);
     }
 
     TriSamplers& ts = q.ts;
@@ -463,10 +495,12 @@ void RasterTriangle(const GXRasterVertex& va, const GXRasterVertex& vb, const GX
     const s64 ymax = Y[0] > Y[1] ? (Y[0] > Y[2] ? Y[0] : Y[2]) : (Y[1] > Y[2] ? Y[1] : Y[2]);
     const s64 xmin = X[0] < X[1] ? (X[0] < X[2] ? X[0] : X[2]) : (X[1] < X[2] ? X[1] : X[2]);
     const s64 xmax = X[0] > X[1] ? (X[0] > X[2] ? X[0] : X[2]) : (X[1] > X[2] ? X[1] : X[2]);
-    s64 py0 = CeilDiv(ymin - kSub / 2, kSub);
-    s64 py1 = FloorDiv(ymax - kSub / 2, kSub);
-    s64 bx0 = CeilDiv(xmin - kSub / 2, kSub);
-    s64 bx1 = FloorDiv(xmax - kSub / 2, kSub);
+    // (Floor and ceiling of the division by 16 as arithmetic shifts.)
+    static_assert(kSub == 16);
+    s64 py0 = (ymin - kSub / 2 + kSub - 1) >> 4;
+    s64 py1 = (ymax - kSub / 2) >> 4;
+    s64 bx0 = (xmin - kSub / 2 + kSub - 1) >> 4;
+    s64 bx1 = (xmax - kSub / 2) >> 4;
     py0 = py0 < p.sy0 ? p.sy0 : py0;
     py1 = py1 > p.sy1 - 1 ? p.sy1 - 1 : py1;
     bx0 = bx0 < p.sx0 ? p.sx0 : bx0;

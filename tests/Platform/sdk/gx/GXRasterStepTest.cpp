@@ -1,7 +1,7 @@
 // The row stepping of the span rows: every attribute value, and the values
 // left for the next run, are the pixel loop's one addition at a time, to
-// the bit, and nothing is written past the run; an edge's quotient where a
-// band starts is the exact floor of the division.
+// the bit, and nothing is written past the run; the edges' quotients of a
+// row are the exact floors of the divisions.
 
 #include "GXRasterInternal.h"
 #include "GXSpanLanes.h"
@@ -236,10 +236,17 @@ TEST(GXRasterStep, SteppedDepthsAreTheAdditionsDepths)
     GXLanesSetLevel(was);
 }
 
-// The quotient through the reciprocal, against the division, where the
-// product rounds across a whole quotient: on and beside exact multiples,
-// at the largest edge constants inside the guard band, both signs.
-TEST(GXRasterStep, EdgeQuotientIsTheFloorOfTheDivision)
+s64 FloorOf(s64 a, s64 b)
+{
+    const s64 q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// The quotients through the reciprocal, four at a time, against the
+// division, where the product rounds across a whole quotient: on and
+// beside exact multiples, at the largest edge constants inside the guard
+// band and past them, both signs.
+TEST(GXRasterStep, EdgeQuotientsAreTheFloorsOfTheDivisions)
 {
     const s64 divisors[] = {1, 3, 16, 48, 16 * 7, 16 * 1023, 16 * 65535, 16 * 524287, 16 * 524288};
     const s64 limit = s64(1) << 41;
@@ -247,7 +254,23 @@ TEST(GXRasterStep, EdgeQuotientIsTheFloorOfTheDivision)
     for (const s64 b : divisors)
     {
         const f64 inv = 1.0 / f64(b);
-        std::vector<s64> as = {0, 1, -1, b - 1, b, b + 1, -b, -b - 1, -b + 1, limit, -limit, limit - 1, -limit + 1};
+        std::vector<s64> as = {0,
+                               1,
+                               -1,
+                               b - 1,
+                               b,
+                               b + 1,
+                               -b,
+                               -b - 1,
+                               -b + 1,
+                               limit,
+                               -limit,
+                               limit - 1,
+                               -limit + 1,
+                               8 * limit - 1,
+                               -8 * limit + 1,
+                               limit / b * b,
+                               -(limit / b * b)};
         for (int i = 0; i < 200; i++)
         {
             const s64 q = s64(rng() % u64(limit / b + 1)) * (i % 2 == 0 ? 1 : -1);
@@ -257,13 +280,58 @@ TEST(GXRasterStep, EdgeQuotientIsTheFloorOfTheDivision)
             }
             as.push_back(s64(rng() % u64(2 * limit)) - limit);
         }
-        for (const s64 a : as)
+        while (as.size() % 4 != 0)
         {
-            s64 r = -1;
-            const s64 q = gxraster::FloorDivBy(a, b, inv, r);
-            ASSERT_EQ(q, gxraster::FloorDiv(a, b)) << a << " / " << b;
-            ASSERT_EQ(r, a - gxraster::FloorDiv(a, b) * b) << a << " mod " << b;
+            as.push_back(b * 5 - 1);
+        }
+        for (size_t at = 0; at < as.size(); at += 4)
+        {
+            gxraster::EdgeF64x4 n;
+            for (u32 j = 0; j < 4; j++)
+            {
+                n[j] = f64(as[at + j]);
+            }
+            gxraster::EdgeS64x4 q;
+            gxraster::FloorDivLanes(n, f64(b), inv, q);
+            for (u32 j = 0; j < 4; j++)
+            {
+                ASSERT_EQ(q[j], FloorOf(as[at + j], b)) << as[at + j] << " / " << b;
+            }
         }
     }
 }
+
+// The filter choice of a sampler without mipmaps or a bias takes rho^2 > 1
+// for a level of detail 0.5 log2(rho^2) above 0: the same verdict on and
+// beside 1, at the ends of the range, and over the range.
+TEST(GXRasterStep, UnbiasedLevelOfDetailIsAboveZeroJustAboveOne)
+{
+    std::vector<f64> xs = {0.0,
+                           1.0,
+                           2.0,
+                           0.5,
+                           std::numeric_limits<f64>::denorm_min(),
+                           std::numeric_limits<f64>::max(),
+                           std::numeric_limits<f64>::infinity(),
+                           std::numeric_limits<f64>::quiet_NaN()};
+    f64 up = 1.0, down = 1.0;
+    for (int i = 0; i < 64; i++)
+    {
+        up = std::nextafter(up, 2.0);
+        down = std::nextafter(down, 0.0);
+        xs.push_back(up);
+        xs.push_back(down);
+    }
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 4096; i++)
+    {
+        xs.push_back(std::ldexp(f64(rng() >> 11) / f64(u64(1) << 53), int(rng() % 80) - 40));
+    }
+    for (const f64 x : xs)
+    {
+        const f64 lod = (x > 0.0 ? 0.5 * std::log2(x) : -100.0) + f64(0.0f);
+        EXPECT_EQ(lod > 0.0, x > 1.0) << x;
+    }
+}
+
 } // namespace

@@ -1,8 +1,8 @@
 // The rows of a triangle as its edges bound them, for each way its edges
 // can lie (one edge on the left and two on the right, two and one, one
 // each with a horizontal edge above or below), with edges and vertices
-// exactly on pixel centres, where the fill rule decides: the pixels drawn
-// are those the edge functions give.
+// exactly on pixel centres, where the fill rule decides, and vertices far
+// off screen: the pixels drawn are those the edge functions give.
 
 #include "GXTestUtil.h"
 
@@ -32,6 +32,9 @@ const WalkCase kWalks[] = {
     {"shallow sliver", {C(2), C(55), C(30)}, {C(20), C(23), C(20) + 9}},
     {"one row", {C(5), C(45), C(25)}, {C(30) - 3, C(30) - 3, C(30) + 2}},
     {"a band's last row on a vertex", {C(10), C(30), C(20)}, {C(3), C(3), C(7)}},
+    // Vertices near the guard band: the largest edge constants.
+    {"long sliver through the corner", {C(-15000), C(16000), C(40)}, {C(-15000), C(16000), C(20)}},
+    {"far vertices above and beside", {C(-16000), C(16300), C(5)}, {C(20), C(40), C(-16000)}},
 };
 
 TEST_F(GXTest, TriangleRowsAreTheEdgeFunctionsWhicheverWayTheEdgesLie)
