@@ -1274,15 +1274,18 @@ GX_AVX512 __attribute__((always_inline)) inline void LinearRgba8Lanes16(const in
     FilterRgba8x16(t00, t10, t01, t11, ax, ay, o, keep);
 }
 
-// LinearRgba8Coords8 sixteen samples a step, the whole run: the last step's
-// lanes past the run repeat its last coordinate (a sample reads only its
-// own texels, which its wrap keeps inside the image) and are not stored.
-template <u8 WS, u8 WT, class O>
-GX_AVX512 void LinearRgba8Coords16(const GXSampler& s, const f32* u, const f32* v, u32 m, O* o)
+// The bilinear steps of a run of RGBA8 samples, sixteen a step, held in
+// the order 0 4 8 12 1 5 9 13 2 6 10 14 3 7 11 15: step(i, rest, x0, x1,
+// y0, y1, fx, fy) with the step's first sample i, the samples left from it
+// and its taps' wrapped columns and rows and weights. The last step's lanes
+// past the run repeat its last coordinate (a sample reads only its own
+// texels, which its wrap keeps inside the image); the coordinates of a
+// whole step come in plain loads (which take the caller's stores of them
+// as they go, where a masked load may wait for them to complete).
+template <u8 WS, u8 WT, class Step>
+GX_AVX512 __attribute__((always_inline)) inline void LinearSteps16(const GXSampler& s, const f32* u, const f32* v,
+                                                                   u32 m, Step&& step)
 {
-    const int* const img = reinterpret_cast<const int*>(s.image);
-    const __m512i w = _mm512_set1_epi32(s.width);
-    const s32 texels = s32(s.width) * s32(s.height);
     const __m512 fw = _mm512_set1_ps(f32(s.width)), fh = _mm512_set1_ps(f32(s.height));
     const __m512i maskS = _mm512_set1_epi32(s.maskS), maskT = _mm512_set1_epi32(s.maskT);
     const __m512i lastS = _mm512_set1_epi32(s.width - 1), lastT = _mm512_set1_epi32(s.height - 1);
@@ -1295,13 +1298,7 @@ GX_AVX512 void LinearRgba8Coords16(const GXSampler& s, const f32* u, const f32* 
     const __m512 lastU = _mm512_set1_ps(u[m - 1]), lastV = _mm512_set1_ps(v[m - 1]);
     for (u32 i = 0; i < m; i += 16)
     {
-        // Masked stores for every step, so that the last takes no branch
-        // of its own; the coordinates of a whole step in plain loads (which
-        // take the caller's stores of them as they go, where a masked load
-        // may wait for them to complete).
         const u32 rest = m - i;
-        const __mmask16 in = rest >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << rest) - 1);
-        const auto keep = StepKeep(o, rest);
         __m512 uu, vv;
         if (rest >= 16)
         {
@@ -1310,6 +1307,7 @@ GX_AVX512 void LinearRgba8Coords16(const GXSampler& s, const f32* u, const f32* 
         }
         else
         {
+            const __mmask16 in = __mmask16((1u << rest) - 1);
             uu = _mm512_mask_loadu_ps(lastU, in, u + i);
             vv = _mm512_mask_loadu_ps(lastV, in, v + i);
         }
@@ -1318,9 +1316,25 @@ GX_AVX512 void LinearRgba8Coords16(const GXSampler& s, const f32* u, const f32* 
         LinearCoordLanes16(_mm512_permutexvar_ps(spread, vv), fh, ya, fy);
         const __m512i xb = WrapLanes16<WS>(_mm512_add_epi32(xa, one), maskS, lastS);
         const __m512i yb = WrapLanes16<WT>(_mm512_add_epi32(ya, one), maskT, lastT);
-        LinearRgba8Lanes16(img, w, s.width, texels, WrapLanes16<WS>(xa, maskS, lastS), xb,
-                           WrapLanes16<WT>(ya, maskT, lastT), yb, fx, fy, o + i, keep);
+        step(i, rest, WrapLanes16<WS>(xa, maskS, lastS), xb, WrapLanes16<WT>(ya, maskT, lastT), yb, fx, fy);
     }
+}
+
+// LinearRgba8Coords8 sixteen samples a step, the whole run, the lanes past
+// the run not stored (masked stores for every step, so that the last takes
+// no branch of its own).
+template <u8 WS, u8 WT, class O>
+GX_AVX512 void LinearRgba8Coords16(const GXSampler& s, const f32* u, const f32* v, u32 m, O* o)
+{
+    const int* const img = reinterpret_cast<const int*>(s.image);
+    const __m512i w = _mm512_set1_epi32(s.width);
+    const s32 texels = s32(s.width) * s32(s.height);
+    LinearSteps16<WS, WT>(
+        s, u, v, m,
+        [&](u32 i, u32 rest, __m512i x0, __m512i x1, __m512i y0, __m512i y1, __m512i fx, __m512i fy) GX_AVX512
+        __attribute__((always_inline)) {
+            LinearRgba8Lanes16(img, w, s.width, texels, x0, x1, y0, y1, fx, fy, o + i, StepKeep(o, rest));
+        });
 }
 
 // The nearest RGBA8 filter for a run, sixteen samples a step: the texel
@@ -1651,41 +1665,14 @@ GX_AVX512 void LinearRgba8Quad16(const GXSampler& s, const f32* u, const f32* v,
     const int* const img = reinterpret_cast<const int*>(s.image);
     const __m512i w = _mm512_set1_epi32(s.width);
     const s32 texels = s32(s.width) * s32(s.height);
-    const __m512 fw = _mm512_set1_ps(f32(s.width)), fh = _mm512_set1_ps(f32(s.height));
-    const __m512i maskS = _mm512_set1_epi32(s.maskS), maskT = _mm512_set1_epi32(s.maskT);
-    const __m512i lastS = _mm512_set1_epi32(s.width - 1), lastT = _mm512_set1_epi32(s.height - 1);
-    const __m512i one = _mm512_set1_epi32(1);
-    const __m512i spread = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
-    if (m == 0)
-    {
-        return;
-    }
-    const __m512 lastU = _mm512_set1_ps(u[m - 1]), lastV = _mm512_set1_ps(v[m - 1]);
-    for (u32 i = 0; i < m; i += 16)
-    {
-        const u32 rest = m - i;
-        __m512 uu, vv;
-        if (rest >= 16)
-        {
-            uu = _mm512_loadu_ps(u + i);
-            vv = _mm512_loadu_ps(v + i);
-        }
-        else
-        {
-            const __mmask16 in = __mmask16((1u << rest) - 1);
-            uu = _mm512_mask_loadu_ps(lastU, in, u + i);
-            vv = _mm512_mask_loadu_ps(lastV, in, v + i);
-        }
-        __m512i xa, fx, ya, fy;
-        LinearCoordLanes16(_mm512_permutexvar_ps(spread, uu), fw, xa, fx);
-        LinearCoordLanes16(_mm512_permutexvar_ps(spread, vv), fh, ya, fy);
-        const __m512i xb = WrapLanes16<WS>(_mm512_add_epi32(xa, one), maskS, lastS);
-        const __m512i yb = WrapLanes16<WT>(_mm512_add_epi32(ya, one), maskT, lastT);
-        __m512i t00, t10, t01, t11;
-        QuadTaps16(img, w, s.width, texels, WrapLanes16<WS>(xa, maskS, lastS), xb, WrapLanes16<WT>(ya, maskT, lastT),
-                   yb, t00, t10, t01, t11);
-        FilterRgba8Quad16(t00, t10, t01, t11, fx, fy, o + 4 * i);
-    }
+    LinearSteps16<WS, WT>(
+        s, u, v, m,
+        [&](u32 i, u32, __m512i x0, __m512i x1, __m512i y0, __m512i y1, __m512i fx, __m512i fy) GX_AVX512
+        __attribute__((always_inline)) {
+            __m512i t00, t10, t01, t11;
+            QuadTaps16(img, w, s.width, texels, x0, x1, y0, y1, t00, t10, t01, t11);
+            FilterRgba8Quad16(t00, t10, t01, t11, fx, fy, o + 4 * i);
+        });
 }
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
@@ -1974,84 +1961,12 @@ GX_SPAN_LOOP void SampleSpanWrap(const GXSampler& s, const f32* u, const f32* v,
     }
 }
 
-template <u32 F, bool Linear, u8 WS>
-void SampleSpanS(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTexel* out)
-{
-    switch (s.wrapT)
-    {
-    case GX_REPEAT:
-        SampleSpanWrap<F, Linear, WS, GX_REPEAT>(s, u, v, n, out);
-        break;
-    case GX_MIRROR:
-        SampleSpanWrap<F, Linear, WS, GX_MIRROR>(s, u, v, n, out);
-        break;
-    default:
-        SampleSpanWrap<F, Linear, WS, GX_CLAMP>(s, u, v, n, out);
-        break;
-    }
-}
-
-template <u32 F, bool Linear>
-void SampleSpan(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTexel* out)
-{
-    switch (s.wrapS)
-    {
-    case GX_REPEAT:
-        SampleSpanS<F, Linear, GX_REPEAT>(s, u, v, n, out);
-        break;
-    case GX_MIRROR:
-        SampleSpanS<F, Linear, GX_MIRROR>(s, u, v, n, out);
-        break;
-    default:
-        SampleSpanS<F, Linear, GX_CLAMP>(s, u, v, n, out);
-        break;
-    }
-}
-
-void SampleSpanNothing(const GXSampler&, const f32*, const f32*, u32 n, GXTexel* out)
-{
-    for (u32 i = 0; i < n; i++)
-    {
-        out[i] = GXTexel{0, 0, 0, 0};
-    }
-}
-
-GXSampleSpanFunc PickSpanSampler(u32 format, bool linear)
-{
-    switch (format)
-    {
-    case GX_TF_I4:
-        return linear ? SampleSpan<GX_TF_I4, true> : SampleSpan<GX_TF_I4, false>;
-    case GX_TF_I8:
-        return linear ? SampleSpan<GX_TF_I8, true> : SampleSpan<GX_TF_I8, false>;
-    case GX_TF_RGB565:
-        return linear ? SampleSpan<GX_TF_RGB565, true> : SampleSpan<GX_TF_RGB565, false>;
-    case GX_TF_RGB5A3:
-        return linear ? SampleSpan<GX_TF_RGB5A3, true> : SampleSpan<GX_TF_RGB5A3, false>;
-    case GX_TF_RGBA8:
-    case GX_TF_CMPR:
-        return linear ? SampleSpan<GX_TF_RGBA8, true> : SampleSpan<GX_TF_RGBA8, false>;
-    case GX_TF_IA4:
-        return linear ? SampleSpan<GX_TF_IA4, true> : SampleSpan<GX_TF_IA4, false>;
-    case GX_TF_IA8:
-        return linear ? SampleSpan<GX_TF_IA8, true> : SampleSpan<GX_TF_IA8, false>;
-    case GX_TF_C4:
-        return linear ? SampleSpan<GX_TF_C4, true> : SampleSpan<GX_TF_C4, false>;
-    case GX_TF_C8:
-        return linear ? SampleSpan<GX_TF_C8, true> : SampleSpan<GX_TF_C8, false>;
-    case GX_TF_C14X2:
-        return linear ? SampleSpan<GX_TF_C14X2, true> : SampleSpan<GX_TF_C14X2, false>;
-    default:
-        return SampleSpanNothing;
-    }
-}
+} // namespace
 
 // Packed samples: the span filters' texels a word a pixel (r g b a in bytes
 // 0 .. 3), for the loops that pack them for the frame buffer anyway. The
 // wide filters of RGBA8 and RGB565 texels pack in their registers; every
 // other sampler's texels are sampled as records and packed after.
-} // namespace
-
 GX_SPAN_LOOP void GXTexelsPack(const GXTexel* t, u32 n, u32* out)
 {
     for (u32 j = 0; j < n; j++)
@@ -2154,74 +2069,93 @@ void SamplePackedWrap(const GXSampler& s, const f32* u, const f32* v, u32 n, u32
     }
 }
 
-template <u32 F, bool Linear, u8 WS>
-void SamplePackedS(const GXSampler& s, const f32* u, const f32* v, u32 n, u32* out)
+// A run's samples in either form: SampleSpanWrap's records or
+// SamplePackedWrap's words.
+template <u32 F, bool Linear, u8 WS, u8 WT>
+void SampleWrapped(const GXSampler& s, const f32* u, const f32* v, u32 n, GXTexel* out)
+{
+    SampleSpanWrap<F, Linear, WS, WT>(s, u, v, n, out);
+}
+
+template <u32 F, bool Linear, u8 WS, u8 WT>
+void SampleWrapped(const GXSampler& s, const f32* u, const f32* v, u32 n, u32* out)
+{
+    SamplePackedWrap<F, Linear, WS, WT>(s, u, v, n, out);
+}
+
+template <u32 F, bool Linear, u8 WS, class O>
+void SampleSpanS(const GXSampler& s, const f32* u, const f32* v, u32 n, O* out)
 {
     switch (s.wrapT)
     {
     case GX_REPEAT:
-        SamplePackedWrap<F, Linear, WS, GX_REPEAT>(s, u, v, n, out);
+        SampleWrapped<F, Linear, WS, GX_REPEAT>(s, u, v, n, out);
         break;
     case GX_MIRROR:
-        SamplePackedWrap<F, Linear, WS, GX_MIRROR>(s, u, v, n, out);
+        SampleWrapped<F, Linear, WS, GX_MIRROR>(s, u, v, n, out);
         break;
     default:
-        SamplePackedWrap<F, Linear, WS, GX_CLAMP>(s, u, v, n, out);
+        SampleWrapped<F, Linear, WS, GX_CLAMP>(s, u, v, n, out);
         break;
     }
 }
 
-template <u32 F, bool Linear>
-void SamplePacked(const GXSampler& s, const f32* u, const f32* v, u32 n, u32* out)
+template <u32 F, bool Linear, class O>
+void SampleSpan(const GXSampler& s, const f32* u, const f32* v, u32 n, O* out)
 {
     switch (s.wrapS)
     {
     case GX_REPEAT:
-        SamplePackedS<F, Linear, GX_REPEAT>(s, u, v, n, out);
+        SampleSpanS<F, Linear, GX_REPEAT>(s, u, v, n, out);
         break;
     case GX_MIRROR:
-        SamplePackedS<F, Linear, GX_MIRROR>(s, u, v, n, out);
+        SampleSpanS<F, Linear, GX_MIRROR>(s, u, v, n, out);
         break;
     default:
-        SamplePackedS<F, Linear, GX_CLAMP>(s, u, v, n, out);
+        SampleSpanS<F, Linear, GX_CLAMP>(s, u, v, n, out);
         break;
     }
 }
 
-void SamplePackedNothing(const GXSampler&, const f32*, const f32*, u32 n, u32* out)
+template <class O>
+void SampleSpanNothing(const GXSampler&, const f32*, const f32*, u32 n, O* out)
 {
-    std::fill_n(out, n, 0u);
+    std::fill_n(out, n, O{});
 }
 
-GXSamplePackedFunc PickPackedSampler(u32 format, bool linear)
+// The span sampler of a format and filter, for records (O = GXTexel) or
+// packed words (O = u32).
+template <class O>
+auto PickSpanSampler(u32 format, bool linear) -> void (*)(const GXSampler&, const f32*, const f32*, u32, O*)
 {
     switch (format)
     {
     case GX_TF_I4:
-        return linear ? SamplePacked<GX_TF_I4, true> : SamplePacked<GX_TF_I4, false>;
+        return linear ? SampleSpan<GX_TF_I4, true, O> : SampleSpan<GX_TF_I4, false, O>;
     case GX_TF_I8:
-        return linear ? SamplePacked<GX_TF_I8, true> : SamplePacked<GX_TF_I8, false>;
+        return linear ? SampleSpan<GX_TF_I8, true, O> : SampleSpan<GX_TF_I8, false, O>;
     case GX_TF_RGB565:
-        return linear ? SamplePacked<GX_TF_RGB565, true> : SamplePacked<GX_TF_RGB565, false>;
+        return linear ? SampleSpan<GX_TF_RGB565, true, O> : SampleSpan<GX_TF_RGB565, false, O>;
     case GX_TF_RGB5A3:
-        return linear ? SamplePacked<GX_TF_RGB5A3, true> : SamplePacked<GX_TF_RGB5A3, false>;
+        return linear ? SampleSpan<GX_TF_RGB5A3, true, O> : SampleSpan<GX_TF_RGB5A3, false, O>;
     case GX_TF_RGBA8:
     case GX_TF_CMPR:
-        return linear ? SamplePacked<GX_TF_RGBA8, true> : SamplePacked<GX_TF_RGBA8, false>;
+        return linear ? SampleSpan<GX_TF_RGBA8, true, O> : SampleSpan<GX_TF_RGBA8, false, O>;
     case GX_TF_IA4:
-        return linear ? SamplePacked<GX_TF_IA4, true> : SamplePacked<GX_TF_IA4, false>;
+        return linear ? SampleSpan<GX_TF_IA4, true, O> : SampleSpan<GX_TF_IA4, false, O>;
     case GX_TF_IA8:
-        return linear ? SamplePacked<GX_TF_IA8, true> : SamplePacked<GX_TF_IA8, false>;
+        return linear ? SampleSpan<GX_TF_IA8, true, O> : SampleSpan<GX_TF_IA8, false, O>;
     case GX_TF_C4:
-        return linear ? SamplePacked<GX_TF_C4, true> : SamplePacked<GX_TF_C4, false>;
+        return linear ? SampleSpan<GX_TF_C4, true, O> : SampleSpan<GX_TF_C4, false, O>;
     case GX_TF_C8:
-        return linear ? SamplePacked<GX_TF_C8, true> : SamplePacked<GX_TF_C8, false>;
+        return linear ? SampleSpan<GX_TF_C8, true, O> : SampleSpan<GX_TF_C8, false, O>;
     case GX_TF_C14X2:
-        return linear ? SamplePacked<GX_TF_C14X2, true> : SamplePacked<GX_TF_C14X2, false>;
+        return linear ? SampleSpan<GX_TF_C14X2, true, O> : SampleSpan<GX_TF_C14X2, false, O>;
     default:
-        return SamplePackedNothing;
+        return SampleSpanNothing<O>;
     }
 }
+
 // The level blend in the form BlendLevelsAvx512 takes, a channel at a time.
 GX_SPAN_LOOP void BlendLevelsPlain(u32* t, const u32* next, u32 n, s32 w)
 {
@@ -2324,16 +2258,16 @@ bool GXTextureSetupSampler(const GXTexObj& obj, GXSampler& s)
             OSReportError("GX: texture format %u is not supported; drawn as transparent black\n", unsigned(obj.format));
         }
         s.sampleMin = s.sampleMag = SampleNothing;
-        s.spanMin = s.spanMag = SampleSpanNothing;
-        s.packedMin = s.packedMag = SamplePackedNothing;
+        s.spanMin = s.spanMag = SampleSpanNothing<GXTexel>;
+        s.packedMin = s.packedMag = SampleSpanNothing<u32>;
         return false;
     }
     s.sampleMin = PickSampler(obj.format, IsLinear(obj.minFilter));
     s.sampleMag = PickSampler(obj.format, IsLinear(obj.magFilter));
-    s.spanMin = PickSpanSampler(obj.format, IsLinear(obj.minFilter));
-    s.spanMag = PickSpanSampler(obj.format, IsLinear(obj.magFilter));
-    s.packedMin = PickPackedSampler(obj.format, IsLinear(obj.minFilter));
-    s.packedMag = PickPackedSampler(obj.format, IsLinear(obj.magFilter));
+    s.spanMin = PickSpanSampler<GXTexel>(obj.format, IsLinear(obj.minFilter));
+    s.spanMag = PickSpanSampler<GXTexel>(obj.format, IsLinear(obj.magFilter));
+    s.packedMin = PickSpanSampler<u32>(obj.format, IsLinear(obj.minFilter));
+    s.packedMag = PickSpanSampler<u32>(obj.format, IsLinear(obj.magFilter));
     return true;
 }
 
@@ -2399,7 +2333,8 @@ GXSampleQuadFunc GXTextureQuadSampler(const GXSampler& s, GXSampleSpanFunc span)
 #if defined(__x86_64__)
     // The bilinear RGBA8 runs that SampleSpanWrap gives to
     // LinearRgba8Coords16: repeat by a mask or clamp, in AVX-512 lanes.
-    if (gGXLanesLevel < 2 || span != SampleSpan<GX_TF_RGBA8, true> || s.wrapS == GX_MIRROR || s.wrapT == GX_MIRROR)
+    if (gGXLanesLevel < 2 || span != SampleSpan<GX_TF_RGBA8, true, GXTexel> || s.wrapS == GX_MIRROR ||
+        s.wrapT == GX_MIRROR)
     {
         return nullptr;
     }
