@@ -61,10 +61,11 @@ struct Bins
 // band's list of the triangles that cross it, in submission order, and the
 // order the threads take the bands in, the most work first, so that no
 // heavy band is left to the end while the other threads wait. (The order
-// changes who draws a band, not what it draws.)
+// changes who draws a band, not what it draws.) Only flushes in bands of
+// kBandRows are binned.
 void Bin(Bins& b)
 {
-    const s64 R = b.bandRows;
+    constexpr s64 R = kBandRows;
     const u32 N = b.bands;
     u32 count[kBands] = {};
     u64 work[kBands] = {}; // about the pixels times the stages of each band
@@ -95,11 +96,22 @@ void Bin(Bins& b)
             b.list[count[band]++] = i;
         }
     }
+    // The most work first, and bands of the same work in their own order:
+    // one key a band, the work's complement above the band's number (the
+    // work of a band stays far below 2^56: kMaxTris triangles of at most
+    // kBandRows rows, 1,024 pixels and 16 stages).
+    static_assert(kBands <= 256);
+    constexpr u64 kMaxWork = (u64(1) << 56) - 1;
+    u64 key[kBands];
     for (u32 i = 0; i < N; i++)
     {
-        b.order[i] = i;
+        key[i] = ((kMaxWork - work[i]) << 8) | i;
     }
-    std::stable_sort(b.order, b.order + N, [&work](u32 x, u32 y) { return work[x] > work[y]; });
+    std::sort(key, key + N);
+    for (u32 i = 0; i < N; i++)
+    {
+        b.order[i] = u32(key[i] & 0xFF);
+    }
 }
 
 // Bins the flush on the first thread to get here; the others wait until
