@@ -75,18 +75,13 @@ void ChooseFilters(const Pipe& p, const f32* const v[3], f64 area, TriSamplers& 
         const f64 rho2 = rx > ry ? rx : ry;
         ts.lv[st.sampler] = &ch.level[0];
         ts.lv2[st.sampler] = nullptr;
-        if (ch.mipFilter == 0 && p.lodBias[st.sampler] == 0.0f)
-        {
-            // Only the sign of the level of detail counts: without a bias
-            // 0.5 log2(rho2) is above 0 just where rho2 is above 1 (log2
-            // is 0 at 1 and rises through it; a NaN is neither).
-            const bool minify = rho2 > 1.0;
-            ts.fn[st.sampler] = minify ? smp.sampleMin : smp.sampleMag;
-            ts.span[st.sampler] = minify ? smp.spanMin : smp.spanMag;
-            ts.packed[st.sampler] = minify ? smp.packedMin : smp.packedMag;
-            continue;
-        }
-        const f64 lod = (rho2 > 0.0 ? 0.5 * std::log2(rho2) : -100.0) + p.lodBias[st.sampler];
+        // Without mipmaps or a bias only the sign of the level of detail
+        // counts: 0.5 log2(rho2) is above 0 just where rho2 is above 1 (log2
+        // is 0 at 1 and rises through it; a NaN is neither), so the
+        // logarithm is left out.
+        const f64 lod = ch.mipFilter == 0 && p.lodBias[st.sampler] == 0.0f
+                            ? (rho2 > 1.0 ? 1.0 : 0.0)
+                            : (rho2 > 0.0 ? 0.5 * std::log2(rho2) : -100.0) + p.lodBias[st.sampler];
         ts.fn[st.sampler] = lod > 0.0 ? smp.sampleMin : smp.sampleMag;
         ts.span[st.sampler] = lod > 0.0 ? smp.spanMin : smp.spanMag;
         ts.packed[st.sampler] = lod > 0.0 ? smp.packedMin : smp.packedMag;

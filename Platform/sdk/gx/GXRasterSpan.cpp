@@ -568,13 +568,6 @@ GX_SPAN_LOOP void BlendLevels(GXTexel* t, const GXTexel* next, u32 n, s32 w)
     }
 }
 
-// Rows of a span-kind draw, one after the other, the same bytes and counts
-// as ShadePixel gives pixel by pixel: the attributes step as in the
-// general loop, the texture is sampled a run at a time, and each pixel
-// then goes through the general pixel engine (depth at its location, fog,
-// alpha compare, blend, destination alpha, write mask) with the one
-// stage's combine written out. Sampling before the early depth test
-// changes nothing: a sample has no effect but its value.
 // The lengths of the next runs of the one or two rows stepped side by
 // side: from x0 to the row's last pixel, chunk at most, 0 for a row done;
 // false when both are done.
@@ -591,6 +584,13 @@ GX_SPAN_LOOP void BlendLevels(GXTexel* t, const GXTexel* next, u32 n, s32 w)
     return cnt[0] != 0 || cnt[1] != 0;
 }
 
+// Rows of a span-kind draw, one after the other, the same bytes and counts
+// as ShadePixel gives pixel by pixel: the attributes step as in the
+// general loop, the texture is sampled a run at a time, and each pixel
+// then goes through the general pixel engine (depth at its location, fog,
+// alpha compare, blend, destination alpha, write mask) with the one
+// stage's combine written out. Sampling before the early depth test
+// changes nothing: a sample has no effect but its value.
 template <u8 Tev, bool Fog, bool Persp>
 GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt* rows, u32 numRows, const f32* adx,
                           f64 zdx, f64 wdx, f64 iwConst, Counters& k)

@@ -1119,13 +1119,19 @@ GX_AVX512 __attribute__((always_inline)) inline void StoreSums16(GXTexel* o, u64
     _mm512_mask_storeu_epi32(out + 3, __mmask16(keep >> 48), c[3]);
 }
 
+// Sixteen words from lanes holding samples 0 4 8 12 1 5 9 13 2 6 10 14 3 7
+// 11 15 put in the samples' order.
+GX_AVX512 __attribute__((always_inline)) inline __m512i InSampleOrder16(__m512i words)
+{
+    return _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15), words);
+}
+
 // The packs give lane l the bytes of samples l, l + 4, l + 8 and l + 12, a
 // permutation of the words the rest.
 GX_AVX512 __attribute__((always_inline)) inline void StoreSums16(u32* o, __mmask16 keep, const __m512i c[4])
 {
     const __m512i b = _mm512_packus_epi16(_mm512_packus_epi32(c[0], c[1]), _mm512_packus_epi32(c[2], c[3]));
-    _mm512_mask_storeu_epi32(
-        o, keep, _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15), b));
+    _mm512_mask_storeu_epi32(o, keep, InSampleOrder16(b));
 }
 
 template <class O, class K>
@@ -1455,9 +1461,7 @@ GX_AVX512 __attribute__((always_inline)) inline void StoreChannels16(u32* o, __m
     const __m512i rg = _mm512_or_si512(ch[0], _mm512_slli_epi32(ch[1], 8));
     const __m512i word =
         _mm512_ternarylogic_epi32(rg, _mm512_slli_epi32(ch[2], 16), _mm512_set1_epi32(s32(0xFF000000u)), 0xFE);
-    _mm512_mask_storeu_epi32(
-        o, keep,
-        _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15), word));
+    _mm512_mask_storeu_epi32(o, keep, InSampleOrder16(word));
 }
 
 template <class O, class K>
@@ -2187,8 +2191,6 @@ void GXTexelsBlendLevels(u32* t, const u32* next, u32 n, s32 w)
 
 namespace
 {
-// End of the packed samples.
-
 GXSampleFunc PickSampler(u32 format, bool linear)
 {
     switch (format)
