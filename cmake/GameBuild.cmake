@@ -312,7 +312,7 @@ function(game_add_tests)
   set(test_targets test_pch test_support)
 
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*.cpp")
-  list(FILTER srcs EXCLUDE REGEX "/tests/support/|/tests/detcheck/")
+  list(FILTER srcs EXCLUDE REGEX "/tests/support/|/tests/detcheck/|/tests/tools/commentcheck/tree/")
   # The branch build's replacements get test programs of their own, built
   # only by the branch configuration; the development build's tests stay as
   # they are.
