@@ -26,10 +26,13 @@ set(phrases "not built yet" "not in yet" "none exist yet" "stand-in" "so far onl
   "without rules yet")
 # Forms with a word between, as regular expressions on the lower-cased
 # comment: "nothing draws here yet", "does not have those yet", "scenes
-# have no lights yet". A runtime "yet" ("no stream yet", "a source without
-# data yet", "not yet read") matches none of them.
-set(forms "nothing [a-z]+s [a-z ]*yet" "(does|do) not have [a-z ]*yet" "have no [a-z]+ yet")
-set(coarse "[Yy][Ee][Tt]|[Nn][Oo][Nn][Ee] [Uu][Nn][Tt][Ii][Ll]|[Nn][Oo]?'?[Tt] [Bb][Uu][Ii][Ll][Tt]|[Bb][Uu][Ii][Ll][Tt] [Yy][Ee][Tt]|[NnRrMm] [Yy][Ee][Tt]|[Ee][Xx][Ii][Ss][Tt] [Yy][Ee][Tt]|[Ss][Tt][Aa][Nn][Dd]-[Ii][Nn]|[Ff][Aa][Rr] [Oo][Nn][Ll][Yy]|[Ii][Mm][Pp][Ll][Ee][Mm][Ee][Nn][Tt][Ee][Dd] [Yy][Ee][Tt]")
+# have no lights yet", "the entries do nothing until the tools exist", "the
+# row comes with the environment module" (or "the row (...) comes with" at
+# a line's end, its module named on the next). A runtime "yet" ("no stream yet",
+# "a source without data yet", "not yet read") matches none of them.
+set(forms "nothing [a-z]+s [a-z ]*yet" "(does|do) not have [a-z ]*yet" "have no [a-z]+ yet"
+  "(does|do) nothing until [a-z ]*(exists?|is built|are built|is written|are written)" "comes with the [a-z]+ module" "row [^.]*comes with$")
+set(coarse "[Yy][Ee][Tt]|[Nn][Oo][Nn][Ee] [Uu][Nn][Tt][Ii][Ll]|[Nn][Oo]?'?[Tt] [Bb][Uu][Ii][Ll][Tt]|[Bb][Uu][Ii][Ll][Tt] [Yy][Ee][Tt]|[NnRrMm] [Yy][Ee][Tt]|[Ee][Xx][Ii][Ss][Tt] [Yy][Ee][Tt]|[Ss][Tt][Aa][Nn][Dd]-[Ii][Nn]|[Ff][Aa][Rr] [Oo][Nn][Ll][Yy]|[Ii][Mm][Pp][Ll][Ee][Mm][Ee][Nn][Tt][Ee][Dd] [Yy][Ee][Tt]|[Nn][Oo][Tt][Hh][Ii][Nn][Gg] [Uu][Nn][Tt][Ii][Ll]|[Cc][Oo][Mm][Ee][Ss] [Ww][Ii][Tt][Hh]")
 
 file(GLOB_RECURSE sources LIST_DIRECTORIES false RELATIVE "${ROOT}"
   "${ROOT}/Engine/*.h" "${ROOT}/Engine/*.cpp" "${ROOT}/Engine/*.inc" "${ROOT}/Engine/*.c"

@@ -29,7 +29,7 @@
 #include "xDrawText.h"
 #include "xEnt.h"
 #include "xEntBoulder.h"
-#include "xEntScene.h"
+#include "xEntMotion.h"
 #include "xEnv.h"
 #include "xFFX.h"
 #include "xFXHighDynamicRange.h"

@@ -347,8 +347,6 @@ void PersistObject(xBase* b, xSerial* s, bool save)
     case eBaseTypeScript:
         save ? zScriptSave(static_cast<_zScript*>(b), s) : zScriptLoad(static_cast<_zScript*>(b), s);
         return;
-    // The environment's row (eBaseTypeEnv: zEnvSave / zEnvLoad) comes with
-    // the environment module, beside the fog's.
     case eBaseTypeFog:
         save ? xFogSave(static_cast<_xFog*>(b), s) : xFogLoad(static_cast<_xFog*>(b), s);
         return;

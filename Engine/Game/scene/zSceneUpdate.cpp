@@ -15,7 +15,7 @@
 #include "xDrawText.h"
 #include "xEnt.h"
 #include "xEntBoulder.h"
-#include "xEntScene.h"
+#include "xEntDebug.h"
 #include "xEnv.h"
 #include "xFXHighDynamicRange.h"
 #include "xFXRibbon.h"

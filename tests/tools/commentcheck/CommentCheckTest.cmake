@@ -30,7 +30,10 @@ set(expected
   "tools/c/Tool.cpp:11: comment marks unfinished work (\"does not have yet\")"
   "tools/c/Tool.cpp:12: comment marks unfinished work (\"have no lights yet\")"
   "tools/c/Tool.cpp:13: comment marks unfinished work (\"without rules yet\")"
-  "tools/c/Tool.cpp:14: comment marks unfinished work (\"does yet\")")
+  "tools/c/Tool.cpp:14: comment marks unfinished work (\"does yet\")"
+  "tools/c/Tool.cpp:17: comment marks unfinished work (\"do nothing until the debug tools exist\")"
+  "tools/c/Tool.cpp:18: comment marks unfinished work (\"comes with the environment module\")"
+  "tools/c/Tool.cpp:20: comment marks unfinished work (\"row (ebasetypefog: xfogsave) comes with\")")
 foreach(e IN LISTS expected)
   string(FIND "${out}" "${e}" at)
   if(at EQUAL -1)
@@ -45,6 +48,6 @@ list(LENGTH expected m)
 if(NOT n EQUAL m)
   message(FATAL_ERROR "expected ${m} marks, found ${n}:\n${out}")
 endif()
-if(NOT out MATCHES "20 comment\\(s\\) mark unfinished work")
+if(NOT out MATCHES "23 comment\\(s\\) mark unfinished work")
   message(FATAL_ERROR "the summary does not count the marks:\n${out}")
 endif()

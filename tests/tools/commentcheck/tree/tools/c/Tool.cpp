@@ -14,3 +14,8 @@ int* ribbon = nullptr; // none until ribbons exist
 // Its base class answers 1.0, and no NPC class does yet.
 // A source without data yet writes silence.
 // Nothing yet: counting this frame would lose it.
+// The development entries do nothing until the debug tools exist.
+// The fog's row comes with the environment module.
+// A card that comes with the console holds 59 blocks; a press does nothing until released.
+// The fog's row (eBaseTypeFog: xFogSave) comes with
+// the environment module.

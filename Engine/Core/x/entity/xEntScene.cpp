@@ -1,3 +1,0 @@
-#include "xEntScene.h"
-
-// xEntDebugUpdate lives with the entity debug tools (xEntDebug.cpp).
