@@ -27,12 +27,13 @@ protected:
     void SetUp() override
     {
         TweakTest::SetUp();
-        DBStartup(DBML_DBG, nullptr, nullptr, nullptr);
         PlatformTest_GXReset();
         FB_XRES = 640;
         FB_YRES = 480;
         iRenderWareInit1();
         ASSERT_EQ(iRenderWareInit2(), 0);
+        // The screen text's storage comes from the engine started above.
+        DBStartup(DBML_DBG, nullptr, nullptr, nullptr);
         camera = iCameraCreate(640, 480, 0);
         ASSERT_NE(camera, nullptr);
     }
@@ -43,8 +44,8 @@ protected:
         {
             iCameraDestroy(camera);
         }
-        iSystemRWExit();
         DBShutdown();
+        iSystemRWExit();
         TweakTest::TearDown();
     }
 

@@ -21,6 +21,7 @@ void xDebugRenderLoopEnd()
 #ifdef X_DEBUG
 
 #include "RwCamera.h"
+#include "RwEngine.h"
 #include "RwIm2D.h"
 #include "RwRaster.h"
 #include "RwRenderState.h"
@@ -90,38 +91,6 @@ u32 s_promptFrame = 0;
 xDebugPadUpdateFunc s_padUpdate = nullptr;
 xDebugPadPressedFunc s_padPressed = nullptr;
 xDebugPadPressedFunc s_padHeld = nullptr;
-
-// Storage of text buffers. It belongs to RenderWare's memory functions (the
-// platform allocator); until the 3-D kit provides them, buffers come from
-// this reserve, which is given back whole once every buffer is freed.
-constexpr unsigned kSBReserveSize = 32768;
-alignas(16) char s_sbReserve[kSBReserveSize];
-unsigned s_sbReserveUsed = 0;
-int s_sbReserveLive = 0;
-
-char* SBAlloc(unsigned size)
-{
-    if (size > kSBReserveSize - s_sbReserveUsed)
-    {
-        return nullptr;
-    }
-    char* p = s_sbReserve + s_sbReserveUsed;
-    s_sbReserveUsed += (size + 15u) & ~15u;
-    if (s_sbReserveUsed > kSBReserveSize)
-    {
-        s_sbReserveUsed = kSBReserveSize;
-    }
-    s_sbReserveLive++;
-    return p;
-}
-
-void SBFree(char* p)
-{
-    if (p && --s_sbReserveLive == 0)
-    {
-        s_sbReserveUsed = 0;
-    }
-}
 
 // Formats and routes one message; the finished line is only ever written as
 // plain text.
@@ -477,7 +446,13 @@ void xSBCreate(xSB* sb, unsigned size)
         return;
     }
     xASSERT(sb->buf == 0);
-    sb->buf = SBAlloc(size);
+    // The storage comes from the 3-D kit's memory functions, as every
+    // engine allocation does; a buffer the kit cannot give is said.
+    sb->buf = size > 0 ? static_cast<char*>(RwMalloc(size)) : nullptr;
+    if (size > 0 && sb->buf == nullptr)
+    {
+        DBprintf(DBML_ERR, "xSBCreate: no memory for a text buffer of %u bytes; its text is not shown\n", size);
+    }
     sb->max = sb->buf ? size : 0;
     if (sb->buf && size > 0)
     {
@@ -532,7 +507,10 @@ void xSBDestroy(xSB* sb)
     {
         return;
     }
-    SBFree(sb->buf);
+    if (sb->buf)
+    {
+        RwFree(sb->buf);
+    }
     sb->buf = nullptr;
     sb->cur = nullptr;
     sb->disp = nullptr;

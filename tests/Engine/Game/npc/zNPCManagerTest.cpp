@@ -4,6 +4,7 @@
 // registration, the kinds' animation tables and the pools' debug page.
 
 #include "DevReports.h"
+#include "DebugTextFixture.h"
 #include "NPCTestSupport.h"
 #include "xAnim.h"
 #include "zBase.h"
@@ -267,7 +268,7 @@ std::string Page()
 
 TEST_F(NPCManagerTest, ThePoolPageShowsFifteenRowsFromItsFirstLine)
 {
-    DBStartup(DBML_DBG, nullptr, nullptr, nullptr);
+    DebugTextStartup();
     zComponentTypes_Startup();
     zComponentTypes_SceneInit();
     EXPECT_EQ(EntityPool::GetPoolSize(), 150);
@@ -297,7 +298,7 @@ TEST_F(NPCManagerTest, ThePoolPageShowsFifteenRowsFromItsFirstLine)
     EXPECT_NE(page.find("Alarmer Logic            0/10   "), std::string::npos) << page;
     EXPECT_EQ(page.find("Perception Generic"), std::string::npos);
     zComponentTypes_SceneExit();
-    DBShutdown();
+    DebugTextShutdown();
     EXPECT_EQ(EntityPool::GetPoolSize(), 0);
 }
 #endif

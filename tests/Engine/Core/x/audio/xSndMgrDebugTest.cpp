@@ -3,6 +3,7 @@
 // gShowSoundMessages; the tweaks registered at start-up.
 
 #include "SndMgrFixture.h"
+#include "DebugTextFixture.h"
 
 #include "xDebug.h"
 #include "xDebugTweak.h"
@@ -29,7 +30,7 @@ TEST_F(SndMgrTest, TheDebugPageMapsTheVoicesAndBarsTheCategories)
     GTEST_SKIP() << "development configurations only: the page prints through the debug text";
 #else
     StartWithTable();
-    DBStartup(DBML_DBG, nullptr, nullptr, nullptr);
+    DebugTextStartup();
     const xSndHandle h = xSndMgrPlay(Group(kTone));
     ASSERT_NE(XSNDMGR_INVALID_SND_HANDLE, h);
     const s32 playing = VoiceOf(h);
@@ -62,6 +63,7 @@ TEST_F(SndMgrTest, TheDebugPageMapsTheVoicesAndBarsTheCategories)
     char line[32];
     std::snprintf(line, sizeof(line), "%2d m:%08X\n", int(playing), unsigned(kTone));
     EXPECT_NE(page.find(line), std::string::npos) << page;
+    DebugTextShutdown();
 #endif
 }
 
@@ -71,7 +73,7 @@ TEST_F(SndMgrTest, InvalidHandleMessagesShowOnlyWhenAsked)
     GTEST_SKIP() << "development configurations only: the messages print through the debug text";
 #else
     Start();
-    DBStartup(DBML_DBG, nullptr, nullptr, nullptr);
+    DebugTextStartup();
     xSndHandle none = XSNDMGR_INVALID_SND_HANDLE;
     auto queried = [&] {
         xSBReset(&screenSB);
@@ -89,6 +91,7 @@ TEST_F(SndMgrTest, InvalidHandleMessagesShowOnlyWhenAsked)
     {
         EXPECT_NE(shown.find(std::string("Invalid sound handle queried ") + what + "\n"), std::string::npos) << shown;
     }
+    DebugTextShutdown();
 #endif
 }
 

@@ -1,4 +1,5 @@
 #include "xQuickCull.h"
+#include "DebugTextFixture.h"
 
 #include "PrintCapture.h"
 #include "xBound.h"
@@ -14,10 +15,11 @@ namespace
 template <class F>
 std::string OnScreen(F fn)
 {
-    xSBCreate(&screenSB, 4096);
+    DebugTextStartup();
+    xSBReset(&screenSB);
     fn();
     const std::string text = screenSB.buf ? screenSB.buf : "";
-    xSBDestroy(&screenSB);
+    DebugTextShutdown();
     return text;
 }
 #endif

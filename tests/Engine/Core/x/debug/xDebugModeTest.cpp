@@ -3,6 +3,7 @@
 // display toggle and the page selector.
 
 #include "TweakTestFixture.h"
+#include "DebugTextFixture.h"
 #include "xDebug.h"
 #include "xDebugMode.h"
 #include "xModel.h"
@@ -25,7 +26,7 @@ protected:
     void SetUp() override
     {
         TweakTest::SetUp();
-        DBStartup(DBML_DBG, nullptr, nullptr, nullptr);
+        DebugTextStartup();
         globals = zGlobals{};
         xDebugInit();
         xprintf_display = 1;
@@ -33,7 +34,7 @@ protected:
 
     void TearDown() override
     {
-        DBShutdown();
+        DebugTextShutdown();
         TweakTest::TearDown();
     }
 

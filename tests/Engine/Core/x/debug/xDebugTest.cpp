@@ -1,5 +1,6 @@
 // Development configurations only.
 #include "xDebug.h"
+#include "DebugTextFixture.h"
 
 #include "HostMain.h"
 #include "HostSettings.h"
@@ -128,7 +129,7 @@ protected:
     void SetUp() override
     {
         assertLog = UseOwnHostFolder();
-        DBStartup(DBML_DBG, nullptr, nullptr, nullptr);
+        DebugTextStartup();
         g_prepend_msglevel = 1;
         xglobals = &globals;
         gSoak = 0;
@@ -141,7 +142,7 @@ protected:
         s_pads = nullptr;
         xglobals = nullptr;
         gSoak = 0;
-        DBShutdown();
+        DebugTextShutdown();
         HostEditSettings().hostRoot = ".";
         HostEditSettings().backend = "headless";
     }
@@ -315,6 +316,42 @@ TEST_F(xDebugTest, ScreenBufferDropsWhatDoesNotFit)
         EXPECT_EQ(tiny.cur, tiny.buf);
         xSBDestroy(&tiny);
     }
+}
+
+TEST_F(xDebugTest, ABufferTheKitCannotGiveIsSaidAndTakesNoText)
+{
+    // The storage is the 3-D kit's: its memory functions are asked, and a
+    // refusal is reported rather than leaving an empty buffer unsaid.
+    ASSERT_NE(RwEngineInstance, nullptr);
+    const RwMemoryFunctions kept = RwEngineInstance->memoryFuncs;
+    static int asked = 0;
+    asked = 0;
+    RwEngineInstance->memoryFuncs.rwmalloc = [](RwUInt32, RwUInt32) -> void* {
+        asked++;
+        return nullptr;
+    };
+    xSB sb = {};
+    const Printed p = Capture([&] { xSBCreate(&sb, 64); });
+    RwEngineInstance->memoryFuncs = kept;
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(sb.buf, nullptr);
+    EXPECT_EQ(sb.max, 0u);
+    EXPECT_NE(p.err.find("ERROR:xSBCreate: no memory for a text buffer of 64 bytes"), std::string::npos) << p.err;
+    EXPECT_EQ(xSBAppend(&sb, "text"), nullptr);
+    xSBDestroy(&sb);
+
+    // A buffer the kit gives is freed through it again.
+    static int freed = 0;
+    freed = 0;
+    RwEngineInstance->memoryFuncs.rwfree = [](void* m) {
+        freed++;
+        std::free(m);
+    };
+    xSBCreate(&sb, 64);
+    ASSERT_NE(sb.buf, nullptr);
+    xSBDestroy(&sb);
+    RwEngineInstance->memoryFuncs = kept;
+    EXPECT_EQ(freed, 1);
 }
 
 TEST_F(xDebugTest, ScreenTextShowsAtMost31Lines)

@@ -3,6 +3,7 @@
 // selection hooks, editing, whole-subtree commands and scrolling.
 
 #include "TweakTestFixture.h"
+#include "DebugTextFixture.h"
 #include "xDebug.h"
 
 #include <string>
@@ -272,7 +273,7 @@ TEST_F(TweakMenuTest, ZAndLWithABranchKeyOpenOrCloseTheWholeSubtree)
 TEST_F(TweakMenuTest, ScrollingKeepsTwoRowsAboveAndThreeBelowInView)
 {
     AddLeaves(100);
-    xSBCreate(&screenSB, 12288);
+    DebugTextStartup();
     Select("L000");
     dt::render();
     EXPECT_EQ(dt::rendered_first, Index("L000"));
@@ -308,7 +309,7 @@ TEST_F(TweakMenuTest, ScrollingKeepsTwoRowsAboveAndThreeBelowInView)
     Select("L000");
     dt::render();
     EXPECT_GT(dt::rendered_rows, rows);
-    xSBDestroy(&screenSB);
+    DebugTextShutdown();
 }
 
 TEST_F(TweakMenuTest, EmptyTableDoesNothing)

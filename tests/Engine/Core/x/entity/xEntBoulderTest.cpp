@@ -4,6 +4,7 @@
 // and launch velocities.
 
 #include "FixtureModels.h"
+#include "DebugTextFixture.h"
 #include "LogicScenePackage.h"
 #include "PrintCapture.h"
 #include "WorldCollFixture.h"
@@ -500,7 +501,7 @@ TEST_F(BoulderSceneTest, DebugPageSelectsScalesAndResets)
     pad->padPort = 0;
     std::memset(&mPad[0], 0, sizeof(mPad[0]));
     mPad[0].state = ePad_Enabled;
-    DBStartup(DBML_DBG, nullptr, nullptr, nullptr);
+    DebugTextStartup();
     auto frame = [&](u32 pressed) {
         mPad[0].pressed = pressed;
         xSBReset(&screenSB);
@@ -559,7 +560,7 @@ TEST_F(BoulderSceneTest, DebugPageSelectsScalesAndResets)
     xBoundCenter(&all[2]->bound)->y = -301.0f;
     frame(0);
     ExpectVec(all[0]->vel, 0, 0, 0);
-    DBShutdown();
+    DebugTextShutdown();
 }
 #endif
 
@@ -940,7 +941,7 @@ TEST_F(BoulderSceneTest, DebugPageSnapsToTheSelectedBoulder)
     pad->padPort = 0;
     std::memset(&mPad[0], 0, sizeof(mPad[0]));
     mPad[0].state = ePad_Enabled;
-    DBStartup(DBML_DBG, nullptr, nullptr, nullptr);
+    DebugTextStartup();
     auto frame = [&](u32 pressed) {
         mPad[0].pressed = pressed;
         xSBReset(&screenSB);
@@ -981,7 +982,7 @@ TEST_F(BoulderSceneTest, DebugPageSnapsToTheSelectedBoulder)
     // The wireframe is screen drawing.
     frame(k_XPAD_R2);
     frame(k_XPAD_R2);
-    DBShutdown();
+    DebugTextShutdown();
 }
 #endif
 
@@ -1019,7 +1020,7 @@ TEST_F(BoulderSceneTest, DebugPageForgetsItsBoulderWhenTheSceneEnds)
     pad->padPort = 0;
     std::memset(&mPad[0], 0, sizeof(mPad[0]));
     mPad[0].state = ePad_Enabled;
-    DBStartup(DBML_DBG, nullptr, nullptr, nullptr);
+    DebugTextStartup();
     auto frame = [&](u32 pressed) {
         mPad[0].pressed = pressed;
         xSBReset(&screenSB);
@@ -1048,6 +1049,6 @@ TEST_F(BoulderSceneTest, DebugPageForgetsItsBoulderWhenTheSceneEnds)
     const std::string text = frame(0);
     EXPECT_EQ(text.find("<"), std::string::npos) << text;
     EXPECT_EQ(shown(), atStart);
-    DBShutdown();
+    DebugTextShutdown();
 }
 #endif

@@ -3,6 +3,7 @@
 // model-collision statistics and the collision-work counters.
 
 #include "PlatformTest_mem.h"
+#include "DebugTextFixture.h"
 #include "PrintCapture.h"
 #include "xDebug.h"
 #include "xEnt.h"
@@ -32,7 +33,7 @@ struct EntDebugTest : ::testing::Test
     {
         PlatformTest_OSArenaCreate(std::size_t(4) << 20);
         xMemInit();
-        DBStartup(DBML_DBG, nullptr, nullptr, nullptr);
+        DebugTextStartup();
         xSBReset(&screenSB);
         xEntDebugInit();
     }
@@ -40,7 +41,7 @@ struct EntDebugTest : ::testing::Test
     void TearDown() override
     {
         xEntDebugExit();
-        DBShutdown();
+        DebugTextShutdown();
         xMemExit();
     }
 

@@ -3,6 +3,7 @@
 // owner entity whose frame is applied the way the update pipeline does.
 
 #include "PlatformTest_mem.h"
+#include "DebugTextFixture.h"
 #include "PrintCapture.h"
 #include "xDebug.h"
 #include "xEnt.h"
@@ -954,11 +955,7 @@ TEST(EntMotionDebug, TableHoldsAnnouncedMotionsAndShowsTheSelection)
     }
     ASSERT_NE(cb, nullptr);
     // The view writes the on-screen text buffer.
-    const bool made = screenSB.buf == nullptr;
-    if (made)
-    {
-        xSBCreate(&screenSB, 8192);
-    }
+    DebugTextStartup();
     xSBReset(&screenSB);
     cb();
     const std::string text(screenSB.buf, screenSB.cur);
@@ -970,10 +967,7 @@ TEST(EntMotionDebug, TableHoldsAnnouncedMotionsAndShowsTheSelection)
     xSBReset(&screenSB);
     cb();
     EXPECT_EQ(screenSB.cur, screenSB.buf);
-    if (made)
-    {
-        xSBDestroy(&screenSB); // its storage is shared by every later buffer
-    }
+    DebugTextShutdown();
     xMemExit();
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "MemTestFixture.h"
+#include "DebugTextFixture.h"
 #include "iMemMgr.h"
 #include "xDebug.h"
 #include "xDebugMode.h"
@@ -367,7 +368,7 @@ u32 DebugPadHeldOnly(int pad)
 // each frame's page starts a line further on; let go, it stays.
 TEST_F(MemTest, TheUsageScreenScrollsWithTheDebugPad)
 {
-    DBStartup(DBML_DBG, nullptr, nullptr, nullptr);
+    DebugTextStartup();
     xDebugInit();
     const int display = xprintf_display;
     xprintf_display = 1;
@@ -396,6 +397,6 @@ TEST_F(MemTest, TheUsageScreenScrollsWithTheDebugPad)
     xDebugSetPadSource(nullptr, nullptr, nullptr);
     EXPECT_EQ(xDebugPadHeld(XDEBUG_PAD_DEBUG), 0u);
     xprintf_display = display;
-    DBShutdown();
+    DebugTextShutdown();
 }
 #endif
