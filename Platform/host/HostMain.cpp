@@ -16,6 +16,7 @@
 #include "OSSched.h"
 #include "VIInternal.h"
 
+#include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -159,7 +160,32 @@ void HostSetScene(const char* scene)
     HostWindowSetScene(scene);
 }
 
-int HostCheckProgramStart()
+namespace
+{
+// Whether `folder` holds a file named `name`, without regard to case.
+bool FolderHolds(const std::string& folder, const char* name)
+{
+    DIR* d = opendir(folder.c_str());
+    if (d == nullptr)
+    {
+        return false;
+    }
+    bool found = false;
+    while (const dirent* e = readdir(d))
+    {
+        if (strcasecmp(e->d_name, name) == 0)
+        {
+            struct stat st;
+            found = stat((folder + "/" + e->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+            break;
+        }
+    }
+    closedir(d);
+    return found;
+}
+} // namespace
+
+int HostCheckProgramStart(const char* discFile)
 {
     HostEnsureStarted();
     const HostSettings& settings = HostGetSettings();
@@ -169,14 +195,16 @@ int HostCheckProgramStart()
                       s_settingsLooked.c_str());
     }
     struct stat st;
-    if (stat(settings.discRoot.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    const bool folder = stat(settings.discRoot.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (!folder || (discFile != nullptr && !FolderHolds(settings.discRoot, discFile)))
     {
         char cwd[PATH_MAX];
         const bool relative = !settings.discRoot.empty() && settings.discRoot[0] != '/';
-        OSReportError("platform: no disc: disc.root=%s%s%s%s is no folder%s. Build the demo disc (cmake --build "
+        const std::string lacks = folder ? std::string(" holds no disc (no ") + discFile + ")" : " is no folder";
+        OSReportError("platform: no disc: disc.root=%s%s%s%s%s%s. Build the demo disc (cmake --build "
                       "--preset dev --target demo-disc) and name its folder in platform.ini's disc.root.\n",
                       settings.discRoot.c_str(), relative ? " (from " : "",
-                      relative ? (getcwd(cwd, sizeof(cwd)) ? cwd : "?") : "", relative ? ")" : "",
+                      relative ? (getcwd(cwd, sizeof(cwd)) ? cwd : "?") : "", relative ? ")" : "", lacks.c_str(),
                       s_settingsFile.empty() ? " (no platform.ini)"
                                              : (" (settings from " + s_settingsFile + ")").c_str());
         HostFlushAll();

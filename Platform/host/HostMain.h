@@ -47,10 +47,12 @@ constexpr int HOST_STATUS_NO_DISC = 5;
 void HostSetScene(const char* scene);
 
 // For the programs' main, before anything plays: starts the platform and
-// checks that the disc is there. 0 when the run can go on; else the exit
-// status, after saying where it looked (and where platform.ini was looked
-// for when none was found).
-int HostCheckProgramStart();
+// checks that the disc is there: disc.root is a folder that holds
+// `discFile` (the file every run of the program reads first; the names
+// match without regard to case, as the drive's do). 0 when the run can go
+// on; else the exit status, after saying where it looked and what it
+// lacks (and where platform.ini was looked for when none was found).
+int HostCheckProgramStart(const char* discFile);
 void HostCountAssertion();
 u32 HostAssertionCount();
 // The exit status a run ending with `status` gives (see above); reports

@@ -54,7 +54,9 @@ int main(int argc, char** argv)
         }
     }
     // The host settings, the disc and the back end, before anything plays.
-    const int refused = HostCheckProgramStart();
+    // A folder without the boot package every run loads is no disc of
+    // this game: the run would only assert its way through empty loads.
+    const int refused = HostCheckProgramStart("BOOT.VEP");
     if (refused != 0)
     {
         return refused;

@@ -123,6 +123,14 @@ PLATFORM_INI="$work/nodisc/p.ini" "$bin/$program" >"$work/out" 2>&1; rc=$?; out=
 [ $rc -eq 5 ] || fail "disc.root missing: status $rc: $out"
 grep -q "no disc: disc.root=$work/nodisc/missing is no folder (settings from $work/nodisc/p.ini)" <<<"$out" ||
   fail "disc.root missing: where it looked not said: $out"
+# A folder that holds no disc (a mistyped disc.root naming another folder)
+# ends the run at once, naming the folder and what it lacks.
+mkdir -p "$work/nodisc/empty"
+printf 'disc.root=empty\nrun.frames=600\n' >"$work/nodisc/p.ini"
+PLATFORM_INI="$work/nodisc/p.ini" timeout 30 "$bin/$program" >"$work/out" 2>&1; rc=$?; out=$(tail -n 20 "$work/out")
+[ $rc -eq 5 ] || fail "a folder without a disc: status $rc, not 5: $(tail -n 5 <<<"$out")"
+grep -q "no disc: disc.root=$work/nodisc/empty holds no disc (no BOOT.VEP)" <<<"$out" ||
+  fail "a folder without a disc: the folder and what it lacks not said: $out"
 
 # A start scene the disc does not hold.
 mkdir -p "$work/disc"
