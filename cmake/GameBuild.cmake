@@ -223,11 +223,8 @@ function(game_add_demo_disc)
   # The disc is cooked beside the old one, which it replaces only once it is
   # whole: a source that does not cook leaves the last disc as it was.
   add_custom_target(demo-disc
-    COMMAND ${CMAKE_COMMAND} -E rm -rf "${disc}.new"
-    COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/data/disc" "${disc}.new"
-    COMMAND $<TARGET_FILE:demodisc> "${disc}.new" "${CMAKE_SOURCE_DIR}/data/packages"
-    COMMAND ${CMAKE_COMMAND} -E rm -rf "${disc}"
-    COMMAND ${CMAKE_COMMAND} -E rename "${disc}.new" "${disc}"
+    COMMAND ${CMAKE_COMMAND} -DDEMODISC=$<TARGET_FILE:demodisc> "-DCONFIG=${CMAKE_SOURCE_DIR}/data/disc"
+      "-DPACKAGES=${CMAKE_SOURCE_DIR}/data/packages" "-DDISC=${disc}" -P "${CMAKE_SOURCE_DIR}/cmake/DemoDiscCook.cmake"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${hostdir}"
     COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/data/host/autotweaks.ini" "${hostdir}/autotweaks.ini"
     COMMAND ${CMAKE_COMMAND} -DCARDTOOL=$<TARGET_FILE:cardtool> -DCARD=${CMAKE_BINARY_DIR}/cards/a
