@@ -103,6 +103,9 @@ function(game_add_engine)
   target_include_directories(platform PUBLIC ${platform_dirs})
   target_link_libraries(platform PUBLIC game_config Threads::Threads)
   target_link_libraries(platform PRIVATE game_engine_flags)
+  # The preset that builds this configuration, for the hints the program
+  # gives (a missing disc names the command that cooks it).
+  target_compile_definitions(platform PRIVATE GAME_BUILD_PRESET="${GAME_CONFIG}")
   # The window back end (Platform/host/window) needs SDL2; without it only
   # the headless back end is built.
   find_package(SDL2 CONFIG QUIET)

@@ -26,6 +26,10 @@
 #include <cstdlib>
 #include <string>
 
+#ifndef GAME_BUILD_PRESET
+#define GAME_BUILD_PRESET "dev"
+#endif
+
 namespace
 {
 bool s_started = false;
@@ -202,7 +206,8 @@ int HostCheckProgramStart(const char* discFile)
         const bool relative = !settings.discRoot.empty() && settings.discRoot[0] != '/';
         const std::string lacks = folder ? std::string(" holds no disc (no ") + discFile + ")" : " is no folder";
         OSReportError("platform: no disc: disc.root=%s%s%s%s%s%s. Build the demo disc (cmake --build "
-                      "--preset dev --target demo-disc) and name its folder in platform.ini's disc.root.\n",
+                      "--preset " GAME_BUILD_PRESET " --target demo-disc) and name its folder in platform.ini's "
+                      "disc.root.\n",
                       settings.discRoot.c_str(), relative ? " (from " : "",
                       relative ? (getcwd(cwd, sizeof(cwd)) ? cwd : "?") : "", relative ? ")" : "", lacks.c_str(),
                       s_settingsFile.empty() ? " (no platform.ini)"
