@@ -41,9 +41,9 @@ done
 build=$(cd "${build:-build/release}" && pwd)
 program="$build/game-release"
 ini="$build/platform.ini"
-for f in "$program" "$ini"; do
+for f in "$program" "$ini" "$build/disc"; do
   if [ ! -e "$f" ]; then
-    echo "fields.sh: $f not found; build game-release and demo-disc first" >&2
+    echo "fields.sh: $f not found; build the program and the demo disc first (cmake --build --preset release --target game-release demo-disc)" >&2
     exit 2
   fi
 done

@@ -52,9 +52,9 @@ done
 build=$(cd "${build:-build/release}" && pwd)
 program="$build/$name"
 ini="$build/platform.ini"
-for f in "$program" "$ini"; do
+for f in "$program" "$ini" "$build/disc"; do
   if [ ! -e "$f" ]; then
-    echo "window.sh: $f not found; build $name and demo-disc first" >&2
+    echo "window.sh: $f not found; build $name and the demo disc first (cmake --build --preset ${name#game-} --target $name demo-disc)" >&2
     exit 2
   fi
 done
@@ -102,4 +102,8 @@ echo "$line" | awk -v l0="$load_before" -v l1="$load_after" -v st="$status" '{
   f = $2; r = $4; p = $6; d = $8; s = $12;
   printf "fields %d  retraces %d  presented %d  distinct %d  seconds %.1f  presented_share %.1f%% (goal >= 99%%)  distinct_per_second %.1f  load_average %s..%s  exit %d\n",
          f, r, p, d, s, (f ? 100.0 * p / f : 0), (s > 0 ? d / s : 0), l0, l1, st }'
-[ "$status" -eq 0 ]
+if [ "$status" -ne 0 ]; then
+  echo "window.sh: $name ended with status $status; its output's end:" >&2
+  grep -av '^window: [0-9]* fields, ' "$out" | tail -n 20 >&2
+  exit "$status"
+fi
