@@ -54,7 +54,14 @@ const Report kReports[] = {
 
 const char kUsage[] = "usage: pkrreport [--load] [--only stats|types|tally|layers|assets|kosher|times]... FILE\n"
                       "  prints the package reader's reports on a package file; --load loads its\n"
-                      "  assets first, --only picks reports (all of them by default).\n";
+                      "  assets first, --only picks reports (all of them by default).\n"
+#ifndef X_DEBUG
+                      "  This is a release build's pkrreport: the package reader's reports are\n"
+                      "  compiled out of release builds, so it only checks its arguments. The\n"
+                      "  development build's (build/dev/pkrreport, or an install of build/dev)\n"
+                      "  prints them.\n"
+#endif
+    ;
 
 int Usage()
 {
@@ -116,7 +123,8 @@ int main(int argc, char** argv)
     }
 #ifndef X_DEBUG
     (void)load;
-    std::fprintf(stderr, "pkrreport: the reports exist in the development build only\n");
+    std::fprintf(stderr, "pkrreport: the reports are compiled out of release builds: run the development "
+                         "build's pkrreport (build/dev/pkrreport, or an install of build/dev)\n");
     return 1;
 #else
     std::error_code ec;
