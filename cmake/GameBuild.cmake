@@ -224,7 +224,8 @@ function(game_add_demo_disc)
     "${ini}\n; Playing in a window: the real clock, no frame limit.\nbackend=window\nclock=real\nrun.frames=0\n")
   configure_file("${CMAKE_BINARY_DIR}/platform-window.ini.tmp" "${CMAKE_BINARY_DIR}/platform-window.ini" COPYONLY)
   # The disc is cooked beside the old one, which it replaces only once it is
-  # whole: a source that does not cook leaves the last disc as it was.
+  # whole: a source that does not cook leaves the last disc as it was. The
+  # cooker comes with it, for the level designer's next step.
   add_custom_target(demo-disc
     COMMAND ${CMAKE_COMMAND} -DDEMODISC=$<TARGET_FILE:demodisc> "-DCONFIG=${CMAKE_SOURCE_DIR}/data/disc"
       "-DPACKAGES=${CMAKE_SOURCE_DIR}/data/packages" "-DDISC=${disc}" -P "${CMAKE_SOURCE_DIR}/cmake/DemoDiscCook.cmake"
@@ -232,7 +233,7 @@ function(game_add_demo_disc)
     COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/data/host/autotweaks.ini" "${hostdir}/autotweaks.ini"
     COMMAND ${CMAKE_COMMAND} -DCARDTOOL=$<TARGET_FILE:cardtool> -DCARD=${CMAKE_BINARY_DIR}/cards/a
       -P "${CMAKE_SOURCE_DIR}/cmake/DemoCard.cmake"
-    DEPENDS demodisc cardtool
+    DEPENDS demodisc cardtool pack
     COMMENT "Building the demo disc in ${disc}"
     VERBATIM)
   add_custom_target(run-demo
