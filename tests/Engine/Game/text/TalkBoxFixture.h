@@ -5,7 +5,7 @@
 // recorder object that hears, through the talk box's links, every event
 // the talk box sends itself.
 
-#include "../../Core/x/text/TextFixture.h"
+#include "TextFixture.h"
 #include "PrintCapture.h"
 #include "xEvent.h"
 #include "xPad.h"

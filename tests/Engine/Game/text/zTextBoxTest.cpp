@@ -2,7 +2,7 @@
 // growth and centring, the backdrops drawn into the frame buffer, the
 // active list, events and bad assets.
 
-#include "../../Core/x/text/TextFixture.h"
+#include "TextFixture.h"
 #include "PrintCapture.h"
 #include "xEvent.h"
 #include "xString.h"
