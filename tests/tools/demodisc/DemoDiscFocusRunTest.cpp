@@ -3,7 +3,11 @@
 // selected gold, the others in their own white. The pad moves the focus and
 // the gold moves with it (DE01 paused: Down from RESUME to QUIT and SAVE, A
 // on QUIT asks the question on NO, Left to YES, Right and A decline and give
-// QUIT its focus back; -ini=OPTIONS.INI: Down from MUSIC to EFFECTS).
+// QUIT its focus back; -ini=OPTIONS.INI: Down from MUSIC to EFFECTS). The
+// front end's menus reached from the title (-ini=FRONTEND.INI) show it the
+// same way: the main menu's items, the options rows and the sound mode's
+// choice, the extras menu's items, the secrets keyboard's keys and the
+// gallery's thumbnails.
 
 #include "ChildRun.h"
 #include "DemoDiscCapture.h"
@@ -15,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -23,6 +28,7 @@ namespace
 constexpr const char* kPauseEnv = "DEMO_FOCUS_PAUSE_RUN_CHILD";
 constexpr const char* kOptionsEnv = "DEMO_FOCUS_OPTIONS_RUN_CHILD";
 constexpr const char* kKeysEnv = "DEMO_FOCUS_KEYS_RUN_CHILD";
+constexpr const char* kFrontEndEnv = "DEMO_FOCUS_FRONT_END_RUN_CHILD";
 
 // The runs draw only the frames they capture, each from this many
 // retraces (an update each) before.
@@ -138,6 +144,76 @@ void ExpectKey(const DemoCapture& c, const char* name, int row, int col)
     }
 }
 
+// The front end's menu items, in the menu data's 640 x 480 units: the main
+// menu's, the options rows and the sound mode's three choices, the extras
+// menu's, and the gallery's three thumbnails (100 x 80 each).
+constexpr Box kNewGame{170, 260, 300, 36}, kLoad{170, 300, 300, 36}, kOptions{170, 340, 300, 36},
+    kExtras{170, 380, 300, 36};
+constexpr Box kRowMusic{100, 120, 180, 30}, kRowSfx{100, 180, 180, 30}, kRowSound{100, 240, 180, 30};
+constexpr Box kMono{300, 240, 100, 30}, kStereo{400, 240, 110, 30}, kDolby{520, 240, 110, 30};
+constexpr Box kSecrets{170, 260, 300, 36}, kGallery{170, 300, 300, 36};
+constexpr Box kThumbA{140, 110, 100, 80}, kThumbB{280, 110, 100, 80}, kThumbC{420, 110, 100, 80};
+
+// The locked pictures' greys (90 and 60) the thumbnails show.
+bool ThumbGrey(unsigned p)
+{
+    const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return r > 40 && r < 110 && std::abs(r - g) < 12 && std::abs(g - b) < 12;
+}
+
+// A focused thumbnail grows about its centre: its grey reaches into the
+// five-unit strips beside its own rectangle.
+u32 Grown(const DemoCapture& c, const Box& r)
+{
+    return Count(c, Box{r.x - 6, r.y + 5, 5, r.h - 10}, ThumbGrey) +
+           Count(c, Box{r.x + r.w + 1, r.y + 5, 5, r.h - 10}, ThumbGrey);
+}
+
+// A key of the secrets keyboard (row 0 or 1, key `col`): its left and top in
+// the keyboard's design space, as KeyBlue takes them.
+Box Key(int row, int col)
+{
+    const int left = row == 0 ? kRow0[col] : kRow1[col];
+    const int top = row == 0 ? kRow0Top : kRow1Top;
+    return Box{left, top, 0, 0};
+}
+
+// How an item shows that it holds the focus.
+enum class Look
+{
+    Gold,  // a text turns gold
+    Grown, // an image grows
+    Glow,  // a key of the keyboard glows
+};
+
+bool Shows(const DemoCapture& c, Look look, const Box& r)
+{
+    switch (look)
+    {
+    case Look::Gold:
+        return Count(c, r, Gold) > 100;
+    case Look::Grown:
+        return Grown(c, r) > 400;
+    case Look::Glow:
+        return KeyBlue(c, r.x, r.y) > 220.0;
+    }
+    return false;
+}
+
+bool ShowsNone(const DemoCapture& c, Look look, const Box& r)
+{
+    switch (look)
+    {
+    case Look::Gold:
+        return Count(c, r, Gold) < 10;
+    case Look::Grown:
+        return Grown(c, r) < 20;
+    case Look::Glow:
+        return KeyBlue(c, r.x, r.y) < 170.0;
+    }
+    return false;
+}
+
 struct FocusRun
 {
     fs::path disc;
@@ -187,6 +263,12 @@ TEST(DemoDiscFocusRunChild, Keys)
 {
     CHILD_RUN_FOLDER(disc, kKeysEnv);
     ProgramDiscPlayDrawingCaptures(disc, 610, "-ini=EXTRAS.INI", kDrawLead);
+}
+
+TEST(DemoDiscFocusRunChild, FrontEnd)
+{
+    CHILD_RUN_FOLDER(disc, kFrontEndEnv);
+    ProgramDiscPlayDrawingCaptures(disc, 900, "-ini=FRONTEND.INI", kDrawLead);
 }
 
 TEST(DemoDiscFocusRun, ThePauseItemsAndTheQuestionsAnswersShowTheFocus)
@@ -352,6 +434,109 @@ TEST(DemoDiscFocusRun, TheSecretsKeyboardsFocusedKeyGlows)
     // the pause when the message box hands its focus back).
     EXPECT_GT(Count(answered, kMessage, White), 100u);
     EXPECT_LT(Count(typed, kMessage, White), 20u);
+
+    Tidy(run);
+}
+
+TEST(DemoDiscFocusRun, TheFrontEndsMenusReachedFromTheTitleShowTheFocus)
+{
+#ifndef X_DEBUG
+    GTEST_SKIP() << "development configurations only";
+#endif
+    FocusRun run;
+    Play("demofocusfe", kFrontEndEnv, "DemoDiscFocusRunChild.FrontEnd",
+         "0 pad0 err=0 btn= stick=0,0\n"
+         "300 pad0 btn=START\n302 pad0 btn=\n"
+         "330 capture name=newgame\n"
+         "340 pad0 btn=DOWN\n342 pad0 btn=\n"
+         "360 capture name=load\n"
+         "370 pad0 btn=DOWN\n372 pad0 btn=\n"
+         "390 capture name=options\n"
+         "400 pad0 btn=DOWN\n402 pad0 btn=\n"
+         "420 capture name=extras\n"
+         "430 pad0 btn=UP\n432 pad0 btn=\n"
+         "440 pad0 btn=A\n442 pad0 btn=\n"
+         "470 capture name=music\n"
+         "480 pad0 btn=DOWN\n482 pad0 btn=\n"
+         "500 capture name=sfx\n"
+         "510 pad0 btn=DOWN\n512 pad0 btn=\n"
+         "530 capture name=sound\n"
+         "540 pad0 btn=LEFT\n542 pad0 btn=\n"
+         "560 capture name=mono\n"
+         "570 pad0 btn=B\n572 pad0 btn=\n"
+         "600 capture name=options2\n"
+         "610 pad0 btn=DOWN\n612 pad0 btn=\n"
+         "620 pad0 btn=A\n622 pad0 btn=\n"
+         "650 capture name=secrets\n"
+         "660 pad0 btn=DOWN\n662 pad0 btn=\n"
+         "680 capture name=gallery\n"
+         "690 pad0 btn=UP\n692 pad0 btn=\n"
+         "700 pad0 btn=A\n702 pad0 btn=\n"
+         "730 capture name=keya\n"
+         "740 pad0 btn=RIGHT\n742 pad0 btn=\n"
+         "760 capture name=keyb\n"
+         "770 pad0 btn=B\n772 pad0 btn=\n"
+         "800 pad0 btn=DOWN\n802 pad0 btn=\n"
+         "810 pad0 btn=A\n812 pad0 btn=\n"
+         "840 capture name=thumba\n"
+         "850 pad0 btn=RIGHT\n852 pad0 btn=\n"
+         "870 capture name=thumbb\n"
+         "880 quit\n",
+         run);
+    if (HasFatalFailure())
+    {
+        return;
+    }
+    // Each capture: the item that must show the focus and the items of the
+    // same screen that must not. The sound row's choice starts on STEREO
+    // (the console's mode) and Left makes it MONO.
+    struct Shot
+    {
+        const char* name;
+        Look look;
+        Box focused;
+        std::vector<Box> others;
+    };
+    const Shot shots[] = {
+        {"newgame", Look::Gold, kNewGame, {kLoad, kOptions, kExtras}},
+        {"load", Look::Gold, kLoad, {kNewGame, kOptions, kExtras}},
+        {"options", Look::Gold, kOptions, {kNewGame, kLoad, kExtras}},
+        {"extras", Look::Gold, kExtras, {kNewGame, kLoad, kOptions}},
+        {"music", Look::Gold, kRowMusic, {kRowSfx, kRowSound}},
+        {"music", Look::Gold, kStereo, {kMono, kDolby}},
+        {"sfx", Look::Gold, kRowSfx, {kRowMusic, kRowSound}},
+        {"sound", Look::Gold, kRowSound, {kRowMusic, kRowSfx}},
+        {"mono", Look::Gold, kMono, {kStereo, kDolby}},
+        {"options2", Look::Gold, kOptions, {kNewGame, kLoad, kExtras}},
+        {"secrets", Look::Gold, kSecrets, {kGallery}},
+        {"gallery", Look::Gold, kGallery, {kSecrets}},
+        {"keya", Look::Glow, Key(0, 0), {Key(0, 1), Key(0, 2), Key(1, 0), Key(1, 1)}},
+        {"keyb", Look::Glow, Key(0, 1), {Key(0, 0), Key(0, 2), Key(1, 1), Key(1, 2)}},
+        {"thumba", Look::Grown, kThumbA, {kThumbB, kThumbC}},
+        {"thumbb", Look::Grown, kThumbB, {kThumbA, kThumbC}},
+    };
+    for (const Shot& shot : shots)
+    {
+        DemoCapture c;
+        Load(run, shot.name, c);
+        if (HasFatalFailure())
+        {
+            return;
+        }
+        EXPECT_TRUE(Shows(c, shot.look, shot.focused))
+            << shot.name << ": the focused item at " << shot.focused.x << ", " << shot.focused.y;
+        for (const Box& other : shot.others)
+        {
+            EXPECT_TRUE(ShowsNone(c, shot.look, other)) << shot.name << ": the item at " << other.x << ", " << other.y;
+        }
+    }
+    // The keyboard's keys are labelled: white letters over its dark blue.
+    for (const char* name : {"keya", "keyb"})
+    {
+        DemoCapture c;
+        Load(run, name, c);
+        EXPECT_GT(Count(c, kKeyboard, White), 300u) << name;
+    }
 
     Tidy(run);
 }
