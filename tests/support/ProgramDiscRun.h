@@ -88,7 +88,10 @@ inline bool ProgramDiscWriteIni(const std::string& disc, const char* ini, const 
         std::printf("cannot write the disc: %s\n", error.c_str());
         return false;
     }
-    std::ifstream in(demodisc::DataFolder() + "/disc/" + ini);
+    // The disc writer wrote the configuration files with the disc's whole
+    // player map; one it does not write comes from the data folder.
+    std::ifstream in(fs::exists(fs::path(disc) / ini) ? (fs::path(disc) / ini).string()
+                                                      : demodisc::DataFolder() + "/disc/" + ini);
     std::stringstream text;
     text << in.rdbuf();
     std::string body = text.str();

@@ -64,6 +64,125 @@ bool WriteFile(const std::string& path, const std::vector<u8>& bytes, std::strin
     return true;
 }
 
+// The scene a "ScenePlayerMapping=SCENE TAG..." line maps, or empty for
+// any other line.
+std::string MappedScene(const std::string& line)
+{
+    static const std::string key = "ScenePlayerMapping=";
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line.compare(at, key.size(), key) != 0)
+    {
+        return {};
+    }
+    at += key.size();
+    const size_t end = line.find_first_of(" \t\r", at);
+    return line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+        {
+            end = text.size();
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool ReadText(const std::filesystem::path& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open())
+    {
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// Every configuration file that boots a scene (a BOOT line) carries the
+// disc's whole player map, which MIBS.INI holds: a game booted into one
+// scene may quit to the title and walk anywhere from there, and a scene
+// without players asserts. The mappings a file lacks (by scene) are added
+// at its end; the file's own stay as they are.
+bool WriteConfigurationFiles(const std::string& discRoot, const std::string& configFolder, std::string& error)
+{
+    namespace fs = std::filesystem;
+    std::string mibs;
+    if (!ReadText(fs::path(configFolder) / "MIBS.INI", mibs))
+    {
+        return true; // a source folder without the disc's configuration
+    }
+    std::vector<std::pair<std::string, std::string>> map;
+    for (const std::string& line : Lines(mibs))
+    {
+        const std::string scene = MappedScene(line);
+        if (!scene.empty())
+        {
+            map.emplace_back(scene, line);
+        }
+    }
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(configFolder, ec))
+    {
+        const std::string name = e.path().filename().string();
+        if (!e.is_regular_file(ec) || e.path().extension() != ".INI")
+        {
+            continue;
+        }
+        std::string text;
+        if (!ReadText(e.path(), text))
+        {
+            error = "cannot read " + e.path().string();
+            return false;
+        }
+        const std::vector<std::string> lines = Lines(text);
+        const bool boots =
+            std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.compare(0, 5, "BOOT=") == 0; });
+        if (!boots)
+        {
+            continue;
+        }
+        std::vector<std::string> own;
+        for (const std::string& l : lines)
+        {
+            const std::string scene = MappedScene(l);
+            if (!scene.empty())
+            {
+                own.push_back(scene);
+            }
+        }
+        std::string added;
+        for (const auto& [scene, line] : map)
+        {
+            if (std::find(own.begin(), own.end(), scene) == own.end())
+            {
+                added += line + "\n";
+            }
+        }
+        if (!added.empty())
+        {
+            if (!text.empty() && text.back() != '\n')
+            {
+                text += "\n";
+            }
+            text += "# The rest of the disc's player map (from MIBS.INI, added by demodisc).\n" + added;
+        }
+        if (!WriteFile(discRoot + "/" + name, std::vector<u8>(text.begin(), text.end()), error))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::string DataFolder()
@@ -201,6 +320,10 @@ bool WriteDemoDisc(const std::string& discRoot, const std::string& sourceFolder,
                 return false;
             }
         }
+    }
+    if (!WriteConfigurationFiles(discRoot, sourceFolder + "/../disc", error))
+    {
+        return false;
     }
     // The memory-card files' banner and icon frames.
     if (!WriteFile(discRoot + "/BANNER.TPL", cardimg::WriteTpl({cardimg::DemoBanner()}), error) ||
