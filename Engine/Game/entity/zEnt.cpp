@@ -536,6 +536,12 @@ void zEntAnimEventCore(xModelInstance* model, xAnimTable* atbl, u32 animEvent, c
         {
             return;
         }
+        // Number 0 names no list animation: a reactive prop announces its
+        // own reaction so (its links hear it) and there is nothing to play.
+        if (animParam[0] == 0.0f)
+        {
+            return;
+        }
         s32 anum = s32(animParam[0]) - 1;
         if (!ZENT_CHECK(anum >= 0) || !ZENT_CHECK(anum < ZANIMLIST_NUM) || !ZENT_CHECK(atbl))
         {
@@ -615,6 +621,12 @@ void zEntAnimEventCore(xModelInstance* model, xAnimTable* atbl, u32 animEvent, c
     case eEventAnimPlayMaybe:
     {
         if (!ZENT_CHECK(animParam))
+        {
+            return;
+        }
+        // Number 0 names no list animation: a reactive prop announces its
+        // own reaction so (its links hear it) and there is nothing to play.
+        if (animParam[0] == 0.0f)
         {
             return;
         }

@@ -230,6 +230,10 @@ void zICompNPCEntity::Detached()
     }
     xEntHide(this);
     xBaseDisable(this);
+#ifdef X_DEBUG
+    // The entity set-up of the next attach lists it again.
+    xEntDebugRemove(this);
+#endif
 }
 
 void zICompNPCEntity::Reset(zNPCBase* npc)
@@ -372,9 +376,6 @@ void zICompNPCEntity::UpdateBounds()
         return;
     }
     xQuickCullForBound(&bound.qcd, &bound);
-#ifdef X_DEBUG
-    xEntDebugAdd(this);
-#endif
     zGridUpdateEnt(this);
 }
 

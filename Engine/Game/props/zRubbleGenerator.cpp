@@ -910,11 +910,13 @@ bool zRubble::HitPlayer(const xBase* chunk)
 
 // ---- the scene's hooks ------------------------------------------------------------------
 
-void zRubbleGeneratorSceneSetup(zScene*)
+void zRubbleGeneratorSceneExit()
 {
+    // The pieces hold the scene's model instances, grid cells and
+    // navigation circles: they give them back while the scene's memory is
+    // still there, and the pool goes with the scene.
     for (u32 i = 0; i < sPoolCount; i++)
     {
-        // The pieces of the old pool leave the grids before it goes.
         sPool[i].ReleaseCircle();
         if (sPool[i].gridb.grid != nullptr)
         {
@@ -928,6 +930,11 @@ void zRubbleGeneratorSceneSetup(zScene*)
     sPool.reset();
     sPoolCount = 0;
     sOnCount = 0;
+}
+
+void zRubbleGeneratorSceneSetup(zScene*)
+{
+    zRubbleGeneratorSceneExit();
     u32 total = 0;
     u32 firstModel = 0;
     ForGenerators([&](zRubbleGenerator& g) {

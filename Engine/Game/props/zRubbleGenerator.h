@@ -190,6 +190,10 @@ struct zRubbleGenerator : xBase
 };
 
 void zRubbleGeneratorSceneSetup(zScene* s);
+// Gives back what the pieces took from the scene (model instances, grid
+// cells, navigation circles) and empties the pool; the scene's exit calls
+// it before the scene's memory goes.
+void zRubbleGeneratorSceneExit();
 void zRubbleGeneratorUpdate(zScene* s, f32 dt);
 void zRubbleGeneratorRender();
 void zRubbleGeneratorReset(zScene* scene);

@@ -126,8 +126,10 @@ bool ApplyPreset(_SDRenderState preset)
         VertexAlphaOff();
         break;
     case eRenderStateWater:
-    case eRenderStateUberLaser:
         xRenderStateBlendModesSet(2, 1);
+        break;
+    case eRenderStateUberLaser:
+        xRenderStateBlendModesSet(2, 2);
         break;
     case eRenderStateGrass:
         Clamp();

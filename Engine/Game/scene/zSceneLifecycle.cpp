@@ -1281,6 +1281,7 @@ void zSceneExit(s32 beginReload)
     zNPCDodgeListExit();
     zNPCManagerSceneExit();
     zPlayerLocationPlatformConnector::Exit();
+    zRubbleGeneratorSceneExit();
     // The simple-object batch lives in the scene's memory.
     zEntSimpleObj_MgrInit(nullptr, 0);
     if (globals.cmgr)

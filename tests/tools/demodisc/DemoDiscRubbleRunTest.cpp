@@ -25,7 +25,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -230,5 +232,83 @@ TEST(DemoDiscRubble, RocksAreThrownOntoTheMarkersAndStayThere)
     else
     {
         std::printf("captures kept in %s\n", disc.c_str());
+    }
+}
+
+// A visit that ends: the rocks are thrown, the figure walks out of VT01
+// through its door back to DE01 and stays there a while, and the run quits.
+// Whatever the pieces held of VT01 went with it: neither DE01's start nor
+// the end of the run frees a model instance of theirs a second time.
+namespace
+{
+const char* const kVisitChildEnv = "DEMODISC_RUBBLE_VISIT_CHILD";
+u32 sVisitScene = 0;
+
+// Rocks from half a second on; after the level's break timer the figure
+// walks screen-left and a little ahead into the door at (9.4, -6), and
+// stays in DE01 a while. DEMODISC_RUBBLE_VISIT_INPUT (with the child's
+// variable set) names another input script (a draft of a walk).
+const char* const kVisitWalk = R"(0 pad0 err=0 btn= stick=0,0 sub=0,0 trig=0,0 ab=0,0
+520 pad0 stick=-100,60
+820 pad0 stick=0,0
+1100 quit
+)";
+
+void VisitHook(const char* step)
+{
+    DemoDraw(false);
+    if (std::strcmp(step, "zSceneUpdate") == 0 && globals.sceneCur != nullptr)
+    {
+        DemoPrintSceneChange("visit", sVisitScene);
+    }
+}
+} // namespace
+
+TEST(DemoDiscRubbleVisitChild, Run)
+{
+    CHILD_RUN_FOLDER(folder, kVisitChildEnv);
+    // The pad is in from the first retrace, as a player's is.
+    ASSERT_TRUE(ProgramDiscWriteIni(folder, "VT01.INI"));
+    std::ofstream(std::filesystem::path(folder) / "input.txt") << kVisitWalk;
+    if (const char* trial = std::getenv("DEMODISC_RUBBLE_VISIT_INPUT"))
+    {
+        std::filesystem::copy_file(trial, std::filesystem::path(folder) / "input.txt",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    HostSettings s;
+    s.discRoot = folder;
+    s.hostRoot = folder;
+    s.arenaMB = 48;
+    s.inputScript = (std::filesystem::path(folder) / "input.txt").string();
+    StartProgramHost(s);
+    ProgramDiscRunIni("VT01.INI", VisitHook);
+    FAIL() << "the outer loop returned";
+}
+
+TEST(DemoDiscRubble, AVisitToVT01AndBackFreesNothingTwice)
+{
+    SKIP_UNLESS_PARENT_RUN(kVisitChildEnv);
+    const std::filesystem::path disc = FreshRunFolder("demodiscrubblevisit");
+    ASSERT_FALSE(disc.empty());
+    const std::string out = RunTestChild(kVisitChildEnv, disc.string(), "DemoDiscRubbleVisitChild.Run");
+    const std::string shown = out.size() > 4000 ? out.substr(out.size() - 4000) : out;
+    EXPECT_NE(out.find("\nexit 0"), std::string::npos) << shown;
+    const size_t vt = out.find("visit scene VT01");
+    ASSERT_NE(vt, std::string::npos) << shown;
+    EXPECT_NE(out.find("visit scene DE01", vt), std::string::npos) << "the figure never got back to DE01\n" << shown;
+    std::istringstream in(out);
+    std::string line, twice;
+    while (std::getline(in, line))
+    {
+        if (line.find("Duplicate Free") != std::string::npos)
+        {
+            twice += line + "\n";
+        }
+    }
+    EXPECT_EQ(twice, "");
+    if (!::testing::Test::HasFailure())
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(disc, ec);
     }
 }

@@ -137,11 +137,12 @@ bool Beam(unsigned p)
     const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
     return (b > 150 && b > r + 25 && b > g + 25) || (r > 225 && g > 225 && b > 225);
 }
-// The beam's and the orb's bright blue-white.
+// The beam's and the orb's glow: bright, blue at least as strong as red
+// and green (the additive orb washes out to white where it is thick).
 bool White(unsigned p)
 {
     const int r = int(p >> 16), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
-    return b > 150 && b > r + 20 && b > g + 20;
+    return b > 150 && r > 100 && g > 100 && b >= r && b >= g;
 }
 
 struct Line

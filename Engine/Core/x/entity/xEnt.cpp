@@ -619,8 +619,11 @@ void xEntDrivenByReset(xEnt* ent)
         {
             continue;
         }
+        // A rider's own creation resets it before the later rows of the
+        // scene's object table exist, so a driver missing here may only be
+        // missing yet; the set-up, once every object exists, reports the
+        // ones that are missing for good.
         xEnt* dent = FindDriver(link.dstAssetID);
-        XENT_VALIDATE_ONCE(dent);
         if (!dent)
         {
             continue;

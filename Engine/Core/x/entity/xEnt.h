@@ -233,8 +233,9 @@ void xEntReset(xEnt* ent);
 void xEntReset(xEnt* ent, const xVec3& pos, const xVec3& ang);
 // Resolves the entities this one is carried by (links with destination
 // event eEventDrivenby) and, for a non-zero first parameter, its fixed
-// placement on the driver. Setup only; reset re-binds through
-// xEntDrivenByReset.
+// placement on the driver. Setup only (it reports a driver missing from
+// the scene); reset re-binds through xEntDrivenByReset, which skips a
+// driver not created yet without a report.
 void xEntDrivenBySetup(xEnt* ent);
 void xEntDrivenByReset(xEnt* ent);
 // Sets the hittable bit (moreFlags 0x10) by base type or hit links; never

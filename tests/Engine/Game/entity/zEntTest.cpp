@@ -340,7 +340,10 @@ TEST_F(ZEntTest, ListFormPlaysLoopsAndStopsNumberedStates)
     zEntAnimEventCore(&a.model.inst, &a.table, eEventAnimStop, nullptr, nullptr);
     EXPECT_STREQ(a.Current(), "stop2");
 
-    // Out of range and missing states change nothing.
+    // Number 0 (a reactive prop's own announcement), out of range and
+    // missing states change nothing.
+    f32 none[4] = {0, 0, 0, 0};
+    zEntAnimEventCore(&a.model.inst, &a.table, eEventAnimPlay, none, nullptr);
     f32 bad[4] = {11, 0, 0, 0};
     zEntAnimEventCore(&a.model.inst, &a.table, eEventAnimPlay, bad, nullptr);
     f32 missing[4] = {5, 0, 0, 0};

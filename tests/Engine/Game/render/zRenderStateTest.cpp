@@ -70,6 +70,50 @@ TEST_F(zRenderStateTest, SwitchPutsBackWhatTheOldPresetOwnedAndTheNewDoesNot)
     }
 }
 
+TEST_F(zRenderStateTest, EachBlendingPresetSetsItsOwnBlend)
+{
+    struct Blend
+    {
+        _SDRenderState preset;
+        s32 src, dest;
+    };
+    // Opaque replacement (one, zero), additive (one, one), additive by
+    // alpha (source alpha, one) and the ordinary alpha blend.
+    const Blend cases[] = {
+        {eRenderStateOpaqueModels, 2, 1},
+        {eRenderStateLightning, 5, 2},
+        {eRenderStateFill, 2, 1},
+        {eRenderStateGlare, 5, 2},
+        {eRenderStateFireCards, 2, 2},
+        {eRenderStateSplashCones, 5, 2},
+        {eRenderStateWater, 2, 1},
+        {eRenderStateWaterSkyDome, 2, 1},
+        {eRenderStateLaserBeam, 2, 2},
+        {eRenderStateSpotlight, 2, 2},
+        {eRenderStateLightVolume, 2, 2},
+        {eRenderStateScanLaser, 2, 2},
+        {eRenderStateBlurAlpha, 2, 1},
+        {eRenderStateZParPTank, 5, 2},
+        {eRenderStateUberLaser, 2, 2},
+        {eRenderStateGCWaterBumpGen, 5, 2},
+        {eRenderStateQuorvalSlam, 5, 2},
+        {eRenderStateWaterHose, 5, 2},
+        {eRenderStatePlayerIdentifier, 5, 2},
+        {eRenderStateFreezingNPCs, 2, 2},
+        {eRenderStateBlurCards, 5, 2},
+        {eRenderStateAlphaModelsExplicit, 5, 6},
+        {eRenderStatePlayerEffects, 5, 2},
+    };
+    for (const Blend& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "preset " << c.preset);
+        zRenderStateBegin();
+        zRenderState(c.preset);
+        EXPECT_EQ(Current().src, c.src);
+        EXPECT_EQ(Current().dest, c.dest);
+    }
+}
+
 TEST_F(zRenderStateTest, RepeatedRequestsApplyOnlyPresetsThatOwnStates)
 {
     zRenderState(eRenderStateGlare);
