@@ -390,7 +390,14 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, voi
     {
         written(arg);
     }
-    return rename(tmp.c_str(), path.c_str()) == 0;
+    if (rename(tmp.c_str(), path.c_str()) != 0)
+    {
+        // Something that is not a file stands in the way (a folder): the
+        // write fails and leaves the folder as it was.
+        unlink(tmp.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool MakeCard(const std::string& folder, const Config& cfg, std::string* why)

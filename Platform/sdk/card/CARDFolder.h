@@ -77,7 +77,8 @@ bool ImagesFit(u8 bannerFormat, u16 iconFormat, u32 iconAddr, u32 commentAddr, u
 // a plain file (a FIFO, a device, a folder), without waiting on it.
 bool ReadFile(const std::string& path, std::vector<u8>* out);
 // Written under the name PATH.tmp and renamed into place; `written` (when
-// given) is called between the two.
+// given) is called between the two. A failed write or rename leaves no
+// PATH.tmp behind.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, void (*written)(void*) = nullptr,
                      void* arg = nullptr);
 

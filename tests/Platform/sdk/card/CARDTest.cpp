@@ -369,6 +369,7 @@ TEST_F(CardTest, FilesThatAreNoPlainFilesAreRefusedWithoutWaiting)
         {"card.ini", "folder", CARD_RESULT_READY, CARD_RESULT_IOERROR},
         {"dir.bin", "fifo", CARD_RESULT_BROKEN, CARD_RESULT_READY},
         {"dir.bin", "urandom", CARD_RESULT_BROKEN, CARD_RESULT_READY},
+        {"dir.bin", "folder", CARD_RESULT_BROKEN, CARD_RESULT_IOERROR},
         {"blocks.bin", "fifo", CARD_RESULT_READY, CARD_RESULT_IOERROR},
         {"blocks.bin", "urandom", CARD_RESULT_READY, CARD_RESULT_IOERROR},
     };
@@ -398,6 +399,8 @@ TEST_F(CardTest, FilesThatAreNoPlainFilesAreRefusedWithoutWaiting)
         EXPECT_EQ(CARD_RESULT_READY, CARDProbeEx(0, &mem, &sect));
         EXPECT_EQ(row.mount, CARDMount(0, g_work, nullptr));
         EXPECT_EQ(row.check, CARDCheckEx(0, nullptr));
+        // A file that could not be put in its place leaves nothing behind.
+        EXPECT_FALSE(fs::exists(path + ".tmp"));
         CARDUnmount(0);
         Insert(0, "");
     }
