@@ -754,11 +754,8 @@ struct CardFiles
     // The bytes of game `gslot` from its start.
     u8* File(s32 gslot) { return blocks.data() + (size_t)Game(gslot).firstBlock * cfg.sectorSize; }
     u8* Data(s32 gslot) { return File(gslot) + savedata::DataOffset(cfg.sectorSize); }
-    void WriteDir()
-    {
-        const std::vector<u8> b = card_folder::DirectoryBytes(dir);
-        card_folder::WriteFileAtomic(folder + "/dir.bin", b.data(), b.size());
-    }
+    // Both copies of the directory, as the card keeps them.
+    void WriteDir() { card_folder::WriteDirectory(folder, dir); }
     void WriteBlocks() { card_folder::WriteFileAtomic(folder + "/blocks.bin", blocks.data(), blocks.size()); }
 };
 
@@ -806,7 +803,7 @@ TEST_F(SaveLoadTest, EachKindOfDamagedCardIsNamedAndTheOtherSavesStillLoad)
     {
         kNone, // the game still loads
         kGame, // game 1 is lost, game 0 loads
-        kCard  // the whole card is lost, card B's game loads
+        kCard  // card A cannot be used (it is named damaged), card B's game loads
     };
     struct Row
     {
@@ -858,9 +855,16 @@ TEST_F(SaveLoadTest, EachKindOfDamagedCardIsNamedAndTheOtherSavesStillLoad)
              const std::string t = card_folder::ConfigText(c.cfg);
              card_folder::WriteFileAtomic(c.folder + "/card.ini", t.data(), t.size());
          }},
-        {"dir.bin garbage", kCard, [](CardFiles& c) { std::ofstream(c.folder + "/dir.bin") << "garbage"; }},
-        {"dir.bin a FIFO", kCard, file("dir.bin", "fifo")},
-        {"dir.bin missing", kCard, file("dir.bin", "missing")},
+        {"dir.bin garbage (mended from its copy)", kNone,
+         [](CardFiles& c) { std::ofstream(c.folder + "/dir.bin") << "garbage"; }},
+        {"dir.bin a FIFO (mended from its copy)", kNone, file("dir.bin", "fifo")},
+        {"dir.bin missing (mended from its copy)", kNone, file("dir.bin", "missing")},
+        {"dir.bin a folder", kCard, file("dir.bin", "folder")},
+        {"dir.bin and its copy garbage", kCard,
+         [](CardFiles& c) {
+             std::ofstream(c.folder + "/dir.bin") << "garbage";
+             std::ofstream(c.folder + "/dir2.bin") << "garbage";
+         }},
         {"dir.bin a bad CRC (repaired)", kNone,
          [](CardFiles& c) {
              std::vector<u8> d = card_folder::DirectoryBytes(c.dir);
@@ -873,8 +877,8 @@ TEST_F(SaveLoadTest, EachKindOfDamagedCardIsNamedAndTheOtherSavesStillLoad)
         {"blocks.bin a FIFO", kCard, file("blocks.bin", "fifo")},
         {"blocks.bin a link to /dev/urandom", kCard, file("blocks.bin", "urandom")},
         {"blocks.bin missing", kCard, file("blocks.bin", "missing")},
-        {"icons past the file", kGame, entry([](card_folder::Entry& e) { e.iconAddr = e.length; })},
-        {"comments past the file", kGame, entry([](card_folder::Entry& e) { e.commentAddr = e.length - 10; })},
+        {"icons past the file", kCard, entry([](card_folder::Entry& e) { e.iconAddr = e.length; })},
+        {"comments past the file", kCard, entry([](card_folder::Entry& e) { e.commentAddr = e.length - 10; })},
         {"no icons and no comments", kGame, entry([](card_folder::Entry& e) {
              e.iconAddr = card_folder::kNoAddr;
              e.commentAddr = card_folder::kNoAddr;
