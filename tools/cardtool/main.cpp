@@ -245,7 +245,8 @@ int Dump(const std::string& folder, const char* out)
                 cfg.broken ? ", broken" : "");
     card_folder::Directory dir{};
     std::string why;
-    switch (card_folder::ReadDirectory(folder, cfg, &dir, &why))
+    const card_folder::DirFrom from = card_folder::ReadDirectory(folder, cfg, &dir, &why);
+    switch (from)
     {
     case card_folder::DirFrom::Directory:
         break;
@@ -263,7 +264,15 @@ int Dump(const std::string& folder, const char* out)
     {
         std::printf("data area: %zu bytes, not %u (worn)\n", blocks.size(), cfg.sectors * cfg.sectorSize);
     }
-    std::printf("free: %u blocks\n", card_folder::FreeBlockCount(dir, cfg));
+    if (from == card_folder::DirFrom::None)
+    {
+        // Blocks the lost entries held may look free: they are not.
+        std::printf("free: not known (no sound directory)\n");
+    }
+    else
+    {
+        std::printf("free: %u blocks\n", card_folder::FreeBlockCount(dir, cfg));
+    }
     int status = 0;
     if (out)
     {
