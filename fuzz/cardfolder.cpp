@@ -1,5 +1,7 @@
 // Fuzz target for folder memory cards: the input is a card.ini (its length
-// in the first two bytes, big-endian) and a dir.bin. Whatever the bytes, the
+// in the first two bytes, big-endian) and a directory, written as dir.bin
+// and as its second copy (dir.bin left empty when card.ini's length is
+// odd, so that the check mends it from the copy). Whatever the bytes, the
 // parsers keep every directory entry inside the card, and the card kit
 // mounts, checks, repairs and reads the card with a result code and no
 // crash: a damaged folder reads as a broken or worn card.
@@ -88,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The card kit on the same files, with a data area when it is small.
     const std::string folder = Folder();
     card_folder::WriteFileAtomic(folder + "/card.ini", ini, iniLen);
-    card_folder::WriteFileAtomic(folder + "/dir.bin", dir, dirLen);
+    card_folder::WriteFileAtomic(folder + "/dir.bin", dir, iniLen % 2 == 0 ? dirLen : 0);
+    card_folder::WriteFileAtomic(folder + "/dir2.bin", dir, dirLen);
     const u64 area = (u64)cfg.sectors * cfg.sectorSize;
     std::vector<u8> blocks(cfgOk && area <= (1u << 20) ? (size_t)area : 100, 0);
     card_folder::WriteFileAtomic(folder + "/blocks.bin", blocks.data(), blocks.size());

@@ -65,8 +65,8 @@ bool PlatformTest_CARDMake(const std::string& folder, const PlatformTest_CARDLay
             break;
         }
     }
-    std::vector<u8> bytes = card_folder::DirectoryBytes(dir);
-    return card_folder::WriteFileAtomic(folder + "/dir.bin", bytes.data(), bytes.size());
+    bool copied = false;
+    return card_folder::WriteDirectory(folder, dir, &copied) && copied;
 }
 
 void PlatformTest_CARDBusyAnswers(s32 chan, u32 count)

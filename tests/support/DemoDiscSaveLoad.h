@@ -200,23 +200,27 @@ inline std::string FileBytes(const fs::path& f)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Every file of a card folder, in name order, as one string.
+// Every entry of a card folder, in name order, as one string: its name,
+// its kind (never followed through a link) and a plain file's bytes.
 inline std::string CardBytes(const fs::path& card)
 {
     std::vector<fs::path> files;
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(card, ec))
     {
-        if (e.is_regular_file())
-        {
-            files.push_back(e.path());
-        }
+        files.push_back(e.path());
     }
     std::sort(files.begin(), files.end());
     std::string all;
     for (const fs::path& f : files)
     {
-        all += f.filename().string() + ":" + FileBytes(f);
+        const fs::file_type kind = fs::symlink_status(f, ec).type();
+        all += f.filename().string() + ":" + std::to_string((int)kind) + ":";
+        if (kind == fs::file_type::regular)
+        {
+            all += FileBytes(f);
+        }
+        all += "\n";
     }
     return all;
 }

@@ -4,8 +4,13 @@
 //   cardtool create <folder> [--sector-size N] [--sectors N] [--encoding ansi|sjis]
 //                            [--unformatted] [--other-device]
 //   cardtool format <folder>
-//   cardtool damage <folder> broken|worn|directory|blocks|ini
+//   cardtool damage <folder> broken|worn|directory|blocks|ini|empty|missing|size|fifo|unreadable|folder|copy
 //   cardtool dump <folder> [<out folder>]
+//
+// The damages empty .. folder put something that cannot be read in the
+// place of dir.bin (a 0-byte file, nothing, a file of the wrong size, a
+// FIFO, a link to itself that no one can open, a folder); copy removes the
+// directory's second copy, as on a card written before it existed.
 //
 // dump lists the card's state and files; with an out folder it also writes
 // each file's bytes (NAME.bin), its banner (NAME_banner.bmp) and its icons
@@ -17,6 +22,8 @@
 #include "CardImages.h"
 #include "SaveData.h"
 #include "ToolArgs.h"
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,10 +37,11 @@ namespace
 const char kUsage[] = "usage: cardtool create <folder> [--sector-size N] [--sectors N] [--encoding ansi|sjis]\n"
                       "                       [--unformatted] [--other-device]\n"
                       "       cardtool format <folder>\n"
-                      "       cardtool damage <folder> broken|worn|directory|blocks|ini\n"
+                      "       cardtool damage <folder> broken|worn|directory|blocks|ini|empty|missing|size|\n"
+                      "                       fifo|unreadable|folder|copy\n"
                       "       cardtool dump <folder> [<out folder>]\n"
                       "  create makes a folder memory card (formatted, ANSI, 59 blocks of 8192 bytes\n"
-                      "  unless given); format empties it; damage breaks it in one of five ways;\n"
+                      "  unless given); format empties it; damage breaks it in one of twelve ways;\n"
                       "  dump lists its files (and the blocks of their save data) and writes their\n"
                       "  bytes, banners and icons as BMP.\n";
 
@@ -186,6 +194,40 @@ int Damage(const std::string& folder, const std::string& how)
     {
         return WriteBytes(folder + "/blocks.bin", std::vector<u8>(1000, 0)) ? 0 : 1;
     }
+    const std::string dir = folder + "/" + card_folder::kDirFile;
+    if (how == "empty" || how == "size")
+    {
+        std::vector<u8> bytes;
+        card_folder::ReadFile(dir, &bytes);
+        bytes.resize(how == "empty" ? 0 : bytes.size() / 2);
+        return WriteBytes(dir, bytes) ? 0 : 1;
+    }
+    if (how == "missing" || how == "fifo" || how == "unreadable" || how == "folder" || how == "copy")
+    {
+        const std::string path = how == "copy" ? folder + "/" + card_folder::kDirCopyFile : dir;
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+        bool ok = !ec;
+        if (how == "fifo")
+        {
+            ok = ok && mkfifo(path.c_str(), 0644) == 0;
+        }
+        else if (how == "unreadable")
+        {
+            std::filesystem::create_symlink(card_folder::kDirFile, path, ec);
+            ok = ok && !ec;
+        }
+        else if (how == "folder")
+        {
+            ok = ok && std::filesystem::create_directory(path, ec);
+        }
+        if (!ok)
+        {
+            std::fprintf(stderr, "cardtool: cannot change %s\n", path.c_str());
+            return 1;
+        }
+        return 0;
+    }
     std::fprintf(stderr, "cardtool: no damage called \"%s\"\n", how.c_str());
     return toolargs::Refuse(kUsage);
 }
@@ -201,13 +243,19 @@ int Dump(const std::string& folder, const char* out)
                 cfg.otherDevice ? "not a memory card" : "memory card", cfg.formatted ? "formatted" : "unformatted",
                 cfg.encoding ? "SJIS" : "ANSI", cfg.sectors, cfg.sectorSize, cfg.worn ? ", worn" : "",
                 cfg.broken ? ", broken" : "");
-    std::vector<u8> dirBytes;
     card_folder::Directory dir{};
     std::string why;
-    if (!card_folder::ReadFile(folder + "/dir.bin", &dirBytes) ||
-        !card_folder::ParseDirectory(dirBytes.data(), dirBytes.size(), cfg, &dir, &why))
+    const card_folder::DirFrom from = card_folder::ReadDirectory(folder, cfg, &dir, &why);
+    switch (from)
     {
-        std::printf("directory: broken (%s); the sound entries follow\n", why.empty() ? "no dir.bin" : why.c_str());
+    case card_folder::DirFrom::Directory:
+        break;
+    case card_folder::DirFrom::Copy:
+        std::printf("directory: broken (%s); its second copy is sound and follows\n", why.c_str());
+        break;
+    case card_folder::DirFrom::None:
+        std::printf("directory: broken (%s); the sound entries of dir.bin follow\n", why.c_str());
+        break;
     }
     std::vector<u8> blocks;
     card_folder::ReadFile(folder + "/blocks.bin", &blocks);
@@ -216,7 +264,15 @@ int Dump(const std::string& folder, const char* out)
     {
         std::printf("data area: %zu bytes, not %u (worn)\n", blocks.size(), cfg.sectors * cfg.sectorSize);
     }
-    std::printf("free: %u blocks\n", card_folder::FreeBlockCount(dir, cfg));
+    if (from == card_folder::DirFrom::None)
+    {
+        // Blocks the lost entries held may look free: they are not.
+        std::printf("free: not known (no sound directory)\n");
+    }
+    else
+    {
+        std::printf("free: %u blocks\n", card_folder::FreeBlockCount(dir, cfg));
+    }
     int status = 0;
     if (out)
     {

@@ -72,8 +72,8 @@ s32 zSaveLoadGetAutoSaveCard();
 // The scene id text the last successful load read ("0000" before).
 const char* zSaveLoad_SceneRead();
 // Bytes of the game data file that a save writes now: 16 bytes of header
-// and 12 bytes of block header plus the reserve of every client, with room
-// for every sandbox the serializer may still claim.
+// and 12 bytes of block header plus the reserve of every client, the
+// serializer's sandboxes claimed so far among them.
 s32 zSaveLoad_GameDataBytes();
 
 // The "ROOM" and "PREF" clients.

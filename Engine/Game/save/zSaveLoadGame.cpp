@@ -435,7 +435,9 @@ s32 zSaveLoad_GameDataBytes()
 {
     // The leader record and the two game blocks, then the serializer's: its
     // version, every claimed sandbox and the fill block, whose reserve makes
-    // the sandboxes' share the whole serializer buffer.
+    // the sandboxes' share the whole serializer buffer. The sandboxes a save
+    // writes are those claimed now: the scene's start read (and so claimed)
+    // every one that the scene's save writes.
     s32 bytes = k_dataHeaderBytes;
     bytes += k_blockHeaderBytes + k_XSG_LEADER_RESERVE;
     s32 need = 0;
@@ -446,7 +448,7 @@ s32 zSaveLoad_GameDataBytes()
     bytes += k_blockHeaderBytes + reserve;
     bytes += k_blockHeaderBytes + 4;                        // "SVID"
     bytes += k_blockHeaderBytes + xSerial_buf_bytcnt() + 8; // sandboxes and "SFIL"
-    bytes += k_blockHeaderBytes * k_XSER_MAX_CLIENTS;       // a header per sandbox
+    bytes += k_blockHeaderBytes * xSerial_claimed_count();  // a header per sandbox
     return bytes;
 }
 

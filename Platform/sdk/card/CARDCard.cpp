@@ -47,7 +47,8 @@ struct Slot
     bool cfgOk = false;
     Config cfg;
     Directory dir{};
-    bool dirSound = false;
+    bool dirSound = false; // dir.bin is sound
+    bool dirKnown = false; // dir.bin or its second copy is: `dir` holds it
     int blocksFd = -1;
     bool blocksOk = false;
 
@@ -181,7 +182,7 @@ void WroteCb(void* arg)
 // whole one.
 void RemoveLeftovers(Slot& s)
 {
-    for (const char* name : {"/dir.bin.tmp", "/card.ini.tmp", "/blocks.bin.tmp"})
+    for (const char* name : {"/dir.bin.tmp", "/dir2.bin.tmp", "/card.ini.tmp", "/blocks.bin.tmp"})
     {
         const std::string path = s.folder + name;
         struct stat st;
@@ -196,14 +197,15 @@ void Load(Slot& s)
 {
     RemoveLeftovers(s);
     ReadConfig(s);
-    std::vector<u8> bytes;
     std::string why;
-    s.dirSound = card_folder::ReadFile(s.folder + "/dir.bin", &bytes) &&
-                 card_folder::ParseDirectory(bytes.data(), bytes.size(), s.cfg, &s.dir, &why);
+    const card_folder::DirFrom from = card_folder::ReadDirectory(s.folder, s.cfg, &s.dir, &why);
+    s.dirSound = from == card_folder::DirFrom::Directory;
+    s.dirKnown = from != card_folder::DirFrom::None;
     if (!s.dirSound && s.cfg.formatted && s.cfgOk)
     {
-        OSReportError("CARD: %s: %s; the file system is broken\n", s.folder.c_str(),
-                      why.empty() ? "dir.bin cannot be read" : why.c_str());
+        OSReportError("CARD: %s: %s; %s\n", s.folder.c_str(), why.c_str(),
+                      s.dirKnown ? "the check mends it from its second copy"
+                                 : "no sound copy is left: the card reads as damaged");
     }
     CloseBlocks(s);
     s.blocksFd = open((s.folder + "/blocks.bin").c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
@@ -297,11 +299,16 @@ s32 WriteGate(Slot* s)
     return r == CARD_RESULT_READY ? ChangeGate(s) : r;
 }
 
+// The directory and then its second copy. A copy that cannot be written is
+// reported and tried again at the next change; dir.bin is the record.
 bool SaveDir(Slot& s)
 {
-    std::vector<u8> bytes = card_folder::DirectoryBytes(s.dir);
-    const bool ok = card_folder::WriteFileAtomic(s.folder + "/dir.bin", bytes.data(), bytes.size(), WroteCb, &s);
-    Wrote(s);
+    bool copied = false;
+    const bool ok = card_folder::WriteDirectory(s.folder, s.dir, &copied, WroteCb, &s);
+    if (ok && !copied)
+    {
+        OSReportError("CARD: %s: the second copy of the directory cannot be written\n", s.folder.c_str());
+    }
     return ok;
 }
 
@@ -569,8 +576,14 @@ s32 Check(Slot* s, s32* xferBytes)
     }
     if (Broken(*s))
     {
+        // A directory that neither copy holds is never written over: the
+        // card answers as a damaged one, and its files stay as they are.
+        if (!s->dirKnown)
+        {
+            return CARD_RESULT_IOERROR;
+        }
         std::vector<u8> before;
-        card_folder::ReadFile(s->folder + "/dir.bin", &before);
+        card_folder::ReadFile(s->folder + "/" + card_folder::kDirFile, &before);
         std::vector<u8> after = card_folder::DirectoryBytes(s->dir);
         s32 mended = 0;
         for (size_t i = 0; i < after.size(); i++)
@@ -580,12 +593,20 @@ s32 Check(Slot* s, s32* xferBytes)
                 mended++;
             }
         }
-        s->cfg.broken = false;
-        if (!SaveDir(*s) || !SaveConfig(*s))
+        if (!SaveDir(*s))
         {
             return CARD_RESULT_IOERROR;
         }
         s->dirSound = true;
+        if (s->cfg.broken)
+        {
+            s->cfg.broken = false;
+            if (!SaveConfig(*s))
+            {
+                s->cfg.broken = true;
+                return CARD_RESULT_IOERROR;
+            }
+        }
         if (xferBytes)
         {
             *xferBytes = mended > 0 ? mended : 1;

@@ -1,6 +1,6 @@
 // The folder card's files: card.ini (the card's kind and state), dir.bin
-// (127 directory entries, big-endian, with a CRC-32) and blocks.bin (the
-// data blocks).
+// (127 directory entries, big-endian, with a CRC-32) and its second copy
+// dir2.bin, and blocks.bin (the data blocks).
 
 #include "CARDFolder.h"
 #include "BeReader.h"
@@ -390,7 +390,69 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, voi
     {
         written(arg);
     }
-    return rename(tmp.c_str(), path.c_str()) == 0;
+    if (rename(tmp.c_str(), path.c_str()) != 0)
+    {
+        // Something that is not a file stands in the way (a folder): the
+        // write fails and leaves the folder as it was.
+        unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool WriteDirectory(const std::string& folder, const Directory& dir, bool* copied, void (*written)(void*), void* arg)
+{
+    const std::vector<u8> bytes = DirectoryBytes(dir);
+    auto put = [&](const char* name) {
+        if (!WriteFileAtomic(folder + "/" + name, bytes.data(), bytes.size(), written, arg))
+        {
+            return false;
+        }
+        if (written)
+        {
+            written(arg);
+        }
+        return true;
+    };
+    const bool ok = put(kDirFile);
+    const bool copy = ok && put(kDirCopyFile);
+    if (copied)
+    {
+        *copied = copy;
+    }
+    return ok;
+}
+
+DirFrom ReadDirectory(const std::string& folder, const Config& cfg, Directory* out, std::string* why)
+{
+    std::vector<u8> bytes;
+    why->clear();
+    if (!ReadFile(folder + "/" + kDirFile, &bytes))
+    {
+        std::memset(out, 0, sizeof(*out));
+        *why = "dir.bin cannot be read";
+    }
+    else if (ParseDirectory(bytes.data(), bytes.size(), cfg, out, why))
+    {
+        return DirFrom::Directory;
+    }
+    Directory copy;
+    std::string copyWhy;
+    if (!ReadFile(folder + "/" + kDirCopyFile, &bytes))
+    {
+        copyWhy = "its second copy cannot be read";
+    }
+    else if (ParseDirectory(bytes.data(), bytes.size(), cfg, &copy, &copyWhy))
+    {
+        *out = copy;
+        return DirFrom::Copy;
+    }
+    else
+    {
+        copyWhy = "its second copy: " + copyWhy;
+    }
+    *why += "; " + copyWhy;
+    return DirFrom::None;
 }
 
 bool MakeCard(const std::string& folder, const Config& cfg, std::string* why)
@@ -402,11 +464,10 @@ bool MakeCard(const std::string& folder, const Config& cfg, std::string* why)
     }
     std::string ini = ConfigText(cfg);
     Directory dir{};
-    std::vector<u8> dbytes = DirectoryBytes(dir);
+    bool copied = false;
     std::vector<u8> blocks((size_t)cfg.sectors * cfg.sectorSize, 0);
-    if (!WriteFileAtomic(folder + "/card.ini", ini.data(), ini.size()) ||
-        !WriteFileAtomic(folder + "/dir.bin", dbytes.data(), dbytes.size()) ||
-        !WriteFileAtomic(folder + "/blocks.bin", blocks.data(), blocks.size()))
+    if (!WriteFileAtomic(folder + "/card.ini", ini.data(), ini.size()) || !WriteDirectory(folder, dir, &copied) ||
+        !copied || !WriteFileAtomic(folder + "/blocks.bin", blocks.data(), blocks.size()))
     {
         *why = "cannot write the card files in " + folder;
         return false;

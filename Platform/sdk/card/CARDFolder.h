@@ -1,8 +1,8 @@
 #ifndef CARDFOLDER_H
 #define CARDFOLDER_H
 
-// The folder card on the host (not for game code): card.ini, dir.bin and
-// blocks.bin, their parsers and writers. The card kit, tools/cardtool and
+// The folder card on the host (not for game code): card.ini, dir.bin (and
+// its second copy, dir2.bin) and blocks.bin, their parsers and writers. The card kit, tools/cardtool and
 // the tests share them. docs/formats.md has the layout.
 
 #include "SDKTypes.h"
@@ -19,6 +19,11 @@ constexpr u32 kEntrySize = 64;
 constexpr u32 kDirSize = 12 + kEntries * kEntrySize + 4; // header, entries, CRC-32
 constexpr u32 kMaxCardBytes = 16u << 20;
 constexpr u32 kNoAddr = 0xFFFFFFFFu; // an entry's icon or comment address: none
+// The directory and its second copy, from which a directory that cannot be
+// read is mended. Each entry holds its blocks, so the two are the card's
+// block table as well.
+constexpr const char kDirFile[] = "dir.bin";
+constexpr const char kDirCopyFile[] = "dir2.bin";
 
 struct Config
 {
@@ -77,12 +82,31 @@ bool ImagesFit(u8 bannerFormat, u16 iconFormat, u32 iconAddr, u32 commentAddr, u
 // a plain file (a FIFO, a device, a folder), without waiting on it.
 bool ReadFile(const std::string& path, std::vector<u8>* out);
 // Written under the name PATH.tmp and renamed into place; `written` (when
-// given) is called between the two.
+// given) is called between the two. A failed write or rename leaves no
+// PATH.tmp behind.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, void (*written)(void*) = nullptr,
                      void* arg = nullptr);
 
-// Makes (or remakes) a folder card: card.ini, an empty directory and a
-// zeroed data area.
+// Writes dir.bin, then its second copy, each as WriteFileAtomic does;
+// `written` is also called after each rename. False when dir.bin could not
+// be written: the copy is then left as it was. `copied` (when given) says
+// whether the copy was written too.
+bool WriteDirectory(const std::string& folder, const Directory& dir, bool* copied = nullptr,
+                    void (*written)(void*) = nullptr, void* arg = nullptr);
+
+// Where a card's directory was read from.
+enum class DirFrom
+{
+    Directory, // dir.bin is sound
+    Copy,      // dir.bin is not, its second copy is: the check mends dir.bin from it
+    None       // neither is sound: `out` holds dir.bin's sound entries
+};
+// Reads the directory of the card in `folder`; `why` gets what is wrong
+// with dir.bin (and, with DirFrom::None, with its copy).
+DirFrom ReadDirectory(const std::string& folder, const Config& cfg, Directory* out, std::string* why);
+
+// Makes (or remakes) a folder card: card.ini, an empty directory (both
+// copies) and a zeroed data area.
 bool MakeCard(const std::string& folder, const Config& cfg, std::string* why);
 
 // The first run of `blocks` free blocks, or -1.

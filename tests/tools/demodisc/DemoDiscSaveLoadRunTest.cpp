@@ -32,6 +32,9 @@
 #include "zUICustom.h"
 #include "zUIMessageBox.h"
 #include "zUIQuorvalians.h"
+#include "zUIText.h"
+#include "zVar.h"
+#include "xText.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +108,27 @@ void Shot(const char* what)
 {
     std::printf("capture %d %s at %d\n", sShots++, what, Now());
     gScreenDump = XSCREENDUMP_NATIVE;
+}
+
+// The slot list's line of blocks as it reads: its text with each text
+// variable in it replaced by the variable's text.
+std::string DiskFree()
+{
+    const zUIText* ui = static_cast<const zUIText*>(zUIElementOf(zSceneFindObject(xStrHash("UI SAVE DISKFREE TEXT"))));
+    const char* text = ui != nullptr ? xTextFindString(ui->TextAsset()->textID, nullptr) : nullptr;
+    std::string line = text != nullptr ? text : "";
+    for (size_t at; (at = line.find("{var:")) != std::string::npos;)
+    {
+        const size_t end = line.find('}', at);
+        if (end == std::string::npos)
+        {
+            break;
+        }
+        const std::string name = line.substr(at + 5, end - at - 5);
+        const char* value = var_text(substr{name.c_str(), (u32)name.size()});
+        line.replace(at, end + 1 - at, value != nullptr ? value : "?");
+    }
+    return line;
 }
 
 bool MarkerShows()
@@ -215,7 +239,11 @@ void SaveHook(const char* step)
     case 450:
         std::printf("slots: slot 1 %d focus %d, card A %d\n", Shows("UI SAVE SLOT1 TEXT"),
                     Focused("UI SAVE SLOT1 TEXT"), Shows("UI SAVE MC 1 TEXT"));
+        std::printf("blocks before the save: '%s' shown %d\n", DiskFree().c_str(), Shows("UI SAVE DISKFREE TEXT"));
         Shot("slots");
+        break;
+    case 790:
+        std::printf("blocks after the save: '%s' shown %d\n", DiskFree().c_str(), Shows("UI SAVE DISKFREE TEXT"));
         break;
     case 1300:
         std::printf("back: mode %d, paused %d, resume %d focus %d, save %d focus %d, card A %d\n", (int)zGameModeGet(),
@@ -302,8 +330,8 @@ void LoadHook(const char* step)
 // The steps a child printed, for the log.
 void PrintSteps(const std::string& out)
 {
-    for (const std::string& line :
-         Lines(out, {"message ", "capture ", "position ", "pause:", "cards:", "slots:", "back:", "mission ", "scene "}))
+    for (const std::string& line : Lines(out, {"message ", "capture ", "position ",
+                                               "pause:", "cards:", "slots:", "blocks ", "back:", "mission ", "scene "}))
     {
         std::printf("  %s\n", line.c_str());
     }
@@ -470,6 +498,29 @@ TEST(DemoDiscSaveLoad, AGameSavedFromThePauseMenuLoadsFromTheFrontEndWithTheMark
     const std::string listing = Cardtool("dump '" + (root / "cards" / "a").string() + "'");
     EXPECT_NE(listing.find("'Save test room'"), std::string::npos) << listing;
     const std::string cardAfterSave = CardBytes(root / "cards" / "a");
+
+    // The slot list's line says what a game takes and what is free, as the
+    // card has it: before the save the whole card, after it the game's
+    // blocks fewer.
+    u32 freeBlocks = 0;
+    u32 gameBytes = 0;
+    const size_t freeAt = listing.find("\nfree: ");
+    const size_t gameAt = listing.find("'QuorvaliansDoT02': ");
+    ASSERT_TRUE(freeAt != std::string::npos && std::sscanf(listing.c_str() + freeAt, "\nfree: %u", &freeBlocks) == 1)
+        << listing;
+    ASSERT_TRUE(gameAt != std::string::npos &&
+                std::sscanf(listing.c_str() + gameAt, "'QuorvaliansDoT02': %u bytes", &gameBytes) == 1)
+        << listing;
+    const u32 gameBlocks = gameBytes / 8192;
+    EXPECT_EQ(59u, freeBlocks + gameBlocks) << listing;
+    const std::string takes = std::to_string(gameBlocks) + " blocks needed, ";
+    EXPECT_NE(
+        saved.find("blocks before the save: '" + takes + std::to_string(freeBlocks + gameBlocks) + " free' shown 1"),
+        std::string::npos)
+        << savedTail;
+    EXPECT_NE(saved.find("blocks after the save: '" + takes + std::to_string(freeBlocks) + " free' shown 1"),
+              std::string::npos)
+        << savedTail;
 
     for (int i = 0; i < sShots + 5; i++)
     {

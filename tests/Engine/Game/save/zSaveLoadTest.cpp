@@ -494,7 +494,10 @@ TEST_F(SaveLoadTest, APulledCardAtTheSaveGivesTheYankedPromptAndACardWithTooLitt
     PlatformTest_CARDSetFolder(0, "");
     PlatformTest_CARDReset();
     PlatformTest_CARDLayout small;
-    small.sectors = 12; // free blocks: 10 would hold the old figure, a save needs 14
+    // A save takes the icon area's 3 blocks and its data's.
+    const s32 takes = 3 + (zSaveLoad_GameDataBytes() + 8191) / 8192;
+    small.sectors = (u32)takes - 1; // 10 would hold the old figure
+    ASSERT_GT(small.sectors, 10u);
     const std::string tight = (root / "tight").string();
     ASSERT_TRUE(PlatformTest_CARDMake(tight, small));
     PlatformTest_CARDSetFolder(0, tight);
@@ -502,9 +505,26 @@ TEST_F(SaveLoadTest, APulledCardAtTheSaveGivesTheYankedPromptAndACardWithTooLitt
     Answers({Card(0), Back /* no space */});
     EXPECT_EQ(0, zSaveLoad_SaveLoop());
     EXPECT_TRUE(player.Shown("UI TXT SAVE NOSPACE", 4));
-    EXPECT_EQ(14, zSaveLoad_getMCneeded());
-    EXPECT_EQ(12, zSaveLoad_getMCavailable());
+    EXPECT_EQ(takes, zSaveLoad_getMCneeded());
+    EXPECT_EQ(takes - 1, zSaveLoad_getMCavailable());
     EXPECT_FALSE(player.Shown("UI TXT SAVE BADSAVE", 4));
+
+    // The figure is what a save takes, no more: a card with just that many
+    // free blocks takes the game, and has none left.
+    PlatformTest_CARDSetFolder(0, "");
+    PlatformTest_CARDReset();
+    small.sectors = (u32)takes;
+    const std::string just = (root / "just").string();
+    ASSERT_TRUE(PlatformTest_CARDMake(just, small));
+    PlatformTest_CARDSetFolder(0, just);
+    player = {};
+    player.backsOut = true; // out of the screen after the save
+    Answers({Card(0), Slot(0)});
+    EXPECT_EQ(1, zSaveLoad_SaveLoop());
+    EXPECT_TRUE(player.Shown("UI TXT SAVE COMPLETED", 1));
+    EXPECT_EQ(takes, zSaveLoad_getMCneeded());
+    EXPECT_EQ(0, zSaveLoad_getMCavailable());
+    EXPECT_EQ((u32)takes, zSaveLoadCardBlocks(GameSize(0)));
 }
 
 // ---- Slot texts --------------------------------------------------------------------------
@@ -550,8 +570,8 @@ TEST_F(SaveLoadTest, TheSlotTableCountsTheIconAreaAndWholeDataBlocks)
     // The game file holds the icon area and the data; the table counts the
     // data's blocks from the file's size as the save-game layer reports it.
     EXPECT_EQ((u32)((bytes + 8191) / 8192 + 3), zSaveLoadGameTable[0].size);
-    // The room checks ask for at least what a save writes.
-    EXPECT_LE(bytes, zSaveLoad_GameDataBytes());
+    // The room checks ask for what a save writes: no more, no less.
+    EXPECT_EQ(bytes, (zSaveLoad_GameDataBytes() + 8191) / 8192 * 8192);
     EXPECT_STREQ(zSceneGetLevelName(xFourCC("SV01")), zSaveLoadGameTable[0].label);
     EXPECT_STREQ("UI TXT SAVE EMPTY SAVE NAME", zSaveLoadGameTable[1].label);
     EXPECT_EQ(zSaveLoadCardBlocks(bytes), zSaveLoadGameTable[0].size);
@@ -754,11 +774,8 @@ struct CardFiles
     // The bytes of game `gslot` from its start.
     u8* File(s32 gslot) { return blocks.data() + (size_t)Game(gslot).firstBlock * cfg.sectorSize; }
     u8* Data(s32 gslot) { return File(gslot) + savedata::DataOffset(cfg.sectorSize); }
-    void WriteDir()
-    {
-        const std::vector<u8> b = card_folder::DirectoryBytes(dir);
-        card_folder::WriteFileAtomic(folder + "/dir.bin", b.data(), b.size());
-    }
+    // Both copies of the directory, as the card keeps them.
+    void WriteDir() { card_folder::WriteDirectory(folder, dir); }
     void WriteBlocks() { card_folder::WriteFileAtomic(folder + "/blocks.bin", blocks.data(), blocks.size()); }
 };
 
@@ -806,7 +823,7 @@ TEST_F(SaveLoadTest, EachKindOfDamagedCardIsNamedAndTheOtherSavesStillLoad)
     {
         kNone, // the game still loads
         kGame, // game 1 is lost, game 0 loads
-        kCard  // the whole card is lost, card B's game loads
+        kCard  // card A cannot be used (it is named damaged), card B's game loads
     };
     struct Row
     {
@@ -858,9 +875,16 @@ TEST_F(SaveLoadTest, EachKindOfDamagedCardIsNamedAndTheOtherSavesStillLoad)
              const std::string t = card_folder::ConfigText(c.cfg);
              card_folder::WriteFileAtomic(c.folder + "/card.ini", t.data(), t.size());
          }},
-        {"dir.bin garbage", kCard, [](CardFiles& c) { std::ofstream(c.folder + "/dir.bin") << "garbage"; }},
-        {"dir.bin a FIFO", kCard, file("dir.bin", "fifo")},
-        {"dir.bin missing", kCard, file("dir.bin", "missing")},
+        {"dir.bin garbage (mended from its copy)", kNone,
+         [](CardFiles& c) { std::ofstream(c.folder + "/dir.bin") << "garbage"; }},
+        {"dir.bin a FIFO (mended from its copy)", kNone, file("dir.bin", "fifo")},
+        {"dir.bin missing (mended from its copy)", kNone, file("dir.bin", "missing")},
+        {"dir.bin a folder", kCard, file("dir.bin", "folder")},
+        {"dir.bin and its copy garbage", kCard,
+         [](CardFiles& c) {
+             std::ofstream(c.folder + "/dir.bin") << "garbage";
+             std::ofstream(c.folder + "/dir2.bin") << "garbage";
+         }},
         {"dir.bin a bad CRC (repaired)", kNone,
          [](CardFiles& c) {
              std::vector<u8> d = card_folder::DirectoryBytes(c.dir);
@@ -873,8 +897,8 @@ TEST_F(SaveLoadTest, EachKindOfDamagedCardIsNamedAndTheOtherSavesStillLoad)
         {"blocks.bin a FIFO", kCard, file("blocks.bin", "fifo")},
         {"blocks.bin a link to /dev/urandom", kCard, file("blocks.bin", "urandom")},
         {"blocks.bin missing", kCard, file("blocks.bin", "missing")},
-        {"icons past the file", kGame, entry([](card_folder::Entry& e) { e.iconAddr = e.length; })},
-        {"comments past the file", kGame, entry([](card_folder::Entry& e) { e.commentAddr = e.length - 10; })},
+        {"icons past the file", kCard, entry([](card_folder::Entry& e) { e.iconAddr = e.length; })},
+        {"comments past the file", kCard, entry([](card_folder::Entry& e) { e.commentAddr = e.length - 10; })},
         {"no icons and no comments", kGame, entry([](card_folder::Entry& e) {
              e.iconAddr = card_folder::kNoAddr;
              e.commentAddr = card_folder::kNoAddr;

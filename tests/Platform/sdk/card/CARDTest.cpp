@@ -1,7 +1,8 @@
 // The folder memory cards: injected states against result codes, data
 // that outlives the kit, units and alignment, busy answers, the pull in the
 // middle of a write, repair and rename; files that are not plain files,
-// damaged directory entries and a program killed at each write.
+// damaged directories and their second copy, and a program killed at each
+// write.
 
 #include "CARD.h"
 #include "CARDFolder.h"
@@ -10,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,75 @@ namespace fs = std::filesystem;
 namespace
 {
 alignas(32) u8 g_work[CARD_WORKAREA_SIZE];
+
+// Every entry of a card folder: its name, its kind and a plain file's bytes.
+std::string Snapshot(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+    {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    std::string all;
+    for (const std::string& name : names)
+    {
+        const fs::path p = fs::path(folder) / name;
+        const fs::file_status st = fs::symlink_status(p);
+        all += name + ":" + std::to_string((int)st.type()) + ":";
+        if (st.type() == fs::file_type::regular)
+        {
+            std::ifstream in(p, std::ios::binary);
+            all += std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        all += "\n";
+    }
+    return all;
+}
+
+// Puts one kind of damage in the place of the card file `path`.
+void Damage(const std::string& path, const char* how)
+{
+    std::vector<u8> bytes;
+    card_folder::ReadFile(path, &bytes);
+    const std::string h = how;
+    if (h == "crc" || h == "short" || h == "long" || h == "garbage" || h == "empty")
+    {
+        if (h == "crc")
+        {
+            bytes.back() ^= 1;
+        }
+        bytes.resize(h == "short" ? bytes.size() / 2 : h == "long" ? bytes.size() + 1 : bytes.size());
+        if (h == "garbage")
+        {
+            bytes.assign({'g', 'a', 'r', 'b', 'a', 'g', 'e'});
+        }
+        if (h == "empty")
+        {
+            bytes.clear();
+        }
+        ASSERT_TRUE(card_folder::WriteFileAtomic(path, bytes.data(), bytes.size()));
+        return;
+    }
+    fs::remove_all(path);
+    if (h == "fifo")
+    {
+        ASSERT_EQ(0, mkfifo(path.c_str(), 0644));
+    }
+    else if (h == "unreadable")
+    {
+        // A link to itself: no one can open it, root included.
+        fs::create_symlink(fs::path(path).filename(), path);
+    }
+    else if (h == "folder")
+    {
+        fs::create_directory(path);
+    }
+    else
+    {
+        ASSERT_EQ("missing", h);
+    }
+}
 
 struct CardTest : ::testing::Test
 {
@@ -280,14 +352,14 @@ TEST_F(CardTest, PullAtTheNthPollEndsTheWriteAndCallsTheDetachCallback)
     EXPECT_EQ(0, CARDProbeEx(0, nullptr, nullptr));
 }
 
-TEST_F(CardTest, TheCheckRepairsADamagedDirectory)
+TEST_F(CardTest, TheCheckMendsADamagedDirectoryFromItsSecondCopy)
 {
     std::string a = Card("a");
     Insert(0, a);
     ASSERT_EQ(0, CARDMount(0, g_work, nullptr));
     CARDFileInfo fi{};
     ASSERT_EQ(0, Create(0, "keep", 8192, &fi));
-    ASSERT_EQ(0, Create(0, "lose", 8192, &fi));
+    ASSERT_EQ(0, Create(0, "also", 8192, &fi));
     CARDUnmount(0);
     // Scribble over the second entry's block range.
     std::vector<u8> dir;
@@ -301,14 +373,11 @@ TEST_F(CardTest, TheCheckRepairsADamagedDirectory)
     EXPECT_EQ(0, Wait(0));
     EXPECT_GT(mended, 0);
     EXPECT_EQ(0, CARDOpen(0, "keep", &fi));
-    EXPECT_EQ(CARD_RESULT_NOFILE, CARDOpen(0, "lose", &fi));
+    EXPECT_EQ(0, CARDOpen(0, "also", &fi));
     CARDUnmount(0);
     EXPECT_EQ(CARD_RESULT_READY, CARDMount(0, g_work, nullptr));
 
-    // Garbage for a directory, or a cut data area: broken or worn, never more.
-    std::ofstream(a + "/dir.bin", std::ios::binary) << "garbage";
-    CARDUnmount(0);
-    EXPECT_EQ(CARD_RESULT_BROKEN, CARDMount(0, g_work, nullptr));
+    // A cut data area: worn, never more.
     fs::resize_file(a + "/blocks.bin", 1000);
     CARDUnmount(0);
     EXPECT_EQ(CARD_RESULT_READY, CARDMount(0, g_work, nullptr));
@@ -369,6 +438,7 @@ TEST_F(CardTest, FilesThatAreNoPlainFilesAreRefusedWithoutWaiting)
         {"card.ini", "folder", CARD_RESULT_READY, CARD_RESULT_IOERROR},
         {"dir.bin", "fifo", CARD_RESULT_BROKEN, CARD_RESULT_READY},
         {"dir.bin", "urandom", CARD_RESULT_BROKEN, CARD_RESULT_READY},
+        {"dir.bin", "folder", CARD_RESULT_BROKEN, CARD_RESULT_IOERROR},
         {"blocks.bin", "fifo", CARD_RESULT_READY, CARD_RESULT_IOERROR},
         {"blocks.bin", "urandom", CARD_RESULT_READY, CARD_RESULT_IOERROR},
     };
@@ -398,14 +468,17 @@ TEST_F(CardTest, FilesThatAreNoPlainFilesAreRefusedWithoutWaiting)
         EXPECT_EQ(CARD_RESULT_READY, CARDProbeEx(0, &mem, &sect));
         EXPECT_EQ(row.mount, CARDMount(0, g_work, nullptr));
         EXPECT_EQ(row.check, CARDCheckEx(0, nullptr));
+        // A file that could not be put in its place leaves nothing behind.
+        EXPECT_FALSE(fs::exists(path + ".tmp"));
         CARDUnmount(0);
         Insert(0, "");
     }
 }
 
-// Entries of dir.bin, each damaged one way: the card mounts broken, the
-// check drops that entry alone and keeps the sound one beside it.
-TEST_F(CardTest, EachDamagedDirectoryEntryIsDroppedAndTheOthersKept)
+// Entries of dir.bin, each damaged one way: the card mounts broken and
+// the check mends the entry from the second copy; with the copy damaged
+// the same way the card answers as damaged and keeps both entries.
+TEST_F(CardTest, EachDamagedDirectoryEntryIsMendedOrTheCardLeftDamaged)
 {
     struct Row
     {
@@ -435,32 +508,145 @@ TEST_F(CardTest, EachDamagedDirectoryEntryIsDroppedAndTheOthersKept)
     int n = 0;
     for (const Row& row : rows)
     {
-        SCOPED_TRACE(row.what);
-        std::string a = Card(("d" + std::to_string(n++)).c_str());
+        for (bool both : {false, true})
+        {
+            SCOPED_TRACE(std::string(row.what) + (both ? ", both copies" : ", dir.bin"));
+            std::string a = Card(("d" + std::to_string(n++)).c_str());
+            Insert(0, a);
+            ASSERT_EQ(0, CARDMount(0, g_work, nullptr));
+            CARDFileInfo fi{};
+            ASSERT_EQ(0, Create(0, "keep", 8192, &fi));
+            ASSERT_EQ(0, Create(0, "other", 16384, &fi));
+            CARDUnmount(0);
+            card_folder::Config cfg;
+            card_folder::Directory dir{};
+            std::vector<u8> bytes;
+            std::string why;
+            ASSERT_TRUE(card_folder::ReadFile(a + "/dir.bin", &bytes));
+            ASSERT_TRUE(card_folder::ParseDirectory(bytes.data(), bytes.size(), cfg, &dir, &why)) << why;
+            row.damage(dir.entries[1], dir.entries[0]);
+            bytes = card_folder::DirectoryBytes(dir);
+            ASSERT_TRUE(card_folder::WriteFileAtomic(a + "/dir.bin", bytes.data(), bytes.size()));
+            if (both)
+            {
+                ASSERT_TRUE(card_folder::WriteFileAtomic(a + "/dir2.bin", bytes.data(), bytes.size()));
+            }
+            EXPECT_FALSE(card_folder::ParseDirectory(bytes.data(), bytes.size(), cfg, &dir, &why));
+            EXPECT_EQ("dir.bin entry 1 is not sound", why);
+            const std::string before = Snapshot(a);
+
+            EXPECT_EQ(CARD_RESULT_BROKEN, CARDMount(0, g_work, nullptr));
+            if (both)
+            {
+                EXPECT_EQ(CARD_RESULT_IOERROR, CARDCheckEx(0, nullptr));
+                EXPECT_EQ(before, Snapshot(a));
+            }
+            else
+            {
+                EXPECT_EQ(0, CARDCheckEx(0, nullptr));
+                EXPECT_EQ(0, CARDOpen(0, "keep", &fi));
+                EXPECT_EQ(0, CARDOpen(0, "other", &fi));
+                CARDStat st{};
+                EXPECT_EQ(0, CARDGetStatus(0, fi.fileNo, &st));
+            }
+            CARDUnmount(0);
+            Insert(0, "");
+        }
+    }
+}
+
+// A dir.bin damaged each way a host folder can damage it, with its second
+// copy sound, missing or damaged too: the check mends dir.bin from a sound
+// copy and the card's files are all there; with no sound copy left (or
+// none that can be put in dir.bin's place) the check answers as a damaged
+// card and the folder stays exactly as it was. No temporary file is left.
+TEST_F(CardTest, ADirectoryThatCannotBeReadIsMendedFromItsCopyOrTheCardIsLeftAsItWas)
+{
+    const char* const dirs[] = {"empty", "missing", "short", "long", "fifo", "unreadable", "folder", "garbage", "crc"};
+    const char* const copies[] = {"sound", "missing", "empty", "crc"};
+    int n = 0;
+    for (const char* d : dirs)
+    {
+        for (const char* c : copies)
+        {
+            SCOPED_TRACE(std::string("dir.bin ") + d + ", copy " + c);
+            const std::string a = Card(("m" + std::to_string(n++)).c_str());
+            Insert(0, a);
+            ASSERT_EQ(0, CARDMount(0, g_work, nullptr));
+            CARDFileInfo fi{};
+            ASSERT_EQ(0, Create(0, "one", 8192, &fi));
+            ASSERT_EQ(0, Create(0, "two", 3 * 8192, &fi));
+            CARDUnmount(0);
+            std::vector<u8> sound;
+            ASSERT_TRUE(card_folder::ReadFile(a + "/dir2.bin", &sound));
+            Damage(a + "/dir.bin", d);
+            if (std::strcmp(c, "sound") != 0)
+            {
+                Damage(a + "/dir2.bin", c);
+            }
+            const std::string before = Snapshot(a);
+            const bool mends = std::strcmp(c, "sound") == 0 && std::strcmp(d, "folder") != 0;
+
+            EXPECT_EQ(CARD_RESULT_BROKEN, CARDMount(0, g_work, nullptr));
+            s32 mended = 0;
+            if (mends)
+            {
+                EXPECT_EQ(CARD_RESULT_READY, CARDCheckEx(0, &mended));
+                EXPECT_GT(mended, 0);
+                EXPECT_EQ(0, CARDOpen(0, "one", &fi));
+                EXPECT_EQ(0, CARDOpen(0, "two", &fi));
+                EXPECT_EQ(3 * 8192, fi.length);
+                std::vector<u8> now;
+                ASSERT_TRUE(card_folder::ReadFile(a + "/dir.bin", &now));
+                EXPECT_TRUE(now == sound);
+                CARDUnmount(0);
+                EXPECT_EQ(CARD_RESULT_READY, CARDMount(0, g_work, nullptr));
+            }
+            else
+            {
+                EXPECT_EQ(CARD_RESULT_IOERROR, CARDCheckEx(0, &mended));
+                EXPECT_EQ(0, mended);
+                EXPECT_EQ(CARD_RESULT_BROKEN, CARDOpen(0, "one", &fi));
+                s32 bytes = 0, files = 0;
+                EXPECT_EQ(CARD_RESULT_BROKEN, CARDFreeBlocks(0, &bytes, &files));
+                EXPECT_EQ(CARD_RESULT_BROKEN, CARDCreateAsync(0, "three", 8192, &fi, Done));
+                EXPECT_EQ(before, Snapshot(a));
+            }
+            for (const fs::directory_entry& e : fs::directory_iterator(a))
+            {
+                EXPECT_NE(".tmp", e.path().extension().string()) << e.path();
+            }
+            CARDUnmount(0);
+            Insert(0, "");
+        }
+    }
+}
+
+// A card written before the second copy existed still mounts and reads;
+// its next change writes the copy. A damaged copy beside a sound dir.bin
+// changes nothing until then.
+TEST_F(CardTest, ACardWithoutASecondCopyLoadsAndGetsOneAtItsNextWrite)
+{
+    for (const char* c : {"missing", "garbage"})
+    {
+        SCOPED_TRACE(c);
+        const std::string a = Card(c);
         Insert(0, a);
         ASSERT_EQ(0, CARDMount(0, g_work, nullptr));
         CARDFileInfo fi{};
-        ASSERT_EQ(0, Create(0, "keep", 8192, &fi));
-        ASSERT_EQ(0, Create(0, "lose", 16384, &fi));
+        ASSERT_EQ(0, Create(0, "one", 8192, &fi));
         CARDUnmount(0);
-        card_folder::Config cfg;
-        card_folder::Directory dir{};
-        std::vector<u8> bytes;
-        std::string why;
-        ASSERT_TRUE(card_folder::ReadFile(a + "/dir.bin", &bytes));
-        ASSERT_TRUE(card_folder::ParseDirectory(bytes.data(), bytes.size(), cfg, &dir, &why)) << why;
-        row.damage(dir.entries[1], dir.entries[0]);
-        bytes = card_folder::DirectoryBytes(dir);
-        ASSERT_TRUE(card_folder::WriteFileAtomic(a + "/dir.bin", bytes.data(), bytes.size()));
-
-        EXPECT_FALSE(card_folder::ParseDirectory(bytes.data(), bytes.size(), cfg, &dir, &why));
-        EXPECT_EQ("dir.bin entry 1 is not sound", why);
-        EXPECT_EQ(CARD_RESULT_BROKEN, CARDMount(0, g_work, nullptr));
-        EXPECT_EQ(0, CARDCheckEx(0, nullptr));
-        EXPECT_EQ(0, CARDOpen(0, "keep", &fi));
-        CARDStat st{};
-        EXPECT_EQ(0, CARDGetStatus(0, fi.fileNo, &st));
-        EXPECT_EQ(CARD_RESULT_NOFILE, CARDFastOpen(0, 1, &fi));
+        Damage(a + "/dir2.bin", c);
+        const std::string before = Snapshot(a);
+        ASSERT_EQ(CARD_RESULT_READY, CARDMount(0, g_work, nullptr));
+        EXPECT_EQ(CARD_RESULT_READY, CARDCheckEx(0, nullptr));
+        EXPECT_EQ(0, CARDOpen(0, "one", &fi));
+        EXPECT_EQ(before, Snapshot(a));
+        ASSERT_EQ(0, Create(0, "two", 8192, &fi));
+        std::vector<u8> dir, copy;
+        ASSERT_TRUE(card_folder::ReadFile(a + "/dir.bin", &dir));
+        ASSERT_TRUE(card_folder::ReadFile(a + "/dir2.bin", &copy));
+        EXPECT_TRUE(dir == copy);
         CARDUnmount(0);
         Insert(0, "");
     }
@@ -516,6 +702,7 @@ TEST_F(CardTest, AKillAtEveryWriteLeavesAWholeDirectoryAndTheNextMountRemovesThe
         Insert(0, a);
         ASSERT_EQ(CARD_RESULT_READY, CARDMount(0, g_work, nullptr));
         EXPECT_FALSE(fs::exists(a + "/dir.bin.tmp"));
+        EXPECT_FALSE(fs::exists(a + "/dir2.bin.tmp"));
         CARDFileInfo fi{};
         const s32 open = CARDOpen(0, "game", &fi);
         EXPECT_TRUE(open == 0 || open == CARD_RESULT_NOFILE);
@@ -529,8 +716,8 @@ TEST_F(CardTest, AKillAtEveryWriteLeavesAWholeDirectoryAndTheNextMountRemovesThe
         killed++;
         ASSERT_LT(n, 100u);
     }
-    // The create's directory (written, renamed), two units, the write's
-    // directory (written, renamed).
-    EXPECT_EQ(6, killed);
+    // The create's directory and its copy (each written, renamed), two
+    // units, the write's directory and its copy.
+    EXPECT_EQ(10, killed);
 }
 } // namespace
