@@ -178,7 +178,7 @@ TEST_P(DemoDiscDamagedCard, TheLoadScreenSaysSoAndTheEarlierGameSurvives)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, DemoDiscDamagedCard,
+    , DemoDiscDamagedCard,
     ::testing::Values(Damage{"broken", "card.ini", nullptr}, Damage{"worn", "card.ini", "UI TXT LOAD MCDAMAGED"},
                       Damage{"directory", "dir.bin", nullptr}, Damage{"blocks", "blocks.bin", "UI TXT LOAD MCDAMAGED"},
                       Damage{"ini", "card.ini", "UI TXT LOAD MCDAMAGED"},

@@ -182,7 +182,7 @@ TEST_P(DemoDiscNPCSounds, TheNPCsPitchStandsOutOfTheMixNearIt)
     DemoSoundRunDone(run);
 }
 
-INSTANTIATE_TEST_SUITE_P(NPCs, DemoDiscNPCSounds, ::testing::Range(0, int(std::size(kCases))),
+INSTANTIATE_TEST_SUITE_P(, DemoDiscNPCSounds, ::testing::Range(0, int(std::size(kCases))),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(kCases[info.param].name);
                          });

@@ -604,4 +604,4 @@ TEST_P(DemoDiscSaveLoadKill, AProgramKilledDuringASaveLoadsAGameAfterwards)
     fs::remove_all(root, ec);
 }
 
-INSTANTIATE_TEST_SUITE_P(Writes, DemoDiscSaveLoadKill, ::testing::Values(1, 104, 208, 209, 210, 211, 212));
+INSTANTIATE_TEST_SUITE_P(, DemoDiscSaveLoadKill, ::testing::Values(1, 104, 208, 209, 210, 211, 212));

@@ -372,7 +372,7 @@ TEST_P(DemoDiscSceneSounds, TheGroupsPitchStandsOutOfTheMixAsItHappens)
     DemoSoundRunDone(run);
 }
 
-INSTANTIATE_TEST_SUITE_P(Groups, DemoDiscSceneSounds, ::testing::Range(0, int(std::size(kCases))),
+INSTANTIATE_TEST_SUITE_P(, DemoDiscSceneSounds, ::testing::Range(0, int(std::size(kCases))),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(kCases[info.param].name);
                          });
