@@ -1,6 +1,7 @@
 // The pause menu of DE01 after the roads that leave it: a closed menu
 // takes no input and draws nothing, and Start resumes from any pause
-// screen. Each row walks one road back to play (the quit question
+// screen. Each run starts at the front end's title (Start, then A on NEW
+// GAME) and pauses in DE01; each row walks one road back to play (the quit question
 // declined and RESUME chosen; the save screen left with B, B again on
 // the pause menu it returns to, and Start); then, in play, B and A
 // change nothing on screen, a new pause opens with the gold on RESUME
@@ -57,8 +58,14 @@ u32 CountGold(const DemoCapture& c, const Box& r)
     return n;
 }
 
-// The road of a row ends in play by retrace 840, where the common part
-// of the script takes over.
+// The title: Start shows the main menu, A on NEW GAME starts DE01 (up
+// before retrace 300).
+constexpr const char* kNewGame = "0 pad0 err=0 btn= stick=0,0\n"
+                                 "200 pad0 btn=START\n204 pad0 btn=\n"
+                                 "240 pad0 btn=A\n244 pad0 btn=\n";
+
+// The road of a row starts in play and ends in play by retrace 840, where
+// the common part of the script takes over.
 struct Road
 {
     const char* name;
@@ -97,7 +104,7 @@ constexpr const char* kInPlay = "840 capture name=play\n"
 TEST(DemoDiscPauseMenuRunChild, Level)
 {
     CHILD_RUN_FOLDER(disc, kEnv);
-    ProgramDiscPlayDrawingCaptures(disc, 1100, nullptr, kDrawLead);
+    ProgramDiscPlayDrawingCaptures(disc, 1100, "-ini=FRONTEND.INI", kDrawLead);
 }
 
 TEST(DemoDiscPauseMenuRun, AClosedMenuTakesNothingAndStartResumesFromEveryPauseScreen)
@@ -108,8 +115,7 @@ TEST(DemoDiscPauseMenuRun, AClosedMenuTakesNothingAndStartResumesFromEveryPauseS
     for (const Road& road : kRoads)
     {
         SCOPED_TRACE(road.name);
-        const std::string script =
-            std::string("0 pad0 err=0 btn= stick=0,0\n40 pad0 btn=START\n42 pad0 btn=\n") + road.script + kInPlay;
+        const std::string script = std::string(kNewGame) + road.script + kInPlay;
         std::string error;
         const fs::path disc = ProgramDiscWrite("demopausemenu", script, error);
         ASSERT_FALSE(disc.empty()) << error;
