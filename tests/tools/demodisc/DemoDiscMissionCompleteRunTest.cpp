@@ -256,14 +256,6 @@ std::string Place(const std::string& out, const char* when)
     return at == std::string::npos ? "" : out.substr(at + mark.size(), out.find('\n', at) - at - mark.size());
 }
 
-struct Case
-{
-    const char* name;
-    const char* ini;
-    const char* script; // the pad lines from the start of the run
-    bool saveFirst;     // a save from the pause menu before, then a load
-};
-
 // The front end: Start shows the menu; A on NEW GAME.
 constexpr const char* kNewGame = "200 pad0 btn=START\n204 pad0 btn=\n240 pad0 btn=A\n244 pad0 btn=\n";
 } // namespace
