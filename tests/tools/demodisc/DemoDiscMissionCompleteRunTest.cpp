@@ -4,8 +4,8 @@
 // the front end after a save from the pause menu (so that the screen
 // autosaves). The figure walks into the end trigger; while the screen is
 // up the game is paused under it, so A and the stick do not reach the
-// figure; A on the question's OK closes the box and the yellow title, play
-// goes on, and Start pauses again. A jump out of the trigger and back in
+// figure; B, X, Y and Start leave the question up, A on its OK closes the
+// box and the yellow title, play goes on, and Start pauses again. A jump out of the trigger and back in
 // shows no second screen, and nothing writes to the card after the
 // question (the autosave ran once, before it).
 //
@@ -156,8 +156,13 @@ void InSV01()
         std::printf("question: mode %d, pause type %d, writes %u\n", (int)zGameModeGet(),
                     (int)zUIQuorvaliansGetPauseType(), PlatformTest_CARDWritesStarted(0));
         PrintPlace("question");
-        // OK; then a jump out of the trigger and back in; then Start.
+        // B, X, Y and Start, which leave the question up; OK; then a jump
+        // out of the trigger and back in; then Start.
         DemoInputScript s;
+        Press(s, 4, "B");
+        Press(s, 10, "X");
+        Press(s, 16, "Y");
+        Press(s, 22, "START");
         Press(s, 30, "A");
         Press(s, 100, "A");
         Press(s, 260, "START");
@@ -168,6 +173,11 @@ void InSV01()
         return;
     }
     const int after = Since(sQuestion);
+    if (after == 29)
+    {
+        std::printf("held: box %d, mode %d\n", Shows("UI SYS MSG OK TEXT") && gSysMessageManager_active ? 1 : 0,
+                    (int)zGameModeGet());
+    }
     if (!sEnded && !Shows("UI SYS MSG OK TEXT"))
     {
         sEnded = true;
@@ -322,7 +332,9 @@ TEST(DemoDiscMissionComplete, TheScreenPausesTheGameClosesOnAAndShowsOncePerMiss
         EXPECT_NE(out.find(shown), std::string::npos) << tail;
         EXPECT_EQ(Place(out, "shown"), Place(out, "under")) << tail;
         EXPECT_NE(out.find(asked), std::string::npos) << tail;
-        // A on OK closes the box and the title, and play goes on.
+        // No other button answers the question; A on OK closes the box
+        // and the title, and play goes on.
+        EXPECT_NE(out.find("held: box 1, mode " + paused), std::string::npos) << tail;
         EXPECT_NE(out.find("closed: title 0, box 0, mode " + std::to_string((int)eGameMode_Game)), std::string::npos)
             << tail;
         // Shown once, and nothing saved after the question (the autosave,
