@@ -226,6 +226,11 @@ void Hook(const char* step)
     {
         InSV01();
     }
+    else if (scene == kSV01 && Since(sArrived) == 700)
+    {
+        // What one save writes, for the autosave's to be compared with.
+        std::printf("saved: writes %u\n", PlatformTest_CARDWritesStarted(0));
+    }
     std::fflush(stdout);
 }
 
@@ -312,9 +317,12 @@ TEST(DemoDiscMissionComplete, TheScreenPausesTheGameClosesOnAAndShowsOncePerMiss
         fs::create_directories(root / "cards");
         std::string error;
         ASSERT_TRUE(card_folder::MakeCard((root / "cards" / "a").string(), card_folder::Config{}, &error)) << error;
+        int savedWrites = -1;
         if (std::strcmp(road, "load") == 0)
         {
             const std::string saved = RunChild(root, "save");
+            savedWrites = After(saved, "saved: writes ");
+            ASSERT_GT(savedWrites, 0) << Tail(saved);
             ASSERT_NE(Cardtool("dump '" + (root / "cards" / "a").string() + "'").find("'Save test room'"),
                       std::string::npos)
                 << Tail(saved);
@@ -344,7 +352,8 @@ TEST(DemoDiscMissionComplete, TheScreenPausesTheGameClosesOnAAndShowsOncePerMiss
             << tail;
         if (std::strcmp(road, "load") == 0)
         {
-            EXPECT_GT(After(out, asked), After(out, shown)) << "no autosave\n" << tail;
+            // The autosave wrote what one save writes.
+            EXPECT_EQ(After(out, asked) - After(out, shown), savedWrites) << tail;
         }
         DemoCapture closed;
         EXPECT_TRUE(closed.Load(root / DemoDumpName(0))) << tail;
