@@ -1,11 +1,11 @@
 // The pause menu of DE01 after the roads that leave it: a closed menu
 // takes no input and draws nothing, and Start resumes from any pause
 // screen. Each run starts at the front end's title (Start, then A on NEW
-// GAME) and pauses in DE01; each row walks one road back to play (the quit question
-// declined and RESUME chosen; the save screen left with B, B again on
-// the pause menu it returns to, and Start); then, in play, B and A
-// change nothing on screen, a new pause opens with the gold on RESUME
-// alone, and Start plays on.
+// GAME) and pauses in DE01; each row walks one road back to play (the
+// quit question declined and RESUME chosen; the save screen left with B,
+// B again on the pause menu it returns to, and Start); then, in play, B
+// and A change nothing on screen, a new pause opens with the gold on
+// RESUME alone, and Start plays on.
 
 #include "ChildRun.h"
 #include "DemoDiscCapture.h"
