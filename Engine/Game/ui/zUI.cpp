@@ -641,9 +641,8 @@ bool zUI::ReadSlot(s32 slot, s32 type, bool& examined)
                 xTRCClearPadMsg();
                 // A Start that resumed play does not pause again in the
                 // same frame: the press is used up. (Not the input timer:
-                // it counts down only while the UI is active, and with the
-                // pause screen gone it would stay up and refuse every later
-                // pause.)
+                // the game loop refuses a pause while it runs, so it would
+                // hold back a quick second pause as well.)
                 if (paused && zGameModeGet() == eGameMode_Game)
                 {
                     mPad[port].pressed &= ~k_XPAD_START;

@@ -61,6 +61,18 @@ bool InFinalScene()
 
 // ---- mission complete ------------------------------------------------------------------
 
+void zUICustomMissionCompleteManager::Init()
+{
+    // The element opens the screen's notices and question but holds no
+    // focus of its own: when the message box closes it must not get focus
+    // and visibility back, or the title would stay over play once the
+    // screen has ended (and read the pads there).
+    if (ui != nullptr)
+    {
+        ui->restoreFocus = false;
+    }
+}
+
 bool zUICustomMissionCompleteManager::HandleEvent(xBase*, u32 event, const f32*, xBase*, u32)
 {
     switch (event)

@@ -14,7 +14,7 @@ class zUICustomMissionCompleteManager : public zUICustom
 public:
     explicit zUICustomMissionCompleteManager(zUI* ui) : zUICustom(ui) {}
 
-    void Init() override {}
+    void Init() override;
     bool HandleEvent(xBase* from, u32 event, const f32* params, xBase* widget, u32 widgetID) override;
     void PreUpdate(f32 dt) override;
 

@@ -127,11 +127,20 @@ bool zUICustomSysMessageManager::HandleEvent(xBase* from, u32 event, const f32* 
     case eEventUISysMessageWaitResponseExtra:
         Open(from, event, nullptr);
         break;
+    // The items pass their presses on to the box as events, not as the
+    // box's own signals: its modality rules are asked here as well, so
+    // that a notice that refuses the back button does refuse it.
     case eEventPadPressX:
-        Accept(from);
+        if (IsSignalAllowed(event))
+        {
+            Accept(from);
+        }
         break;
     case eEventPadPressTriangle:
-        Close(event, true);
+        if (IsSignalAllowed(event))
+        {
+            Close(event, true);
+        }
         break;
     case eEventSceneEnd:
         if (gSysMessageManager_active)

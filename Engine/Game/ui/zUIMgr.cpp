@@ -353,14 +353,9 @@ void zUIMgrReset()
 
 void zUIMgrUpdate(f32 dt)
 {
-    if (!uiAnyActive)
-    {
-        return;
-    }
-    for (u32 i = 0; i < uiElementCount; i++)
-    {
-        uiElements[i]->lastFocus = uiElements[i]->focus;
-    }
+    // The input timer runs out with no element up, too: a screen that sets
+    // it as it closes (the mission-complete screen's last answer) leaves
+    // nothing active, and a timer held up would refuse every later pause.
     if (afterTimer != 0.0f)
     {
         afterTimer -= dt;
@@ -368,6 +363,14 @@ void zUIMgrUpdate(f32 dt)
         {
             afterTimer = 0.0f;
         }
+    }
+    if (!uiAnyActive)
+    {
+        return;
+    }
+    for (u32 i = 0; i < uiElementCount; i++)
+    {
+        uiElements[i]->lastFocus = uiElements[i]->focus;
     }
     uiAnyActive = false;
     for (u32 i = 0; i < uiElementCount; i++)

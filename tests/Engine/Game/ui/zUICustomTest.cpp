@@ -254,7 +254,7 @@ TEST_F(BehaviourTest, TheMessageBoxConfirmsOnYesAndDeclinesOnNo)
     o.custom = nullptr;
 }
 
-TEST_F(BehaviourTest, AnInformationMessageConfirmsItselfAfterThreeSeconds)
+TEST_F(BehaviourTest, AnInformationMessageConfirmsItselfAfterThreeSecondsAndANoticeCanRefuseBack)
 {
     zUICustomSysMessageManager* m = Box();
     TestUI& o = Opener();
@@ -262,16 +262,29 @@ TEST_F(BehaviourTest, AnInformationMessageConfirmsItselfAfterThreeSeconds)
     m->itemOk->focus = true;
     EXPECT_FALSE(m->IsSignalAllowed(eEventPadPressTriangle));
     EXPECT_FALSE(m->IsSignalAllowed(eEventPadPressX));
+    // Presses an item passes on to the box do not end it early either.
+    zEntEvent(m->itemOk, box, eEventPadPressX);
+    zEntEvent(m->itemOk, box, eEventPadPressTriangle);
+    EXPECT_TRUE(gSysMessageManager_active);
     m->PreUpdate(2.9f);
     EXPECT_TRUE(gSysMessageManager_active);
     m->PreUpdate(0.2f);
     EXPECT_FALSE(gSysMessageManager_active);
     EXPECT_EQ(listener.events, std::vector<u32>{eEventUISysMessageActionConfirmed});
     EXPECT_TRUE(m->IsSignalAllowed(eEventPadPressTriangle));
-    // Back while OK has focus is refused when the caller asked for it.
+    // Back while OK has focus is refused when the caller asked for it, also
+    // when the OK item passes the press on; accept still answers.
+    listener.events.clear();
+    zEntEvent(&o, box, eEventUISysMessageWaitConfirm);
     m->infoNoPressTriangle = false;
     m->itemOk->focus = true;
     EXPECT_FALSE(m->IsSignalAllowed(eEventPadPressTriangle));
+    zEntEvent(m->itemOk, box, eEventPadPressTriangle);
+    EXPECT_TRUE(gSysMessageManager_active);
+    EXPECT_TRUE(listener.events.empty());
+    zEntEvent(m->itemOk, box, eEventPadPressX);
+    EXPECT_FALSE(gSysMessageManager_active);
+    EXPECT_EQ(listener.events, std::vector<u32>{eEventUISysMessageActionConfirmed});
     o.custom = nullptr;
 }
 

@@ -61,15 +61,22 @@ TEST_F(UITest, EqualDepthsOrderByTheLargerKeyFirstAndDrawBackToFront)
     }
 }
 
-TEST_F(UITest, TheInputTimerCountsDownWhileTheUIIsActive)
+TEST_F(UITest, TheInputTimerCountsDownWithAndWithoutAnActiveElement)
 {
-    TestUI& ui = Make(Head(0x710, 0x1));
-    zUIMgrAddForTests(&ui);
-    zUISetTimer(1.0f);
-    for (f32 want : {0.6f, 0.2f, 0.0f, 0.0f})
+    // Visible, or hidden and unfocused: with nothing up the UI falls
+    // inactive after the first update, and the timer still runs out.
+    for (s32 flags : {0x1, 0x0})
     {
-        zUIMgrUpdate(0.4f);
-        EXPECT_NEAR(zUIGetTimer(), want, 1e-6f);
+        zUIMgrClearForTests();
+        TestUI& ui = Make(Head(0x710 + u32(flags), flags));
+        zUIMgrAddForTests(&ui);
+        zUISetTimer(1.0f);
+        for (f32 want : {0.6f, 0.2f, 0.0f, 0.0f})
+        {
+            zUIMgrUpdate(0.4f);
+            EXPECT_NEAR(zUIGetTimer(), want, 1e-6f) << "flags " << flags;
+        }
+        EXPECT_EQ(zUIMgrAnyActive(), flags != 0) << "flags " << flags;
     }
 }
 
