@@ -23,6 +23,9 @@
 
 namespace
 {
+// The motion-remote ports.
+constexpr s32 kRemotes = 4;
+
 enum class Device
 {
     Pad,
@@ -90,6 +93,10 @@ struct Script
     bool padNamed[PAD_MAX_CONTROLLERS] = {};
     u32 padFirst[PAD_MAX_CONTROLLERS] = {};
     u32 padLast[PAD_MAX_CONTROLLERS] = {};
+    // The same for each remote.
+    bool remoteNamed[kRemotes] = {};
+    u32 remoteFirst[kRemotes] = {};
+    u32 remoteLast[kRemotes] = {};
 };
 
 Script& S()
@@ -517,7 +524,7 @@ bool ParseLine(const std::string& raw, u32 lineNo, Line* out, std::string* why)
         line.device = Device::Card;
         line.index = dev == "cardA" ? 0 : 1;
     }
-    else if (DeviceIndex(dev, "remote", 4, &line.index))
+    else if (DeviceIndex(dev, "remote", kRemotes, &line.index))
     {
         line.device = Device::Remote;
     }
@@ -661,6 +668,17 @@ void Play(const Line& line)
         break;
     }
 }
+
+// The first and last frame of the lines naming a port.
+void NoteNamed(const Line& line, bool* named, u32* first, u32* last)
+{
+    if (!named[line.index])
+    {
+        named[line.index] = true;
+        first[line.index] = line.frame;
+    }
+    last[line.index] = line.frame;
+}
 } // namespace
 
 int InputScriptSetText(const char* text, const char* source)
@@ -701,18 +719,20 @@ int InputScriptSetText(const char* text, const char* source)
     {
         s.padNamed[i] = false;
     }
+    for (s32 i = 0; i < kRemotes; i++)
+    {
+        s.remoteNamed[i] = false;
+    }
     for (const Line& line : s.lines)
     {
-        if (line.device != Device::Pad)
+        if (line.device == Device::Pad)
         {
-            continue;
+            NoteNamed(line, s.padNamed, s.padFirst, s.padLast);
         }
-        if (!s.padNamed[line.index])
+        else if (line.device == Device::Remote)
         {
-            s.padNamed[line.index] = true;
-            s.padFirst[line.index] = line.frame;
+            NoteNamed(line, s.remoteNamed, s.remoteFirst, s.remoteLast);
         }
-        s.padLast[line.index] = line.frame;
     }
     return problems;
 }
@@ -793,6 +813,27 @@ bool InputScriptDrivesPad(s32 port, u32 frame)
         return true;
     }
     return frame >= s.padFirst[port] && frame <= s.padLast[port];
+}
+
+bool InputScriptFeedRemote(s32 remote, const InputScriptRemoteLine& line)
+{
+    const Script& s = S();
+    if (s.remoteHandler == nullptr || remote < 0 || remote >= kRemotes)
+    {
+        return false;
+    }
+    s.remoteHandler(remote, line);
+    return true;
+}
+
+bool InputScriptDrivesRemote(s32 remote, u32 frame)
+{
+    const Script& s = S();
+    if (remote < 0 || remote >= kRemotes || !s.remoteNamed[remote])
+    {
+        return false;
+    }
+    return frame >= s.remoteFirst[remote] && frame <= s.remoteLast[remote];
 }
 
 u32 InputScriptFrame()

@@ -82,4 +82,13 @@ void InputScriptSetCardHandler(InputScriptCardHandler handler);
 void InputScriptSetRemoteHandler(InputScriptRemoteHandler handler);
 void InputScriptSetRemoteResetHandler(InputScriptRemoteResetHandler handler);
 
+// A live remote (the window back end's keyboard or controller on port
+// `remote`) hands its state to the motion-remote kit the way a remote line
+// of the script does; false, and nothing done, in a build without the kit.
+bool InputScriptFeedRemote(s32 remote, const InputScriptRemoteLine& line);
+// True when the script drives remote `remote` at retrace `frame`: from its
+// first line naming the remote to its last. A live remote leaves such a
+// port to the script.
+bool InputScriptDrivesRemote(s32 remote, u32 frame);
+
 #endif

@@ -12,11 +12,13 @@
 #include "ProgramRun.h"
 #include "zMain.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // In the parent: a fresh demo disc /tmp/PREFIX.XXXXXX whose input.txt
 // holds `script`; an empty path with the reason in `error` when it cannot
@@ -148,6 +150,49 @@ inline void ProgramDiscPlayIni(const std::string& disc, const char* ini, unsigne
     }
     StartProgramHost(s);
     ProgramDiscRunIni(ini, hook);
+}
+
+// The configuration files of the data folder's disc whose BOOT scene the
+// main character plays, in name order. Those that show the front-end menu
+// first boot no player scene; RM01 is the motion-remote scene of the
+// branch build.
+inline std::vector<std::string> ProgramDiscPlayerSceneInis()
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(demodisc::DataFolder()) / "disc", ec))
+    {
+        if (!e.is_regular_file() || e.path().extension() != ".INI" || e.path().filename() == "RM01.INI")
+        {
+            continue;
+        }
+        std::ifstream in(e.path());
+        std::string line, boot;
+        std::vector<std::string> mapped;
+        while (std::getline(in, line))
+        {
+            if (line.rfind("BOOT=", 0) == 0)
+            {
+                boot = line.substr(5);
+            }
+            if (line.rfind("ShowMenuOnBoot=1", 0) == 0)
+            {
+                mapped.clear();
+                break;
+            }
+            if (line.rfind("ScenePlayerMapping=", 0) == 0)
+            {
+                mapped.push_back(line.substr(19));
+            }
+        }
+        if (!boot.empty() && std::find(mapped.begin(), mapped.end(), boot + " PLYR") != mapped.end())
+        {
+            out.push_back(e.path().filename().string());
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 #endif

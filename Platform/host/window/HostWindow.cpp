@@ -214,6 +214,43 @@ PADStatus ComposePad(const WindowKeyLayout& layout, const bool* keyDown, bool ke
     axis(WindowControl::CStickDown, WindowControl::CStickUp, &p.substickY);
     return p;
 }
+
+InputScriptRemoteLine RemoteFromPad(const PADStatus& pad)
+{
+    InputScriptRemoteLine r{};
+    r.given = 1; // the type
+    if (pad.err != PAD_ERR_NONE)
+    {
+        r.type = kRemoteNone;
+        return r;
+    }
+    r.given = 1 | 2 | 4 | 8 | 16;
+    r.type = kRemoteWithStick;
+    // The remote's button bits the pad's buttons press (the cross is the
+    // remote's d-pad, either trigger clicked all the way its shoulder).
+    static const struct
+    {
+        u16 pad;
+        u32 bit;
+    } kBits[] = {{PAD_BTN_LEFT, 12}, {PAD_BTN_RIGHT, 11}, {PAD_BTN_DOWN, 10}, {PAD_BTN_UP, 9},
+                 {PAD_BTN_Z, 4},     {PAD_BTN_R, 14},     {PAD_BTN_L, 13},    {PAD_BTN_A, 2},
+                 {PAD_BTN_B, 1},     {PAD_BTN_X, 3},      {PAD_BTN_Y, 0},     {PAD_BTN_START, 8}};
+    for (const auto& b : kBits)
+    {
+        if (pad.button & b.pad)
+        {
+            r.hold |= 1u << b.bit;
+        }
+    }
+    // The control stick is the attachment's stick, the C stick tilts the
+    // remote (x sideways, z forward), in the pad's units.
+    r.stick[0] = std::clamp(f32(pad.stickX) / 127.0f, -1.0f, 1.0f);
+    r.stick[1] = std::clamp(f32(pad.stickY) / 127.0f, -1.0f, 1.0f);
+    r.acc[0] = std::clamp(f32(pad.substickX) / 127.0f, -1.0f, 1.0f);
+    r.acc[2] = std::clamp(f32(pad.substickY) / 127.0f, -1.0f, 1.0f);
+    r.wpadErr = 0;
+    return r;
+}
 } // namespace window_internal
 
 #ifndef GAME_HAVE_SDL2
@@ -636,9 +673,15 @@ void WriteLivePads(u32 retraceCount)
         {
             cs = ReadController(w.ports[port].handle);
         }
-        pad_internal::SetStatus(port, window_internal::ComposePad(w.settings.windowKeys, w.keyDown,
-                                                                  port == w.settings.windowKeyboardPort,
-                                                                  hasController ? &cs : nullptr));
+        const PADStatus pad = window_internal::ComposePad(
+            w.settings.windowKeys, w.keyDown, port == w.settings.windowKeyboardPort, hasController ? &cs : nullptr);
+        pad_internal::SetStatus(port, pad);
+        // The branch build reads its motion remotes in place of the pads:
+        // the same keys and controller play the remote on the port.
+        if (port < window_internal::kRemotePorts && !InputScriptDrivesRemote(port, retraceCount))
+        {
+            InputScriptFeedRemote(port, window_internal::RemoteFromPad(pad));
+        }
     }
 }
 

@@ -4,8 +4,9 @@
 // The window back end: the console's television and controller ports on
 // this host, through SDL2. Each retrace the frame the console shows is
 // converted and presented, scaled by the whole factor of window.scale
-// (4:3 kept); the keyboard and game controllers feed the pads (a port the
-// input script names in the frames it names keeps the script's state);
+// (4:3 kept); the keyboard and game controllers feed the pads, and in the
+// branch build the motion remotes on the same ports (a port the input
+// script names in the frames it names keeps the script's state);
 // controllers rumble with the pad's motor; keys press the reset button,
 // open and close the disc cover and write captures; closing the window
 // ends the run as the script's `quit` does, and so does Escape; F11 and
@@ -16,6 +17,7 @@
 
 #include "Capture.h"
 #include "HostSettings.h"
+#include "InputScript.h"
 #include "PAD.h"
 #include "SDKTypes.h"
 
@@ -116,6 +118,17 @@ struct ControllerState
 // the pad reports it. Not connected when neither is there.
 PADStatus ComposePad(const WindowKeyLayout& layout, const bool* keyDown, bool keyboard,
                      const ControllerState* controller);
+
+// The motion remote of the branch build that a port's pad state plays:
+// the remote with its stick attachment (kRemoteWithStick), the pad's
+// buttons on the remote's buttons (the cross on its d-pad), the control
+// stick as the attachment's stick and the C stick as the remote's tilt
+// (x and z), each -1..1; a pad not connected is an empty port
+// (kRemoteNone).
+constexpr s32 kRemotePorts = 4;
+constexpr s32 kRemoteNone = -1;
+constexpr s32 kRemoteWithStick = 2;
+InputScriptRemoteLine RemoteFromPad(const PADStatus& pad);
 
 // A controller axis (-32768..32767, y down) in the pad's units (y up),
 // and a trigger axis (0..32767) as 0..255.

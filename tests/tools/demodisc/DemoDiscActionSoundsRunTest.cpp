@@ -70,48 +70,6 @@ void StepHook(const char* step)
     }
 }
 
-// The configuration files of the data folder's disc whose BOOT scene the
-// main character plays.
-std::vector<std::string> PlayerScenes()
-{
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(demodisc::DataFolder()) / "disc", ec))
-    {
-        if (!e.is_regular_file() || e.path().extension() != ".INI" || e.path().filename() == "RM01.INI")
-        {
-            continue;
-        }
-        // Those that show the front-end menu first boot no player scene;
-        // RM01 is the motion-remote scene of the branch build.
-        std::ifstream in(e.path());
-        std::string line, boot;
-        std::vector<std::string> mapped;
-        while (std::getline(in, line))
-        {
-            if (line.rfind("BOOT=", 0) == 0)
-            {
-                boot = line.substr(5);
-            }
-            if (line.rfind("ShowMenuOnBoot=1", 0) == 0)
-            {
-                mapped.clear();
-                break;
-            }
-            if (line.rfind("ScenePlayerMapping=", 0) == 0)
-            {
-                mapped.push_back(line.substr(19));
-            }
-        }
-        if (!boot.empty() && std::find(mapped.begin(), mapped.end(), boot + " PLYR") != mapped.end())
-        {
-            out.push_back(e.path().filename().string());
-        }
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 } // namespace
 
 TEST(DemoDiscActionSoundsChild, Run)
@@ -163,7 +121,7 @@ TEST_P(DemoDiscActionSounds, AJumpAndAPunchAreHeardAboveTheAmbience)
     DemoSoundRunDone(run);
 }
 
-INSTANTIATE_TEST_SUITE_P(PlayerScenes, DemoDiscActionSounds, ::testing::ValuesIn(PlayerScenes()),
+INSTANTIATE_TEST_SUITE_P(PlayerScenes, DemoDiscActionSounds, ::testing::ValuesIn(ProgramDiscPlayerSceneInis()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string n = info.param.substr(0, info.param.find('.'));
                              return n;

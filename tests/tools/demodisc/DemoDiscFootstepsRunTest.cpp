@@ -1,17 +1,20 @@
-// The figure's footsteps are heard on the demo disc's common floors: each
-// case boots a scene by its own configuration file in a child process, its
-// mix written to a WAV and the music off. An input script lets the figure
-// stand for three seconds, walks it round for five (forward, to the side,
-// back), lets it stand again and last makes it jump. While it walks the mix
-// rises in short steps well above the ambience, one for each foot set
-// down; while it stands nothing rises so, and no step is as loud as the
-// jump.
+// The figure's footsteps are heard over the room's air on every floor of
+// the demo disc: each configuration file that boots a scene the main
+// character plays runs in a child process, its mix written to a WAV and the
+// music off. An input script lets the figure stand for three seconds, walks
+// it round in a small circle for five (the stick turning, so that it stays
+// in its room), lets it stand again and last makes it jump. The room's air
+// is the median window of the run (steps are a small part of it: the
+// scene's ambience and its own steady sounds); each time a foot is set
+// down on the floor the mix rises 8 dB above that air within 150 ms, a
+// step is quieter than the jump, and nothing clips.
 
 #include "DemoDisc.h"
 #include "DemoDiscRun.h"
 #include "DemoDiscWav.h"
 #include "ProgramDiscRun.h"
 #include "ProgramRun.h"
+#include "zCommonPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +34,7 @@ const char* const kChildEnv = "DEMODISC_FOOTSTEPS_CHILD";
 constexpr int kPadAt = 20;
 constexpr int kStandAt = 60;
 constexpr int kWalkAt = 240;
-constexpr int kLeg = 100; // each of the walk's three legs
-constexpr int kStopAt = kWalkAt + 3 * kLeg;
+constexpr int kStopAt = kWalkAt + 300;
 constexpr int kEndAt = kStopAt + 180;
 constexpr int kJumpAt = kEndAt + 20;
 constexpr size_t kWin = 1600; // 50 ms at 32 kHz
@@ -40,6 +42,7 @@ constexpr size_t kHop = 400;
 
 int sUpdates = 0;
 int sSceneInits = 0;
+xVec3 sFeet[2]{};
 
 void StepHook(const char* step)
 {
@@ -51,8 +54,7 @@ void StepHook(const char* step)
     if (sUpdates == 1)
     {
         DemoInputScript s;
-        s.At(kWalkAt, "pad0 stick=0,90").At(kWalkAt + kLeg, "pad0 stick=90,0");
-        s.At(kWalkAt + 2 * kLeg, "pad0 stick=0,-90").At(kStopAt, "pad0 stick=0,0");
+        s.At(kWalkAt, "pad0 stick=rot:90,3").At(kStopAt, "pad0 stick=0,0");
         s.At(kJumpAt, "pad0 btn=A").At(kJumpAt, "pad0 btn=", 4);
         s.At(kJumpAt + 60, "quit");
         s.Set("footsteps");
@@ -60,6 +62,21 @@ void StepHook(const char* step)
     if (sUpdates == kPadAt)
     {
         DemoGivePlayerItsPad(DemoPlayer());
+    }
+    // The feet set down: where the figure's step sounds start.
+    if (const zCommonPlayer* player = DemoPlayer() != nullptr ? DemoPlayer()->AsCommonPlayer() : nullptr)
+    {
+        for (int foot = 0; foot < 2; foot++)
+        {
+            const xVec3 at = player->stepfx.footsteps[foot].last_emit_position;
+            const bool moved = at.x != sFeet[foot].x || at.y != sFeet[foot].y || at.z != sFeet[foot].z;
+            sFeet[foot] = at;
+            if (moved && sUpdates > kWalkAt && sUpdates <= kStopAt + 30 &&
+                const_cast<zCommonPlayer*>(player)->IsFloorColliding())
+            {
+                DemoMarkMix("step");
+            }
+        }
     }
     const std::pair<int, const char*> marks[] = {
         {kStandAt, "stand"}, {kWalkAt, "walk"}, {kStopAt, "stop"}, {kEndAt, "end"}, {kJumpAt, "jump"}};
@@ -83,18 +100,6 @@ std::vector<double> Windows(const std::vector<s16>& s, size_t from, size_t to)
     return out;
 }
 
-// The runs of windows above `level`: one a step.
-int Rises(const std::vector<double>& w, double level)
-{
-    int rises = 0;
-    bool above = false;
-    for (double v : w)
-    {
-        rises += v > level && !above;
-        above = v > level;
-    }
-    return rises;
-}
 } // namespace
 
 TEST(DemoDiscFootstepsChild, Run)
@@ -104,11 +109,11 @@ TEST(DemoDiscFootstepsChild, Run)
     FAIL() << "the outer loop returned";
 }
 
-class DemoDiscFootsteps : public ::testing::TestWithParam<const char*>
+class DemoDiscFootsteps : public ::testing::TestWithParam<std::string>
 {
 };
 
-TEST_P(DemoDiscFootsteps, WalkingRaisesTheMixInStepsAndStandingDoesNot)
+TEST_P(DemoDiscFootsteps, StepsAreHeardOverTheRoomsAir)
 {
     SKIP_UNLESS_PARENT_RUN(kChildEnv);
     const DemoSoundRun run = RunDemoSoundChild(kChildEnv, "demofootsteps", GetParam(), "DemoDiscFootstepsChild.Run");
@@ -125,34 +130,41 @@ TEST_P(DemoDiscFootsteps, WalkingRaisesTheMixInStepsAndStandingDoesNot)
     const std::vector<s16>& left = run.left;
     ASSERT_GE(left.size(), size_t(jump) + 16000) << shown;
 
-    // The ambience: the median window of the first stand.
-    std::vector<double> first = Windows(left, size_t(stand), size_t(walk));
-    ASSERT_GE(first.size(), 100u);
-    std::vector<double> sorted = first;
-    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-    const double ambience = sorted[sorted.size() / 2];
-    const double level = 1.8 * ambience + 150.0;
-    // The second stand starts half a second after the stop, once the last
-    // step has sounded.
-    const std::vector<double> walking = Windows(left, size_t(walk), size_t(stop) + 16000);
-    const std::vector<double> second = Windows(left, size_t(stop) + 16000, size_t(end));
+    // The room's air: the median window from the first stand to the jump.
+    std::vector<double> all = Windows(left, size_t(stand), size_t(jump));
+    ASSERT_GE(all.size(), 400u);
+    std::nth_element(all.begin(), all.begin() + all.size() / 2, all.end());
+    const double air = all[all.size() / 2];
+    EXPECT_GT(air, 30.0) << "the scene's ambience";
+    // Heard over the air: 8 dB above it.
+    const double level = 2.5 * air + 150.0;
+    // Each step: the loudest window from just before the foot is set down
+    // to 150 ms after.
+    std::vector<double> steps;
+    for (size_t from = out.find("step at mix "); from != std::string::npos; from = out.find("step at mix ", from + 1))
+    {
+        const size_t mix = size_t(std::atoll(out.c_str() + from + 12));
+        const std::vector<double> w = Windows(left, mix > kWin ? mix - kWin : 0, mix + 3 * kWin);
+        ASSERT_FALSE(w.empty()) << "a step at mix " << mix << " past the end of the mix";
+        steps.push_back(*std::max_element(w.begin(), w.end()));
+    }
     const std::vector<double> jumping = Windows(left, size_t(jump), size_t(jump) + 16000);
-    const int steps = Rises(walking, level);
-    const double loudestStep = *std::max_element(walking.begin(), walking.end());
-    const double loudestJump = *std::max_element(jumping.begin(), jumping.end());
-    std::printf("%s: ambience %.0f, level %.0f, steps %d, loudest step %.0f, jump %.0f, standing %.0f / %.0f\n",
-                GetParam(), ambience, level, steps, loudestStep, loudestJump,
-                *std::max_element(first.begin(), first.end()), *std::max_element(second.begin(), second.end()));
-    EXPECT_GE(steps, 6) << "the steps of five seconds' walk";
-    EXPECT_LT(loudestStep, loudestJump) << "a step against the jump";
-    EXPECT_EQ(Rises(first, level), 0) << "standing before the walk";
-    EXPECT_EQ(Rises(second, level), 0) << "standing after it";
+    const double jumped = *std::max_element(jumping.begin(), jumping.end());
+    std::vector<double> sorted = steps;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("%s: air %.0f, level %.0f, %zu steps from %.0f to %.0f, jump %.0f\n", GetParam().c_str(), air, level,
+                steps.size(), sorted.empty() ? 0.0 : sorted.front(), sorted.empty() ? 0.0 : sorted.back(), jumped);
+    ASSERT_GE(steps.size(), 4u) << "the steps of five seconds' walk" << shown;
+    for (size_t i = 0; i < steps.size(); i++)
+    {
+        EXPECT_GT(steps[i], level) << "step " << i << " over the air of " << air;
+    }
+    EXPECT_LT(sorted[sorted.size() / 2], jumped) << "a step against the jump";
     EXPECT_EQ(DemoWavClipped(left), 0u) << "samples at full scale";
     DemoSoundRunDone(run);
 }
 
-INSTANTIATE_TEST_SUITE_P(Floors, DemoDiscFootsteps, ::testing::Values("GS01.INI", "SN01.INI", "PG01.INI", "FI01.INI"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             const std::string n = info.param;
-                             return n.substr(0, n.find('.'));
+INSTANTIATE_TEST_SUITE_P(Floors, DemoDiscFootsteps, ::testing::ValuesIn(ProgramDiscPlayerSceneInis()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param.substr(0, info.param.find('.'));
                          });

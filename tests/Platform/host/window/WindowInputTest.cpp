@@ -1,7 +1,8 @@
 // The window back end's parts that need no display: key names and the
 // settings that bind them, injected events, the pads the keyboard and a
-// controller make, the scale that fits a screen, and the frames an input
-// script takes a pad over.
+// controller make and the motion remote they play in the branch build, the
+// scale that fits a screen, and the frames an input script takes a pad or
+// a remote over.
 
 #include "HostSettings.h"
 #include "HostWindow.h"
@@ -245,5 +246,75 @@ TEST(WindowScriptTest, TheScriptTakesAPadOverFromItsFirstLineToItsLast)
     EXPECT_TRUE(InputScriptDrivesPad(1, 500));
     InputScriptClear();
     EXPECT_FALSE(InputScriptDrivesPad(0, 10));
+}
+TEST(WindowRemoteTest, APadsStateIsTheRemoteWithItsStickAttachment)
+{
+    // Not connected: an empty port, only the type given.
+    PADStatus p{};
+    p.err = PAD_ERR_NO_CONTROLLER;
+    InputScriptRemoteLine r = window_internal::RemoteFromPad(p);
+    EXPECT_EQ(r.given, 1u);
+    EXPECT_EQ(r.type, window_internal::kRemoteNone);
+
+    // Each pad button on its remote bit (the bits the branch build's
+    // conversion reads back as that button).
+    const struct
+    {
+        u16 pad;
+        u32 bit;
+    } kButtons[] = {{PAD_BTN_LEFT, 12}, {PAD_BTN_RIGHT, 11}, {PAD_BTN_DOWN, 10}, {PAD_BTN_UP, 9},
+                    {PAD_BTN_Z, 4},     {PAD_BTN_R, 14},     {PAD_BTN_L, 13},    {PAD_BTN_A, 2},
+                    {PAD_BTN_B, 1},     {PAD_BTN_X, 3},      {PAD_BTN_Y, 0},     {PAD_BTN_START, 8}};
+    for (const auto& b : kButtons)
+    {
+        p = PADStatus{};
+        p.button = b.pad;
+        r = window_internal::RemoteFromPad(p);
+        EXPECT_EQ(r.given, 31u);
+        EXPECT_EQ(r.type, window_internal::kRemoteWithStick);
+        EXPECT_EQ(r.hold, 1u << b.bit) << "pad button " << b.pad;
+        EXPECT_EQ(r.wpadErr, 0);
+    }
+    // The sticks in the remote's units: the control stick the attachment's,
+    // the C stick the remote's tilt; full throw is 1.
+    p = PADStatus{};
+    p.stickX = kWindowStickThrow;
+    p.stickY = -127;
+    p.substickX = -128;
+    p.substickY = 64;
+    r = window_internal::RemoteFromPad(p);
+    EXPECT_FLOAT_EQ(r.stick[0], kWindowStickThrow / 127.0f);
+    EXPECT_FLOAT_EQ(r.stick[1], -1.0f);
+    EXPECT_FLOAT_EQ(r.acc[0], -1.0f);
+    EXPECT_FLOAT_EQ(r.acc[1], 0.0f);
+    EXPECT_FLOAT_EQ(r.acc[2], 64 / 127.0f);
+    EXPECT_EQ(r.hold, 0u);
+}
+
+TEST(WindowRemoteTest, TheScriptTakesARemoteOverAndABuildWithoutTheKitTakesNoLiveRemote)
+{
+    PlatformTest_OSReset(true);
+    PlatformTest_PADReset();
+    ASSERT_EQ(0, PlatformTest_PADSetScript("10 remote0 type=2\n"
+                                           "20 remote0 stick=1,0\n"
+                                           "15 pad1 btn=A\n"
+                                           "30 remote3 hold=0x0004\n"));
+    const struct
+    {
+        s32 remote;
+        u32 frame;
+        bool scripted;
+    } kCases[] = {{0, 9, false},  {0, 10, true},  {0, 20, true},   {0, 21, false}, {3, 30, true},
+                  {3, 31, false}, {1, 15, false}, {-1, 10, false}, {4, 10, false}};
+    for (const auto& c : kCases)
+    {
+        EXPECT_EQ(InputScriptDrivesRemote(c.remote, c.frame), c.scripted) << c.remote << " at " << c.frame;
+    }
+    // The development build has no motion-remote kit: a live remote goes
+    // nowhere.
+    PADStatus p{};
+    EXPECT_FALSE(InputScriptFeedRemote(0, window_internal::RemoteFromPad(p)));
+    InputScriptClear();
+    EXPECT_FALSE(InputScriptDrivesRemote(0, 10));
 }
 } // namespace

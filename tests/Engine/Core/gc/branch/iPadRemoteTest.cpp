@@ -1,7 +1,10 @@
 // The branch build's controller read: remote buttons and sticks as console
 // pad records, axis shaping, the frame-100 report, the start-up wait and
-// rumble on the remote's motor.
+// rumble on the remote's motor; the window's pad state played as the
+// remote.
 
+#include "HostWindow.h"
+#include "InputScript.h"
 #include "PadFixture.h"
 #include "PlatformTest_remote.h"
 #include "iPadRemote.h"
@@ -210,6 +213,49 @@ TEST_F(iPadRemoteTest, ScriptedRemoteDrivesTheEnginePadAndConsolePadsAreNotRead)
     Frame();
     EXPECT_EQ(k_XPAD_A, mPad[0].on);
     EXPECT_EQ(k_XPAD_A, mPad[0].pressed);
+}
+
+TEST_F(iPadRemoteTest, TheWindowsPadPlaysTheRemoteAsThatPad)
+{
+    // Each button of the window's pad comes back as the same pad button
+    // once the remote it plays is read and converted.
+    for (u16 button : {PAD_BTN_LEFT, PAD_BTN_RIGHT, PAD_BTN_DOWN, PAD_BTN_UP, PAD_BTN_Z, PAD_BTN_R, PAD_BTN_L,
+                       PAD_BTN_A, PAD_BTN_B, PAD_BTN_X, PAD_BTN_Y, PAD_BTN_START})
+    {
+        PADStatus pad{};
+        pad.button = button;
+        ASSERT_TRUE(InputScriptFeedRemote(0, window_internal::RemoteFromPad(pad)));
+        KPADStatus s[10];
+        const s32 n = KPADRead(0, s, 10);
+        ASSERT_EQ(1, n);
+        EXPECT_EQ(button, iPadRemoteConvert(s[0], n, g_remoteSettings).button) << "pad button " << button;
+    }
+
+    // Through the pad layer: the control stick walks (its x turned round by
+    // the default flip; y runs down there, as a console pad's does), the C
+    // stick past the camera's dead zone turns the camera, under it nothing.
+    PADStatus pad{};
+    pad.stickX = 127;
+    pad.stickY = 127;
+    pad.substickX = -127;
+    pad.substickY = 20;
+    ASSERT_TRUE(InputScriptFeedRemote(1, window_internal::RemoteFromPad(pad)));
+    Frame();
+    EXPECT_EQ(ePad_Enabled, mPad[1].state);
+    EXPECT_EQ(-127, mPad[1].analog1.x);
+    EXPECT_EQ(-127, mPad[1].analog1.y);
+    EXPECT_EQ(-127, mPad[1].analog2.x);
+    EXPECT_EQ(0, mPad[1].analog2.y);
+
+    // A pad not connected leaves the remote's port empty.
+    pad = PADStatus{};
+    pad.err = PAD_ERR_NO_CONTROLLER;
+    ASSERT_TRUE(InputScriptFeedRemote(1, window_internal::RemoteFromPad(pad)));
+    Frame();
+    EXPECT_EQ(PAD_ERR_NO_CONTROLLER, iPadStatusData()[1].err);
+    s32 type = 0;
+    EXPECT_EQ(WPAD_ERR_NO_CONTROLLER, WPADProbe(1, &type));
+    EXPECT_FALSE(InputScriptFeedRemote(4, window_internal::RemoteFromPad(pad)));
 }
 
 TEST_F(iPadRemoteTest, InitProbesTheRemotesAndRegistersTheTweaks)
