@@ -243,8 +243,11 @@ InputScriptRemoteLine RemoteFromPad(const PADStatus& pad)
         }
     }
     // The control stick is the attachment's stick, the C stick tilts the
-    // remote (x sideways, z forward), in the pad's units.
-    r.stick[0] = std::clamp(f32(pad.stickX) / 127.0f, -1.0f, 1.0f);
+    // remote (x sideways, z forward), in the pad's units. The attachment's
+    // stick reports x the other way round from a pad's (the game's default
+    // "Player input flip X" turns it back), so a key or stick pushed right
+    // walks the figure right, as it does on the pad.
+    r.stick[0] = -std::clamp(f32(pad.stickX) / 127.0f, -1.0f, 1.0f);
     r.stick[1] = std::clamp(f32(pad.stickY) / 127.0f, -1.0f, 1.0f);
     r.acc[0] = std::clamp(f32(pad.substickX) / 127.0f, -1.0f, 1.0f);
     r.acc[2] = std::clamp(f32(pad.substickY) / 127.0f, -1.0f, 1.0f);

@@ -283,7 +283,7 @@ TEST(WindowRemoteTest, APadsStateIsTheRemoteWithItsStickAttachment)
     p.substickX = -128;
     p.substickY = 64;
     r = window_internal::RemoteFromPad(p);
-    EXPECT_FLOAT_EQ(r.stick[0], kWindowStickThrow / 127.0f);
+    EXPECT_FLOAT_EQ(r.stick[0], -kWindowStickThrow / 127.0f); // reported as the attachment does
     EXPECT_FLOAT_EQ(r.stick[1], -1.0f);
     EXPECT_FLOAT_EQ(r.acc[0], -1.0f);
     EXPECT_FLOAT_EQ(r.acc[1], 0.0f);

@@ -231,8 +231,9 @@ TEST_F(iPadRemoteTest, TheWindowsPadPlaysTheRemoteAsThatPad)
         EXPECT_EQ(button, iPadRemoteConvert(s[0], n, g_remoteSettings).button) << "pad button " << button;
     }
 
-    // Through the pad layer: the control stick walks (its x turned round by
-    // the default flip; y runs down there, as a console pad's does), the C
+    // Through the pad layer: the control stick walks as the pad's does (its
+    // x, reported the attachment's way, turned back by the default flip; y
+    // runs down there, as a console pad's does), the C
     // stick past the camera's dead zone turns the camera, under it nothing.
     PADStatus pad{};
     pad.stickX = 127;
@@ -242,7 +243,7 @@ TEST_F(iPadRemoteTest, TheWindowsPadPlaysTheRemoteAsThatPad)
     ASSERT_TRUE(InputScriptFeedRemote(1, window_internal::RemoteFromPad(pad)));
     Frame();
     EXPECT_EQ(ePad_Enabled, mPad[1].state);
-    EXPECT_EQ(-127, mPad[1].analog1.x);
+    EXPECT_EQ(127, mPad[1].analog1.x);
     EXPECT_EQ(-127, mPad[1].analog1.y);
     EXPECT_EQ(-127, mPad[1].analog2.x);
     EXPECT_EQ(0, mPad[1].analog2.y);
