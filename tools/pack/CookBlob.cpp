@@ -73,12 +73,56 @@ std::vector<u8> RoundBlobSheetTexture(const std::string& name, u32 size)
     b.Add(t);
     return b.Build();
 }
+
+std::vector<u8> RoundGlowTexture(const std::string& name, u32 size, const u8 rgb[3])
+{
+    RwTexDictTexture t;
+    t.name = name;
+    t.width = RwUInt16(size);
+    t.height = RwUInt16(size);
+    t.hasAlpha = true;
+    t.addressU = 3; // clamped: the rim stays black
+    t.addressV = 3;
+    std::vector<RwUInt8> texels(size_t(size) * size * 4);
+    const f32 c = 0.5f * f32(size);
+    for (u32 y = 0; y < size; y++)
+    {
+        for (u32 x = 0; x < size; x++)
+        {
+            const f32 dx = (f32(x) + 0.5f - c) / c;
+            const f32 dy = (f32(y) + 0.5f - c) / c;
+            const f32 r = std::sqrt(dx * dx + dy * dy);
+            // Bright at the middle, soft at the edge: no ring where the
+            // disc ends, as one-one blending shows every step of the colour.
+            const f32 fall = std::clamp(1.0f - r, 0.0f, 1.0f);
+            const f32 i = fall * fall;
+            RwUInt8* p = &texels[(size_t(y) * size + x) * 4];
+            p[0] = RwUInt8(std::lround(f32(rgb[0]) * i));
+            p[1] = RwUInt8(std::lround(f32(rgb[1]) * i));
+            p[2] = RwUInt8(std::lround(f32(rgb[2]) * i));
+            p[3] = RwUInt8(std::lround(255.0f * i));
+        }
+    }
+    t.levels.push_back(texels);
+    RwTexDictBuilder b;
+    b.Add(t);
+    return b.Build();
+}
 } // namespace pkgtool
 
 namespace
 {
+bool WriteRoundGlow(const pkgtool::TextureSource& source, std::vector<u8>& out, std::string&, std::string&)
+{
+    u8 rgb[3] = {255, 255, 255};
+    pkgtool::SourceTextureColour(source.fields, rgb);
+    out = pkgtool::RoundGlowTexture(source.name, source.size, rgb);
+    return true;
+}
+
 const pkgtool::CookRegistration kTextures[] = {
     {"round", pkgtool::SizedTexture<pkgtool::RoundBlobTexture>},
     {"round_sheet", pkgtool::SizedTexture<pkgtool::RoundBlobSheetTexture>},
+    {"round_glow", WriteRoundGlow},
 };
 } // namespace

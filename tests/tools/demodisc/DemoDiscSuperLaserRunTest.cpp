@@ -4,10 +4,14 @@
 // then fires its beam from a marker high on the far wall to one on the
 // floor beside the figure's start. The captures, taken by the shot's own
 // phase: once before it, twice while it targets (the target orb growing
-// between them) and once after it and its explosion ring have faded. The beam's blue-white lies along the screen line
-// between the two markers while it fires and is gone afterwards; the orb's
-// white covers more of the picture in the second capture; the event log
-// holds the On.
+// between them), through its explosion and fade, and once after it and its
+// explosion ring have faded. The beam's blue-white lies along the screen
+// line between the two markers while it fires and is gone afterwards; the
+// orb's white covers more of the picture in the second capture; the event
+// log holds the On. Through the explosion the hit glows softly: little of
+// the picture is near white, and no bright edge runs straight for long (the
+// ring's trails and the figure's damage smoke are sprites, soft at their
+// rims, not the squares of sprites drawn without their textures).
 
 #include "ChildRun.h"
 #include "DemoDisc.h"
@@ -39,6 +43,8 @@ int sSceneInits = 0;
 int sShots = 0;
 int sGoneAt = -1;
 bool sFaded = false;
+int sLastState = -1;
+int sStateSince = 0; // the update the shot's state began at
 
 const xVec3 kSource{-11.5f, 10.0f, 6.0f};
 const xVec3 kTarget{5.0f, 0.05f, -5.0f};
@@ -71,6 +77,20 @@ void Capture(const z::uber_laser* s)
 // The capture before the shot, and the last one's delay after it is gone.
 constexpr int kBeforeAt = 25;
 constexpr int kAfterGone = 150;
+// The captures through the explosion: the state and the updates into it.
+struct Blast
+{
+    z::uber_laser::uber_state state;
+    int into;
+};
+constexpr Blast kBlast[] = {{z::uber_laser::EXPLODE, 6},
+                            {z::uber_laser::FADE, 6},
+                            {z::uber_laser::FADE, 18},
+                            {z::uber_laser::FADE, 30},
+                            {z::uber_laser::FADE, 42}};
+constexpr int kBlastCount = int(sizeof(kBlast) / sizeof(kBlast[0]));
+constexpr int kFirstBlast = 3; // the capture number of the first
+constexpr int kAfter = kFirstBlast + kBlastCount;
 // Updates drawn before a capture at a known update.
 constexpr int kDrawLead = 8;
 
@@ -92,6 +112,18 @@ void LaserHook(const char* step)
     }
     g_dbdisp_stdlog = 1;
     const z::uber_laser* s = Shot();
+    const int state = s != nullptr ? int(s->get_state()) : -1;
+    if (state != sLastState)
+    {
+        sLastState = state;
+        sStateSince = sUpdates;
+    }
+    const int blast = sShots - kFirstBlast;
+    if (blast >= 0 && blast < kBlastCount && state == int(kBlast[blast].state) &&
+        sUpdates - sStateSince == kBlast[blast].into)
+    {
+        Capture(s);
+    }
     if (sUpdates == kBeforeAt)
     {
         Capture(s); // before the first shot
@@ -115,7 +147,7 @@ void LaserHook(const char* step)
     {
         sGoneAt = sUpdates;
     }
-    if (sShots == 3 && sGoneAt >= 0 && sUpdates == sGoneAt + kAfterGone)
+    if (sShots == kAfter && sGoneAt >= 0 && sUpdates == sGoneAt + kAfterGone)
     {
         Capture(nullptr);
     }
@@ -124,8 +156,11 @@ void LaserHook(const char* step)
     // first some ten updates into it).
     const bool orbDue = (sShots == 1 || sShots == 2) && s != nullptr && s->get_state() == z::uber_laser::TARGET;
     const bool beforeDue = sUpdates >= kBeforeAt - kDrawLead && sUpdates <= kBeforeAt;
-    const bool afterDue = sShots == 3 && sGoneAt >= 0 && sUpdates >= sGoneAt + kAfterGone - kDrawLead;
-    DemoDraw(gScreenDump == XSCREENDUMP_NATIVE || orbDue || beforeDue || afterDue);
+    const bool blastDue = blast >= 0 && blast < kBlastCount &&
+                          (state == int(z::uber_laser::FIRE) || state == int(z::uber_laser::EXPLODE) ||
+                           state == int(z::uber_laser::FADE));
+    const bool afterDue = sShots == kAfter && sGoneAt >= 0 && sUpdates >= sGoneAt + kAfterGone - kDrawLead;
+    DemoDraw(gScreenDump == XSCREENDUMP_NATIVE || orbDue || beforeDue || blastDue || afterDue);
     std::fflush(stdout);
 }
 
@@ -194,6 +229,50 @@ int BeamAlong(const DemoCapture& c, const Line& l, int samples = 40)
     return hit;
 }
 
+// Near white: what an additive glow saturates to.
+bool NearWhite(unsigned p)
+{
+    return int(p >> 16) > 230 && int(p >> 8 & 0xFF) > 230 && int(p & 0xFF) > 230;
+}
+
+int Luma(unsigned p)
+{
+    return (299 * int(p >> 16) + 587 * int(p >> 8 & 0xFF) + 114 * int(p & 0xFF)) / 1000;
+}
+
+// The longest straight run, along a row or a column, of a hard bright
+// edge: a step of more than 120 in brightness over 4 pixels across the
+// run, its bright side above 200. A square sprite leaves long ones; soft
+// sprites and small points none.
+int LongestHardEdge(const DemoCapture& c)
+{
+    constexpr int kAcross = 4;
+    const auto hard = [&](u32 x0, u32 y0, u32 x1, u32 y1) {
+        const int a = Luma(c.Pixel(x0, y0)), b = Luma(c.Pixel(x1, y1));
+        return std::abs(a - b) > 120 && std::max(a, b) > 200;
+    };
+    int longest = 0;
+    for (u32 y = 0; y + kAcross < c.height; y++)
+    {
+        int run = 0;
+        for (u32 x = 0; x < c.width; x++)
+        {
+            run = hard(x, y, x, y + kAcross) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    for (u32 x = 0; x + kAcross < c.width; x++)
+    {
+        int run = 0;
+        for (u32 y = 0; y < c.height; y++)
+        {
+            run = hard(x, y, x + kAcross, y) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
 u32 Count(const DemoCapture& c, bool (*is)(unsigned))
 {
     u32 n = 0;
@@ -222,7 +301,7 @@ TEST(DemoDiscSuperLaser, TheBeamRunsBetweenTheMarkersAndTheOrbGrowsThenAllFades)
     const std::filesystem::path disc = FreshRunFolder("demodiscsuperlaser");
     const std::string out = RunTestChild(kChildEnv, disc.string(), "DemoDiscSuperLaserChild.*");
     const std::string shown = out.size() > 6000 ? out.substr(out.size() - 6000) : out;
-    ASSERT_NE(out.find("capture 3 at update"), std::string::npos) << shown;
+    ASSERT_NE(out.find("capture " + std::to_string(kAfter) + " at update"), std::string::npos) << shown;
 
     // The markers' screen points, as the child printed them.
     Line line{};
@@ -237,7 +316,8 @@ TEST(DemoDiscSuperLaser, TheBeamRunsBetweenTheMarkersAndTheOrbGrowsThenAllFades)
     DemoCapture shot[4];
     for (size_t i = 0; i < 4; i++)
     {
-        ASSERT_TRUE(shot[i].Load(disc / DemoDumpName(i))) << shown;
+        // The first three, then the one after the fade.
+        ASSERT_TRUE(shot[i].Load(disc / DemoDumpName(i < 3 ? i : size_t(kAfter)))) << shown;
     }
     int along[4];
     u32 white[4];
@@ -257,6 +337,17 @@ TEST(DemoDiscSuperLaser, TheBeamRunsBetweenTheMarkersAndTheOrbGrowsThenAllFades)
     EXPECT_GT(white[2], white[1] + 200);
     EXPECT_EQ(along[3], 0);
     EXPECT_LT(white[3], 20u);
+    // Through the explosion: a soft glow, not a screen of hard-edged white.
+    for (int i = 0; i < kBlastCount; i++)
+    {
+        DemoCapture blast;
+        ASSERT_TRUE(blast.Load(disc / DemoDumpName(size_t(kFirstBlast + i)))) << shown;
+        const double share = double(Count(blast, NearWhite)) / double(blast.width * blast.height);
+        const int edge = LongestHardEdge(blast);
+        std::printf("explosion capture %d: near white %.3f of the picture, longest hard edge %d\n", i, share, edge);
+        EXPECT_LT(share, 0.04) << "explosion capture " << i;
+        EXPECT_LT(edge, 20) << "explosion capture " << i;
+    }
     // The timer's On reached the laser.
     EXPECT_NE(out.find("---> SL01 LASER addr"), std::string::npos) << shown;
     if (!::testing::Test::HasFailure())
