@@ -121,7 +121,7 @@ TEST_P(DemoDiscActionSounds, AJumpAndAPunchAreHeardAboveTheAmbience)
     DemoSoundRunDone(run);
 }
 
-INSTANTIATE_TEST_SUITE_P(PlayerScenes, DemoDiscActionSounds, ::testing::ValuesIn(ProgramDiscPlayerSceneInis()),
+INSTANTIATE_TEST_SUITE_P(, DemoDiscActionSounds, ::testing::ValuesIn(ProgramDiscPlayerSceneInis()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string n = info.param.substr(0, info.param.find('.'));
                              return n;

@@ -164,7 +164,7 @@ TEST_P(DemoDiscFootsteps, StepsAreHeardOverTheRoomsAir)
     DemoSoundRunDone(run);
 }
 
-INSTANTIATE_TEST_SUITE_P(Floors, DemoDiscFootsteps, ::testing::ValuesIn(ProgramDiscPlayerSceneInis()),
+INSTANTIATE_TEST_SUITE_P(, DemoDiscFootsteps, ::testing::ValuesIn(ProgramDiscPlayerSceneInis()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return info.param.substr(0, info.param.find('.'));
                          });
