@@ -298,12 +298,6 @@ void zMiniGameRizidariziPlayer::Update(f32 dt)
         Update_Control();
         UpdateOrientation(dt);
         UpdatePosition(dt);
-        // The shooter walks: the scene's doors take it as they take any
-        // player.
-        if (globals.sceneCur != nullptr)
-        {
-            CollideTrigger(globals.sceneCur);
-        }
         if (IsActionButtonPressed())
         {
             Shoot();
