@@ -3,10 +3,9 @@
 // whole program plays from the front end's configuration with pad input
 // alone: a new game from the title, DE01's door to the hall, the hall's
 // door of the mini-game, then the game itself (the rider left alone rolls
-// off the arena, the shooter walks out by the arena's door to the hub and
-// from there into the hall, the turret waits out the waves, the stomper
-// lets the time run out, the dodger presses A twice), and the run must
-// arrive back in the hall.
+// off the arena, the shooter fills the puffs with cream, the turret waits
+// out the waves, the stomper lets the time run out, the dodger presses A
+// twice), and the run must arrive back in the hall.
 //
 // On the way it looks at the game's texts (the ready picture, the result,
 // the exit hint): a capture of the picture's box holds the picture's
@@ -87,11 +86,23 @@ struct Game
     // From the hall's start (0, 0, -17) to the game's door on the far
     // wall, then what the player does there; retraces from the run's
     // start, which reaches the hall at retrace 666.
-    const char* play;
+    std::string play;
     // The scenes the run comes to after the game's.
     std::vector<std::string> back;
     Text text;
 };
+
+// A press of A every `every` retraces from `from` up to `to`, each held
+// for two retraces.
+std::string Presses(int from, int to, int every)
+{
+    std::string lines;
+    for (int at = from; at < to; at += every)
+    {
+        lines += std::to_string(at) + " pad0 btn=A\n" + std::to_string(at + 2) + " pad0 btn=\n";
+    }
+    return lines;
+}
 
 void PrintTo(const Game& g, std::ostream* os)
 {
@@ -120,21 +131,16 @@ const Game kGames[] = {
 )",
      {"DE05"},
      {330, 190, 30, 320, 60, Red, Dark}},
-    // 7 retraces: the door at x -4.1; the shooter walks screen-right to
-    // the wall and down it into the door by its start, back to DE01, and
-    // from there the figure walks into the hall again.
+    // 7 retraces: the door at x -4.1; the shooter stands at its start and
+    // fires at each of the stage's three puffs as it crosses in front,
+    // until every one is filled and launched: the game is won.
     {"MG60",
-     R"(800  pad0 stick=100,0
+     std::string(R"(800  pad0 stick=100,0
 807  pad0 stick=0,100
 1123 pad0 stick=0,0
-1200 pad0 stick=-100,0
-1290 pad0 stick=0,-100
-1330 pad0 stick=0,0
-1542 pad0 stick=15,100
-1634 pad0 stick=0,0
-1750 quit
-)",
-     {"DE01", "DE05"},
+)") + Presses(1200, 4000, 4) +
+         "4400 quit\n",
+     {"DE05"},
      {0, 0, 0, 0, 0, nullptr, nullptr}},
     // Straight on, then screen-right for 4 retraces on the way: x -1.7;
     // the turret waits out the three waves.
