@@ -81,7 +81,8 @@ u32 LineScale(size_t line, size_t lines)
 }
 } // namespace
 
-bool LabelTexture(const std::string& name, const std::string& text, std::vector<u8>& out, std::string& error)
+bool LabelTexture(const std::string& name, const std::string& text, std::vector<u8>& out, std::string& error,
+                  const u8* paper)
 {
     const std::vector<std::string> lines = Lines(text);
     u32 height = 0;
@@ -127,7 +128,8 @@ bool LabelTexture(const std::string& name, const std::string& text, std::vector<
         }
         y += 9 * s;
     }
-    const RwUInt8 colours[3][3] = {{kFrame[0], kFrame[1], kFrame[2]}, {kPaper[0], kPaper[1], kPaper[2]}, {10, 10, 30}};
+    const u8* p = paper != nullptr ? paper : kPaper;
+    const RwUInt8 colours[3][3] = {{kFrame[0], kFrame[1], kFrame[2]}, {p[0], p[1], p[2]}, {10, 10, 30}};
     std::vector<RwUInt8> rgba(label.texels.size() * 4);
     for (size_t i = 0; i < label.texels.size(); i++)
     {
@@ -208,7 +210,14 @@ namespace
 // A sign bearing the source's "text".
 bool WriteLabel(const pkgtool::TextureSource& source, std::vector<u8>& out, std::string& field, std::string& error)
 {
-    if (!pkgtool::LabelTexture(source.name, source.fields.value("text", std::string()), out, error))
+    u8 paper[3] = {};
+    const bool painted = source.fields.contains("color");
+    if (painted)
+    {
+        pkgtool::SourceTextureColour(source.fields, paper);
+    }
+    if (!pkgtool::LabelTexture(source.name, source.fields.value("text", std::string()), out, error,
+                               painted ? paper : nullptr))
     {
         field = "text";
         return false;

@@ -4,6 +4,7 @@
 #include "xMat.h"
 #include "xMath.h"
 #include "zGlobals.h"
+#include "zEvent.h"
 #include "zMiniGameManager.h"
 #include "zScene.h"
 
@@ -163,4 +164,17 @@ f32 ApplyAngleDiff(xMat3x3* mat, f32 angleDiff, f32 maxRate, f32 dt)
         xMat3x3Mul(mat, &m, &rot);
     }
     return angle;
+}
+
+void zMiniGameBase::FindDispatcher()
+{
+    dispatcher = asset != nullptr && asset->dispatcherID != 0 ? zSceneFindObject(asset->dispatcherID) : nullptr;
+}
+
+void zMiniGameBase::TellDispatcher(u32 event)
+{
+    if (dispatcher != nullptr)
+    {
+        zEntEvent(this, 0, dispatcher, event, nullptr, nullptr, 0, FE_NO);
+    }
 }

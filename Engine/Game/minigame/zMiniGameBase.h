@@ -86,6 +86,13 @@ public:
     // The most recently made game; asserted to exist.
     static zMiniGameBase* GetGame();
 
+    // Resolves `dispatcher` from the asset's dispatcherID (none for 0 or an
+    // id the scene does not hold) and sends it `event` (nothing without
+    // one): the level logic's links on the dispatcher decide what a game's
+    // outcome leads to.
+    void FindDispatcher();
+    void TellDispatcher(u32 event);
+
     ezMiniGameTypes gameType = MG_GAMETYPE_UNKNOWN;
     zMiniGameAsset* asset = nullptr;
     s32 playerCount = 0;

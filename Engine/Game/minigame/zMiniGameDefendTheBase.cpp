@@ -601,6 +601,7 @@ void zMiniGameDefendTheBase::SceneSetup()
     const s32 keep = playerCount;
     zMiniGameBase::SceneSetup();
     playerCount = keep;
+    FindDispatcher();
     bool ok = true;
     if (firstWave == nullptr)
     {
@@ -691,6 +692,7 @@ void zMiniGameDefendTheBase::Reset()
     waveNum = 1;
     waitingForWaveDone = 0;
     waveDoneTimer = 0.0f;
+    resultTimer = 0.0f;
     for (s32 i = 0; i < playerCount; i++)
     {
         if (zMiniGameDefendTheBasePlayer* p = Player(i))
@@ -706,6 +708,17 @@ void zMiniGameDefendTheBase::Reset()
 
 void zMiniGameDefendTheBase::Update(f32 dt)
 {
+    if (ready && gameDone && resultTimer > 0.0f)
+    {
+        // The result shows for a while; then the level's links on the
+        // dispatcher take the player on.
+        resultTimer -= dt;
+        if (resultTimer <= 0.0f)
+        {
+            TellDispatcher(eEventMiniGameEnd);
+        }
+        return;
+    }
     if (!ready || gameDone || currentWave == nullptr)
     {
         return;
@@ -796,6 +809,7 @@ void zMiniGameDefendTheBase::Update(f32 dt)
 void zMiniGameDefendTheBase::EndGame()
 {
     gameDone = 1;
+    resultTimer = RESULT_TIME;
     SetWinLoseDisplay();
 }
 

@@ -104,6 +104,8 @@ public:
     static constexpr u32 k_ENEMY_POOL_SIZE = 50;
     static constexpr f32 DAMAGE_BASE_TIME = 2.0f;
     static constexpr f32 WAVE_DONE_TIME = 2.0f;
+    // How long the result shows before the dispatcher hears of the end.
+    static constexpr f32 RESULT_TIME = 3.0f;
 
     // Per player within a wave. The spawn places are the members of the
     // player's spawn group; none where the group is missing or empty.
@@ -189,6 +191,7 @@ public:
     s32 waveNum = 1;
     u8 waitingForWaveDone = 0;
     f32 waveDoneTimer = 0.0f;
+    f32 resultTimer = 0.0f;
     s32 winner = -1;
     xGroup* baseGroups[k_MAX_PLAYERS] = {};
     ztextbox* statsText[k_MAX_PLAYERS] = {};

@@ -298,6 +298,7 @@ void zMiniGameMibOnBallPlayer::DeactivateSmoke()
 void zMiniGameMibOnBallPlayer::Reset()
 {
     zMiniGamePlayer::Reset();
+    uiShownKnown = 0;
     forces.Reset(this);
     turboTimer = 0.0f;
     lives = 2;
@@ -678,19 +679,12 @@ void zMiniGameMibOnBallPlayer::Render()
 
 void zMiniGameMibOnBallPlayer::UpdateUI(f32)
 {
-    for (zUIImage* image : uiImage)
-    {
-        Show(image, false);
-    }
-    for (s32 i = 0; i < 3; i++)
-    {
-        Show(uiStagesWon[i], stagesWon > i);
-    }
+    u32 want = 0;
     for (s32 k = 0; k < 4; k++)
     {
         if (lives > k)
         {
-            Show(uiImage[UI_LIVES1 + k], true);
+            want |= 1u << (UI_LIVES1 + k);
         }
     }
     s32 shown = -1;
@@ -716,8 +710,34 @@ void zMiniGameMibOnBallPlayer::UpdateUI(f32)
     }
     if (shown >= 0)
     {
-        Show(uiImage[shown], true);
+        want |= 1u << shown;
     }
+    for (s32 i = 0; i < 3; i++)
+    {
+        if (stagesWon > i)
+        {
+            want |= 1u << (UI_COUNT + i);
+        }
+    }
+    // Only the images whose state changes hear of it: the HUD is refreshed
+    // every update, and its images keep what they were told.
+    const u32 changed = uiShownKnown ? (want ^ uiShown) : ~0u;
+    for (s32 i = 0; i < UI_COUNT; i++)
+    {
+        if (changed & (1u << i))
+        {
+            Show(uiImage[i], (want & (1u << i)) != 0);
+        }
+    }
+    for (s32 i = 0; i < 3; i++)
+    {
+        if (changed & (1u << (UI_COUNT + i)))
+        {
+            Show(uiStagesWon[i], (want & (1u << (UI_COUNT + i))) != 0);
+        }
+    }
+    uiShown = want;
+    uiShownKnown = 1;
 }
 
 void zMiniGameMibOnBallPlayer::StartUIMarker()
@@ -792,6 +812,7 @@ void zMiniGameMibOnBallPlayer::SceneSetupUI(const char* prefix)
     uiStagesWon[1] = find("STAGEWON2");
     uiStagesWon[2] = find("STAGEWON3");
     uiWinner = find("WINNER");
+    uiShownKnown = 0;
 }
 
 void zMiniGameMibOnBallPlayer::SceneSetupBall(s32 idx)

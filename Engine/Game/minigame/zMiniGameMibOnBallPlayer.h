@@ -159,6 +159,11 @@ public:
     zUIImage* uiMarker = nullptr;
     zUIImage* uiStagesWon[3] = {};
     zUIImage* uiWinner = nullptr;
+    // What the HUD images show (a bit an image: the nine of uiImage, then
+    // the three stage wins), so that an image hears only of a change;
+    // after a reset the next refresh tells every image again.
+    u32 uiShown = 0;
+    u8 uiShownKnown = 0;
     s32 stagesWon = 0;
     f32 markerTimer = 0.0f;
     zParticleGenerator* deathPGen = nullptr;

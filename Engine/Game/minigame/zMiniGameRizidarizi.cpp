@@ -385,6 +385,7 @@ void zMiniGameRizidarizi::SceneSetup()
 {
     ready = 0;
     zMiniGameBase::SceneSetup();
+    FindDispatcher();
     bool ok = pool != nullptr;
     if (!ok)
     {
@@ -560,6 +561,9 @@ void zMiniGameRizidarizi::Update(f32 dt)
         resetTimer -= dt;
         if (resetTimer <= 0.0f)
         {
+            // The dispatcher hears of the end once the result has shown;
+            // without links there the game starts again.
+            TellDispatcher(eEventMiniGameEnd);
             Reset();
             SetupStage(GetAsset()->firstStageID, false);
         }

@@ -38,7 +38,9 @@ const char* const kChildEnv = "DEMODISC_DEFEND_CHILD";
 constexpr int kPadAt = 4;
 constexpr int kFireFrom = 120;
 constexpr int kFireEvery = 12;
-constexpr int kEndAt = 680;
+// The win shows near update 690 (an enemy that meets the turret's body
+// waits before it goes on), and 3 s later the level takes the player on.
+constexpr int kEndAt = 800;
 constexpr int kW = 512;
 constexpr int kH = 480;
 
