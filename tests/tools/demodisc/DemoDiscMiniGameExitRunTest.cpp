@@ -339,5 +339,5 @@ TEST_P(DemoDiscMiniGameExit, LeavesTheGameBackToTheHall)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, DemoDiscMiniGameExit, testing::ValuesIn(kGames),
+INSTANTIATE_TEST_SUITE_P(, DemoDiscMiniGameExit, testing::ValuesIn(kGames),
                          [](const testing::TestParamInfo<Game>& info) { return std::string(info.param.scene); });
