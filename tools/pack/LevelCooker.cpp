@@ -3,6 +3,7 @@
 #include "CookKinds.h"
 #include "CookAnim.h"
 #include "CookRegistry.h"
+#include "CookSource.h"
 
 #include "MovieWriter.h"
 #include "PkgAssetWriter.h"
@@ -171,61 +172,6 @@ std::string Number(double v)
     char buf[64];
     std::snprintf(buf, sizeof(buf), "%g", v);
     return buf;
-}
-
-// "FILE:LINE:COLUMN: what", the line and a caret under the column, for a
-// syntax error at byte `at` (1-based, as the parser counts; the length of
-// the text when it ended too soon).
-std::string SyntaxError(const std::string& file, const std::string& text, size_t at, const std::string& what)
-{
-    size_t pos = std::min(at == 0 ? 0 : at - 1, text.size());
-    // The parser stops at the end of the token it could not take: point at
-    // the token's start.
-    if (pos < text.size() && text[pos] == '"')
-    {
-        size_t q = pos;
-        while (q > 0)
-        {
-            q--;
-            if (text[q] == '"' && (q == 0 || text[q - 1] != '\\'))
-            {
-                pos = q;
-                break;
-            }
-            if (text[q] == '\n')
-            {
-                break;
-            }
-        }
-    }
-    else
-    {
-        auto word = [](char c) { return std::isalnum((unsigned char)c) || c == '.' || c == '-' || c == '+'; };
-        while (pos > 0 && pos < text.size() && word(text[pos]) && word(text[pos - 1]))
-        {
-            pos--;
-        }
-    }
-    const size_t begin = pos == 0 ? 0 : text.rfind('\n', pos - 1) + 1; // npos + 1 is 0
-    const size_t line = 1 + size_t(std::count(text.begin(), text.begin() + long(begin), '\n'));
-    size_t end = text.find('\n', begin);
-    end = end == std::string::npos ? text.size() : end;
-    const std::string lineText = text.substr(begin, end - begin);
-    const size_t column = pos - begin + 1;
-    // The parser's own words, without its prefix and position.
-    std::string reason = what;
-    const size_t colon = reason.find(": ", reason.find("column"));
-    if (reason.find("column") != std::string::npos && colon != std::string::npos)
-    {
-        reason = reason.substr(colon + 2);
-    }
-    std::string caret;
-    for (size_t i = 0; i + 1 < column && i < lineText.size(); i++)
-    {
-        caret += lineText[i] == '\t' ? '\t' : ' ';
-    }
-    return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": is not valid JSON: " + reason +
-           "\n    " + lineText + "\n    " + caret + "^";
 }
 
 // Writes one source file's assets, collecting faults.
@@ -1015,28 +961,6 @@ void Cooker::WriteLinks(const json* links, std::vector<u8>& out)
 
 namespace
 {
-// Builds the document and keeps where the parser gave up: a number beyond
-// the double range is reported as out of range rather than as a parse
-// error, and only the parser knows where it was.
-struct SourceParser : nlohmann::detail::json_sax_dom_parser<json>
-{
-    explicit SourceParser(json& doc) : json_sax_dom_parser(doc, false) {}
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e)
-    {
-        failed = true;
-        at = position;
-        what = e.what();
-        // Without the library's "[json.exception.NAME.ID] " prefix.
-        if (const size_t end = what.find("] "); !what.empty() && what[0] == '[' && end != std::string::npos)
-        {
-            what = what.substr(end + 2);
-        }
-        return false;
-    }
-    bool failed = false;
-    size_t at = 0;
-    std::string what;
-};
 // Writes an asset's own id over the first word of its record.
 void PutOwnId(std::vector<u8>& data, u32 assetId)
 {
@@ -1094,10 +1018,8 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
 // when there is nothing to cook.
 const json* Cooker::ReadSource(const std::string& text, json& doc, double& version)
 {
-    SourceParser parser(doc);
-    if (!json::sax_parse(text, &parser) || parser.failed)
+    if (!ReadSourceJson(m_file, text, doc, m_errors))
     {
-        m_errors.push_back(SyntaxError(m_file, text, parser.at, parser.what));
         return nullptr;
     }
     if (!doc.is_object())
