@@ -180,7 +180,7 @@ class Cooker
 public:
     Cooker(const std::string& file, std::vector<std::string>& errors) : m_file(file), m_errors(errors) {}
 
-    bool Cook(const std::string& text, const std::vector<std::string>& resident, CookedLevel& out);
+    bool Cook(const std::string& text, const ResidentAssets& resident, CookedLevel& out);
 
 private:
     void Fail(const std::string& asset, const std::string& field, const std::string& what)
@@ -224,7 +224,7 @@ private:
     void CheckTexture(const json& fields, const char* field);
     // The steps of a cook.
     const json* ReadSource(const std::string& text, json& doc, double& version);
-    std::vector<std::string> NameAssets(const json& assets, const std::vector<std::string>& resident);
+    std::vector<std::string> NameAssets(const json& assets, const ResidentAssets& resident);
     void StartPackage(PkgDesc& pkgDesc, double version);
     void CookAsset(const json& a, const std::string& name, CookedLevel& out, std::map<s32, size_t>& layerOf);
     bool FinishPackage(const json& assets, CookedLevel& out);
@@ -343,8 +343,8 @@ u32 Cooker::RefOf(const json& v, const std::string& path, bool required)
         Fail(m_asset, path, "\"" + name + "\" is not an asset of this package or of the resident packages");
         return 0;
     }
-    // The kinds a field may name (the resident packages' kinds are not
-    // known here).
+    // The kinds a field may name (a resident package's asset is checked
+    // when the caller gave its kind).
     const auto type = m_types.find(name);
     const std::vector<std::string>* kinds = RefKinds(path);
     if (type != m_types.end() && kinds != nullptr &&
@@ -991,7 +991,7 @@ void Cooker::AssetContext::AddAsset(PkgAsset asset)
     AddToLayer(m_pkgDesc, m_layerOf, m_kind.layer, std::move(asset));
 }
 
-bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resident, CookedLevel& out)
+bool Cooker::Cook(const std::string& text, const ResidentAssets& resident, CookedLevel& out)
 {
     out = CookedLevel();
     json doc;
@@ -1057,16 +1057,21 @@ const json* Cooker::ReadSource(const std::string& text, json& doc, double& versi
 // The ids of the resident packages' names and of the assets' names, and
 // the kinds, textures and sounds the source names; the assets' names in
 // source order, empty for an asset that has none.
-std::vector<std::string> Cooker::NameAssets(const json& assets, const std::vector<std::string>& resident)
+std::vector<std::string> Cooker::NameAssets(const json& assets, const ResidentAssets& resident)
 {
     // Names first: links may point forwards.
     std::map<u32, std::string> byId;
-    for (const std::string& name : resident)
+    for (size_t i = 0; i < resident.names.size(); i++)
     {
+        const std::string& name = resident.names[i];
         const u32 id = xStrHash(name.c_str());
         m_ids[name] = id;
         m_resident.insert(name);
         byId[id] = name;
+        if (i < resident.types.size() && !resident.types[i].empty())
+        {
+            m_types[name] = resident.types[i];
+        }
     }
     std::vector<std::string> names(assets.size());
     for (size_t i = 0; i < assets.size(); i++)
@@ -1232,6 +1237,7 @@ void Cooker::CookAsset(const json& a, const std::string& name, CookedLevel& out,
     const s32 layerType = kind->movie && fields.value("stream", 0) != 0 ? (s32)PKR_LTYPE_TEXTURE_STRM : kind->layer;
     AddToLayer(out.pkgDesc, layerOf, layerType, std::move(asset));
     out.names.push_back(m_asset);
+    out.types.push_back(kind->type);
 }
 
 // The asset's record fields, its links and its base flags, from its object.
@@ -1597,8 +1603,15 @@ std::vector<std::string> Cooker::UnreceivedLights(const json& assets) const
 }
 } // namespace
 
-bool CookLevel(const std::string& text, const std::string& sourceName, const std::vector<std::string>& resident,
-               CookedLevel& out, std::vector<std::string>& errors)
+void ResidentAssets::Add(const CookedLevel& level)
+{
+    types.resize(names.size());
+    names.insert(names.end(), level.names.begin(), level.names.end());
+    types.insert(types.end(), level.types.begin(), level.types.end());
+}
+
+bool CookLevel(const std::string& text, const std::string& sourceName, const ResidentAssets& resident, CookedLevel& out,
+               std::vector<std::string>& errors)
 {
     const size_t before = errors.size();
     Cooker cooker(sourceName, errors);

@@ -451,6 +451,33 @@ TEST(LevelCooker, LinksMayNameTheResidentPackagesAssets)
     EXPECT_FALSE(Cook(R"({"type": "CNTR", "name": "R"})", out, errors, {"R"}));
 }
 
+// A resident package's asset is held to the kinds a field takes, as the
+// package's own are, once the resident package is cooked; a name given
+// without its kind is taken as it is.
+TEST(LevelCooker, AFieldNamingAResidentAssetTakesOnlyItsKinds)
+{
+    CookedLevel boot;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(
+        Cook(R"({"type": "TEXT", "name": "WORDS", "text": "HI"}, {"type": "ANIM", "name": "MOVE"})", boot, errors))
+        << errors[0];
+    EXPECT_EQ(boot.types, (std::vector<std::string>{"TEXT", "ANIM"}));
+    ResidentAssets resident;
+    resident.Add(boot);
+    const auto scene = [](const char* extra) {
+        return std::string(R"({"assets": [{"type": "Property:Scene", "name": "P", "idle03Extras": [")") + extra +
+               R"("]}]})";
+    };
+    CookedLevel out;
+    EXPECT_TRUE(CookLevel(scene("MOVE"), "t.json", resident, out, errors)) << errors[0];
+    EXPECT_FALSE(CookLevel(scene("WORDS"), "t.json", resident, out, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], R"(t.json: asset "P": field "idle03Extras[0]": "WORDS" is a "TEXT" asset, but the field )"
+                         R"(takes "ANIM")");
+    errors.clear();
+    EXPECT_TRUE(CookLevel(scene("WORDS"), "t.json", {"WORDS"}, out, errors));
+}
+
 // A material's texture is found by the hash of its name with ".rw3", which
 // folds the case, in this package or a resident one.
 TEST(LevelCooker, TexturesAreFoundAsTheirNameWithRw3HereOrInAResidentPackage)
