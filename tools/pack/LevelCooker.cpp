@@ -243,6 +243,7 @@ private:
 
     std::string m_file;
     std::vector<std::string>& m_errors;
+    std::vector<std::string> m_warnings;        // said by the kinds' writers
     std::string m_asset;                        // the asset being written
     std::map<std::string, u32> m_ids;           // names of the package and the resident packages
     std::map<std::string, std::string> m_types; // the package's names and their types
@@ -268,6 +269,11 @@ public:
     void Fail(const std::string& field, const std::string& what) override
     {
         m_cooker.Fail(m_cooker.m_asset, field, what);
+    }
+    void Warn(const std::string& field, const std::string& what) override
+    {
+        m_cooker.m_warnings.push_back(m_cooker.m_file + ": asset \"" + m_cooker.m_asset + "\": field \"" + field +
+                                      "\": warning: " + what);
     }
     void AddAsset(PkgAsset asset) override;
 
@@ -1504,7 +1510,9 @@ bool Cooker::FinishPackage(const json& assets, CookedLevel& out)
         out = CookedLevel();
         return false;
     }
-    out.warnings = UnreceivedLights(assets);
+    out.warnings = m_warnings;
+    const std::vector<std::string> lights = UnreceivedLights(assets);
+    out.warnings.insert(out.warnings.end(), lights.begin(), lights.end());
     return true;
 }
 
