@@ -178,7 +178,7 @@ private:
         return true;
     }
 
-    // A list or object starts: false when it is not built (too deep, or
+    // A list or object starts: false when it is skipped (too deep, or
     // inside one that is too deep).
     bool Enter()
     {
@@ -219,7 +219,7 @@ private:
     const char* m_begin;
     const char* m_reached;
     std::vector<Open> m_open;
-    size_t m_skip = 0; // the depth inside a value that is not built
+    size_t m_skip = 0; // the depth inside a skipped value
 };
 
 // The asset and field a path names: "assets", an index, then the asset's
