@@ -35,6 +35,7 @@ namespace
 bool s_started = false;
 std::string s_settingsFile;   // the platform.ini read; empty when none was found
 std::string s_settingsLooked; // where it was looked for
+bool s_scriptRefused = false; // input.script names a file that cannot be played
 bool s_quitRequested = false;
 u32 s_frameLimit = 0;
 u32 s_assertions = 0;
@@ -154,7 +155,7 @@ void HostEnsureStarted()
     os_internal::SetArenaSize((std::size_t)settings.arenaMB << 20);
     if (!settings.inputScript.empty())
     {
-        InputScriptLoadFile(settings.inputScript.c_str());
+        s_scriptRefused = !InputScriptLoadFile(settings.inputScript.c_str());
     }
     StartBackend(&settings);
 }
@@ -214,6 +215,15 @@ int HostCheckProgramStart(const char* discFile)
                                              : (" (settings from " + s_settingsFile + ")").c_str());
         HostFlushAll();
         return HOST_STATUS_NO_DISC;
+    }
+    // A run told to play a script it cannot read would wait for input
+    // nobody gives.
+    if (s_scriptRefused)
+    {
+        OSReportError("platform: input.script=%s cannot be played (above); the run ends\n",
+                      settings.inputScript.c_str());
+        HostFlushAll();
+        return HOST_STATUS_NO_INPUT_SCRIPT;
     }
     // From here on the whole output goes to console.log as well.
     std::string why;

@@ -41,6 +41,9 @@ constexpr int HOST_STATUS_NO_WINDOW = 4;
 // The exit status of a program with no disc at disc.root, or whose
 // configuration starts a scene the disc does not hold.
 constexpr int HOST_STATUS_NO_DISC = 5;
+// The exit status of a program whose input.script cannot be read or is no
+// file (a FIFO, a device).
+constexpr int HOST_STATUS_NO_INPUT_SCRIPT = 6;
 
 // The scene the program plays now (four characters; null for none): the
 // window's title shows it.
@@ -49,9 +52,10 @@ void HostSetScene(const char* scene);
 // For the programs' main, before anything plays: starts the platform and
 // checks that the disc is there: disc.root is a folder that holds
 // `discFile` (the file every run of the program reads first; the names
-// match without regard to case, as the drive's do). 0 when the run can go
-// on; else the exit status, after saying where it looked and what it
-// lacks (and where platform.ini was looked for when none was found).
+// match without regard to case, as the drive's do); and that the input
+// script the settings name was read. 0 when the run can go on; else the
+// exit status, after saying where it looked and what it lacks (and where
+// platform.ini was looked for when none was found).
 int HostCheckProgramStart(const char* discFile);
 void HostCountAssertion();
 u32 HostAssertionCount();

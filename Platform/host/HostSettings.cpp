@@ -1,6 +1,7 @@
 // platform.ini reader.
 
 #include "HostSettings.h"
+#include "HostFile.h"
 #include "OSReport.h"
 
 #include <cstdio>
@@ -410,20 +411,13 @@ int HostParseSettingsIn(const char* text, const char* source, const char* baseDi
 
 bool HostLoadSettingsFile(const char* path, HostSettings* out)
 {
-    FILE* f = std::fopen(path, "rb");
-    if (!f)
+    std::string text;
+    std::string why;
+    if (!HostReadFile(path, 1u << 20, &text, &why))
     {
-        OSReportError("platform: cannot read settings file \"%s\"; defaults are used\n", path);
+        OSReportError("platform: settings file \"%s\" %s; defaults are used\n", path, why.c_str());
         return false;
     }
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0 && text.size() < (1u << 20))
-    {
-        text.append(buf, n);
-    }
-    std::fclose(f);
     if (text.find('\0') != std::string::npos)
     {
         OSReportError("platform: settings file \"%s\" is not text; defaults are used\n", path);

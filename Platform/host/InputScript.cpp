@@ -5,6 +5,7 @@
 #include "CARDInternal.h"
 #include "DVD.h"
 #include "DVDInternal.h"
+#include "HostFile.h"
 #include "HostMain.h"
 #include "OSReport.h"
 #include "OSSched.h"
@@ -14,10 +15,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -739,16 +740,15 @@ int InputScriptSetText(const char* text, const char* source)
 
 bool InputScriptLoadFile(const char* path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    std::string why;
+    if (!HostReadFile(path, SIZE_MAX, &text, &why))
     {
-        OSReportError("input script %s: cannot be read; no input script\n", path);
+        OSReportError("input script %s: %s; no input script\n", path, why.c_str());
         InputScriptClear();
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    InputScriptSetText(text.str().c_str(), path);
+    InputScriptSetText(text.c_str(), path);
     return true;
 }
 

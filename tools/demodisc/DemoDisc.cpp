@@ -226,7 +226,7 @@ bool CookDemoDisc(const std::string& sourceFolder, std::vector<DiscPackage>& out
         };
         return rank(a) != rank(b) ? rank(a) < rank(b) : a < b;
     });
-    std::vector<std::string> resident;
+    pkgtool::ResidentAssets resident;
     std::vector<std::string> errors;
     out.clear();
     for (const std::string& stem : stems)
@@ -245,7 +245,7 @@ bool CookDemoDisc(const std::string& sourceFolder, std::vector<DiscPackage>& out
         }
         if (std::find(std::begin(kResident), std::end(kResident), stem) != std::end(kResident))
         {
-            resident.insert(resident.end(), level.names.begin(), level.names.end());
+            resident.Add(level);
         }
         DiscPackage p;
         p.file = stem + ".VEP";

@@ -9,6 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <map>
+
 namespace pkgtool
 {
 using namespace logicpkg;
@@ -208,8 +211,168 @@ std::vector<u8> AtblFromSource(const nlohmann::json& fields, const std::function
 }
 } // namespace pkgtool
 
+namespace pkgtool
+{
+const AtblTypeStates* AtblNpcTypeStates(const std::string& construct)
+{
+    // Every type's table but the pour-and-swirl's also has the error
+    // state, and a behaviour type's the nuke state. The old thief plays its
+    // states in the component thief's table, which it shares.
+    static const std::vector<std::string> kComponent = {"ERROR"};
+    static const std::vector<std::string> kBehaviour = {"ERROR", "NU_L_Nuke"};
+    static const std::vector<std::string> kThief = {"THIEF_L_IDLE01",   "THIEF_L_MOVE01",   "THIEF_L_MOVEALERT01",
+                                                    "THIEF_L_NOTICE01", "THIEF_L_ATTACK01", "THIEF_L_STUN01"};
+    static const std::vector<std::string> kAlarmer = {
+        "TEMP03_L_IDLE01",       "TEMP03_L_IDLECROUCH01", "TEMP03_L_MOVE01",      "TEMP03_L_ALARMIDLE01",
+        "TEMP03_L_ALARMREADY01", "TEMP03_L_CARRYIDLE01",  "TEMP03_L_CARRYMOVE01", "TEMP03_L_TAKE"};
+    static const std::vector<std::string> kWaiter = {"WAITER_L_IDLE01", "WAITER_L_RUN01", "WAITER_L_HITREACT01",
+                                                     "Custom01"};
+    static const std::vector<std::string> kSpringboard = {
+        "TEMP01_L_IDLE01",        "TEMP01_L_MOVE01",         "TEMP01_L_CARRY01",      "TEMP01_L_PUTDOWN01",
+        "TEMP01_L_SPRINGBEGIN01", "TEMP01_L_SPRINGBOUNCE01", "TEMP01_L_SPRINGDONE01", "TEMP01_L_SPRINGIDLE01"};
+    static const std::vector<std::string> kContext = {
+        "TEMP05_L_IDLE",        "TEMP05_L_MOVE",       "TEMP05_L_TAUNT",     "TEMP05_L_ATTACKBEGIN",
+        "TEMP05_L_ATTACKCYCLE", "TEMP05_L_ATTACKDONE", "TEMP05_L_ATTACKHIT", "TEMP05_L_PLAYERON",
+        "TEMP05_L_PLAYERHIT",   "TEMP05_L_PLAYERDAM"};
+    static const std::vector<std::string> kSimpleton = {"SIMPLETON_L_IDLE01", "SIMPLETON_L_MOVE01"};
+    static const std::vector<std::string> kSwarmOwl = {"SWARM_L_IDLE01", "SWARM_L_MOVE01", "SWARM_L_MOVE_ALERT01"};
+    static const std::vector<std::string> kInstaKill = {
+        "INSTAKILL_IDLE",        "INSTAKILL_MOVE",         "INSTAKILL_MOVEALERT",
+        "INSTAKILL_NOTICE",      "INSTAKILL_ATTACK_BEGIN", "INSTAKILL_ATTACK_HIT",
+        "INSTAKILL_ATTACK_MISS", "TEMP05_L_MOVE",          "TEMP05_L_TAUNT"};
+    static const std::vector<std::string> kStirringPlayer = {"STIRRINGPLAYER_L_MOVE01"};
+    static const std::vector<std::string> kStirringNilo = {"IDLE01", "RUN01", "PUSH01"};
+    static const std::vector<std::string> kLeftArm = {"LEFTARM_L_IDLE01", "LEFTARM_L_STIR01", "LEFTARM_L_LL01",
+                                                      "LEFTARM_L_UL01"};
+    static const std::vector<std::string> kRightArm = {"RIGHTARM_R_IDLE01", "RIGHTARM_R_LR01", "RIGHTARM_R_UR01"};
+    static const std::map<std::string, AtblTypeStates> kTypes = {
+        // The chef only ever stands idle.
+        {"NPC_TYPE_CHEF", {{"CHEF_IDLE01", "CHEF_MOVE01"}, kBehaviour, {"CHEF_IDLE01"}}},
+        // A thief's table serves the component thief, which plays all its
+        // states but the idle, or the old thief, which plays only the idle:
+        // which of them a table is for is not the table's to say.
+        {"NPC_TYPE_THIEF", {kThief, kBehaviour, {}}},
+        {"NPC_TYPE_ALARMER",
+         {kAlarmer, kComponent, {"TEMP03_L_IDLE01", "TEMP03_L_ALARMIDLE01", "TEMP03_L_ALARMREADY01"}}},
+        {"NPC_TYPE_WAITER", {kWaiter, kComponent, kWaiter}},
+        // No state of the springboard plays its idle, carry or put-down.
+        {"NPC_TYPE_SPRINGBOARD",
+         {kSpringboard,
+          kComponent,
+          {"TEMP01_L_MOVE01", "TEMP01_L_SPRINGBEGIN01", "TEMP01_L_SPRINGBOUNCE01", "TEMP01_L_SPRINGDONE01",
+           "TEMP01_L_SPRINGIDLE01"}}},
+        {"NPC_TYPE_CONTEXTSENSITIVE",
+         {kContext,
+          kComponent,
+          {"TEMP05_L_MOVE", "TEMP05_L_TAUNT", "TEMP05_L_ATTACKBEGIN", "TEMP05_L_ATTACKCYCLE", "TEMP05_L_ATTACKDONE",
+           "TEMP05_L_PLAYERON", "TEMP05_L_PLAYERHIT", "TEMP05_L_PLAYERDAM"}}},
+        {"NPC_TYPE_SIMPLETON", {kSimpleton, kComponent, kSimpleton}},
+        {"NPC_TYPE_SWARM_OWL", {kSwarmOwl, kComponent, kSwarmOwl}},
+        // Its patrol and chase play the two borrowed states; the alert waits
+        // in the taunt.
+        {"NPC_TYPE_INSTAKILL", {kInstaKill, kComponent, {"TEMP05_L_MOVE", "TEMP05_L_TAUNT"}}},
+        {"NPC_TYPE_STIRRINGPLAYER", {kStirringPlayer, kComponent, kStirringPlayer}},
+        {"NPC_TYPE_STIRRINGNILO", {kStirringNilo, kComponent, kStirringNilo}},
+        {"NPC_TYPE_LEFTARM", {kLeftArm, kComponent, kLeftArm}},
+        {"NPC_TYPE_RIGHTARM", {kRightArm, kComponent, kRightArm}},
+        {"NPC_TYPE_POURNSWIRL", {{}, {}, {}}},
+    };
+    // Names are matched as the game matches them: by their hash.
+    const u32 hash = xStrHash(construct.c_str());
+    for (const auto& [name, states] : kTypes)
+    {
+        if (xStrHash(name.c_str()) == hash)
+        {
+            return &states;
+        }
+    }
+    return nullptr;
+}
+} // namespace pkgtool
+
 namespace
 {
+// "A", "B" and "C".
+std::string NameList(const std::vector<std::string>& names)
+{
+    std::string out;
+    for (size_t i = 0; i < names.size(); i++)
+    {
+        out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + ("\"" + names[i] + "\"");
+    }
+    return out;
+}
+
+bool Holds(const std::vector<std::string>& names, u32 hash)
+{
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return xStrHash(n.c_str()) == hash; });
+}
+
+// An NPC type's table gives files to the states the type makes: one it does
+// not make would play nowhere (the game keeps it as a debug state and
+// says so at every load), and one its logic plays that has no file plays
+// the file of another state.
+void CheckTypeStates(pkgtool::CookContext& cooker, const nlohmann::json& fields)
+{
+    using json = nlohmann::json;
+    const auto construct = fields.find("construct");
+    if (construct == fields.end() || !construct->is_string())
+    {
+        return;
+    }
+    const std::string type = construct->get<std::string>();
+    const pkgtool::AtblTypeStates* made = pkgtool::AtblNpcTypeStates(type);
+    if (made == nullptr)
+    {
+        return;
+    }
+    std::vector<std::string> all = made->own;
+    all.insert(all.end(), made->added.begin(), made->added.end());
+    std::vector<u32> given;
+    const json states = fields.value("states", json::array());
+    for (size_t i = 0; i < states.size(); i++)
+    {
+        const auto state = states[i].is_object() ? states[i].find("state") : states[i].end();
+        if (!states[i].is_object() || state == states[i].end() || !state->is_string())
+        {
+            continue;
+        }
+        const std::string name = state->get<std::string>();
+        const u32 hash = xStrHash(name.c_str());
+        given.push_back(hash);
+        if (!Holds(all, hash))
+        {
+            cooker.Fail("states[" + std::to_string(i) + "].state",
+                        "\"" + name + "\" is not a state of " + type + ", which makes " +
+                            (all.empty() ? std::string("none") : NameList(all)));
+        }
+    }
+    if (made->own.empty())
+    {
+        return;
+    }
+    if (given.empty())
+    {
+        cooker.Fail("states", "gives none of the states of " + type + " a file (" + NameList(made->own) +
+                                  "): its NPCs would have nothing to play");
+        return;
+    }
+    std::vector<std::string> missing;
+    for (const std::string& played : made->played)
+    {
+        if (std::find(given.begin(), given.end(), xStrHash(played.c_str())) == given.end())
+        {
+            missing.push_back(played);
+        }
+    }
+    if (!missing.empty())
+    {
+        cooker.Warn("states", (missing.size() == 1 ? "state " : "states ") + NameList(missing) + " of " + type +
+                                  (missing.size() == 1 ? " has" : " have") +
+                                  " no file: the game plays the file of another state there");
+    }
+}
+
 // The table's lists are read as the cooker finds them: a name where a
 // number goes (or the other way round) is an error in the source, not the
 // end of the cook.
@@ -225,6 +388,7 @@ void WriteAnimTable(pkgtool::CookContext& cooker, const nlohmann::json& fields, 
     {
         cooker.Fail("raws", std::string("a value of the table has the wrong type (") + e.what() + ")");
     }
+    CheckTypeStates(cooker, fields);
 }
 
 // An animation table (tools/pack/CookAtbl.h).

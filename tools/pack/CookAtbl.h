@@ -61,6 +61,21 @@ struct AtblDesc
 // each file's raw indices and each state's effects.
 std::vector<u8> AtblBuild(const AtblDesc& desc);
 
+// The states an NPC type's animation table is built with, as its
+// `construct` names it: the type's own, which a table gives files, and
+// the ones every type of its kind adds (an error state), which it may;
+// `played` are the own states the type's logic asks for, which a table
+// should give files.
+struct AtblTypeStates
+{
+    std::vector<std::string> own;
+    std::vector<std::string> added;
+    std::vector<std::string> played;
+};
+// Null for a construct that is no NPC type, or whose states are not fixed
+// (the animation viewer's come from its own list).
+const AtblTypeStates* AtblNpcTypeStates(const std::string& construct);
+
 // The asset from a source's fields (already checked against the kind's
 // layout by the cooker): `ref` gives an asset name's id, `fail` reports a
 // fault at a field path.

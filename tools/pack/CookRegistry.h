@@ -60,6 +60,9 @@ public:
     virtual u32 Ref(const std::string& name, const std::string& field, bool required) = 0;
     // Reports a fault of the source at the field path `field`.
     virtual void Fail(const std::string& field, const std::string& what) = 0;
+    // Says what is sound at the field path `field` but likely not meant;
+    // the package is written all the same.
+    virtual void Warn(const std::string& field, const std::string& what) = 0;
     // Adds `asset` to the package, in the layer of the asset being cooked
     // and ahead of it.
     virtual void AddAsset(PkgAsset asset) = 0;

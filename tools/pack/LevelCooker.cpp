@@ -3,6 +3,7 @@
 #include "CookKinds.h"
 #include "CookAnim.h"
 #include "CookRegistry.h"
+#include "CookSource.h"
 
 #include "MovieWriter.h"
 #include "PkgAssetWriter.h"
@@ -173,68 +174,13 @@ std::string Number(double v)
     return buf;
 }
 
-// "FILE:LINE:COLUMN: what", the line and a caret under the column, for a
-// syntax error at byte `at` (1-based, as the parser counts; the length of
-// the text when it ended too soon).
-std::string SyntaxError(const std::string& file, const std::string& text, size_t at, const std::string& what)
-{
-    size_t pos = std::min(at == 0 ? 0 : at - 1, text.size());
-    // The parser stops at the end of the token it could not take: point at
-    // the token's start.
-    if (pos < text.size() && text[pos] == '"')
-    {
-        size_t q = pos;
-        while (q > 0)
-        {
-            q--;
-            if (text[q] == '"' && (q == 0 || text[q - 1] != '\\'))
-            {
-                pos = q;
-                break;
-            }
-            if (text[q] == '\n')
-            {
-                break;
-            }
-        }
-    }
-    else
-    {
-        auto word = [](char c) { return std::isalnum((unsigned char)c) || c == '.' || c == '-' || c == '+'; };
-        while (pos > 0 && pos < text.size() && word(text[pos]) && word(text[pos - 1]))
-        {
-            pos--;
-        }
-    }
-    const size_t begin = pos == 0 ? 0 : text.rfind('\n', pos - 1) + 1; // npos + 1 is 0
-    const size_t line = 1 + size_t(std::count(text.begin(), text.begin() + long(begin), '\n'));
-    size_t end = text.find('\n', begin);
-    end = end == std::string::npos ? text.size() : end;
-    const std::string lineText = text.substr(begin, end - begin);
-    const size_t column = pos - begin + 1;
-    // The parser's own words, without its prefix and position.
-    std::string reason = what;
-    const size_t colon = reason.find(": ", reason.find("column"));
-    if (reason.find("column") != std::string::npos && colon != std::string::npos)
-    {
-        reason = reason.substr(colon + 2);
-    }
-    std::string caret;
-    for (size_t i = 0; i + 1 < column && i < lineText.size(); i++)
-    {
-        caret += lineText[i] == '\t' ? '\t' : ' ';
-    }
-    return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": is not valid JSON: " + reason +
-           "\n    " + lineText + "\n    " + caret + "^";
-}
-
 // Writes one source file's assets, collecting faults.
 class Cooker
 {
 public:
     Cooker(const std::string& file, std::vector<std::string>& errors) : m_file(file), m_errors(errors) {}
 
-    bool Cook(const std::string& text, const std::vector<std::string>& resident, CookedLevel& out);
+    bool Cook(const std::string& text, const ResidentAssets& resident, CookedLevel& out);
 
 private:
     void Fail(const std::string& asset, const std::string& field, const std::string& what)
@@ -278,7 +224,7 @@ private:
     void CheckTexture(const json& fields, const char* field);
     // The steps of a cook.
     const json* ReadSource(const std::string& text, json& doc, double& version);
-    std::vector<std::string> NameAssets(const json& assets, const std::vector<std::string>& resident);
+    std::vector<std::string> NameAssets(const json& assets, const ResidentAssets& resident);
     void StartPackage(PkgDesc& pkgDesc, double version);
     void CookAsset(const json& a, const std::string& name, CookedLevel& out, std::map<s32, size_t>& layerOf);
     bool FinishPackage(const json& assets, CookedLevel& out);
@@ -297,6 +243,7 @@ private:
 
     std::string m_file;
     std::vector<std::string>& m_errors;
+    std::vector<std::string> m_warnings;        // said by the kinds' writers
     std::string m_asset;                        // the asset being written
     std::map<std::string, u32> m_ids;           // names of the package and the resident packages
     std::map<std::string, std::string> m_types; // the package's names and their types
@@ -322,6 +269,11 @@ public:
     void Fail(const std::string& field, const std::string& what) override
     {
         m_cooker.Fail(m_cooker.m_asset, field, what);
+    }
+    void Warn(const std::string& field, const std::string& what) override
+    {
+        m_cooker.m_warnings.push_back(m_cooker.m_file + ": asset \"" + m_cooker.m_asset + "\": field \"" + field +
+                                      "\": warning: " + what);
     }
     void AddAsset(PkgAsset asset) override;
 
@@ -397,8 +349,8 @@ u32 Cooker::RefOf(const json& v, const std::string& path, bool required)
         Fail(m_asset, path, "\"" + name + "\" is not an asset of this package or of the resident packages");
         return 0;
     }
-    // The kinds a field may name (the resident packages' kinds are not
-    // known here).
+    // The kinds a field may name (a resident package's asset is checked
+    // when the caller gave its kind).
     const auto type = m_types.find(name);
     const std::vector<std::string>* kinds = RefKinds(path);
     if (type != m_types.end() && kinds != nullptr &&
@@ -1015,28 +967,6 @@ void Cooker::WriteLinks(const json* links, std::vector<u8>& out)
 
 namespace
 {
-// Builds the document and keeps where the parser gave up: a number beyond
-// the double range is reported as out of range rather than as a parse
-// error, and only the parser knows where it was.
-struct SourceParser : nlohmann::detail::json_sax_dom_parser<json>
-{
-    explicit SourceParser(json& doc) : json_sax_dom_parser(doc, false) {}
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e)
-    {
-        failed = true;
-        at = position;
-        what = e.what();
-        // Without the library's "[json.exception.NAME.ID] " prefix.
-        if (const size_t end = what.find("] "); !what.empty() && what[0] == '[' && end != std::string::npos)
-        {
-            what = what.substr(end + 2);
-        }
-        return false;
-    }
-    bool failed = false;
-    size_t at = 0;
-    std::string what;
-};
 // Writes an asset's own id over the first word of its record.
 void PutOwnId(std::vector<u8>& data, u32 assetId)
 {
@@ -1067,7 +997,7 @@ void Cooker::AssetContext::AddAsset(PkgAsset asset)
     AddToLayer(m_pkgDesc, m_layerOf, m_kind.layer, std::move(asset));
 }
 
-bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resident, CookedLevel& out)
+bool Cooker::Cook(const std::string& text, const ResidentAssets& resident, CookedLevel& out)
 {
     out = CookedLevel();
     json doc;
@@ -1094,10 +1024,8 @@ bool Cooker::Cook(const std::string& text, const std::vector<std::string>& resid
 // when there is nothing to cook.
 const json* Cooker::ReadSource(const std::string& text, json& doc, double& version)
 {
-    SourceParser parser(doc);
-    if (!json::sax_parse(text, &parser) || parser.failed)
+    if (!ReadSourceJson(m_file, text, doc, m_errors))
     {
-        m_errors.push_back(SyntaxError(m_file, text, parser.at, parser.what));
         return nullptr;
     }
     if (!doc.is_object())
@@ -1135,16 +1063,21 @@ const json* Cooker::ReadSource(const std::string& text, json& doc, double& versi
 // The ids of the resident packages' names and of the assets' names, and
 // the kinds, textures and sounds the source names; the assets' names in
 // source order, empty for an asset that has none.
-std::vector<std::string> Cooker::NameAssets(const json& assets, const std::vector<std::string>& resident)
+std::vector<std::string> Cooker::NameAssets(const json& assets, const ResidentAssets& resident)
 {
     // Names first: links may point forwards.
     std::map<u32, std::string> byId;
-    for (const std::string& name : resident)
+    for (size_t i = 0; i < resident.names.size(); i++)
     {
+        const std::string& name = resident.names[i];
         const u32 id = xStrHash(name.c_str());
         m_ids[name] = id;
         m_resident.insert(name);
         byId[id] = name;
+        if (i < resident.types.size() && !resident.types[i].empty())
+        {
+            m_types[name] = resident.types[i];
+        }
     }
     std::vector<std::string> names(assets.size());
     for (size_t i = 0; i < assets.size(); i++)
@@ -1310,6 +1243,7 @@ void Cooker::CookAsset(const json& a, const std::string& name, CookedLevel& out,
     const s32 layerType = kind->movie && fields.value("stream", 0) != 0 ? (s32)PKR_LTYPE_TEXTURE_STRM : kind->layer;
     AddToLayer(out.pkgDesc, layerOf, layerType, std::move(asset));
     out.names.push_back(m_asset);
+    out.types.push_back(kind->type);
 }
 
 // The asset's record fields, its links and its base flags, from its object.
@@ -1576,7 +1510,9 @@ bool Cooker::FinishPackage(const json& assets, CookedLevel& out)
         out = CookedLevel();
         return false;
     }
-    out.warnings = UnreceivedLights(assets);
+    out.warnings = m_warnings;
+    const std::vector<std::string> lights = UnreceivedLights(assets);
+    out.warnings.insert(out.warnings.end(), lights.begin(), lights.end());
     return true;
 }
 
@@ -1675,8 +1611,15 @@ std::vector<std::string> Cooker::UnreceivedLights(const json& assets) const
 }
 } // namespace
 
-bool CookLevel(const std::string& text, const std::string& sourceName, const std::vector<std::string>& resident,
-               CookedLevel& out, std::vector<std::string>& errors)
+void ResidentAssets::Add(const CookedLevel& level)
+{
+    types.resize(names.size());
+    names.insert(names.end(), level.names.begin(), level.names.end());
+    types.insert(types.end(), level.types.begin(), level.types.end());
+}
+
+bool CookLevel(const std::string& text, const std::string& sourceName, const ResidentAssets& resident, CookedLevel& out,
+               std::vector<std::string>& errors)
 {
     const size_t before = errors.size();
     Cooker cooker(sourceName, errors);

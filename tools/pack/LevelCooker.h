@@ -24,6 +24,7 @@
 
 #include "PkgWriter.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -33,15 +34,31 @@ struct CookedLevel
 {
     PkgDesc pkgDesc;
     std::vector<std::string> names;    // the asset names of the package, in source order
+    std::vector<std::string> types;    // the source type of each of them
     std::vector<std::string> warnings; // what is sound but likely not meant (a light nothing receives)
 };
 
+// The assets of the resident packages, which a level may also name: their
+// names and, where known, their source types, so that a field naming one
+// of them takes only the kinds it takes from its own package.
+struct ResidentAssets
+{
+    std::vector<std::string> names;
+    std::vector<std::string> types; // beside `names`; a name without one is of a kind not known
+
+    ResidentAssets() = default;
+    ResidentAssets(std::vector<std::string> n) : names(std::move(n)) {}
+    ResidentAssets(std::initializer_list<std::string> n) : names(n) {}
+    // The assets of a cooked resident package.
+    void Add(const CookedLevel& level);
+};
+
 // Cooks `text` (the source called `sourceName` in messages). `resident`
-// holds the names of the assets of the resident packages, which links may
-// also name. False with at least one message in `errors` when the source
-// has faults; `out` is then left empty.
-bool CookLevel(const std::string& text, const std::string& sourceName, const std::vector<std::string>& resident,
-               CookedLevel& out, std::vector<std::string>& errors);
+// holds the assets of the resident packages, which links may also name.
+// False with at least one message in `errors` when the source has faults;
+// `out` is then left empty.
+bool CookLevel(const std::string& text, const std::string& sourceName, const ResidentAssets& resident, CookedLevel& out,
+               std::vector<std::string>& errors);
 
 // The asset types a source may use, as they are written in the "type"
 // field: four-character package types ("TIMR") and dynamic type names

@@ -108,9 +108,9 @@ int List(const std::string& path)
     }
     return 0;
 }
-// The asset names of the resident packages' sources, which a level's links
-// may name.
-bool ResidentNames(const std::vector<std::string>& sources, std::vector<std::string>& names)
+// The assets of the resident packages' sources, which a level's fields may
+// name.
+bool ResidentNames(const std::vector<std::string>& sources, pkgtool::ResidentAssets& names)
 {
     for (const std::string& path : sources)
     {
@@ -130,7 +130,7 @@ bool ResidentNames(const std::vector<std::string>& sources, std::vector<std::str
             }
             return false;
         }
-        names.insert(names.end(), level.names.begin(), level.names.end());
+        names.Add(level);
     }
     return true;
 }
@@ -139,7 +139,7 @@ bool ResidentNames(const std::vector<std::string>& sources, std::vector<std::str
 // (a check), and only when the source has no fault.
 int Cook(const std::string& sourcePath, const std::string& outPath, const std::vector<std::string>& residentSources)
 {
-    std::vector<std::string> resident;
+    pkgtool::ResidentAssets resident;
     if (!ResidentNames(residentSources, resident))
     {
         return 1;

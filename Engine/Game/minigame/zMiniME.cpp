@@ -3,6 +3,7 @@
 #include "RwRenderState.h"
 #include "RwTexture.h"
 #include "iFile.h"
+#include "iMemMgr.h"
 #include "iTime.h"
 #include "OSReport.h"
 #include "xDebug.h"
@@ -21,7 +22,10 @@
 #include "zRenderState.h"
 #include "zScene.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cfloat>
 #include <cstdarg>
 #include <cmath>
 #include <cstdio>
@@ -315,6 +319,144 @@ void ScanLines(const char* text, u32 size)
     }
 }
 
+// Where each line of the script being read begins, so that a fault found
+// after the settings reader has cut the text up still names its line.
+struct LineMap
+{
+    u32* starts = nullptr;
+    u32 count = 0;
+    const char* text = nullptr;
+    u32 size = 0;
+};
+LineMap sLines;
+
+void MapLines(const char* text, u32 size)
+{
+    u32 count = 1;
+    for (u32 at = 0; at < size; at++)
+    {
+        // CR LF, LF and CR each end one line.
+        count += text[at] == '\n' || (text[at] == '\r' && (at + 1 == size || text[at + 1] != '\n'));
+    }
+    void* mem = iMemMgrMalloc(count * (u32)sizeof(u32), 0);
+    sLines = {static_cast<u32*>(mem), mem != nullptr ? count : 0, text, size};
+    if (mem == nullptr)
+    {
+        return;
+    }
+    u32 line = 0;
+    sLines.starts[line++] = 0;
+    for (u32 at = 0; at < size; at++)
+    {
+        if (text[at] == '\n' || (text[at] == '\r' && (at + 1 == size || text[at + 1] != '\n')))
+        {
+            sLines.starts[line++] = at + 1;
+        }
+    }
+}
+
+void ForgetLines()
+{
+    if (sLines.starts != nullptr)
+    {
+        iMemMgrFree(sLines.starts);
+    }
+    sLines = {};
+}
+
+// The line of the script that `p` (a key, a value or a section name)
+// lies on; 0 when the lines are not known. The reader keeps the last line
+// in a copy of its own.
+u32 LineOf(const char* p)
+{
+    if (sLines.count == 0)
+    {
+        return 0;
+    }
+    if (p < sLines.text || p >= sLines.text + sLines.size)
+    {
+        return sLines.count;
+    }
+    const u32 at = u32(p - sLines.text);
+    return u32(std::upper_bound(sLines.starts, sLines.starts + sLines.count, at) - sLines.starts);
+}
+
+// A number field as `get_F32` reads it, checked: a value that is no finite
+// float (nan, inf, 1e39), or one below 0 where the field is a count of
+// something, is said with its line and `ok` goes false.
+f32 CheckedF32(char* text, char** next, const char* field, bool notNegative, u32 line, bool& ok)
+{
+    text = SkipBlanks(text);
+    const f64 v = std::atof(text);
+    char* n = CutField(text);
+    if (next != nullptr)
+    {
+        *next = n;
+    }
+    if (!std::isfinite(v) || std::fabs(v) > FLT_MAX || (notNegative && v < 0.0))
+    {
+        ScriptFault("line %u: the %s %s is out of range (%s)", line, field, text,
+                    notNegative ? "a number of 0 or more" : "a finite number");
+        ok = false;
+        return 0.0f;
+    }
+    return static_cast<f32>(v);
+}
+
+// An id field as `get_U32` reads it, checked: a number of more than 32
+// bits (a negative one among them) is said with its line and `ok` goes
+// false. Names are hashed and always in range.
+u32 CheckedU32(char* text, char** next, const char* field, u32 line, bool& ok)
+{
+    text = SkipBlanks(text);
+    if (*text != '"')
+    {
+        errno = 0;
+        char* end = nullptr;
+        const unsigned long long v = std::strtoull(text, &end, 16);
+        if (end != text && (errno == ERANGE || v > 0xFFFFFFFFull))
+        {
+            char* n = CutField(text);
+            if (next != nullptr)
+            {
+                *next = n;
+            }
+            ScriptFault("line %u: the %s %s is out of range (a hexadecimal number of 0 to FFFFFFFF)", line, field,
+                        text);
+            ok = false;
+            return 0;
+        }
+    }
+    return get_U32(text, next);
+}
+
+// The id in a mini-game section's name after its '=' (a decimal number, as
+// atoi reads it), checked against the 32 bits it is kept in.
+bool SectionID(const char* digits, u32* id)
+{
+    while (IsBlank(*digits))
+    {
+        digits++;
+    }
+    const bool minus = *digits == '-';
+    const char* d = digits + (minus || *digits == '+');
+    u64 v = 0;
+    for (; *d >= '0' && *d <= '9'; d++)
+    {
+        v = v * 10 + u64(*d - '0');
+        if (v > 0xFFFFFFFFull)
+        {
+            return false;
+        }
+    }
+    if (minus && v != 0)
+    {
+        return false;
+    }
+    *id = u32(v);
+    return true;
+}
+
 void SendResult(u32 toID, u32 event)
 {
     const f32 zero[4] = {};
@@ -506,10 +648,12 @@ void zMiniME::ParseMGD(u32* data, u32 size)
             size = at;
         }
         ScanLines(text, size);
+        MapLines(text, size);
     }
     xIniFile* ini = xIniParse(text, static_cast<s32>(size));
     if (ini == nullptr)
     {
+        ForgetLines();
         EndScriptFaults();
         ScriptVerdict("no room to read its %u bytes: no minigames", size);
         return;
@@ -563,6 +707,7 @@ void zMiniME::ParseMGD(u32* data, u32 size)
             ScriptVerdict("it holds no curve and no minigame");
         }
         xIniDestroy(ini);
+        ForgetLines();
         return;
     }
     curves = reinterpret_cast<xResponseCurve*>(block + curvesAt);
@@ -591,45 +736,75 @@ void zMiniME::ParseMGD(u32* data, u32 size)
             char* val = ini->Values[v].val;
             s32 at = 0;
             const s32 action = ActionKind(key, &at);
+            const u32 line = LineOf(key);
+            bool ok = true;
             if (xStricmp(key, "curvepoint") == 0)
             {
                 char* next = nullptr;
-                curvepoints[2 * pointCount] = get_F32(val, &next);
-                curvepoints[2 * pointCount + 1] = get_F32(next);
-                pointCount++;
+                const f32 t = CheckedF32(val, &next, "curve point's time", false, line, ok);
+                const f32 y = CheckedF32(next, nullptr, "curve point's value", false, line, ok);
+                if (ok)
+                {
+                    curvepoints[2 * pointCount] = t;
+                    curvepoints[2 * pointCount + 1] = y;
+                    pointCount++;
+                }
+                else
+                {
+                    ScriptFault("line %u: the curve point is not read", line);
+                }
             }
             else if (action >= 0)
             {
-                _zMinigameActions& a = actions[actionCount++];
+                // Read whole before it is kept: an action with a number out
+                // of range is not read.
+                _zMinigameActions a = {};
                 a.base.type = action;
-                a.base.time = at > 0 ? static_cast<f32>(std::atof(key)) : 0.0f;
+                if (at > 0)
+                {
+                    char time[64];
+                    std::snprintf(time, sizeof(time), "%.*s", (int)at, key);
+                    a.base.time = CheckedF32(time, nullptr, "time", false, line, ok);
+                }
                 char* next = val;
                 if (action == eMinigameActionEvent)
                 {
                     a.event.event = get_event(next, &next);
-                    a.event.toWidgetID = get_U32(next, &next);
+                    a.event.toWidgetID = CheckedU32(next, &next, "receiver id", line, ok);
                     for (f32& p : a.event.params)
                     {
-                        p = get_F32(next, &next);
+                        p = CheckedF32(next, &next, "event parameter", false, line, ok);
                     }
                 }
                 else if (action == eMinigameActionInput)
                 {
                     a.input.input = get_input(next, &next);
-                    a.input.frequency = get_F32(next, &next);
-                    a.input.duration = get_F32(next, &next);
-                    a.input.curveID = get_U32(next, &next);
-                    if (groupStart)
-                    {
-                        a.base.flags |= pendingGroup & 3;
-                        groupStart = false;
-                    }
-                    lastInput = &a.input;
+                    a.input.frequency = CheckedF32(next, &next, "frequency", true, line, ok);
+                    a.input.duration = CheckedF32(next, &next, "duration", true, line, ok);
+                    a.input.curveID = CheckedU32(next, &next, "curve id", line, ok);
                 }
                 else
                 {
-                    a.text.hintTextID = get_U32(next, &next);
-                    a.text.textBoxID = get_U32(next, &next);
+                    a.text.hintTextID = CheckedU32(next, &next, "hint text id", line, ok);
+                    a.text.textBoxID = CheckedU32(next, &next, "text box id", line, ok);
+                }
+                if (!ok)
+                {
+                    ScriptFault("line %u: the %s action is not read", line, k_ACTION_WORDS[action]);
+                }
+                else
+                {
+                    _zMinigameActions& kept = actions[actionCount++];
+                    kept = a;
+                    if (action == eMinigameActionInput)
+                    {
+                        if (groupStart)
+                        {
+                            kept.base.flags |= pendingGroup & 3;
+                            groupStart = false;
+                        }
+                        lastInput = &kept.input;
+                    }
                 }
             }
             else if (Contains(key, "type"))
@@ -684,19 +859,30 @@ void zMiniME::ParseMGD(u32* data, u32 size)
         }
         if (kind.game)
         {
+            const char* eq = std::strchr(sec.sec, '=');
+            u32 id = static_cast<u32>(gameIndex);
+            if (eq != nullptr && !SectionID(eq + 1, &id))
+            {
+                // Its id would be another game's: the game is not read.
+                ScriptFault("line %u: the minigame id %s of [%s] is out of range (0 to 4294967295): the minigame "
+                            "is not read",
+                            LineOf(sec.sec), eq + 1, sec.sec);
+                actionCount = firstAction;
+                if (lastInput != nullptr && lastInput >= &actions[firstAction].input)
+                {
+                    lastInput = nullptr;
+                }
+                gameIndex++;
+                continue;
+            }
             zMinigame& g = minigames[minigame_count];
             g.actions = actions + firstAction;
             g.action_count = u32(actionCount - firstAction);
             g.type = type & 0x7F;
-            const char* eq = std::strchr(sec.sec, '=');
+            g.minigameID = id;
             if (eq != nullptr)
             {
-                g.minigameID = static_cast<u32>(std::atoi(eq + 1));
                 OSReport("Minigame %s (ID = %d)\n", sec.sec, (s32)g.minigameID);
-            }
-            else
-            {
-                g.minigameID = static_cast<u32>(gameIndex);
             }
             if (sec.count == 0)
             {
@@ -762,6 +948,7 @@ void zMiniME::ParseMGD(u32* data, u32 size)
         }
     }
     xIniDestroy(ini);
+    ForgetLines();
     EndScriptFaults();
 }
 

@@ -19,6 +19,7 @@
 #include "zGameCalls.h"
 #include "zGlobals.h"
 #include "zGrid.h"
+#include "zNPCCommonBehaviors.h"
 #include "zNPCInstance.h"
 #include "zNPCMgr.h"
 #include "zNPCNavigate.h"
@@ -781,6 +782,7 @@ void zNPCCommon::create_anim_table(xAnimTable* table)
     {
         return;
     }
+    zNPCCommonNukeTransient::create_anim_table(table);
     xAnimTableNewState(table, "ERROR", 0x10, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr,
                        nullptr);
     xAnimTableNewTransition(table, "*", "ERROR", ErrorCB, nullptr, 0x10, 0, 0.0f, 0.0f, 0, 0, 0.1f, nullptr);

@@ -1137,7 +1137,7 @@ void zNPCMgr_ShareAnimTable(s32 brainType, xAnimTable* table)
     {
         return;
     }
-    static const char* const kStates[] = {"THIEF_L_IDLE01", "THIEF_L_MOVE01"};
+    static const char* const kStates[] = {"THIEF_L_IDLE01", "THIEF_L_MOVE01", "NU_L_Nuke"};
     for (const char* name : kStates)
     {
         if (!xAnimTableGetState(table, name))

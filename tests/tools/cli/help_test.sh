@@ -3,7 +3,8 @@
 # output and status 0, refuses an option it does not know with its usage
 # on standard error and status 2, and takes no option for a file name; the
 # program says where it looked when it finds no disc, or no start scene on
-# the disc, and ends with a failure status.
+# the disc, or settings or an input script that are no files, and ends
+# with a failure status.
 #
 #   help_test.sh BUILD_DIR SOURCE_DIR PROGRAM
 set -uo pipefail
@@ -142,6 +143,27 @@ printf 'disc.root=disc\nhost.root=.\nrun.frames=600\n' >"$work/p.ini"
 [ $rc -eq 5 ] || fail "missing start scene: status $rc, not 5: $(tail -n 5 <<<"$out")"
 grep -q "the start scene ZZ99 (BOOT in the configuration file) is not on the disc: no ZZ/ZZ99.VEP and ZZ99.VEP" \
   <<<"$out" || fail "missing start scene: not said: $(tail -n 5 <<<"$out")"
+
+# Settings and an input script that are no files (a FIFO nobody writes
+# to, a link to an endless device) are refused, naming the file, without
+# waiting on them: the settings are left at their defaults (and here find
+# no disc), a run that cannot play its input script ends.
+mkfifo "$work/fifo" || fail "mkfifo"
+ln -s /dev/urandom "$work/random"
+for name in fifo random; do
+  (cd "$work/nodisc" && PLATFORM_INI="$work/$name" timeout 30 "$bin/$program") >"$work/out" 2>&1; rc=$?
+  out=$(tail -n 20 "$work/out")
+  [ $rc -eq 5 ] || fail "PLATFORM_INI=$name: status $rc, not 5: $(tail -n 5 <<<"$out")"
+  grep -q "settings file \"$work/$name\" is a .*, not a file; defaults are used" <<<"$out" ||
+    fail "PLATFORM_INI=$name: not refused: $out"
+  printf 'disc.root=disc\nhost.root=.\nrun.frames=600\ninput.script=%s\n' "$work/$name" >"$work/p.ini"
+  (cd / && PLATFORM_INI="$work/p.ini" timeout 30 "$bin/$program") >"$work/out" 2>&1; rc=$?
+  out=$(tail -n 20 "$work/out")
+  [ $rc -eq 6 ] || fail "input.script=$name: status $rc, not 6: $(tail -n 5 <<<"$out")"
+  grep -q "input script $work/$name: is a .*, not a file; no input script" <<<"$out" &&
+    grep -q "input.script=$work/$name cannot be played (above); the run ends" <<<"$out" ||
+    fail "input.script=$name: not refused: $out"
+done
 
 if [ $failed -ne 0 ]; then
   echo "$failed checks failed"

@@ -313,6 +313,67 @@ TEST(LevelCooker, SyntaxErrorsGiveLineColumnTheLineAndACaret)
     }
 }
 
+// Nesting at any depth is refused where it passes the limit, and a key
+// given twice where the second stands, each named by its asset and field;
+// nothing of the source is cooked.
+TEST(LevelCooker, DeepNestingAndKeysGivenTwiceAreRefusedByAssetAndField)
+{
+    auto nested = [](const char* open, const char* close, size_t depth, const char* inner = "") {
+        std::string s;
+        s.reserve(depth * (std::strlen(open) + std::strlen(close)) + 8);
+        for (size_t i = 0; i < depth; i++)
+        {
+            s += open;
+        }
+        s += inner;
+        for (size_t i = 0; i < depth; i++)
+        {
+            s += close;
+        }
+        return s;
+    };
+    const std::string timer = R"({"assets": [{"type": "TIMR", "name": "T", "seconds": )";
+    struct Case
+    {
+        std::string text;
+        const char* message; // the start of the one message expected
+    };
+    const Case cases[] = {
+        {timer + nested("[", "]", 61) + "}]}", R"(t.json: asset "T": field "seconds": must be a number)"},
+        {timer + nested("[", "]", 62) + "}]}", R"(t.json:1:115: asset "T": field "seconds": nests lists and objects)"},
+        {timer + nested("[", "]", 10000) + "}]}", R"(t.json:1:115: asset "T": field "seconds": nests lists)"},
+        {timer + nested("[", "]", 100000) + "}]}", R"(t.json:1:115: asset "T": field "seconds": nests lists)"},
+        {timer + nested("[", "]", 1000000) + "}]}", R"(t.json:1:115: asset "T": field "seconds": nests lists)"},
+        {timer + nested(R"({"a": )", "}", 100000, "1") + "}]}",
+         R"(t.json:1:420: asset "T": field "seconds": nests lists and objects more than 64 deep)"},
+        // The name given after the field still names the asset.
+        {R"({"assets": [{"type": "TIMR", "seconds": )" + nested("[", "]", 100000) + R"(, "name": "LATE"}]})",
+         R"(t.json:1:102: asset "LATE": field "seconds": nests lists)"},
+        {nested("[", "]", 1000000), "t.json:1:65: nests lists and objects more than 64 deep"},
+        {R"({"assets": [{"type": "ATBL", "name": "A", "raws": ["R"], "states": [{"state": "S", "effects": )" +
+             nested("[", "]", 100000) + "}]}]}",
+         R"(t.json:1:154: asset "A": field "states": nests lists and objects more than 64 deep)"},
+        {"{\"assets\": [{\"type\": \"TIMR\", \"name\": \"T\",\n  \"seconds\": -5, \"seconds\": 1.0}]}",
+         "t.json:2:18: asset \"T\": field \"seconds\": is given twice: a field takes one value\n"
+         "      \"seconds\": -5, \"seconds\": 1.0}]}\n"
+         "                     ^"},
+        {R"({"assets": [{"type": "ATBL", "name": "A", "raws": ["R"], "states": [{"state": "S", "file": 0, "file": 0}]}]})",
+         R"(t.json:1:95: asset "A": field "states[0].file": is given twice)"},
+        {R"({"assets": [], "assets": [{"type": "TIMR", "name": "T", "seconds": 1}]})",
+         R"(t.json:1:16: field "assets": is given twice)"},
+    };
+    for (const Case& c : cases)
+    {
+        CookedLevel out;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(CookLevel(c.text, "t.json", {}, out, errors)) << c.message;
+        ASSERT_EQ(errors.size(), 1u) << c.message;
+        EXPECT_EQ(errors[0].rfind(c.message, 0), 0u) << errors[0].substr(0, 400);
+        EXPECT_LT(errors[0].size(), 400u); // a long line is shown only around the column
+        EXPECT_TRUE(out.pkgDesc.assets.empty());
+    }
+}
+
 TEST(LevelCooker, ALightNothingCanReceiveIsWarnedAboutByName)
 {
     struct Case
@@ -388,6 +449,33 @@ TEST(LevelCooker, LinksMayNameTheResidentPackagesAssets)
     // A resident name is not the package's to use again.
     errors.clear();
     EXPECT_FALSE(Cook(R"({"type": "CNTR", "name": "R"})", out, errors, {"R"}));
+}
+
+// A resident package's asset is held to the kinds a field takes, as the
+// package's own are, once the resident package is cooked; a name given
+// without its kind is taken as it is.
+TEST(LevelCooker, AFieldNamingAResidentAssetTakesOnlyItsKinds)
+{
+    CookedLevel boot;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(
+        Cook(R"({"type": "TEXT", "name": "WORDS", "text": "HI"}, {"type": "ANIM", "name": "MOVE"})", boot, errors))
+        << errors[0];
+    EXPECT_EQ(boot.types, (std::vector<std::string>{"TEXT", "ANIM"}));
+    ResidentAssets resident;
+    resident.Add(boot);
+    const auto scene = [](const char* extra) {
+        return std::string(R"({"assets": [{"type": "Property:Scene", "name": "P", "idle03Extras": [")") + extra +
+               R"("]}]})";
+    };
+    CookedLevel out;
+    EXPECT_TRUE(CookLevel(scene("MOVE"), "t.json", resident, out, errors)) << errors[0];
+    EXPECT_FALSE(CookLevel(scene("WORDS"), "t.json", resident, out, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], R"(t.json: asset "P": field "idle03Extras[0]": "WORDS" is a "TEXT" asset, but the field )"
+                         R"(takes "ANIM")");
+    errors.clear();
+    EXPECT_TRUE(CookLevel(scene("WORDS"), "t.json", {"WORDS"}, out, errors));
 }
 
 // A material's texture is found by the hash of its name with ".rw3", which

@@ -512,12 +512,22 @@ TEST(MiniMEScriptFile, DamagedScriptsAreSaidWithTheFileName)
     {
         garbage[i] = i % 61 == 60 ? '\n' : char('a' + (i * 37) % 26);
     }
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string t = good;
+        return t.replace(t.find(from), from.size(), to);
+    };
+    std::string crlf;
+    for (char c : replaced("[Soup=1]", "[Soup=4294967297]"))
+    {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
     struct Case
     {
         const char* what;
         std::string text;
         std::vector<std::string> said;
         s32 games;
+        s32 actions = -1; // of the first game, when it is checked
     };
     const Case cases[] = {
         {"as written", good, {}, 1},
@@ -546,6 +556,44 @@ TEST(MiniMEScriptFile, DamagedScriptsAreSaidWithTheFileName)
          5000},
         {"a setting before any section", "key = 1\n" + good, {"line 1 lies before any section: not read"}, 1},
         {"an unknown command", good + "colour = red\n", {"[Soup=1]: unknown command 'colour = red': not read"}, 1},
+        // Numbers out of range are said with their line, and what holds
+        // them is not read.
+        {"a minigame id beyond 32 bits",
+         replaced("[Soup=1]", "[Soup=4294967297]"),
+         {"line 6: the minigame id 4294967297 of [Soup=4294967297] is out of range (0 to 4294967295): the minigame "
+          "is not read"},
+         0},
+        {"a negative minigame id", replaced("[Soup=1]", "[Soup=-1]"), {"line 6: the minigame id -1 of [Soup=-1]"}, 0},
+        {"the same with CR LF line ends", crlf, {"line 6: the minigame id 4294967297 of [Soup=4294967297]"}, 0},
+        {"a negative frequency and a duration that is no number",
+         replaced("stir 1 1", "stir -2147483648 nan"),
+         {"line 12: the frequency -2147483648 is out of range (a number of 0 or more)",
+          "line 12: the duration nan is out of range (a number of 0 or more)", "line 12: the input action is not read"},
+         1,
+         2},
+        {"a curve point beyond a float",
+         replaced("curvepoint = 1 1", "curvepoint = 1 1e39"),
+         {"line 4: the curve point's value 1e39 is out of range (a finite number)",
+          "line 4: the curve point is not read"},
+         1},
+        {"a time that is no number and an id beyond 32 bits",
+         good + "nan text = 1FFFFFFFF 0\n",
+         {"line 13: the time nan is out of range (a finite number)",
+          "line 13: the hint text id 1FFFFFFFF is out of range (a hexadecimal number of 0 to FFFFFFFF)",
+          "line 13: the text action is not read"},
+         1,
+         3},
+        {"an endless event parameter",
+         good + "event = Run 1 0 inf 0 0\n",
+         {"line 13: the event parameter inf is out of range (a finite number)"},
+         1,
+         3},
+        {"on a last line without its line break",
+         good + "13.0 input = stir 1 -1",
+         {"line 13: the duration -1 is out of range (a number of 0 or more)"},
+         1,
+         3},
+        {"ids of 32 bits", good + "text = FFFFFFFF 0\n", {}, 1, 4},
     };
     for (const Case& c : cases)
     {
@@ -569,6 +617,10 @@ TEST(MiniMEScriptFile, DamagedScriptsAreSaidWithTheFileName)
         zMiniME::SceneEnter(nullptr);
         const std::string out = CapturePrinted([&] { me.LoadScript(('C' << 24) | ('K' << 16) | ('0' << 8) | '1'); });
         EXPECT_EQ(me.minigame_count, c.games) << out;
+        if (c.actions >= 0 && me.minigame_count > 0)
+        {
+            EXPECT_EQ(me.minigames[0].action_count, (u32)c.actions) << out;
+        }
         for (const std::string& said : c.said)
         {
             EXPECT_NE(out.find(std::string("Minigame data file CK/CK01.mgd: ") + said), std::string::npos)
