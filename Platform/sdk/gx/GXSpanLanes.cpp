@@ -11,6 +11,7 @@
 
 #include "GXTev.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -959,65 +960,11 @@ GX_AVX512 inline __m512i Depth16(const f64* z, u32 rem)
     return _mm512_inserti64x4(_mm512_castsi256_si512(q0), q1, 1);
 }
 
-// The depth compare's lanes where func (1 less, 2 equal, 4 greater) passes:
-// the masks of the relations it takes are all ones, the others zero.
-struct DepthFunc16
-{
-    __mmask16 lt, eq, gt;
-    explicit DepthFunc16(u32 func)
-        : lt((func & 1) != 0 ? 0xFFFF : 0), eq((func & 2) != 0 ? 0xFFFF : 0), gt((func & 4) != 0 ? 0xFFFF : 0)
-    {
-    }
-    GX_AVX512 __mmask16 Pass(__m512i z, __m512i d) const
-    {
-        return __mmask16((_mm512_cmplt_epu32_mask(z, d) & lt) | (_mm512_cmpeq_epi32_mask(z, d) & eq) |
-                         (_mm512_cmpgt_epu32_mask(z, d) & gt));
-    }
-};
-
 // The depth compare as one predicate: kDepthPredicate[func] passes where
 // func (1 less, 2 equal, 4 greater) takes the relation of the pixel's depth
 // to the stored one; 3 is the predicate never true, 7 always.
 constexpr int kDepthPredicate[8] = {
     3, _MM_CMPINT_LT, _MM_CMPINT_EQ, _MM_CMPINT_LE, _MM_CMPINT_NLE, _MM_CMPINT_NE, _MM_CMPINT_NLT, 7};
-
-template <u32 Func>
-GX_AVX512 u32 DepthSpanAvx512(const f64* z, const u32* depth, u32 n, u32& first, u32& end, u32* zq, u32* passOut)
-{
-    u32 count = 0;
-    s32 lo = -1, hi = -1;
-    for (u32 j = 0; j < n; j += 16)
-    {
-        const u32 rem = n - j;
-        const __mmask16 m = Mask16(rem);
-        // The row below's depths, which the next run of a triangle reads.
-        _mm_prefetch(reinterpret_cast<const char*>(depth + j + GX_EFB_WIDTH), _MM_HINT_T0);
-        const __m512i q = Depth16(z + j, rem);
-        const __m512i d = _mm512_maskz_loadu_epi32(m, depth + j);
-        const u32 bits = u32(_mm512_mask_cmp_epu32_mask(m, q, d, kDepthPredicate[Func]));
-        if (zq != nullptr)
-        {
-            _mm512_mask_storeu_epi32(zq + j, m, q);
-            _mm512_mask_storeu_epi32(passOut + j, m, _mm512_movm_epi32(__mmask16(bits)));
-        }
-        if (bits != 0)
-        {
-            count += u32(__builtin_popcount(bits));
-            if (lo < 0)
-            {
-                lo = s32(j) + __builtin_ctz(bits);
-            }
-            hi = s32(j) + 31 - __builtin_clz(bits);
-        }
-    }
-    first = lo < 0 ? 0 : u32(lo);
-    end = hi < 0 ? 0 : u32(hi) + 1;
-    return count;
-}
-using DepthSpanFunc = u32 (*)(const f64*, const u32*, u32, u32&, u32&, u32*, u32*);
-constexpr DepthSpanFunc kDepthSpan512[8] = {DepthSpanAvx512<0>, DepthSpanAvx512<1>, DepthSpanAvx512<2>,
-                                            DepthSpanAvx512<3>, DepthSpanAvx512<4>, DepthSpanAvx512<5>,
-                                            DepthSpanAvx512<6>, DepthSpanAvx512<7>};
 
 // The colour stages of GXLanesShade in 16-bit lanes. A step's channels are
 // held in two registers, each 128-bit lane of them covering four pixels:
@@ -1089,8 +1036,75 @@ struct Step16
         return _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15), b);
     }
     GX_AVX512 static I Depth(const f64* z, u32 rem) { return Depth16(z, rem); }
-    using DepthFunc = DepthFunc16;
+    GX_AVX512 static I MaskLanes(M m) { return _mm512_movm_epi32(m); }
+    template <int Predicate>
+    GX_AVX512 static M Compare(M m, I a, I b)
+    {
+        return _mm512_mask_cmp_epu32_mask(m, a, b, Predicate);
+    }
+    static constexpr u32 kLanes = 16;
 };
+
+// The depth compare's lanes where func (1 less, 2 equal, 4 greater) passes:
+// the masks of the relations it takes are all ones, the others zero.
+template <class V>
+struct DepthFunc
+{
+    using M = typename V::M;
+    M lt, eq, gt;
+    explicit DepthFunc(u32 func)
+        : lt((func & 1) != 0 ? V::Mask(V::kLanes) : 0), eq((func & 2) != 0 ? V::Mask(V::kLanes) : 0),
+          gt((func & 4) != 0 ? V::Mask(V::kLanes) : 0)
+    {
+    }
+    GX_AVX512 M Pass(typename V::I z, typename V::I d) const
+    {
+        return M((V::template Compare<_MM_CMPINT_LT>(lt, z, d)) | (V::template Compare<_MM_CMPINT_EQ>(eq, z, d)) |
+                 (V::template Compare<_MM_CMPINT_NLE>(gt, z, d)));
+    }
+};
+
+// The depth test of a run: the pixels that pass (their count, the first
+// and the end of them) and, where zq is given, their quantised depths and
+// the pass of each.
+template <class V, u32 Func>
+GX_AVX512 u32 DepthSpanLanes(const f64* z, const u32* depth, u32 n, u32& first, u32& end, u32* zq, u32* passOut)
+{
+    u32 count = 0;
+    s32 lo = -1, hi = -1;
+    for (u32 j = 0; j < n; j += V::kLanes)
+    {
+        const u32 rem = n - j;
+        const typename V::M m = V::Mask(rem);
+        // The row below's depths, which the next run of a triangle reads.
+        _mm_prefetch(reinterpret_cast<const char*>(depth + j + GX_EFB_WIDTH), _MM_HINT_T0);
+        const typename V::I q = V::Depth(z + j, rem);
+        const u32 bits = u32(V::template Compare<kDepthPredicate[Func]>(m, q, V::Load(m, depth + j)));
+        if (zq != nullptr)
+        {
+            V::Store(zq + j, m, q);
+            V::Store(passOut + j, m, V::MaskLanes(typename V::M(bits)));
+        }
+        if (bits != 0)
+        {
+            count += u32(__builtin_popcount(bits));
+            if (lo < 0)
+            {
+                lo = s32(j) + __builtin_ctz(bits);
+            }
+            hi = s32(j) + 31 - __builtin_clz(bits);
+        }
+    }
+    first = lo < 0 ? 0 : u32(lo);
+    end = hi < 0 ? 0 : u32(hi) + 1;
+    return count;
+}
+using DepthSpanFunc = u32 (*)(const f64*, const u32*, u32, u32&, u32&, u32*, u32*);
+template <class V, u32... F>
+constexpr std::array<DepthSpanFunc, 8> DepthSpanTable(std::integer_sequence<u32, F...>)
+{
+    return {{DepthSpanLanes<V, F>...}};
+}
 
 // A blend factor of both registers of a step (as FactorAvx2): c the colour
 // it takes, sa and da the alphas in both halves of each lane.
@@ -1169,7 +1183,7 @@ GX_AVX512 u32 ShadeKindAvx512(const GXLanesShadeRun& r, u32 n, u32* color, u32* 
         fc[1] = V::LowHalves(V::Set1W(s16(r.fogColor[1] << 7)), zeroI);
     }
     const bool allBits = r.mask == 0xFFFFFFFFu;
-    const typename V::DepthFunc func(r.func);
+    const DepthFunc<V> func(r.func);
     u32 count = 0;
     for (u32 j = 0; j < n; j += kStep)
     {
@@ -1383,42 +1397,6 @@ GX_AVX512 inline __m256i Depth8(const f64* z, u32 rem)
     return _mm256_set_m128i(q1, q0);
 }
 
-struct DepthFunc8
-{
-    __mmask8 lt, eq, gt;
-    explicit DepthFunc8(u32 func)
-        : lt((func & 1) != 0 ? 0xFF : 0), eq((func & 2) != 0 ? 0xFF : 0), gt((func & 4) != 0 ? 0xFF : 0)
-    {
-    }
-    GX_AVX512 __mmask8 Pass(__m256i z, __m256i d) const
-    {
-        return __mmask8((_mm256_cmplt_epu32_mask(z, d) & lt) | (_mm256_cmpeq_epi32_mask(z, d) & eq) |
-                        (_mm256_cmpgt_epu32_mask(z, d) & gt));
-    }
-};
-
-// DepthSpanAvx512 for a run of eight pixels or fewer, one step of eight
-// lanes.
-template <u32 Func>
-GX_AVX512 u32 DepthSpanAvx512x8(const f64* z, const u32* depth, u32 n, u32& first, u32& end, u32* zq, u32* passOut)
-{
-    const __mmask8 m = Mask8(n);
-    _mm_prefetch(reinterpret_cast<const char*>(depth + GX_EFB_WIDTH), _MM_HINT_T0);
-    const __m256i q = Depth8(z, n);
-    const u32 bits = u32(_mm256_mask_cmp_epu32_mask(m, q, _mm256_maskz_loadu_epi32(m, depth), kDepthPredicate[Func]));
-    if (zq != nullptr)
-    {
-        _mm256_mask_storeu_epi32(zq, m, q);
-        _mm256_mask_storeu_epi32(passOut, m, _mm256_movm_epi32(__mmask8(bits)));
-    }
-    first = bits != 0 ? u32(__builtin_ctz(bits)) : 0;
-    end = bits != 0 ? u32(32 - __builtin_clz(bits)) : 0;
-    return u32(__builtin_popcount(bits));
-}
-constexpr DepthSpanFunc kDepthSpan512x8[8] = {DepthSpanAvx512x8<0>, DepthSpanAvx512x8<1>, DepthSpanAvx512x8<2>,
-                                              DepthSpanAvx512x8<3>, DepthSpanAvx512x8<4>, DepthSpanAvx512x8<5>,
-                                              DepthSpanAvx512x8<6>, DepthSpanAvx512x8<7>};
-
 // The eight lanes of ShadeAvx512.
 struct Step8
 {
@@ -1473,11 +1451,20 @@ struct Step8
             _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 0, 0, 0, 0, 0, 0, 0, 0), b));
     }
     GX_AVX512 static I Depth(const f64* z, u32 rem) { return Depth8(z, rem); }
-    using DepthFunc = DepthFunc8;
+    GX_AVX512 static I MaskLanes(M m) { return _mm256_movm_epi32(m); }
+    template <int Predicate>
+    GX_AVX512 static M Compare(M m, I a, I b)
+    {
+        return _mm256_mask_cmp_epu32_mask(m, a, b, Predicate);
+    }
+    static constexpr u32 kLanes = 8;
 };
 
 constexpr ShadeTable kShade512x8 = ShadeAvx512Table<Step8, false>(std::make_integer_sequence<u32, 48>());
 constexpr ShadeTable kShadePacked512x8 = ShadeAvx512Table<Step8, true>(std::make_integer_sequence<u32, 48>());
+constexpr auto kDepthSpan512 = DepthSpanTable<Step16>(std::make_integer_sequence<u32, 8>());
+// A run of eight or fewer takes one step of eight lanes.
+constexpr auto kDepthSpan512x8 = DepthSpanTable<Step8>(std::make_integer_sequence<u32, 8>());
 
 // GXLanesDepthStepped's lanes: the depth j additions on is z + j D, one
 // fused multiply-add from z, exact (see GXLanesDepthStepped).
