@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -105,6 +106,39 @@ inline u16 Load16(const u8* p)
     return v;
 }
 
+// The 16-bit texels' channels, in a palette entry or in the image.
+inline void Ia8Texel(u16 v, GXTexel& t)
+{
+    t.r = t.g = t.b = v & 0xFF;
+    t.a = v >> 8;
+}
+
+inline void Rgb565Texel(u16 v, GXTexel& t)
+{
+    t.r = Expand5(v >> 11);
+    t.g = Expand6((v >> 5) & 0x3F);
+    t.b = Expand5(v & 0x1F);
+    t.a = 255;
+}
+
+inline void Rgb5a3Texel(u16 v, GXTexel& t)
+{
+    if (v & 0x8000)
+    {
+        t.r = Expand5((v >> 10) & 0x1F);
+        t.g = Expand5((v >> 5) & 0x1F);
+        t.b = Expand5(v & 0x1F);
+        t.a = 255;
+    }
+    else
+    {
+        t.a = Expand3((v >> 12) & 0x7);
+        t.r = Expand4((v >> 8) & 0xF);
+        t.g = Expand4((v >> 4) & 0xF);
+        t.b = Expand4(v & 0xF);
+    }
+}
+
 inline void PaletteEntry(const GXSampler& s, u32 index, GXTexel& t)
 {
     if (s.tlut == nullptr || index >= s.tlutEntries)
@@ -124,29 +158,15 @@ inline void PaletteEntry(const GXSampler& s, u32 index, GXTexel& t)
     const u16 v = Load16(s.tlut + size_t(index) * 2);
     if (s.tlutFormat == GX_TL_IA8)
     {
-        t.r = t.g = t.b = v & 0xFF;
-        t.a = v >> 8;
+        Ia8Texel(v, t);
     }
     else if (s.tlutFormat == GX_TL_RGB565)
     {
-        t.r = Expand5(v >> 11);
-        t.g = Expand6((v >> 5) & 0x3F);
-        t.b = Expand5(v & 0x1F);
-        t.a = 255;
-    }
-    else if (v & 0x8000)
-    {
-        t.r = Expand5((v >> 10) & 0x1F);
-        t.g = Expand5((v >> 5) & 0x1F);
-        t.b = Expand5(v & 0x1F);
-        t.a = 255;
+        Rgb565Texel(v, t);
     }
     else
     {
-        t.a = Expand3((v >> 12) & 0x7);
-        t.r = Expand4((v >> 8) & 0xF);
-        t.g = Expand4((v >> 4) & 0xF);
-        t.b = Expand4(v & 0xF);
+        Rgb5a3Texel(v, t);
     }
 }
 
@@ -174,9 +194,7 @@ template <u32 F>
     }
     else if constexpr (F == GX_TF_IA8)
     {
-        const u16 v = Load16(s.image + (size_t(u32(y) * u32(s.width) + u32(x)) << 1));
-        t.r = t.g = t.b = v & 0xFF;
-        t.a = v >> 8;
+        Ia8Texel(Load16(s.image + (size_t(u32(y) * u32(s.width) + u32(x)) << 1)), t);
     }
     else if constexpr (F == GX_TF_I4)
     {
@@ -191,29 +209,11 @@ template <u32 F>
     }
     else if constexpr (F == GX_TF_RGB565)
     {
-        const u16 v = Load16(s.image + (size_t(u32(y) * u32(s.width) + u32(x)) << 1));
-        t.r = Expand5(v >> 11);
-        t.g = Expand6((v >> 5) & 0x3F);
-        t.b = Expand5(v & 0x1F);
-        t.a = 255;
+        Rgb565Texel(Load16(s.image + (size_t(u32(y) * u32(s.width) + u32(x)) << 1)), t);
     }
     else if constexpr (F == GX_TF_RGB5A3)
     {
-        const u16 v = Load16(s.image + (size_t(u32(y) * u32(s.width) + u32(x)) << 1));
-        if (v & 0x8000)
-        {
-            t.r = Expand5((v >> 10) & 0x1F);
-            t.g = Expand5((v >> 5) & 0x1F);
-            t.b = Expand5(v & 0x1F);
-            t.a = 255;
-        }
-        else
-        {
-            t.a = Expand3((v >> 12) & 0x7);
-            t.r = Expand4((v >> 8) & 0xF);
-            t.g = Expand4((v >> 4) & 0xF);
-            t.b = Expand4(v & 0xF);
-        }
+        Rgb5a3Texel(Load16(s.image + (size_t(u32(y) * u32(s.width) + u32(x)) << 1)), t);
     }
     else
     {
@@ -636,19 +636,20 @@ void SampleWrapped(const GXSampler& s, const f32* u, const f32* v, u32 n, u32* o
     SamplePackedWrap<F, Linear, WS, WT>(s, u, v, n, out);
 }
 
-template <u32 F, bool Linear, u8 WS, class O>
-void SampleSpanS(const GXSampler& s, const f32* u, const f32* v, u32 n, O* out)
+// Calls pick with the wrap mode as a constant (clamp for any other mode).
+template <class Pick>
+[[gnu::always_inline]] inline void ByWrap(u8 mode, Pick&& pick)
 {
-    switch (s.wrapT)
+    switch (mode)
     {
     case GX_REPEAT:
-        SampleWrapped<F, Linear, WS, GX_REPEAT>(s, u, v, n, out);
+        pick(std::integral_constant<u8, GX_REPEAT>{});
         break;
     case GX_MIRROR:
-        SampleWrapped<F, Linear, WS, GX_MIRROR>(s, u, v, n, out);
+        pick(std::integral_constant<u8, GX_MIRROR>{});
         break;
     default:
-        SampleWrapped<F, Linear, WS, GX_CLAMP>(s, u, v, n, out);
+        pick(std::integral_constant<u8, GX_CLAMP>{});
         break;
     }
 }
@@ -656,18 +657,10 @@ void SampleSpanS(const GXSampler& s, const f32* u, const f32* v, u32 n, O* out)
 template <u32 F, bool Linear, class O>
 void SampleSpan(const GXSampler& s, const f32* u, const f32* v, u32 n, O* out)
 {
-    switch (s.wrapS)
-    {
-    case GX_REPEAT:
-        SampleSpanS<F, Linear, GX_REPEAT>(s, u, v, n, out);
-        break;
-    case GX_MIRROR:
-        SampleSpanS<F, Linear, GX_MIRROR>(s, u, v, n, out);
-        break;
-    default:
-        SampleSpanS<F, Linear, GX_CLAMP>(s, u, v, n, out);
-        break;
-    }
+    ByWrap(s.wrapS, [&](auto ws) {
+        ByWrap(s.wrapT,
+               [&](auto wt) { SampleWrapped<F, Linear, decltype(ws)::value, decltype(wt)::value>(s, u, v, n, out); });
+    });
 }
 
 template <class O>
@@ -676,37 +669,44 @@ void SampleSpanNothing(const GXSampler&, const f32*, const f32*, u32 n, O* out)
     std::fill_n(out, n, O{});
 }
 
+// The formats that can be sampled, and pick's answer for the format as a
+// constant: the compressed format is sampled as the RGBA8 texels it is
+// decoded to at load; any other format gives pick's answer for kNoFormat.
+constexpr u32 kNoFormat = ~0u;
+template <u32... F>
+struct Formats
+{
+};
+using SampledFormats = Formats<GX_TF_I4, GX_TF_I8, GX_TF_IA4, GX_TF_IA8, GX_TF_RGB565, GX_TF_RGB5A3, GX_TF_RGBA8,
+                               GX_TF_C4, GX_TF_C8, GX_TF_C14X2>;
+template <class Pick, u32... F>
+auto ByFormat(u32 format, Pick&& pick, Formats<F...>)
+{
+    const u32 f = format == GX_TF_CMPR ? u32(GX_TF_RGBA8) : format;
+    auto chosen = pick(std::integral_constant<u32, kNoFormat>{});
+    (void)((f == F && (chosen = pick(std::integral_constant<u32, F>{}), true)) || ...);
+    return chosen;
+}
+
 // The span sampler of a format and filter, for records (O = GXTexel) or
 // packed words (O = u32).
 template <class O>
 auto PickSpanSampler(u32 format, bool linear) -> void (*)(const GXSampler&, const f32*, const f32*, u32, O*)
 {
-    switch (format)
-    {
-    case GX_TF_I4:
-        return linear ? SampleSpan<GX_TF_I4, true, O> : SampleSpan<GX_TF_I4, false, O>;
-    case GX_TF_I8:
-        return linear ? SampleSpan<GX_TF_I8, true, O> : SampleSpan<GX_TF_I8, false, O>;
-    case GX_TF_RGB565:
-        return linear ? SampleSpan<GX_TF_RGB565, true, O> : SampleSpan<GX_TF_RGB565, false, O>;
-    case GX_TF_RGB5A3:
-        return linear ? SampleSpan<GX_TF_RGB5A3, true, O> : SampleSpan<GX_TF_RGB5A3, false, O>;
-    case GX_TF_RGBA8:
-    case GX_TF_CMPR:
-        return linear ? SampleSpan<GX_TF_RGBA8, true, O> : SampleSpan<GX_TF_RGBA8, false, O>;
-    case GX_TF_IA4:
-        return linear ? SampleSpan<GX_TF_IA4, true, O> : SampleSpan<GX_TF_IA4, false, O>;
-    case GX_TF_IA8:
-        return linear ? SampleSpan<GX_TF_IA8, true, O> : SampleSpan<GX_TF_IA8, false, O>;
-    case GX_TF_C4:
-        return linear ? SampleSpan<GX_TF_C4, true, O> : SampleSpan<GX_TF_C4, false, O>;
-    case GX_TF_C8:
-        return linear ? SampleSpan<GX_TF_C8, true, O> : SampleSpan<GX_TF_C8, false, O>;
-    case GX_TF_C14X2:
-        return linear ? SampleSpan<GX_TF_C14X2, true, O> : SampleSpan<GX_TF_C14X2, false, O>;
-    default:
-        return SampleSpanNothing<O>;
-    }
+    return ByFormat(
+        format,
+        [&](auto f) -> void (*)(const GXSampler&, const f32*, const f32*, u32, O*) {
+            constexpr u32 F = decltype(f)::value;
+            if constexpr (F == kNoFormat)
+            {
+                return SampleSpanNothing<O>;
+            }
+            else
+            {
+                return linear ? SampleSpan<F, true, O> : SampleSpan<F, false, O>;
+            }
+        },
+        SampledFormats{});
 }
 
 // The level blend in the form BlendLevelsAvx512 takes, a channel at a time.
@@ -742,32 +742,20 @@ namespace
 {
 GXSampleFunc PickSampler(u32 format, bool linear)
 {
-    switch (format)
-    {
-    case GX_TF_I4:
-        return linear ? SampleLinear<GX_TF_I4> : SampleNear<GX_TF_I4>;
-    case GX_TF_I8:
-        return linear ? SampleLinear<GX_TF_I8> : SampleNear<GX_TF_I8>;
-    case GX_TF_RGB565:
-        return linear ? SampleLinear<GX_TF_RGB565> : SampleNear<GX_TF_RGB565>;
-    case GX_TF_RGB5A3:
-        return linear ? SampleLinear<GX_TF_RGB5A3> : SampleNear<GX_TF_RGB5A3>;
-    case GX_TF_RGBA8:
-    case GX_TF_CMPR:
-        return linear ? SampleLinear<GX_TF_RGBA8> : SampleNear<GX_TF_RGBA8>;
-    case GX_TF_IA4:
-        return linear ? SampleLinear<GX_TF_IA4> : SampleNear<GX_TF_IA4>;
-    case GX_TF_IA8:
-        return linear ? SampleLinear<GX_TF_IA8> : SampleNear<GX_TF_IA8>;
-    case GX_TF_C4:
-        return linear ? SampleLinear<GX_TF_C4> : SampleNear<GX_TF_C4>;
-    case GX_TF_C8:
-        return linear ? SampleLinear<GX_TF_C8> : SampleNear<GX_TF_C8>;
-    case GX_TF_C14X2:
-        return linear ? SampleLinear<GX_TF_C14X2> : SampleNear<GX_TF_C14X2>;
-    default:
-        return SampleNothing;
-    }
+    return ByFormat(
+        format,
+        [&](auto f) -> GXSampleFunc {
+            constexpr u32 F = decltype(f)::value;
+            if constexpr (F == kNoFormat)
+            {
+                return SampleNothing;
+            }
+            else
+            {
+                return linear ? SampleLinear<F> : SampleNear<F>;
+            }
+        },
+        SampledFormats{});
 }
 
 // The filter used on the base level: the mipmap filters name their
