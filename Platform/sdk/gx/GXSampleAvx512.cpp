@@ -13,12 +13,7 @@
 // The span samplers' wide forms in AVX-512 lanes, sixteen samples a step
 // (GXSampleLanes.h).
 
-namespace gxsample
-{
-// The same run sixteen samples a step in AVX-512 registers, where the
-// processor has them (AVX512F and BW): the arithmetic of LinearRgba8Coords8
-// and FilterRgba8 lane for lane, so the texels are the same to the bit.
-#define GX_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx2")))
+#if defined(__x86_64__)
 // The compiler's own AVX-512 intrinsics start from undefined registers,
 // which its uninitialised-value checks take for reads.
 #if !defined(__clang__)
@@ -27,85 +22,62 @@ namespace gxsample
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-GX_AVX512 inline void LinearCoordLanes16(__m512 c, __m512 size, __m512i& pos, __m512i& frac)
-{
-    __m512 v = _mm512_sub_ps(_mm512_mul_ps(c, size), _mm512_set1_ps(0.5f));
-    v = _mm512_min_ps(_mm512_max_ps(v, _mm512_set1_ps(-1.0e7f)), _mm512_set1_ps(1.0e7f));
-    // The floor of a value within +/- 1e7, converted rounding down, is
-    // FloorInt's and exact as a float again; v less it is the scalar
-    // filter's fraction. (The position, which the taps' addresses wait
-    // for, comes straight from the conversion.)
-    pos = _mm512_cvt_roundps_epi32(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-    const __m512 f = _mm512_cvtepi32_ps(pos);
-    frac = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_sub_ps(v, f), _mm512_set1_ps(256.0f)));
-}
+#define GX_SAMPLE_LANES GX_SAMPLE_AVX512
+#include "GXSampleSteps.h"
 
-template <u8 Mode>
-GX_AVX512 inline __m512i WrapLanes16(__m512i a, __m512i mask, __m512i last)
+namespace
 {
-    if constexpr (Mode == GX_REPEAT)
+// The lane type of GXSampleSteps.h: sixteen 32-bit lanes, Lanes8's
+// operations (GXSampleAvx2.cpp) in AVX-512 registers.
+struct Lanes16
+{
+    using I = __m512i;
+    using F = __m512;
+    GX_SAMPLE_LANE_OPS(_mm512, si512)
+    GX_SAMPLE_AVX512 static I Lane(__m128i v) { return _mm512_broadcast_i32x4(v); }
+    template <int Pick>
+    GX_SAMPLE_AVX512 static I Spread32(I a)
     {
-        return _mm512_and_si512(a, mask);
+        return _mm512_shuffle_epi32(a, _MM_PERM_ENUM(Pick));
     }
-    else
+    template <int Scale>
+    GX_SAMPLE_AVX512 static I Gather(const int* base, I idx)
     {
-        return _mm512_min_epi32(_mm512_max_epi32(a, _mm512_setzero_si512()), last);
+        return _mm512_i32gather_epi32(idx, base, Scale);
     }
-}
+    GX_SAMPLE_AVX512 static bool AllEqual(I a, I b) { return _mm512_cmpneq_epi32_mask(a, b) == 0; }
+    // The floor of values within +/- 1e7: converted rounding down (the
+    // taps' addresses, which wait for it, come straight from the
+    // conversion).
+    GX_SAMPLE_AVX512 static I Floor(F v)
+    {
+        return _mm512_cvt_roundps_epi32(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+    }
+};
+} // namespace
+#undef GX_SAMPLE_LANES
+#undef GX_SAMPLE_LANE_OPS
 
-// FilterRow8 and FilterColumn8 in AVX-512 lanes.
-GX_AVX512 __attribute__((always_inline)) inline __m512i FilterRow16(__m512i a, __m512i b, __m512i f, __m512i flip)
+namespace gxsample
 {
-    return _mm512_xor_si512(_mm512_add_epi16(_mm512_slli_epi16(a, 8), _mm512_mullo_epi16(_mm512_sub_epi16(b, a), f)),
-                            flip);
-}
-
-GX_AVX512 __attribute__((always_inline)) inline __m512i FilterColumn16(__m512i pairs, __m512i w, __m512i bias)
-{
-    return _mm512_srai_epi32(_mm512_add_epi32(_mm512_madd_epi16(pairs, w), bias), 16);
-}
-
-// FilterRgba8 for sixteen samples held in the order 0 4 8 12 1 5 9 13
-// 2 6 10 14 3 7 11 15: the four sums' registers c are samples 0 .. 3,
-// 4 .. 7, 8 .. 11 and 12 .. 15, a sample's channels in a 128-bit lane.
-GX_AVX512 __attribute__((always_inline)) inline void FilterRgba8Sums16(__m512i t00, __m512i t10, __m512i t01,
-                                                                       __m512i t11, __m512i ax, __m512i ay,
-                                                                       __m512i c[4])
-{
-    const __m512i z = _mm512_setzero_si512();
-    const __m512i flip = _mm512_set1_epi16(s16(-32768));
-    const __m512i fx0 =
-        _mm512_shuffle_epi8(ax, _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5)));
-    const __m512i fx1 = _mm512_shuffle_epi8(
-        ax, _mm512_broadcast_i32x4(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13)));
-    const __m512i top0 = FilterRow16(_mm512_unpacklo_epi8(t00, z), _mm512_unpacklo_epi8(t10, z), fx0, flip);
-    const __m512i top1 = FilterRow16(_mm512_unpackhi_epi8(t00, z), _mm512_unpackhi_epi8(t10, z), fx1, flip);
-    const __m512i bot0 = FilterRow16(_mm512_unpacklo_epi8(t01, z), _mm512_unpacklo_epi8(t11, z), fx0, flip);
-    const __m512i bot1 = FilterRow16(_mm512_unpackhi_epi8(t01, z), _mm512_unpackhi_epi8(t11, z), fx1, flip);
-    const __m512i wy = _mm512_or_si512(_mm512_sub_epi32(_mm512_set1_epi32(256), ay), _mm512_slli_epi32(ay, 16));
-    const __m512i bias = _mm512_set1_epi32((1 << 23) + 32768);
-    c[0] = FilterColumn16(_mm512_unpacklo_epi16(top0, bot0), _mm512_shuffle_epi32(wy, _MM_PERM_AAAA), bias);
-    c[1] = FilterColumn16(_mm512_unpackhi_epi16(top0, bot0), _mm512_shuffle_epi32(wy, _MM_PERM_BBBB), bias);
-    c[2] = FilterColumn16(_mm512_unpacklo_epi16(top1, bot1), _mm512_shuffle_epi32(wy, _MM_PERM_CCCC), bias);
-    c[3] = FilterColumn16(_mm512_unpackhi_epi16(top1, bot1), _mm512_shuffle_epi32(wy, _MM_PERM_DDDD), bias);
-}
+using V = Lanes16;
 
 // A step's samples go out as records of four channels (keep has four bits
 // a sample, set for the samples stored) or packed, a word a sample (r g b a
 // in bytes 0 .. 3, a bit a sample). Stored under the masks whatever the
 // count, so that the run's last step takes no branch of its own.
-GX_AVX512 __attribute__((always_inline)) inline u64 StepKeep(const GXTexel*, u32 rest)
+GX_SAMPLE_AVX512 __attribute__((always_inline)) inline u64 StepKeep(const GXTexel*, u32 rest)
 {
     return rest >= 16 ? ~u64(0) : (u64(1) << (4 * rest)) - 1;
 }
 
-GX_AVX512 __attribute__((always_inline)) inline __mmask16 StepKeep(const u32*, u32 rest)
+GX_SAMPLE_AVX512 __attribute__((always_inline)) inline __mmask16 StepKeep(const u32*, u32 rest)
 {
     return rest >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << rest) - 1);
 }
 
 // FilterRgba8Sums16's sums stored.
-GX_AVX512 __attribute__((always_inline)) inline void StoreSums16(GXTexel* o, u64 keep, const __m512i c[4])
+GX_SAMPLE_AVX512 __attribute__((always_inline)) inline void StoreSums16(GXTexel* o, u64 keep, const __m512i c[4])
 {
     __m512i* const out = reinterpret_cast<__m512i*>(o);
     _mm512_mask_storeu_epi32(out + 0, __mmask16(keep), c[0]);
@@ -116,30 +88,31 @@ GX_AVX512 __attribute__((always_inline)) inline void StoreSums16(GXTexel* o, u64
 
 // Sixteen words from lanes holding samples 0 4 8 12 1 5 9 13 2 6 10 14 3 7
 // 11 15 put in the samples' order.
-GX_AVX512 __attribute__((always_inline)) inline __m512i InSampleOrder16(__m512i words)
+GX_SAMPLE_AVX512 __attribute__((always_inline)) inline __m512i InSampleOrder16(__m512i words)
 {
     return _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15), words);
 }
 
 // The packs give lane l the bytes of samples l, l + 4, l + 8 and l + 12, a
 // permutation of the words the rest.
-GX_AVX512 __attribute__((always_inline)) inline void StoreSums16(u32* o, __mmask16 keep, const __m512i c[4])
+GX_SAMPLE_AVX512 __attribute__((always_inline)) inline void StoreSums16(u32* o, __mmask16 keep, const __m512i c[4])
 {
     const __m512i b = _mm512_packus_epi16(_mm512_packus_epi32(c[0], c[1]), _mm512_packus_epi32(c[2], c[3]));
     _mm512_mask_storeu_epi32(o, keep, InSampleOrder16(b));
 }
 
 template <class O, class K>
-GX_AVX512 __attribute__((always_inline)) inline void FilterRgba8x16(__m512i t00, __m512i t10, __m512i t01, __m512i t11,
-                                                                    __m512i ax, __m512i ay, O* o, K keep)
+GX_SAMPLE_AVX512 __attribute__((always_inline)) inline void FilterRgba8x16(__m512i t00, __m512i t10, __m512i t01,
+                                                                           __m512i t11, __m512i ax, __m512i ay, O* o,
+                                                                           K keep)
 {
     __m512i c[4];
-    FilterRgba8Sums16(t00, t10, t01, t11, ax, ay, c);
+    FilterRgba8Sums<V>(t00, t10, t01, t11, ax, ay, c);
     StoreSums16(o, keep, c);
 }
 
 // Texels idx and idx + 1 of sixteen samples from one 64-bit load each.
-GX_AVX512 inline void PairGather16(const int* img, __m512i idx, __m512i& first, __m512i& second)
+GX_SAMPLE_AVX512 inline void PairGather16(const int* img, __m512i idx, __m512i& first, __m512i& second)
 {
     const long long* const base = reinterpret_cast<const long long*>(img);
     const __m512i g0 = _mm512_i32gather_epi64(_mm512_castsi512_si256(idx), base, 4);
@@ -152,7 +125,7 @@ GX_AVX512 inline void PairGather16(const int* img, __m512i idx, __m512i& first, 
 // The texels at the lanes' offsets from q: within 16 of it, or within 32
 // when broad. (A function, not a lambda, so that it takes the AVX-512
 // target with every compiler.)
-GX_AVX512 __attribute__((always_inline)) inline __m512i PickTexels16(const int* q, __m512i rel, bool broad)
+GX_SAMPLE_AVX512 __attribute__((always_inline)) inline __m512i PickTexels16(const int* q, __m512i rel, bool broad)
 {
     return broad ? _mm512_permutex2var_epi32(_mm512_loadu_si512(q), rel, _mm512_loadu_si512(q + 16))
                  : _mm512_permutexvar_epi32(rel, _mm512_loadu_si512(q));
@@ -167,10 +140,10 @@ GX_AVX512 __attribute__((always_inline)) inline __m512i PickTexels16(const int* 
 // programmes' copies), clamped at the edges or not, or along the rows of a
 // narrow texture repeated. Else they are gathered.
 template <class O, class K>
-GX_AVX512 __attribute__((always_inline)) inline void LinearRgba8Lanes16(const int* img, __m512i w, s32 width,
-                                                                        s32 texels, __m512i x0, __m512i x1, __m512i y0,
-                                                                        __m512i y1, __m512i ax, __m512i ay, O* o,
-                                                                        K keep)
+GX_SAMPLE_AVX512 __attribute__((always_inline)) inline void LinearRgba8Lanes16(const int* img, __m512i w, s32 width,
+                                                                               s32 texels, __m512i x0, __m512i x1,
+                                                                               __m512i y0, __m512i y1, __m512i ax,
+                                                                               __m512i ay, O* o, K keep)
 {
     const __m512i one = _mm512_set1_epi32(1);
     __m512i t00, t10, t01, t11;
@@ -267,10 +240,7 @@ GX_AVX512 __attribute__((always_inline)) inline void LinearRgba8Lanes16(const in
     }
     else
     {
-        t00 = _mm512_i32gather_epi32(_mm512_add_epi32(r0, x0), img, 4);
-        t10 = _mm512_i32gather_epi32(_mm512_add_epi32(r0, x1), img, 4);
-        t01 = _mm512_i32gather_epi32(_mm512_add_epi32(r1, x0), img, 4);
-        t11 = _mm512_i32gather_epi32(_mm512_add_epi32(r1, x1), img, 4);
+        GatherTaps<V>(img, r0, r1, x0, x1, t00, t10, t01, t11);
     }
     FilterRgba8x16(t00, t10, t01, t11, ax, ay, o, keep);
 }
@@ -284,13 +254,10 @@ GX_AVX512 __attribute__((always_inline)) inline void LinearRgba8Lanes16(const in
 // whole step come in plain loads (which take the caller's stores of them
 // as they go, where a masked load may wait for them to complete).
 template <u8 WS, u8 WT, class Step>
-GX_AVX512 __attribute__((always_inline)) inline void LinearSteps16(const GXSampler& s, const f32* u, const f32* v,
-                                                                   u32 m, Step&& step)
+GX_SAMPLE_AVX512 __attribute__((always_inline)) inline void LinearSteps16(const GXSampler& s, const f32* u,
+                                                                          const f32* v, u32 m, Step&& step)
 {
-    const __m512 fw = _mm512_set1_ps(f32(s.width)), fh = _mm512_set1_ps(f32(s.height));
-    const __m512i maskS = _mm512_set1_epi32(s.maskS), maskT = _mm512_set1_epi32(s.maskT);
-    const __m512i lastS = _mm512_set1_epi32(s.width - 1), lastT = _mm512_set1_epi32(s.height - 1);
-    const __m512i one = _mm512_set1_epi32(1);
+    const TapLanes<V, WS, WT> taps(s);
     const __m512i spread = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
     if (m == 0)
     {
@@ -312,12 +279,9 @@ GX_AVX512 __attribute__((always_inline)) inline void LinearSteps16(const GXSampl
             uu = _mm512_mask_loadu_ps(lastU, in, u + i);
             vv = _mm512_mask_loadu_ps(lastV, in, v + i);
         }
-        __m512i xa, fx, ya, fy;
-        LinearCoordLanes16(_mm512_permutexvar_ps(spread, uu), fw, xa, fx);
-        LinearCoordLanes16(_mm512_permutexvar_ps(spread, vv), fh, ya, fy);
-        const __m512i xb = WrapLanes16<WS>(_mm512_add_epi32(xa, one), maskS, lastS);
-        const __m512i yb = WrapLanes16<WT>(_mm512_add_epi32(ya, one), maskT, lastT);
-        step(i, rest, WrapLanes16<WS>(xa, maskS, lastS), xb, WrapLanes16<WT>(ya, maskT, lastT), yb, fx, fy);
+        __m512i x0, x1, y0, y1, fx, fy;
+        taps.Taps(_mm512_permutexvar_ps(spread, uu), _mm512_permutexvar_ps(spread, vv), x0, x1, y0, y1, fx, fy);
+        step(i, rest, x0, x1, y0, y1, fx, fy);
     }
 }
 
@@ -325,14 +289,14 @@ GX_AVX512 __attribute__((always_inline)) inline void LinearSteps16(const GXSampl
 // the run not stored (masked stores for every step, so that the last takes
 // no branch of its own).
 template <u8 WS, u8 WT, class O>
-GX_AVX512 void LinearRgba8Coords16(const GXSampler& s, const f32* u, const f32* v, u32 m, O* o)
+GX_SAMPLE_AVX512 void LinearRgba8Coords16(const GXSampler& s, const f32* u, const f32* v, u32 m, O* o)
 {
     const int* const img = reinterpret_cast<const int*>(s.image);
     const __m512i w = _mm512_set1_epi32(s.width);
     const s32 texels = s32(s.width) * s32(s.height);
     LinearSteps16<WS, WT>(
         s, u, v, m,
-        [&](u32 i, u32 rest, __m512i x0, __m512i x1, __m512i y0, __m512i y1, __m512i fx, __m512i fy) GX_AVX512
+        [&](u32 i, u32 rest, __m512i x0, __m512i x1, __m512i y0, __m512i y1, __m512i fx, __m512i fy) GX_SAMPLE_AVX512
         __attribute__((always_inline)) {
             LinearRgba8Lanes16(img, w, s.width, texels, x0, x1, y0, y1, fx, fy, o + i, StepKeep(o, rest));
         });
@@ -345,7 +309,7 @@ GX_AVX512 void LinearRgba8Coords16(const GXSampler& s, const f32* u, const f32* 
 // channels. The lanes past the run read no texel and are not stored.
 // Sixteen RGBA8 texels in the samples' order stored: widened to records,
 // or as they are (an RGBA8 texel is its packed word).
-GX_AVX512 __attribute__((always_inline)) inline void StoreTexels16(GXTexel* o, u64 keep, __m512i t)
+GX_SAMPLE_AVX512 __attribute__((always_inline)) inline void StoreTexels16(GXTexel* o, u64 keep, __m512i t)
 {
     __m512i* const out = reinterpret_cast<__m512i*>(o);
     _mm512_mask_storeu_epi32(out + 0, __mmask16(keep), _mm512_cvtepu8_epi32(_mm512_castsi512_si128(t)));
@@ -354,32 +318,30 @@ GX_AVX512 __attribute__((always_inline)) inline void StoreTexels16(GXTexel* o, u
     _mm512_mask_storeu_epi32(out + 3, __mmask16(keep >> 48), _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(t, 3)));
 }
 
-GX_AVX512 __attribute__((always_inline)) inline void StoreTexels16(u32* o, __mmask16 keep, __m512i t)
+GX_SAMPLE_AVX512 __attribute__((always_inline)) inline void StoreTexels16(u32* o, __mmask16 keep, __m512i t)
 {
     _mm512_mask_storeu_epi32(o, keep, t);
 }
 
 template <u8 WS, u8 WT, class O>
-GX_AVX512 void NearRgba8Coords16(const GXSampler& s, const f32* u, const f32* v, u32 m, O* o)
+GX_SAMPLE_AVX512 void NearRgba8Coords16(const GXSampler& s, const f32* u, const f32* v, u32 m, O* o)
 {
     const int* const img = reinterpret_cast<const int*>(s.image);
     const __m512i w = _mm512_set1_epi32(s.width);
-    const __m512 fw = _mm512_set1_ps(f32(s.width)), fh = _mm512_set1_ps(f32(s.height));
+    const TapLanes<V, WS, WT> taps(s);
     const __m512 lo = _mm512_set1_ps(-1.0e7f), hi = _mm512_set1_ps(1.0e7f);
-    const __m512i maskS = _mm512_set1_epi32(s.maskS), maskT = _mm512_set1_epi32(s.maskT);
-    const __m512i lastS = _mm512_set1_epi32(s.width - 1), lastT = _mm512_set1_epi32(s.height - 1);
     const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     for (u32 i = 0; i < m; i += 16)
     {
         const u32 rest = m - i;
         const __mmask16 in = rest >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << rest) - 1);
         const auto keep = StepKeep(o, rest);
-        const __m512 cu = _mm512_min_ps(_mm512_max_ps(_mm512_mul_ps(_mm512_maskz_loadu_ps(in, u + i), fw), lo), hi);
-        const __m512 cv = _mm512_min_ps(_mm512_max_ps(_mm512_mul_ps(_mm512_maskz_loadu_ps(in, v + i), fh), lo), hi);
-        const __m512i x =
-            WrapLanes16<WS>(_mm512_cvt_roundps_epi32(cu, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC), maskS, lastS);
-        const __m512i y =
-            WrapLanes16<WT>(_mm512_cvt_roundps_epi32(cv, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC), maskT, lastT);
+        const __m512 cu =
+            _mm512_min_ps(_mm512_max_ps(_mm512_mul_ps(_mm512_maskz_loadu_ps(in, u + i), taps.fw), lo), hi);
+        const __m512 cv =
+            _mm512_min_ps(_mm512_max_ps(_mm512_mul_ps(_mm512_maskz_loadu_ps(in, v + i), taps.fh), lo), hi);
+        const __m512i x = WrapLanes<V, WS>(V::Floor(cu), taps.maskS, taps.lastS);
+        const __m512i y = WrapLanes<V, WT>(V::Floor(cv), taps.maskT, taps.lastT);
         const __m512i idx = _mm512_add_epi32(_mm512_mullo_epi32(y, w), x);
         // Texel for pixel along a row of the image (a picture put back as
         // it was, a texture drawn at its own size): one load.
@@ -390,68 +352,23 @@ GX_AVX512 void NearRgba8Coords16(const GXSampler& s, const f32* u, const f32* v,
         StoreTexels16(o + i, keep, t);
     }
 }
-// The bilinear RGB565 filter for sixteen samples held in Coords16's order
-// (0 4 8 12 1 5 9 13 ...): top and bot hold each sample's two taps of its
-// first and second row, the first column in the low half of the lane. A
-// channel's taps widened as Fetch does and weighted along the row by a
-// multiply-add (c0 (256 - fx) + c1 fx, at most 65280) are paired, their top
-// bits flipped, for a multiply-add with 256 - fy and fy: FilterColumn16's
-// sum, the scalar filter's to the bit. Alpha, 255 in every texel, filters to
-// 255.
-GX_AVX512 __attribute__((always_inline)) inline void FilterRgb565Channels16(__m512i top, __m512i bot, __m512i ax,
-                                                                            __m512i ay, __m512i ch[3])
+// FilterRgb565Channels's channels stored as records: the samples held in
+// the order 0 4 8 12 1 5 9 13 ..., ChannelRecords gives samples 0 .. 3,
+// 4 .. 7, 8 .. 11 and 12 .. 15.
+GX_SAMPLE_AVX512 __attribute__((always_inline)) inline void StoreChannels16(GXTexel* o, u64 keep, const __m512i ch[3])
 {
-    const __m512i k256 = _mm512_set1_epi32(256);
-    const __m512i wx = _mm512_or_si512(_mm512_sub_epi32(k256, ax), _mm512_slli_epi32(ax, 16));
-    const __m512i wy = _mm512_or_si512(_mm512_sub_epi32(k256, ay), _mm512_slli_epi32(ay, 16));
-    const __m512i flip = _mm512_set1_epi32(s32(0x80008000u));
-    const __m512i bias = _mm512_set1_epi32((1 << 23) + 32768);
-    for (int c = 0; c < 3; c++)
-    {
-        __m512i e[2];
-        const __m512i rows[2] = {top, bot};
-        for (int k = 0; k < 2; k++)
-        {
-            if (c == 0)
-            {
-                const __m512i v = _mm512_srli_epi16(rows[k], 11);
-                e[k] = _mm512_or_si512(_mm512_slli_epi16(v, 3), _mm512_srli_epi16(v, 2));
-            }
-            else if (c == 1)
-            {
-                const __m512i v = _mm512_and_si512(_mm512_srli_epi16(rows[k], 5), _mm512_set1_epi16(0x3F));
-                e[k] = _mm512_or_si512(_mm512_slli_epi16(v, 2), _mm512_srli_epi16(v, 4));
-            }
-            else
-            {
-                const __m512i v = _mm512_and_si512(rows[k], _mm512_set1_epi16(0x1F));
-                e[k] = _mm512_or_si512(_mm512_slli_epi16(v, 3), _mm512_srli_epi16(v, 2));
-            }
-        }
-        const __m512i h0 = _mm512_madd_epi16(e[0], wx), h1 = _mm512_madd_epi16(e[1], wx);
-        const __m512i pairs = _mm512_xor_si512(_mm512_or_si512(h0, _mm512_slli_epi32(h1, 16)), flip);
-        ch[c] = FilterColumn16(pairs, wy, bias);
-    }
-}
-
-// FilterRgb565Channels16's channels stored as records: lane l of the
-// 128-bit lanes holds samples l, l + 4, l + 8, l + 12, and the unpacks give
-// samples 0 .. 3, 4 .. 7, 8 .. 11 and 12 .. 15.
-GX_AVX512 __attribute__((always_inline)) inline void StoreChannels16(GXTexel* o, u64 keep, const __m512i ch[3])
-{
-    const __m512i alpha = _mm512_set1_epi32(255);
-    const __m512i rgLo = _mm512_unpacklo_epi32(ch[0], ch[1]), rgHi = _mm512_unpackhi_epi32(ch[0], ch[1]);
-    const __m512i baLo = _mm512_unpacklo_epi32(ch[2], alpha), baHi = _mm512_unpackhi_epi32(ch[2], alpha);
+    __m512i p[4];
+    ChannelRecords<V>(ch, p);
     __m512i* const out = reinterpret_cast<__m512i*>(o);
-    _mm512_mask_storeu_epi32(out + 0, __mmask16(keep), _mm512_unpacklo_epi64(rgLo, baLo));
-    _mm512_mask_storeu_epi32(out + 1, __mmask16(keep >> 16), _mm512_unpackhi_epi64(rgLo, baLo));
-    _mm512_mask_storeu_epi32(out + 2, __mmask16(keep >> 32), _mm512_unpacklo_epi64(rgHi, baHi));
-    _mm512_mask_storeu_epi32(out + 3, __mmask16(keep >> 48), _mm512_unpackhi_epi64(rgHi, baHi));
+    for (int k = 0; k < 4; k++)
+    {
+        _mm512_mask_storeu_epi32(out + k, __mmask16(keep >> (16 * k)), p[k]);
+    }
 }
 
 // And packed: each channel is 0 .. 255, r | g << 8 | b << 16 | 255 << 24,
 // the words then put in the samples' order.
-GX_AVX512 __attribute__((always_inline)) inline void StoreChannels16(u32* o, __mmask16 keep, const __m512i ch[3])
+GX_SAMPLE_AVX512 __attribute__((always_inline)) inline void StoreChannels16(u32* o, __mmask16 keep, const __m512i ch[3])
 {
     const __m512i rg = _mm512_or_si512(ch[0], _mm512_slli_epi32(ch[1], 8));
     const __m512i word =
@@ -460,21 +377,12 @@ GX_AVX512 __attribute__((always_inline)) inline void StoreChannels16(u32* o, __m
 }
 
 template <class O, class K>
-GX_AVX512 __attribute__((always_inline)) inline void FilterRgb565x16(__m512i top, __m512i bot, __m512i ax, __m512i ay,
-                                                                     O* o, K keep)
+GX_SAMPLE_AVX512 __attribute__((always_inline)) inline void FilterRgb565x16(__m512i top, __m512i bot, __m512i ax,
+                                                                            __m512i ay, O* o, K keep)
 {
     __m512i ch[3];
-    FilterRgb565Channels16(top, bot, ax, ay, ch);
+    FilterRgb565Channels<V>(top, bot, ax, ay, ch);
     StoreChannels16(o, keep, ch);
-}
-
-// Sixteen RGB565 texels at idx, each from the 32-bit word that holds it
-// and its neighbour (the image's texel count is even).
-GX_AVX512 inline __m512i Rgb565Texel16(const int* img, __m512i idx)
-{
-    const __m512i word = _mm512_i32gather_epi32(_mm512_srli_epi32(idx, 1), img, 4);
-    const __m512i shift = _mm512_slli_epi32(_mm512_and_si512(idx, _mm512_set1_epi32(1)), 4);
-    return _mm512_and_si512(_mm512_srlv_epi32(word, shift), _mm512_set1_epi32(0xFFFF));
 }
 
 // LinearRgb565Run8 for a run, sixteen samples a step from the coordinates,
@@ -484,84 +392,52 @@ GX_AVX512 inline __m512i Rgb565Texel16(const int* img, __m512i idx)
 // no wider than 64), picks both taps of each row out of two loads of 32
 // texels; else the taps are gathered.
 template <u8 WS, u8 WT, class O>
-GX_AVX512 void LinearRgb565Coords16(const GXSampler& s, const f32* u, const f32* v, u32 m, O* o)
+GX_SAMPLE_AVX512 void LinearRgb565Coords16(const GXSampler& s, const f32* u, const f32* v, u32 m, O* o)
 {
     const int* const img = reinterpret_cast<const int*>(s.image);
     const s16* const img16 = reinterpret_cast<const s16*>(s.image);
     const s32 width = s.width;
     const __m512i w = _mm512_set1_epi32(width);
     const s32 texels = s32(s.width) * s32(s.height);
-    const __m512 fw = _mm512_set1_ps(f32(s.width)), fh = _mm512_set1_ps(f32(s.height));
-    const __m512i maskS = _mm512_set1_epi32(s.maskS), maskT = _mm512_set1_epi32(s.maskT);
-    const __m512i lastS = _mm512_set1_epi32(s.width - 1), lastT = _mm512_set1_epi32(s.height - 1);
-    const __m512i one = _mm512_set1_epi32(1), k15 = _mm512_set1_epi32(15), k63 = _mm512_set1_epi32(63);
-    const __m512i spread = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
-    if (m == 0)
-    {
-        return;
-    }
-    const __m512 lastU = _mm512_set1_ps(u[m - 1]), lastV = _mm512_set1_ps(v[m - 1]);
-    for (u32 i = 0; i < m; i += 16)
-    {
-        const u32 rest = m - i;
-        const __mmask16 in = rest >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << rest) - 1);
-        const auto keep = StepKeep(o, rest);
-        const __m512 uu = rest >= 16 ? _mm512_loadu_ps(u + i) : _mm512_mask_loadu_ps(lastU, in, u + i);
-        const __m512 vv = rest >= 16 ? _mm512_loadu_ps(v + i) : _mm512_mask_loadu_ps(lastV, in, v + i);
-        __m512i xa, fx, ya, fy;
-        LinearCoordLanes16(_mm512_permutexvar_ps(spread, uu), fw, xa, fx);
-        LinearCoordLanes16(_mm512_permutexvar_ps(spread, vv), fh, ya, fy);
-        const __m512i x0 = WrapLanes16<WS>(xa, maskS, lastS);
-        const __m512i x1 = WrapLanes16<WS>(_mm512_add_epi32(xa, one), maskS, lastS);
-        const __m512i y0 = WrapLanes16<WT>(ya, maskT, lastT);
-        const __m512i y1 = WrapLanes16<WT>(_mm512_add_epi32(ya, one), maskT, lastT);
-        const __m512i row0 = _mm512_broadcastd_epi32(_mm512_castsi512_si128(y0));
-        const __m512i row1 = _mm512_broadcastd_epi32(_mm512_castsi512_si128(y1));
-        if ((_mm512_cmpneq_epi32_mask(y0, row0) | _mm512_cmpneq_epi32_mask(y1, row1)) == 0)
-        {
-            const __m512i left = _mm512_min_epi32(_mm512_broadcastd_epi32(_mm512_castsi512_si128(x0)),
-                                                  _mm512_permutexvar_epi32(k15, x0));
-            const __m512i rel0 = _mm512_sub_epi32(x0, left), rel1 = _mm512_sub_epi32(x1, left);
-            const bool colsIn = _mm512_cmpgt_epu32_mask(_mm512_max_epu32(rel0, rel1), k63) == 0;
-            if (colsIn || width <= 64)
+    const __m512i k15 = _mm512_set1_epi32(15), k63 = _mm512_set1_epi32(63);
+    LinearSteps16<WS, WT>(
+        s, u, v, m,
+        [&](u32 i, u32 rest, __m512i x0, __m512i x1, __m512i y0, __m512i y1, __m512i fx, __m512i fy) GX_SAMPLE_AVX512
+        __attribute__((always_inline)) {
+            const auto keep = StepKeep(o, rest);
+            const __m512i row0 = _mm512_broadcastd_epi32(_mm512_castsi512_si128(y0));
+            const __m512i row1 = _mm512_broadcastd_epi32(_mm512_castsi512_si128(y1));
+            if ((_mm512_cmpneq_epi32_mask(y0, row0) | _mm512_cmpneq_epi32_mask(y1, row1)) == 0)
             {
-                const s32 from = colsIn ? _mm_cvtsi128_si32(_mm512_castsi512_si128(left)) : 0;
-                // A sample's two columns as the halves of its lane.
-                const __m512i pick = colsIn ? _mm512_or_si512(rel0, _mm512_slli_epi32(rel1, 16))
-                                            : _mm512_or_si512(x0, _mm512_slli_epi32(x1, 16));
-                const s32 base0 = _mm_cvtsi128_si32(_mm512_castsi512_si128(row0)) * width + from;
-                const s32 base1 = _mm_cvtsi128_si32(_mm512_castsi512_si128(row1)) * width + from;
-                if ((base0 > base1 ? base0 : base1) + 64 <= texels)
+                const __m512i left = _mm512_min_epi32(_mm512_broadcastd_epi32(_mm512_castsi512_si128(x0)),
+                                                      _mm512_permutexvar_epi32(k15, x0));
+                const __m512i rel0 = _mm512_sub_epi32(x0, left), rel1 = _mm512_sub_epi32(x1, left);
+                const bool colsIn = _mm512_cmpgt_epu32_mask(_mm512_max_epu32(rel0, rel1), k63) == 0;
+                if (colsIn || width <= 64)
                 {
-                    const s16* const p0 = img16 + base0;
-                    const s16* const p1 = img16 + base1;
-                    const __m512i top =
-                        _mm512_permutex2var_epi16(_mm512_loadu_si512(p0), pick, _mm512_loadu_si512(p0 + 32));
-                    const __m512i bot =
-                        _mm512_permutex2var_epi16(_mm512_loadu_si512(p1), pick, _mm512_loadu_si512(p1 + 32));
-                    FilterRgb565x16(top, bot, fx, fy, o + i, keep);
-                    continue;
+                    const s32 from = colsIn ? _mm_cvtsi128_si32(_mm512_castsi512_si128(left)) : 0;
+                    // A sample's two columns as the halves of its lane.
+                    const __m512i pick = colsIn ? _mm512_or_si512(rel0, _mm512_slli_epi32(rel1, 16))
+                                                : _mm512_or_si512(x0, _mm512_slli_epi32(x1, 16));
+                    const s32 base0 = _mm_cvtsi128_si32(_mm512_castsi512_si128(row0)) * width + from;
+                    const s32 base1 = _mm_cvtsi128_si32(_mm512_castsi512_si128(row1)) * width + from;
+                    if ((base0 > base1 ? base0 : base1) + 64 <= texels)
+                    {
+                        const s16* const p0 = img16 + base0;
+                        const s16* const p1 = img16 + base1;
+                        const __m512i top =
+                            _mm512_permutex2var_epi16(_mm512_loadu_si512(p0), pick, _mm512_loadu_si512(p0 + 32));
+                        const __m512i bot =
+                            _mm512_permutex2var_epi16(_mm512_loadu_si512(p1), pick, _mm512_loadu_si512(p1 + 32));
+                        FilterRgb565x16(top, bot, fx, fy, o + i, keep);
+                        return;
+                    }
                 }
             }
-        }
-        const __m512i r0 = _mm512_mullo_epi32(y0, w), r1 = _mm512_mullo_epi32(y1, w);
-        __m512i top, bot;
-        if (_mm512_cmpneq_epi32_mask(x1, _mm512_add_epi32(x0, one)) == 0)
-        {
-            // Every sample's second column is the next texel of the row:
-            // the pair is the 32 bits at the first.
-            top = _mm512_i32gather_epi32(_mm512_add_epi32(r0, x0), img, 2);
-            bot = _mm512_i32gather_epi32(_mm512_add_epi32(r1, x0), img, 2);
-        }
-        else
-        {
-            top = _mm512_or_si512(Rgb565Texel16(img, _mm512_add_epi32(r0, x0)),
-                                  _mm512_slli_epi32(Rgb565Texel16(img, _mm512_add_epi32(r0, x1)), 16));
-            bot = _mm512_or_si512(Rgb565Texel16(img, _mm512_add_epi32(r1, x0)),
-                                  _mm512_slli_epi32(Rgb565Texel16(img, _mm512_add_epi32(r1, x1)), 16));
-        }
-        FilterRgb565x16(top, bot, fx, fy, o + i, keep);
-    }
+            __m512i top, bot;
+            Rgb565Rows<V>(img, _mm512_mullo_epi32(y0, w), _mm512_mullo_epi32(y1, w), x0, x1, top, bot);
+            FilterRgb565x16(top, bot, fx, fy, o + i, keep);
+        });
 }
 
 // The bilinear RGBA8 filter of LinearRgba8Coords16 with its texels handed
@@ -574,7 +450,7 @@ GX_AVX512 void LinearRgb565Coords16(const GXSampler& s, const f32* u, const f32*
 
 // The texels at the lanes' offsets from q, within 64 of it: two picks of
 // 32 and the one each lane's offset falls in.
-GX_AVX512 __attribute__((always_inline)) inline __m512i PickTexels64(const int* q, __m512i rel)
+GX_SAMPLE_AVX512 __attribute__((always_inline)) inline __m512i PickTexels64(const int* q, __m512i rel)
 {
     const __m512i lo = _mm512_permutex2var_epi32(_mm512_loadu_si512(q), rel, _mm512_loadu_si512(q + 16));
     const __m512i hi = _mm512_permutex2var_epi32(_mm512_loadu_si512(q + 32), rel, _mm512_loadu_si512(q + 48));
@@ -590,9 +466,10 @@ GX_AVX512 __attribute__((always_inline)) inline __m512i PickTexels64(const int* 
 // sample's second column the first's neighbour (a load one texel on gives
 // it) or not; or from the row's start in a texture no wider than 32. Else
 // they are gathered.
-GX_AVX512 __attribute__((always_inline)) inline void QuadTaps16(const int* img, __m512i w, s32 width, s32 texels,
-                                                                __m512i x0, __m512i x1, __m512i y0, __m512i y1,
-                                                                __m512i& t00, __m512i& t10, __m512i& t01, __m512i& t11)
+GX_SAMPLE_AVX512 __attribute__((always_inline)) inline void QuadTaps16(const int* img, __m512i w, s32 width, s32 texels,
+                                                                       __m512i x0, __m512i x1, __m512i y0, __m512i y1,
+                                                                       __m512i& t00, __m512i& t10, __m512i& t01,
+                                                                       __m512i& t11)
 {
     const __m512i k15 = _mm512_set1_epi32(15), k31 = _mm512_set1_epi32(31), k63 = _mm512_set1_epi32(63);
     const __m512i row0 = _mm512_broadcastd_epi32(_mm512_castsi512_si128(y0));
@@ -638,20 +515,17 @@ GX_AVX512 __attribute__((always_inline)) inline void QuadTaps16(const int* img, 
             return;
         }
     }
-    const __m512i r0 = _mm512_mullo_epi32(y0, w), r1 = _mm512_mullo_epi32(y1, w);
-    t00 = _mm512_i32gather_epi32(_mm512_add_epi32(r0, x0), img, 4);
-    t10 = _mm512_i32gather_epi32(_mm512_add_epi32(r0, x1), img, 4);
-    t01 = _mm512_i32gather_epi32(_mm512_add_epi32(r1, x0), img, 4);
-    t11 = _mm512_i32gather_epi32(_mm512_add_epi32(r1, x1), img, 4);
+    GatherTaps<V>(img, _mm512_mullo_epi32(y0, w), _mm512_mullo_epi32(y1, w), x0, x1, t00, t10, t01, t11);
 }
 
 // FilterRgba8x16's arithmetic, its sums packed to the two registers of the
 // combiner's form.
-GX_AVX512 __attribute__((always_inline)) inline void FilterRgba8Quad16(__m512i t00, __m512i t10, __m512i t01,
-                                                                       __m512i t11, __m512i ax, __m512i ay, s16* o)
+GX_SAMPLE_AVX512 __attribute__((always_inline)) inline void FilterRgba8Quad16(__m512i t00, __m512i t10, __m512i t01,
+                                                                              __m512i t11, __m512i ax, __m512i ay,
+                                                                              s16* o)
 {
     __m512i c[4];
-    FilterRgba8Sums16(t00, t10, t01, t11, ax, ay, c);
+    FilterRgba8Sums<V>(t00, t10, t01, t11, ax, ay, c);
     _mm512_storeu_si512(o, _mm512_packs_epi32(c[0], c[1]));
     _mm512_storeu_si512(o + 32, _mm512_packs_epi32(c[2], c[3]));
 }
@@ -659,36 +533,25 @@ GX_AVX512 __attribute__((always_inline)) inline void FilterRgba8Quad16(__m512i t
 // LinearRgba8Coords16's samples of a run in the combiner's form, whole
 // steps of sixteen (o holds the run rounded up to sixteen samples).
 template <u8 WS, u8 WT>
-GX_AVX512 void LinearRgba8Quad16(const GXSampler& s, const f32* u, const f32* v, u32 m, s16* o)
+GX_SAMPLE_AVX512 void LinearRgba8Quad16(const GXSampler& s, const f32* u, const f32* v, u32 m, s16* o)
 {
     const int* const img = reinterpret_cast<const int*>(s.image);
     const __m512i w = _mm512_set1_epi32(s.width);
     const s32 texels = s32(s.width) * s32(s.height);
     LinearSteps16<WS, WT>(
         s, u, v, m,
-        [&](u32 i, u32, __m512i x0, __m512i x1, __m512i y0, __m512i y1, __m512i fx, __m512i fy) GX_AVX512
+        [&](u32 i, u32, __m512i x0, __m512i x1, __m512i y0, __m512i y1, __m512i fx, __m512i fy) GX_SAMPLE_AVX512
         __attribute__((always_inline)) {
             __m512i t00, t10, t01, t11;
             QuadTaps16(img, w, s.width, texels, x0, x1, y0, y1, t00, t10, t01, t11);
             FilterRgba8Quad16(t00, t10, t01, t11, fx, fy, o + 4 * i);
         });
 }
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-#undef GX_AVX512
-
-#define GX_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx2")))
-#if !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
 
 // t + (((next - t) * w + 128) >> 8) is (t (256 - w) + next w + 128) >> 8
 // (t is whole, so it goes inside the floor); every term is at least 0 and
 // the sum below 2^16, so 16-bit lanes hold it.
-GX_AVX512 void BlendLevelsAvx512(u32* t, const u32* next, u32 n, s32 w)
+GX_SAMPLE_AVX512 void BlendLevelsAvx512(u32* t, const u32* next, u32 n, s32 w)
 {
     const __m512i z = _mm512_setzero_si512();
     const __m512i wn = _mm512_set1_epi16(s16(w)), wt = _mm512_set1_epi16(s16(256 - w));
@@ -711,46 +574,20 @@ GX_AVX512 void BlendLevelsAvx512(u32* t, const u32* next, u32 n, s32 w)
     }
 }
 
+#define GX_SAMPLE_RUN16(WS, WT)                                                                                        \
+    GX_SAMPLE_RUN16_OF(WS, WT, GXTexel)                                                                                \
+    GX_SAMPLE_RUN16_OF(WS, WT, u32)                                                                                    \
+    template void LinearRgba8Quad16<WS, WT>(const GXSampler&, const f32*, const f32*, u32, s16*);
+#define GX_SAMPLE_RUN16_OF(WS, WT, O)                                                                                  \
+    template void NearRgba8Coords16<WS, WT, O>(const GXSampler&, const f32*, const f32*, u32, O*);                     \
+    template void LinearRgba8Coords16<WS, WT, O>(const GXSampler&, const f32*, const f32*, u32, O*);                   \
+    template void LinearRgb565Coords16<WS, WT, O>(const GXSampler&, const f32*, const f32*, u32, O*);
+GX_SAMPLE_WRAPS(GX_SAMPLE_RUN16)
+#undef GX_SAMPLE_RUN16_OF
+#undef GX_SAMPLE_RUN16
+} // namespace gxsample
+
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
-#undef GX_AVX512
-
-#if defined(__x86_64__)
-template void NearRgba8Coords16<GX_CLAMP, GX_CLAMP, GXTexel>(const GXSampler&, const f32*, const f32*, u32, GXTexel*);
-template void LinearRgba8Coords16<GX_CLAMP, GX_CLAMP, GXTexel>(const GXSampler&, const f32*, const f32*, u32, GXTexel*);
-template void LinearRgb565Coords16<GX_CLAMP, GX_CLAMP, GXTexel>(const GXSampler&, const f32*, const f32*, u32,
-                                                                GXTexel*);
-template void NearRgba8Coords16<GX_CLAMP, GX_CLAMP, u32>(const GXSampler&, const f32*, const f32*, u32, u32*);
-template void LinearRgba8Coords16<GX_CLAMP, GX_CLAMP, u32>(const GXSampler&, const f32*, const f32*, u32, u32*);
-template void LinearRgb565Coords16<GX_CLAMP, GX_CLAMP, u32>(const GXSampler&, const f32*, const f32*, u32, u32*);
-template void LinearRgba8Quad16<GX_CLAMP, GX_CLAMP>(const GXSampler&, const f32*, const f32*, u32, s16*);
-template void NearRgba8Coords16<GX_CLAMP, GX_REPEAT, GXTexel>(const GXSampler&, const f32*, const f32*, u32, GXTexel*);
-template void LinearRgba8Coords16<GX_CLAMP, GX_REPEAT, GXTexel>(const GXSampler&, const f32*, const f32*, u32,
-                                                                GXTexel*);
-template void LinearRgb565Coords16<GX_CLAMP, GX_REPEAT, GXTexel>(const GXSampler&, const f32*, const f32*, u32,
-                                                                 GXTexel*);
-template void NearRgba8Coords16<GX_CLAMP, GX_REPEAT, u32>(const GXSampler&, const f32*, const f32*, u32, u32*);
-template void LinearRgba8Coords16<GX_CLAMP, GX_REPEAT, u32>(const GXSampler&, const f32*, const f32*, u32, u32*);
-template void LinearRgb565Coords16<GX_CLAMP, GX_REPEAT, u32>(const GXSampler&, const f32*, const f32*, u32, u32*);
-template void LinearRgba8Quad16<GX_CLAMP, GX_REPEAT>(const GXSampler&, const f32*, const f32*, u32, s16*);
-template void NearRgba8Coords16<GX_REPEAT, GX_CLAMP, GXTexel>(const GXSampler&, const f32*, const f32*, u32, GXTexel*);
-template void LinearRgba8Coords16<GX_REPEAT, GX_CLAMP, GXTexel>(const GXSampler&, const f32*, const f32*, u32,
-                                                                GXTexel*);
-template void LinearRgb565Coords16<GX_REPEAT, GX_CLAMP, GXTexel>(const GXSampler&, const f32*, const f32*, u32,
-                                                                 GXTexel*);
-template void NearRgba8Coords16<GX_REPEAT, GX_CLAMP, u32>(const GXSampler&, const f32*, const f32*, u32, u32*);
-template void LinearRgba8Coords16<GX_REPEAT, GX_CLAMP, u32>(const GXSampler&, const f32*, const f32*, u32, u32*);
-template void LinearRgb565Coords16<GX_REPEAT, GX_CLAMP, u32>(const GXSampler&, const f32*, const f32*, u32, u32*);
-template void LinearRgba8Quad16<GX_REPEAT, GX_CLAMP>(const GXSampler&, const f32*, const f32*, u32, s16*);
-template void NearRgba8Coords16<GX_REPEAT, GX_REPEAT, GXTexel>(const GXSampler&, const f32*, const f32*, u32, GXTexel*);
-template void LinearRgba8Coords16<GX_REPEAT, GX_REPEAT, GXTexel>(const GXSampler&, const f32*, const f32*, u32,
-                                                                 GXTexel*);
-template void LinearRgb565Coords16<GX_REPEAT, GX_REPEAT, GXTexel>(const GXSampler&, const f32*, const f32*, u32,
-                                                                  GXTexel*);
-template void NearRgba8Coords16<GX_REPEAT, GX_REPEAT, u32>(const GXSampler&, const f32*, const f32*, u32, u32*);
-template void LinearRgba8Coords16<GX_REPEAT, GX_REPEAT, u32>(const GXSampler&, const f32*, const f32*, u32, u32*);
-template void LinearRgb565Coords16<GX_REPEAT, GX_REPEAT, u32>(const GXSampler&, const f32*, const f32*, u32, u32*);
-template void LinearRgba8Quad16<GX_REPEAT, GX_REPEAT>(const GXSampler&, const f32*, const f32*, u32, s16*);
 #endif
-} // namespace gxsample

@@ -14,6 +14,9 @@
 #define GX_SAMPLE_AVX2 __attribute__((target("avx2")))
 #define GX_SAMPLE_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx2")))
 
+// The wrapped forms' wraps, for their instances: X(WS, WT) for each.
+#define GX_SAMPLE_WRAPS(X) X(GX_CLAMP, GX_CLAMP) X(GX_CLAMP, GX_REPEAT) X(GX_REPEAT, GX_CLAMP) X(GX_REPEAT, GX_REPEAT)
+
 namespace gxsample
 {
 // AVX2. Each returns the samples done, a multiple of eight; the rest of
