@@ -16,151 +16,45 @@
 // and float registers): P the level's prefix (_mm256, _mm512), S its
 // suffix for whole registers (si256, si512). The shifts take their counts
 // as constants once inlined.
-#define GX_SAMPLE_LANE_OPS(P, S)                                                                                       \
-    GX_SAMPLE_LANES static I Zero()                                                                                    \
-    {                                                                                                                  \
-        return P##_setzero_##S();                                                                                      \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I Set1(s32 v)                                                                               \
-    {                                                                                                                  \
-        return P##_set1_epi32(v);                                                                                      \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I Set1W(s16 v)                                                                              \
-    {                                                                                                                  \
-        return P##_set1_epi16(v);                                                                                      \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I And(I a, I b)                                                                             \
-    {                                                                                                                  \
-        return P##_and_##S(a, b);                                                                                      \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I Or(I a, I b)                                                                              \
-    {                                                                                                                  \
-        return P##_or_##S(a, b);                                                                                       \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I Xor(I a, I b)                                                                             \
-    {                                                                                                                  \
-        return P##_xor_##S(a, b);                                                                                      \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I Add32(I a, I b)                                                                           \
-    {                                                                                                                  \
-        return P##_add_epi32(a, b);                                                                                    \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I Sub32(I a, I b)                                                                           \
-    {                                                                                                                  \
-        return P##_sub_epi32(a, b);                                                                                    \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I Min32(I a, I b)                                                                           \
-    {                                                                                                                  \
-        return P##_min_epi32(a, b);                                                                                    \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I Max32(I a, I b)                                                                           \
-    {                                                                                                                  \
-        return P##_max_epi32(a, b);                                                                                    \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I Add16(I a, I b)                                                                           \
-    {                                                                                                                  \
-        return P##_add_epi16(a, b);                                                                                    \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I Sub16(I a, I b)                                                                           \
-    {                                                                                                                  \
-        return P##_sub_epi16(a, b);                                                                                    \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I Mul16(I a, I b)                                                                           \
-    {                                                                                                                  \
-        return P##_mullo_epi16(a, b);                                                                                  \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I Madd16(I a, I b)                                                                          \
-    {                                                                                                                  \
-        return P##_madd_epi16(a, b);                                                                                   \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I Shr32v(I a, I n)                                                                          \
-    {                                                                                                                  \
-        return P##_srlv_epi32(a, n);                                                                                   \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I Shl16(I a, int n)                                                                         \
-    {                                                                                                                  \
-        return P##_slli_epi16(a, n);                                                                                   \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I Shr16(I a, int n)                                                                         \
-    {                                                                                                                  \
-        return P##_srli_epi16(a, n);                                                                                   \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I Shl32(I a, int n)                                                                         \
-    {                                                                                                                  \
-        return P##_slli_epi32(a, n);                                                                                   \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I Shr32(I a, int n)                                                                         \
-    {                                                                                                                  \
-        return P##_srli_epi32(a, n);                                                                                   \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I Sar32(I a, int n)                                                                         \
-    {                                                                                                                  \
-        return P##_srai_epi32(a, n);                                                                                   \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I Bytes(I a, I pick)                                                                        \
-    {                                                                                                                  \
-        return P##_shuffle_epi8(a, pick);                                                                              \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I UnpackLo8(I a, I b)                                                                       \
-    {                                                                                                                  \
-        return P##_unpacklo_epi8(a, b);                                                                                \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I UnpackHi8(I a, I b)                                                                       \
-    {                                                                                                                  \
-        return P##_unpackhi_epi8(a, b);                                                                                \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I UnpackLo16(I a, I b)                                                                      \
-    {                                                                                                                  \
-        return P##_unpacklo_epi16(a, b);                                                                               \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I UnpackHi16(I a, I b)                                                                      \
-    {                                                                                                                  \
-        return P##_unpackhi_epi16(a, b);                                                                               \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I UnpackLo32(I a, I b)                                                                      \
-    {                                                                                                                  \
-        return P##_unpacklo_epi32(a, b);                                                                               \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I UnpackHi32(I a, I b)                                                                      \
-    {                                                                                                                  \
-        return P##_unpackhi_epi32(a, b);                                                                               \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I UnpackLo64(I a, I b)                                                                      \
-    {                                                                                                                  \
-        return P##_unpacklo_epi64(a, b);                                                                               \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I UnpackHi64(I a, I b)                                                                      \
-    {                                                                                                                  \
-        return P##_unpackhi_epi64(a, b);                                                                               \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static F SetF(f32 v)                                                                               \
-    {                                                                                                                  \
-        return P##_set1_ps(v);                                                                                         \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static F SubF(F a, F b)                                                                            \
-    {                                                                                                                  \
-        return P##_sub_ps(a, b);                                                                                       \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static F MulF(F a, F b)                                                                            \
-    {                                                                                                                  \
-        return P##_mul_ps(a, b);                                                                                       \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static F MinF(F a, F b)                                                                            \
-    {                                                                                                                  \
-        return P##_min_ps(a, b);                                                                                       \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static F MaxF(F a, F b)                                                                            \
-    {                                                                                                                  \
-        return P##_max_ps(a, b);                                                                                       \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static F ToF(I a)                                                                                  \
-    {                                                                                                                  \
-        return P##_cvtepi32_ps(a);                                                                                     \
-    }                                                                                                                  \
-    GX_SAMPLE_LANES static I Truncate(F a)                                                                             \
-    {                                                                                                                  \
-        return P##_cvttps_epi32(a);                                                                                    \
-    }
+// clang-format off
+#define GX_SAMPLE_LANE_OPS(P, S) \
+    GX_SAMPLE_LANES static I Zero() { return P##_setzero_##S(); } \
+    GX_SAMPLE_LANES static I Set1(s32 v) { return P##_set1_epi32(v); } \
+    GX_SAMPLE_LANES static I Set1W(s16 v) { return P##_set1_epi16(v); } \
+    GX_SAMPLE_LANES static I And(I a, I b) { return P##_and_##S(a, b); } \
+    GX_SAMPLE_LANES static I Or(I a, I b) { return P##_or_##S(a, b); } \
+    GX_SAMPLE_LANES static I Xor(I a, I b) { return P##_xor_##S(a, b); } \
+    GX_SAMPLE_LANES static I Add32(I a, I b) { return P##_add_epi32(a, b); } \
+    GX_SAMPLE_LANES static I Sub32(I a, I b) { return P##_sub_epi32(a, b); } \
+    GX_SAMPLE_LANES static I Min32(I a, I b) { return P##_min_epi32(a, b); } \
+    GX_SAMPLE_LANES static I Max32(I a, I b) { return P##_max_epi32(a, b); } \
+    GX_SAMPLE_LANES static I Add16(I a, I b) { return P##_add_epi16(a, b); } \
+    GX_SAMPLE_LANES static I Sub16(I a, I b) { return P##_sub_epi16(a, b); } \
+    GX_SAMPLE_LANES static I Mul16(I a, I b) { return P##_mullo_epi16(a, b); } \
+    GX_SAMPLE_LANES static I Madd16(I a, I b) { return P##_madd_epi16(a, b); } \
+    GX_SAMPLE_LANES static I Shr32v(I a, I n) { return P##_srlv_epi32(a, n); } \
+    GX_SAMPLE_LANES static I Shl16(I a, int n) { return P##_slli_epi16(a, n); } \
+    GX_SAMPLE_LANES static I Shr16(I a, int n) { return P##_srli_epi16(a, n); } \
+    GX_SAMPLE_LANES static I Shl32(I a, int n) { return P##_slli_epi32(a, n); } \
+    GX_SAMPLE_LANES static I Shr32(I a, int n) { return P##_srli_epi32(a, n); } \
+    GX_SAMPLE_LANES static I Sar32(I a, int n) { return P##_srai_epi32(a, n); } \
+    GX_SAMPLE_LANES static I Bytes(I a, I pick) { return P##_shuffle_epi8(a, pick); } \
+    GX_SAMPLE_LANES static I UnpackLo8(I a, I b) { return P##_unpacklo_epi8(a, b); } \
+    GX_SAMPLE_LANES static I UnpackHi8(I a, I b) { return P##_unpackhi_epi8(a, b); } \
+    GX_SAMPLE_LANES static I UnpackLo16(I a, I b) { return P##_unpacklo_epi16(a, b); } \
+    GX_SAMPLE_LANES static I UnpackHi16(I a, I b) { return P##_unpackhi_epi16(a, b); } \
+    GX_SAMPLE_LANES static I UnpackLo32(I a, I b) { return P##_unpacklo_epi32(a, b); } \
+    GX_SAMPLE_LANES static I UnpackHi32(I a, I b) { return P##_unpackhi_epi32(a, b); } \
+    GX_SAMPLE_LANES static I UnpackLo64(I a, I b) { return P##_unpacklo_epi64(a, b); } \
+    GX_SAMPLE_LANES static I UnpackHi64(I a, I b) { return P##_unpackhi_epi64(a, b); } \
+    GX_SAMPLE_LANES static F SetF(f32 v) { return P##_set1_ps(v); } \
+    GX_SAMPLE_LANES static F SubF(F a, F b) { return P##_sub_ps(a, b); } \
+    GX_SAMPLE_LANES static F MulF(F a, F b) { return P##_mul_ps(a, b); } \
+    GX_SAMPLE_LANES static F MinF(F a, F b) { return P##_min_ps(a, b); } \
+    GX_SAMPLE_LANES static F MaxF(F a, F b) { return P##_max_ps(a, b); } \
+    GX_SAMPLE_LANES static F ToF(I a) { return P##_cvtepi32_ps(a); } \
+    GX_SAMPLE_LANES static I Truncate(F a) { return P##_cvttps_epi32(a); }
+// clang-format on
 
 namespace
 {

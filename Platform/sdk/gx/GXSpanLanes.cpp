@@ -44,6 +44,33 @@ const u32 kTopLevel = TopLevel();
 
 #define GX_AVX2 __attribute__((target("avx2")))
 
+// The pixels of a run that pass a test, step by step: their count, and the
+// first and the end of them.
+struct PassedSpan
+{
+    u32 count = 0;
+    s32 lo = -1, hi = -1;
+    // bits: the lanes of the step from pixel j that pass.
+    [[gnu::always_inline]] void Add(u32 j, u32 bits)
+    {
+        if (bits != 0)
+        {
+            count += u32(__builtin_popcount(bits));
+            if (lo < 0)
+            {
+                lo = s32(j) + __builtin_ctz(bits);
+            }
+            hi = s32(j) + 31 - __builtin_clz(bits);
+        }
+    }
+    u32 End(u32& first, u32& end) const
+    {
+        first = lo < 0 ? 0 : u32(lo);
+        end = hi < 0 ? 0 : u32(hi) + 1;
+        return count;
+    }
+};
+
 // A run's last step may be partial: its loads and stores take the first
 // rem lanes (the others read as 0 and are not written), so a run ends in
 // the lanes too.
@@ -330,6 +357,93 @@ GX_AVX2 u32 FogLinearAvx2(const f64* ze, const f64* gate, u32 n, f64 start, f64 
     return n;
 }
 
+// The steps of a pixel that the stages below share with ShadeAvx2, which
+// runs them all in one loop.
+//
+// The 24-bit depths of eight pixels, z[0 .. rem) read.
+GX_AVX2 inline __m256i DepthOf8(const f64* z, u32 rem)
+{
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+    const __m256d scale = _mm256_set1_pd(f64(GX_MAX_Z24)), half = _mm256_set1_pd(0.5);
+    const __m256d z0 = _mm256_min_pd(_mm256_max_pd(LoadD(z, rem), zero), one);
+    const __m256d z1 = _mm256_min_pd(_mm256_max_pd(LoadD(z + 4, rem > 4 ? rem - 4 : 0), zero), one);
+    const __m128i q0 = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(z0, scale), half));
+    const __m128i q1 = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(z1, scale), half));
+    return _mm256_set_m128i(q1, q0);
+}
+
+// The depth compare's lanes where func (1 less, 2 equal, 4 greater) passes,
+// the depths compared unsigned.
+struct DepthCompare8
+{
+    __m256i lt, eq, gt;
+    GX_AVX2 explicit DepthCompare8(u32 func)
+    {
+        const __m256i all = _mm256_set1_epi32(-1), none = _mm256_setzero_si256();
+        lt = (func & 1) != 0 ? all : none;
+        eq = (func & 2) != 0 ? all : none;
+        gt = (func & 4) != 0 ? all : none;
+    }
+    GX_AVX2 __m256i Pass(__m256i z, __m256i d) const
+    {
+        const __m256i bias = _mm256_set1_epi32(s32(0x80000000u));
+        const __m256i zb = _mm256_xor_si256(z, bias), db = _mm256_xor_si256(d, bias);
+        return _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(db, zb), lt),
+                                               _mm256_and_si256(_mm256_cmpeq_epi32(z, d), eq)),
+                               _mm256_and_si256(_mm256_cmpgt_epi32(zb, db), gt));
+    }
+};
+
+// The bits of the lanes that pass, of the first rem.
+GX_AVX2 inline u32 PassBits8(__m256i pass, u32 rem)
+{
+    const u32 on = rem >= 8 ? 0xFFu : (1u << rem) - 1u;
+    return u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass))) & on;
+}
+
+// Eight texels' channels into four registers, rem of them read (a partial
+// step's from a copy with zeros after them, made only then: clearing it
+// costs as much as the step): the 4 x 4 transposes of the halves give the
+// pixels in the order 0 2 4 6 1 3 5 7, which the permutation puts back.
+GX_AVX2 inline void TexelChannels8(const GXTexel* tex, u32 rem, __m256i ch[4])
+{
+    alignas(32) GXTexel part[8];
+    const GXTexel* src = tex;
+    if (rem < 8)
+    {
+        std::memset(part, 0, sizeof(part));
+        std::memcpy(part, src, rem * sizeof(GXTexel));
+        src = part;
+    }
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const __m256i* const t = reinterpret_cast<const __m256i*>(src);
+    const __m256i v0 = _mm256_loadu_si256(t + 0), v1 = _mm256_loadu_si256(t + 1);
+    const __m256i v2 = _mm256_loadu_si256(t + 2), v3 = _mm256_loadu_si256(t + 3);
+    const __m256i a = _mm256_unpacklo_epi32(v0, v1), b = _mm256_unpackhi_epi32(v0, v1);
+    const __m256i c = _mm256_unpacklo_epi32(v2, v3), d = _mm256_unpackhi_epi32(v2, v3);
+    ch[0] = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(a, c), order);
+    ch[1] = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(a, c), order);
+    ch[2] = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(b, d), order);
+    ch[3] = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(b, d), order);
+}
+
+// Fog f (0 .. 256, where fogged) towards the colour fc, and the channels
+// packed: alpha, red, green, blue from the high byte down.
+GX_AVX2 inline __m256i FogPack8(__m256i ch[4], bool fogged, __m256i f, const __m256i fc[3])
+{
+    if (fogged)
+    {
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; k++)
+        {
+            const __m256i d = _mm256_mullo_epi32(_mm256_sub_epi32(fc[k], ch[k]), f);
+            ch[k] = _mm256_add_epi32(ch[k], _mm256_srai_epi32(d, 8));
+        }
+    }
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(ch[3], 24), _mm256_slli_epi32(ch[0], 16)),
+                           _mm256_or_si256(_mm256_slli_epi32(ch[1], 8), ch[2]));
+}
+
 // Div255 in lanes: (x + 128 + ((x + 128) >> 8)) >> 8.
 GX_AVX2 inline __m256i Div255Lanes(__m256i x)
 {
@@ -340,10 +454,6 @@ GX_AVX2 inline __m256i Div255Lanes(__m256i x)
 GX_AVX2 u32 PackAvx2(u32 tev, const GXTexel* tex, const s32* const ras[4], const s32* fog, const s32 fogColor[3], u32 n,
                      u32* packed)
 {
-    // Eight texels' channels into four registers: the 4 x 4 transposes of
-    // the halves give the pixels in the order 0 2 4 6 1 3 5 7, which the
-    // permutation puts back.
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     const __m256i fc[3] = {_mm256_set1_epi32(fogColor[0]), _mm256_set1_epi32(fogColor[1]),
                            _mm256_set1_epi32(fogColor[2])};
     u32 j = 0;
@@ -353,23 +463,7 @@ GX_AVX2 u32 PackAvx2(u32 tev, const GXTexel* tex, const s32* const ras[4], const
         __m256i ch[4];
         if (tev != 0)
         {
-            // The texels of a partial step from a copy with zeros after them.
-            alignas(32) GXTexel part[8] = {};
-            const GXTexel* src = tex + j;
-            if (rem < 8)
-            {
-                std::memcpy(part, src, rem * sizeof(GXTexel));
-                src = part;
-            }
-            const __m256i* const t = reinterpret_cast<const __m256i*>(src);
-            const __m256i v0 = _mm256_loadu_si256(t + 0), v1 = _mm256_loadu_si256(t + 1);
-            const __m256i v2 = _mm256_loadu_si256(t + 2), v3 = _mm256_loadu_si256(t + 3);
-            const __m256i a = _mm256_unpacklo_epi32(v0, v1), b = _mm256_unpackhi_epi32(v0, v1);
-            const __m256i c = _mm256_unpacklo_epi32(v2, v3), d = _mm256_unpackhi_epi32(v2, v3);
-            ch[0] = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(a, c), order);
-            ch[1] = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(a, c), order);
-            ch[2] = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(b, d), order);
-            ch[3] = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(b, d), order);
+            TexelChannels8(tex + j, rem, ch);
             if (tev == 2)
             {
                 for (int k = 0; k < 4; k++)
@@ -385,18 +479,8 @@ GX_AVX2 u32 PackAvx2(u32 tev, const GXTexel* tex, const s32* const ras[4], const
                 ch[k] = LoadI(ras[k] + j, rem);
             }
         }
-        if (fog != nullptr)
-        {
-            const __m256i f = LoadI(fog + j, rem);
-            for (int k = 0; k < 3; k++)
-            {
-                const __m256i d = _mm256_mullo_epi32(_mm256_sub_epi32(fc[k], ch[k]), f);
-                ch[k] = _mm256_add_epi32(ch[k], _mm256_srai_epi32(d, 8));
-            }
-        }
-        const __m256i w = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(ch[3], 24), _mm256_slli_epi32(ch[0], 16)),
-                                          _mm256_or_si256(_mm256_slli_epi32(ch[1], 8), ch[2]));
-        StoreI(packed + j, w, rem);
+        const __m256i f = fog != nullptr ? LoadI(fog + j, rem) : _mm256_setzero_si256();
+        StoreI(packed + j, FogPack8(ch, fog != nullptr, f, fc), rem);
     }
     return n;
 }
@@ -405,11 +489,8 @@ GX_AVX2 u32 DepthWriteAvx2(u32* color, u32* depth, const u32* packed, const u32*
                            u32 mask, u32& passed)
 {
     const __m256i vmask = _mm256_set1_epi32(s32(mask));
-    const __m256i bias = _mm256_set1_epi32(s32(0x80000000u));
-    const __m256i all = _mm256_set1_epi32(-1), none = _mm256_setzero_si256();
-    const __m256i lt = (func & 1) != 0 ? all : none, eq = (func & 2) != 0 ? all : none;
-    const __m256i gt = (func & 4) != 0 ? all : none;
-    const __m256i upd = zUpdate ? all : none;
+    const DepthCompare8 compare(func);
+    const __m256i upd = _mm256_set1_epi32(zUpdate ? -1 : 0);
     u32 j = 0, count = 0;
     for (; j < n; j += 8)
     {
@@ -424,40 +505,28 @@ GX_AVX2 u32 DepthWriteAvx2(u32* color, u32* depth, const u32* packed, const u32*
         }
         const __m256i d = LoadI(depth + j, rem);
         const __m256i z = LoadI(zq + j, rem);
-        const __m256i zb = _mm256_xor_si256(z, bias), db = _mm256_xor_si256(d, bias);
-        const __m256i isLt = _mm256_cmpgt_epi32(db, zb), isGt = _mm256_cmpgt_epi32(zb, db);
-        const __m256i isEq = _mm256_cmpeq_epi32(z, d);
-        const __m256i pass = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(isLt, lt), _mm256_and_si256(isEq, eq)),
-                                             _mm256_and_si256(isGt, gt));
+        const __m256i pass = compare.Pass(z, d);
         StoreI(depth + j, _mm256_blendv_epi8(d, z, _mm256_and_si256(pass, upd)), rem);
         StoreI(color + j, _mm256_blendv_epi8(dst, put, pass), rem);
-        const u32 on = rem >= 8 ? 0xFFu : (1u << rem) - 1u;
-        count += u32(__builtin_popcount(u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass))) & on));
+        count += u32(__builtin_popcount(PassBits8(pass, rem)));
     }
     passed = depth == nullptr ? n : count;
     return n;
 }
 GX_AVX2 u32 DepthTestAvx2(u32* depth, const u32* zq, u32 n, u32 func, bool zUpdate, u32* passOut, u32& passed)
 {
-    const __m256i bias = _mm256_set1_epi32(s32(0x80000000u));
-    const __m256i all = _mm256_set1_epi32(-1), none = _mm256_setzero_si256();
-    const __m256i lt = (func & 1) != 0 ? all : none, eq = (func & 2) != 0 ? all : none;
-    const __m256i gt = (func & 4) != 0 ? all : none;
-    const __m256i upd = zUpdate ? all : none;
+    const DepthCompare8 compare(func);
+    const __m256i upd = _mm256_set1_epi32(zUpdate ? -1 : 0);
     u32 j = 0, count = 0;
     for (; j < n; j += 8)
     {
         const u32 rem = n - j;
         const __m256i d = LoadI(depth + j, rem);
         const __m256i z = LoadI(zq + j, rem);
-        const __m256i zb = _mm256_xor_si256(z, bias), db = _mm256_xor_si256(d, bias);
-        const __m256i pass = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(db, zb), lt),
-                                                             _mm256_and_si256(_mm256_cmpeq_epi32(z, d), eq)),
-                                             _mm256_and_si256(_mm256_cmpgt_epi32(zb, db), gt));
+        const __m256i pass = compare.Pass(z, d);
         StoreI(depth + j, _mm256_blendv_epi8(d, z, _mm256_and_si256(pass, upd)), rem);
         StoreI(passOut + j, pass, rem);
-        const u32 on = rem >= 8 ? 0xFFu : (1u << rem) - 1u;
-        count += u32(__builtin_popcount(u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass))) & on));
+        count += u32(__builtin_popcount(PassBits8(pass, rem)));
     }
     passed = count;
     return n;
@@ -465,47 +534,22 @@ GX_AVX2 u32 DepthTestAvx2(u32* depth, const u32* zq, u32 n, u32 func, bool zUpda
 
 GX_AVX2 u32 DepthSpanAvx2(const f64* z, const u32* depth, u32 n, u32 func, u32& first, u32& end, u32* zq, u32* passOut)
 {
-    const __m256d zeroD = _mm256_setzero_pd(), oneD = _mm256_set1_pd(1.0);
-    const __m256d zScale = _mm256_set1_pd(f64(GX_MAX_Z24)), halfD = _mm256_set1_pd(0.5);
-    const __m256i bias = _mm256_set1_epi32(s32(0x80000000u));
-    const __m256i all = _mm256_set1_epi32(-1), none = _mm256_setzero_si256();
-    const __m256i lt = (func & 1) != 0 ? all : none, eq = (func & 2) != 0 ? all : none;
-    const __m256i gt = (func & 4) != 0 ? all : none;
-    u32 count = 0;
-    s32 lo = -1, hi = -1;
+    const DepthCompare8 compare(func);
+    PassedSpan span;
     for (u32 j = 0; j < n; j += 8)
     {
         const u32 rem = n - j;
-        const __m256d z0 = _mm256_min_pd(_mm256_max_pd(LoadD(z + j, rem), zeroD), oneD);
-        const __m256d z1 = _mm256_min_pd(_mm256_max_pd(LoadD(z + j + 4, rem > 4 ? rem - 4 : 0), zeroD), oneD);
-        const __m128i q0 = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(z0, zScale), halfD));
-        const __m128i q1 = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(z1, zScale), halfD));
-        const __m256i q = _mm256_set_m128i(q1, q0);
-        const __m256i d = LoadI(depth + j, rem);
-        const __m256i zb = _mm256_xor_si256(q, bias), db = _mm256_xor_si256(d, bias);
-        const __m256i pass = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(db, zb), lt),
-                                                             _mm256_and_si256(_mm256_cmpeq_epi32(q, d), eq)),
-                                             _mm256_and_si256(_mm256_cmpgt_epi32(zb, db), gt));
+        const __m256i q = DepthOf8(z + j, rem);
+        const __m256i pass = compare.Pass(q, LoadI(depth + j, rem));
         if (zq != nullptr)
         {
             StoreI(zq + j, q, rem);
             StoreI(passOut + j, pass, rem);
         }
-        const u32 on = rem >= 8 ? 0xFFu : (1u << rem) - 1u;
-        const u32 bits = u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass))) & on;
-        if (bits != 0)
-        {
-            count += u32(__builtin_popcount(bits));
-            if (lo < 0)
-            {
-                lo = s32(j) + __builtin_ctz(bits);
-            }
-            hi = s32(j) + 31 - __builtin_clz(bits);
-        }
+        const u32 bits = PassBits8(pass, rem);
+        span.Add(j, bits);
     }
-    first = lo < 0 ? 0 : u32(lo);
-    end = hi < 0 ? 0 : u32(hi) + 1;
-    return count;
+    return span.End(first, end);
 }
 
 // A blend factor of one channel in lanes: sc, dc the channel's source and
@@ -534,12 +578,34 @@ GX_AVX2 inline __m256i FactorAvx2(u8 f, bool isSrc, __m256i sc, __m256i dc, __m2
     }
 }
 
-// Each sum x = s * fs + d * fd + 127 is below 2^17, where
+// The blend of a step's packed colours src over dst, channel by channel:
+// each sum x = s * fs + d * fd + 127 is below 2^17, where
 // (x + 1 + ((x + 1 + (x >> 8)) >> 8)) >> 8 is x / 255.
+GX_AVX2 inline __m256i Blend8(__m256i src, __m256i dst, u8 srcFactor, u8 dstFactor)
+{
+    const __m256i low = _mm256_set1_epi32(255), k127 = _mm256_set1_epi32(127), one = _mm256_set1_epi32(1);
+    const __m256i sa = _mm256_srli_epi32(src, 24), da = _mm256_srli_epi32(dst, 24);
+    __m256i out = _mm256_setzero_si256();
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; k++)
+    {
+        const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(src, 8 * k), low);
+        const __m256i dc = _mm256_and_si256(_mm256_srli_epi32(dst, 8 * k), low);
+        const __m256i fs = FactorAvx2(srcFactor, true, sc, dc, sa, da);
+        const __m256i fd = FactorAvx2(dstFactor, false, sc, dc, sa, da);
+        const __m256i x =
+            _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(sc, fs), _mm256_mullo_epi32(dc, fd)), k127);
+        const __m256i x1 = _mm256_add_epi32(x, one);
+        const __m256i q = _mm256_srli_epi32(
+            _mm256_add_epi32(x1, _mm256_srli_epi32(_mm256_add_epi32(x1, _mm256_srli_epi32(x, 8)), 8)), 8);
+        out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_min_epi32(q, low), 8 * k));
+    }
+    return out;
+}
+
 GX_AVX2 u32 BlendWriteAvx2(u32* color, const u32* src, const u32* pass, u32 n, u8 srcFactor, u8 dstFactor,
                            bool dstAlphaOn, u32 dstAlpha, u32 mask)
 {
-    const __m256i low = _mm256_set1_epi32(255), k127 = _mm256_set1_epi32(127), one = _mm256_set1_epi32(1);
     const __m256i vmask = _mm256_set1_epi32(s32(mask));
     const __m256i alphaBits = _mm256_set1_epi32(s32(dstAlpha << 24));
     u32 j = 0;
@@ -547,22 +613,7 @@ GX_AVX2 u32 BlendWriteAvx2(u32* color, const u32* src, const u32* pass, u32 n, u
     {
         const u32 rem = n - j;
         const __m256i dst = LoadI(color + j, rem);
-        const __m256i s = LoadI(src + j, rem);
-        const __m256i sa = _mm256_srli_epi32(s, 24), da = _mm256_srli_epi32(dst, 24);
-        __m256i out = _mm256_setzero_si256();
-        for (int k = 0; k < 4; k++)
-        {
-            const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(s, 8 * k), low);
-            const __m256i dc = _mm256_and_si256(_mm256_srli_epi32(dst, 8 * k), low);
-            const __m256i fs = FactorAvx2(srcFactor, true, sc, dc, sa, da);
-            const __m256i fd = FactorAvx2(dstFactor, false, sc, dc, sa, da);
-            const __m256i x =
-                _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(sc, fs), _mm256_mullo_epi32(dc, fd)), k127);
-            const __m256i x1 = _mm256_add_epi32(x, one);
-            const __m256i q = _mm256_srli_epi32(
-                _mm256_add_epi32(x1, _mm256_srli_epi32(_mm256_add_epi32(x1, _mm256_srli_epi32(x, 8)), 8)), 8);
-            out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_min_epi32(q, low), 8 * k));
-        }
+        __m256i out = Blend8(LoadI(src + j, rem), dst, srcFactor, dstFactor);
         if (dstAlphaOn)
         {
             out = _mm256_or_si256(_mm256_and_si256(out, _mm256_set1_epi32(0x00FFFFFF)), alphaBits);
@@ -582,20 +633,14 @@ GX_AVX2 u32 BlendWriteAvx2(u32* color, const u32* src, const u32* pass, u32 n, u
 template <u32 Tev, bool Fog, bool Persp, bool Depth, bool Blend>
 GX_AVX2 u32 ShadeAvx2(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
 {
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     const __m256i low = _mm256_set1_epi32(255), zeroI = _mm256_setzero_si256();
     const __m256 half = _mm256_set1_ps(0.5f);
-    const __m256d zeroD = _mm256_setzero_pd(), oneD = _mm256_set1_pd(1.0);
-    const __m256d zScale = _mm256_set1_pd(f64(GX_MAX_Z24)), halfD = _mm256_set1_pd(0.5);
     const __m256i fc[3] = {_mm256_set1_epi32(r.fogColor[0]), _mm256_set1_epi32(r.fogColor[1]),
                            _mm256_set1_epi32(r.fogColor[2])};
     const __m256i vmask = _mm256_set1_epi32(s32(r.mask));
-    const __m256i bias = _mm256_set1_epi32(s32(0x80000000u));
     const __m256i all = _mm256_set1_epi32(-1);
-    const __m256i lt = (r.func & 1) != 0 ? all : zeroI, eq = (r.func & 2) != 0 ? all : zeroI;
-    const __m256i gt = (r.func & 4) != 0 ? all : zeroI;
+    const DepthCompare8 compare(r.func);
     const __m256i upd = r.zUpdate ? all : zeroI;
-    const __m256i k127 = _mm256_set1_epi32(127), one = _mm256_set1_epi32(1);
     const __m256i alphaBits = _mm256_set1_epi32(s32(r.dstAlpha << 24));
     u32 count = 0;
     for (u32 j = 0; j < n; j += 8)
@@ -627,25 +672,7 @@ GX_AVX2 u32 ShadeAvx2(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
         }
         if constexpr (Tev != 0)
         {
-            // A partial step's texels from a copy with zeros after them
-            // (made only then: clearing it costs as much as the step).
-            alignas(32) GXTexel part[8];
-            const GXTexel* src = r.tex + j;
-            if (rem < 8)
-            {
-                std::memset(part, 0, sizeof(part));
-                std::memcpy(part, src, rem * sizeof(GXTexel));
-                src = part;
-            }
-            const __m256i* const t = reinterpret_cast<const __m256i*>(src);
-            const __m256i v0 = _mm256_loadu_si256(t + 0), v1 = _mm256_loadu_si256(t + 1);
-            const __m256i v2 = _mm256_loadu_si256(t + 2), v3 = _mm256_loadu_si256(t + 3);
-            const __m256i a = _mm256_unpacklo_epi32(v0, v1), b = _mm256_unpackhi_epi32(v0, v1);
-            const __m256i c = _mm256_unpacklo_epi32(v2, v3), d = _mm256_unpackhi_epi32(v2, v3);
-            ch[0] = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(a, c), order);
-            ch[1] = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(a, c), order);
-            ch[2] = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(b, d), order);
-            ch[3] = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(b, d), order);
+            TexelChannels8(r.tex + j, rem, ch);
             if constexpr (Tev == 2)
             {
 #pragma GCC unroll 4
@@ -663,18 +690,7 @@ GX_AVX2 u32 ShadeAvx2(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
                 ch[k] = ras[k];
             }
         }
-        if constexpr (Fog)
-        {
-            const __m256i f = LoadI(r.fog + j, rem);
-#pragma GCC unroll 3
-            for (int k = 0; k < 3; k++)
-            {
-                const __m256i d = _mm256_mullo_epi32(_mm256_sub_epi32(fc[k], ch[k]), f);
-                ch[k] = _mm256_add_epi32(ch[k], _mm256_srai_epi32(d, 8));
-            }
-        }
-        const __m256i src = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(ch[3], 24), _mm256_slli_epi32(ch[0], 16)),
-                                            _mm256_or_si256(_mm256_slli_epi32(ch[1], 8), ch[2]));
+        const __m256i src = FogPack8(ch, Fog, Fog ? LoadI(r.fog + j, rem) : zeroI, fc);
         __m256i pass = all;
         if constexpr (Depth)
         {
@@ -688,40 +704,17 @@ GX_AVX2 u32 ShadeAvx2(const GXLanesShadeRun& r, u32 n, u32* color, u32* depth)
             }
             else
             {
-                const __m256d z0 = _mm256_min_pd(_mm256_max_pd(LoadD(r.z + j, rem), zeroD), oneD);
-                const __m256d z1 = _mm256_min_pd(_mm256_max_pd(LoadD(r.z + j + 4, rem > 4 ? rem - 4 : 0), zeroD), oneD);
-                const __m128i q0 = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(z0, zScale), halfD));
-                const __m128i q1 = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(z1, zScale), halfD));
-                z = _mm256_set_m128i(q1, q0);
-                const __m256i zb = _mm256_xor_si256(z, bias), db = _mm256_xor_si256(d, bias);
-                pass = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(db, zb), lt),
-                                                       _mm256_and_si256(_mm256_cmpeq_epi32(z, d), eq)),
-                                       _mm256_and_si256(_mm256_cmpgt_epi32(zb, db), gt));
+                z = DepthOf8(r.z + j, rem);
+                pass = compare.Pass(z, d);
             }
             StoreI(depth + j, _mm256_blendv_epi8(d, z, _mm256_and_si256(pass, upd)), rem);
-            const u32 on = rem >= 8 ? 0xFFu : (1u << rem) - 1u;
-            count += u32(__builtin_popcount(u32(_mm256_movemask_ps(_mm256_castsi256_ps(pass))) & on));
+            count += u32(__builtin_popcount(PassBits8(pass, rem)));
         }
         const __m256i dst = LoadI(color + j, rem);
         __m256i out = src;
         if constexpr (Blend)
         {
-            const __m256i sa = _mm256_srli_epi32(src, 24), da = _mm256_srli_epi32(dst, 24);
-            out = _mm256_setzero_si256();
-#pragma GCC unroll 4
-            for (int k = 0; k < 4; k++)
-            {
-                const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(src, 8 * k), low);
-                const __m256i dc = _mm256_and_si256(_mm256_srli_epi32(dst, 8 * k), low);
-                const __m256i fs = FactorAvx2(r.srcFactor, true, sc, dc, sa, da);
-                const __m256i fd = FactorAvx2(r.dstFactor, false, sc, dc, sa, da);
-                const __m256i x =
-                    _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(sc, fs), _mm256_mullo_epi32(dc, fd)), k127);
-                const __m256i x1 = _mm256_add_epi32(x, one);
-                const __m256i q = _mm256_srli_epi32(
-                    _mm256_add_epi32(x1, _mm256_srli_epi32(_mm256_add_epi32(x1, _mm256_srli_epi32(x, 8)), 8)), 8);
-                out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_min_epi32(q, low), 8 * k));
-            }
+            out = Blend8(src, dst, r.srcFactor, r.dstFactor);
             if (r.dstAlphaOn)
             {
                 out = _mm256_or_si256(_mm256_and_si256(out, _mm256_set1_epi32(0x00FFFFFF)), alphaBits);
@@ -966,6 +959,46 @@ GX_AVX512 inline __m512i Depth16(const f64* z, u32 rem)
 constexpr int kDepthPredicate[8] = {
     3, _MM_CMPINT_LT, _MM_CMPINT_EQ, _MM_CMPINT_LE, _MM_CMPINT_NLE, _MM_CMPINT_NE, _MM_CMPINT_NLT, 7};
 
+// The operations of both lane shapes that are one instruction of the same
+// name at either width, expanded in each shape's struct (after using I, F
+// and M, its registers and mask): P the instructions' prefix (_mm512,
+// _mm256), S its suffix for whole registers. Merge is (a & ~m) | (b & m),
+// bit by bit; PutAlpha the constant alpha over a colour, (a & 0x00FFFFFF)
+// | alpha; Compare<Predicate> the lanes of m where a and b, unsigned, are
+// in the relation.
+// clang-format off
+#define GX_STEP_LANE_OPS(P, S) \
+    GX_AVX512 static I Zero() { return P##_setzero_##S(); } \
+    GX_AVX512 static I Set1(s32 v) { return P##_set1_epi32(v); } \
+    GX_AVX512 static I Set1W(s16 v) { return P##_set1_epi16(v); } \
+    GX_AVX512 static F HalfF() { return P##_set1_ps(0.5f); } \
+    GX_AVX512 static F LoadF(M m, const f32* p) { return P##_maskz_loadu_ps(m, p); } \
+    GX_AVX512 static F MulF(F a, F b) { return P##_mul_ps(a, b); } \
+    GX_AVX512 static I Round(F v, F half) { return P##_cvttps_epi32(P##_add_ps(v, half)); } \
+    GX_AVX512 static I Load(M m, const void* p) { return P##_maskz_loadu_epi32(m, p); } \
+    GX_AVX512 static void Store(void* p, M m, I v) { P##_mask_storeu_epi32(p, m, v); } \
+    GX_AVX512 static M NonZero(I v) { return P##_test_epi32_mask(v, v); } \
+    GX_AVX512 static I PackUs32(I a, I b) { return P##_packus_epi32(a, b); } \
+    GX_AVX512 static I PackS32(I a, I b) { return P##_packs_epi32(a, b); } \
+    GX_AVX512 static I PackUs16(I a, I b) { return P##_packus_epi16(a, b); } \
+    GX_AVX512 static I MinU16(I a, I b) { return P##_min_epu16(a, b); } \
+    GX_AVX512 static I Add16(I a, I b) { return P##_add_epi16(a, b); } \
+    GX_AVX512 static I Sub16(I a, I b) { return P##_sub_epi16(a, b); } \
+    GX_AVX512 static I AddSatU16(I a, I b) { return P##_adds_epu16(a, b); } \
+    GX_AVX512 static I AddSatU8(I a, I b) { return P##_adds_epu8(a, b); } \
+    GX_AVX512 static I Mul16(I a, I b) { return P##_mullo_epi16(a, b); } \
+    GX_AVX512 static I MulHiU16(I a, I b) { return P##_mulhi_epu16(a, b); } \
+    GX_AVX512 static I MulHiS16(I a, I b) { return P##_mulhi_epi16(a, b); } \
+    GX_AVX512 static I Shl7W(I a) { return P##_slli_epi16(a, 7); } \
+    GX_AVX512 static I Shl1(I a) { return P##_slli_epi32(a, 1); } \
+    GX_AVX512 static I Bytes(I a, I pick) { return P##_shuffle_epi8(a, pick); } \
+    GX_AVX512 static I Merge(I m, I b, I a) { return P##_ternarylogic_epi32(m, b, a, 0xCA); } \
+    GX_AVX512 static I PutAlpha(I a, I alpha) { return P##_ternarylogic_epi32(P##_set1_epi32(0x00FFFFFF), a, alpha, 0xEA); } \
+    GX_AVX512 static I MaskLanes(M m) { return P##_movm_epi32(m); } \
+    template <int Predicate> \
+    GX_AVX512 static M Compare(M m, I a, I b) { return P##_mask_cmp_epu32_mask(m, a, b, Predicate); }
+// clang-format on
+
 // The colour stages of GXLanesShade in 16-bit lanes. A step's channels are
 // held in two registers, each 128-bit lane of them covering four pixels:
 // the first has their blue in its low four words and their red in its high
@@ -984,41 +1017,11 @@ struct Step16
     using I = __m512i;
     using F = __m512;
     using M = __mmask16;
+    GX_STEP_LANE_OPS(_mm512, si512)
     GX_AVX512 static M Mask(u32 rem) { return Mask16(rem); }
-    GX_AVX512 static I Zero() { return _mm512_setzero_si512(); }
-    GX_AVX512 static I Set1(s32 v) { return _mm512_set1_epi32(v); }
-    GX_AVX512 static I Set1W(s16 v) { return _mm512_set1_epi16(v); }
     GX_AVX512 static I Lane(__m128i v) { return _mm512_maskz_broadcast_i32x4(0xFFFF, v); }
-    GX_AVX512 static F HalfF() { return _mm512_set1_ps(0.5f); }
-    GX_AVX512 static F LoadF(M m, const f32* p) { return _mm512_maskz_loadu_ps(m, p); }
-    GX_AVX512 static F MulF(F a, F b) { return _mm512_mul_ps(a, b); }
-    GX_AVX512 static I Round(F v, F half) { return _mm512_cvttps_epi32(_mm512_add_ps(v, half)); }
-    GX_AVX512 static I Load(M m, const void* p) { return _mm512_maskz_loadu_epi32(m, p); }
-    GX_AVX512 static void Store(void* p, M m, I v) { _mm512_mask_storeu_epi32(p, m, v); }
-    GX_AVX512 static M NonZero(I v) { return _mm512_test_epi32_mask(v, v); }
-    GX_AVX512 static I PackUs32(I a, I b) { return _mm512_packus_epi32(a, b); }
-    GX_AVX512 static I PackS32(I a, I b) { return _mm512_packs_epi32(a, b); }
-    GX_AVX512 static I PackUs16(I a, I b) { return _mm512_packus_epi16(a, b); }
-    GX_AVX512 static I MinU16(I a, I b) { return _mm512_min_epu16(a, b); }
-    GX_AVX512 static I Add16(I a, I b) { return _mm512_add_epi16(a, b); }
-    GX_AVX512 static I Sub16(I a, I b) { return _mm512_sub_epi16(a, b); }
-    GX_AVX512 static I AddSatU16(I a, I b) { return _mm512_adds_epu16(a, b); }
-    GX_AVX512 static I AddSatU8(I a, I b) { return _mm512_adds_epu8(a, b); }
-    GX_AVX512 static I Mul16(I a, I b) { return _mm512_mullo_epi16(a, b); }
-    GX_AVX512 static I MulHiU16(I a, I b) { return _mm512_mulhi_epu16(a, b); }
-    GX_AVX512 static I MulHiS16(I a, I b) { return _mm512_mulhi_epi16(a, b); }
-    GX_AVX512 static I Shl7W(I a) { return _mm512_slli_epi16(a, 7); }
-    GX_AVX512 static I Shl1(I a) { return _mm512_slli_epi32(a, 1); }
-    GX_AVX512 static I Bytes(I a, I pick) { return _mm512_shuffle_epi8(a, pick); }
     GX_AVX512 static I HighHalves(I a) { return _mm512_maskz_unpackhi_epi64(0xFF, a, a); }
     GX_AVX512 static I LowHalves(I a, I b) { return _mm512_maskz_unpacklo_epi64(0xFF, a, b); }
-    // (a & ~m) | (b & m), bit by bit.
-    GX_AVX512 static I Merge(I m, I b, I a) { return _mm512_ternarylogic_epi32(m, b, a, 0xCA); }
-    // The constant alpha over a colour: (a & 0x00FFFFFF) | alpha.
-    GX_AVX512 static I PutAlpha(I a, I alpha)
-    {
-        return _mm512_ternarylogic_epi32(_mm512_set1_epi32(0x00FFFFFF), a, alpha, 0xEA);
-    }
     // The step's texels, rem of them read: each pixel's word its r g b a
     // in bytes 0 .. 3 (a texel's channels are 0 .. 255). The packs of four
     // texels' registers give the bytes of the texels j, j + 4, j + 8 and
@@ -1036,12 +1039,6 @@ struct Step16
         return _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15), b);
     }
     GX_AVX512 static I Depth(const f64* z, u32 rem) { return Depth16(z, rem); }
-    GX_AVX512 static I MaskLanes(M m) { return _mm512_movm_epi32(m); }
-    template <int Predicate>
-    GX_AVX512 static M Compare(M m, I a, I b)
-    {
-        return _mm512_mask_cmp_epu32_mask(m, a, b, Predicate);
-    }
     static constexpr u32 kLanes = 16;
 };
 
@@ -1070,8 +1067,7 @@ struct DepthFunc
 template <class V, u32 Func>
 GX_AVX512 u32 DepthSpanLanes(const f64* z, const u32* depth, u32 n, u32& first, u32& end, u32* zq, u32* passOut)
 {
-    u32 count = 0;
-    s32 lo = -1, hi = -1;
+    PassedSpan span;
     for (u32 j = 0; j < n; j += V::kLanes)
     {
         const u32 rem = n - j;
@@ -1085,19 +1081,9 @@ GX_AVX512 u32 DepthSpanLanes(const f64* z, const u32* depth, u32 n, u32& first, 
             V::Store(zq + j, m, q);
             V::Store(passOut + j, m, V::MaskLanes(typename V::M(bits)));
         }
-        if (bits != 0)
-        {
-            count += u32(__builtin_popcount(bits));
-            if (lo < 0)
-            {
-                lo = s32(j) + __builtin_ctz(bits);
-            }
-            hi = s32(j) + 31 - __builtin_clz(bits);
-        }
+        span.Add(j, bits);
     }
-    first = lo < 0 ? 0 : u32(lo);
-    end = hi < 0 ? 0 : u32(hi) + 1;
-    return count;
+    return span.End(first, end);
 }
 using DepthSpanFunc = u32 (*)(const f64*, const u32*, u32, u32&, u32&, u32*, u32*);
 template <class V, u32... F>
@@ -1403,41 +1389,11 @@ struct Step8
     using I = __m256i;
     using F = __m256;
     using M = __mmask8;
+    GX_STEP_LANE_OPS(_mm256, si256)
     GX_AVX512 static M Mask(u32 rem) { return Mask8(rem); }
-    GX_AVX512 static I Zero() { return _mm256_setzero_si256(); }
-    GX_AVX512 static I Set1(s32 v) { return _mm256_set1_epi32(v); }
-    GX_AVX512 static I Set1W(s16 v) { return _mm256_set1_epi16(v); }
     GX_AVX512 static I Lane(__m128i v) { return _mm256_maskz_broadcast_i32x4(0xFF, v); }
-    GX_AVX512 static F HalfF() { return _mm256_set1_ps(0.5f); }
-    GX_AVX512 static F LoadF(M m, const f32* p) { return _mm256_maskz_loadu_ps(m, p); }
-    GX_AVX512 static F MulF(F a, F b) { return _mm256_mul_ps(a, b); }
-    GX_AVX512 static I Round(F v, F half) { return _mm256_cvttps_epi32(_mm256_add_ps(v, half)); }
-    GX_AVX512 static I Load(M m, const void* p) { return _mm256_maskz_loadu_epi32(m, p); }
-    GX_AVX512 static void Store(void* p, M m, I v) { _mm256_mask_storeu_epi32(p, m, v); }
-    GX_AVX512 static M NonZero(I v) { return _mm256_test_epi32_mask(v, v); }
-    GX_AVX512 static I PackUs32(I a, I b) { return _mm256_packus_epi32(a, b); }
-    GX_AVX512 static I PackS32(I a, I b) { return _mm256_packs_epi32(a, b); }
-    GX_AVX512 static I PackUs16(I a, I b) { return _mm256_packus_epi16(a, b); }
-    GX_AVX512 static I MinU16(I a, I b) { return _mm256_min_epu16(a, b); }
-    GX_AVX512 static I Add16(I a, I b) { return _mm256_add_epi16(a, b); }
-    GX_AVX512 static I Sub16(I a, I b) { return _mm256_sub_epi16(a, b); }
-    GX_AVX512 static I AddSatU16(I a, I b) { return _mm256_adds_epu16(a, b); }
-    GX_AVX512 static I AddSatU8(I a, I b) { return _mm256_adds_epu8(a, b); }
-    GX_AVX512 static I Mul16(I a, I b) { return _mm256_mullo_epi16(a, b); }
-    GX_AVX512 static I MulHiU16(I a, I b) { return _mm256_mulhi_epu16(a, b); }
-    GX_AVX512 static I MulHiS16(I a, I b) { return _mm256_mulhi_epi16(a, b); }
-    GX_AVX512 static I Shl7W(I a) { return _mm256_slli_epi16(a, 7); }
-    GX_AVX512 static I Shl1(I a) { return _mm256_slli_epi32(a, 1); }
-    GX_AVX512 static I Bytes(I a, I pick) { return _mm256_shuffle_epi8(a, pick); }
     GX_AVX512 static I HighHalves(I a) { return _mm256_unpackhi_epi64(a, a); }
     GX_AVX512 static I LowHalves(I a, I b) { return _mm256_unpacklo_epi64(a, b); }
-    // (a & ~m) | (b & m), bit by bit.
-    GX_AVX512 static I Merge(I m, I b, I a) { return _mm256_ternarylogic_epi32(m, b, a, 0xCA); }
-    // The constant alpha over a colour: (a & 0x00FFFFFF) | alpha.
-    GX_AVX512 static I PutAlpha(I a, I alpha)
-    {
-        return _mm256_ternarylogic_epi32(_mm256_set1_epi32(0x00FFFFFF), a, alpha, 0xEA);
-    }
     // As Step16's: the packs give the texels j and j + 4 in the lane j.
     GX_AVX512 static I Texels(const GXTexel* tex, u32 rem)
     {
@@ -1451,12 +1407,6 @@ struct Step8
             _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 0, 0, 0, 0, 0, 0, 0, 0), b));
     }
     GX_AVX512 static I Depth(const f64* z, u32 rem) { return Depth8(z, rem); }
-    GX_AVX512 static I MaskLanes(M m) { return _mm256_movm_epi32(m); }
-    template <int Predicate>
-    GX_AVX512 static M Compare(M m, I a, I b)
-    {
-        return _mm256_mask_cmp_epu32_mask(m, a, b, Predicate);
-    }
     static constexpr u32 kLanes = 8;
 };
 
@@ -1502,6 +1452,7 @@ GX_AVX512 bool DepthSteppedAvx512(f64 z, f64 dz, u32 n, u32* zq)
     }
     return true;
 }
+#undef GX_STEP_LANE_OPS
 #undef GX_AVX512
 #endif
 } // namespace
