@@ -496,10 +496,26 @@ using SpanRowFunc = void (*)(const Pipe&, const TriSamplers&, const SpanRowAt*, 
 template <bool Persp>
 SpanRowFunc PickSpanRow(u8 kind);
 
+// ---- the stepping of runs (GXRasterStep.cpp) ---------------------------------------
+
 // Steps a run's attributes, depth and 1/w as GXLanesStep does (the same
 // contract, the same bits), in lanes that need no transposition.
 void StepRun(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride, GXLanesDepthStep* zs);
 // Its lanes follow gGXLanesLevel (GXLanesSetLevel): the same bits whichever.
+
+// StepRun for count attributes, with depth or without, picked once for the
+// rows of a draw: the lanes' function itself where one steps them all,
+// null for StepRun. PickStepWithDepth takes up to 8 attributes in one
+// call, PickProgramStep up to 16.
+using StepWithDepthFunc = void (*)(f32*, const f32*, u32, f32*, u32, GXLanesDepthStep*);
+StepWithDepthFunc PickStepWithDepth(u32 count, bool depth);
+StepWithDepthFunc PickProgramStep(u32 count, bool depth);
+// Steps two runs side by side: (the runs' values, steps, lengths, outputs,
+// stride, depth steps). Picked as the one-run forms are, null where the
+// lanes have no such function.
+using StepTwoFunc = void (*)(f32* const*, const f32*, const u32*, f32* const*, u32, GXLanesDepthStep* const*);
+StepTwoFunc PickStepTwo(u32 count, bool depth);
+StepTwoFunc PickProgramStepTwo(u32 count, bool depth);
 
 // ---- recorded triangles ------------------------------------------------------------
 

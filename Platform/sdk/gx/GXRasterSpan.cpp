@@ -14,300 +14,10 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#define GX_STEP_AVX2 1
-#else
-#define GX_STEP_AVX2 0
-#endif
-
 namespace gxraster
 {
 namespace
 {
-// Steps two runs side by side: (the runs' values, steps, lengths, outputs,
-// stride, depth steps).
-using StepTwoFunc = void (*)(f32* const*, const f32*, const u32*, f32* const*, u32, GXLanesDepthStep* const*);
-
-#if GX_STEP_AVX2
-// The attributes stepped two to a register, four pixels of each: lanes 0-3
-// hold attribute a at pixels j .. j + 3, lanes 4-7 attribute a + 1. Four
-// additions of the step take every lane four pixels on, each lane adding
-// exactly what the pixel loop adds between those pixels, so the values are
-// the loop's to the bit; the halves go to the rows of out as they are, with
-// nothing to transpose. Depth and 1/w go two pixels to a register the same
-// way ([z j, z j + 1, 1/w j, 1/w j + 1]). Stepping K attributes and depth
-// takes (K + 1) / 2 + 1 additions a pixel, in chains that overlap.
-template <u32 K>
-struct StepPairsState
-{
-    static constexpr u32 P = (K + 1) / 2;
-    __m256 r[P > 0 ? P : 1], dd[P > 0 ? P : 1];
-    f32* o[K > 0 ? K : 1];
-    __m256d zr, zd;
-    f64* zo;
-    f64* wo;
-};
-
-// The set-up: the registers at the run's first pixel.
-template <u32 K, bool Z>
-[[gnu::always_inline]] inline __attribute__((target("avx2"))) void StepPairsSetUp(StepPairsState<K>& s, const f32* cur,
-                                                                                  const f32* d, f32* out, u32 stride,
-                                                                                  GXLanesDepthStep* zs)
-{
-    constexpr u32 P = StepPairsState<K>::P;
-#pragma GCC unroll 8
-    for (u32 a = 0; a < K; a++)
-    {
-        s.o[a] = out + size_t(a) * stride;
-    }
-#pragma GCC unroll 4
-    for (u32 i = 0; i < P; i++)
-    {
-        const f32 x = cur[2 * i], y = 2 * i + 1 < K ? cur[2 * i + 1] : 0.0f;
-        const f32 dx = d[2 * i], dy = 2 * i + 1 < K ? d[2 * i + 1] : 0.0f;
-        s.dd[i] = _mm256_setr_ps(dx, dx, dx, dx, dy, dy, dy, dy);
-        // Lane k of each half takes k steps.
-        __m256 v = _mm256_setr_ps(x, x, x, x, y, y, y, y);
-        v = _mm256_blend_ps(v, _mm256_add_ps(v, s.dd[i]), 0xEE);
-        v = _mm256_blend_ps(v, _mm256_add_ps(v, s.dd[i]), 0xCC);
-        s.r[i] = _mm256_blend_ps(v, _mm256_add_ps(v, s.dd[i]), 0x88);
-    }
-    s.zr = _mm256_setzero_pd();
-    s.zd = _mm256_setzero_pd();
-    s.zo = nullptr;
-    s.wo = nullptr;
-    if constexpr (Z)
-    {
-        s.zr = _mm256_setr_pd(zs->z, zs->z + zs->dz, zs->iw, zs->iw + zs->diw);
-        s.zd = _mm256_setr_pd(zs->dz, zs->dz, zs->diw, zs->diw);
-        s.zo = zs->zOut;
-        s.wo = zs->iwOut;
-    }
-}
-
-// The four pixels from j: stored, and the registers four pixels on.
-template <u32 K, bool Z>
-[[gnu::always_inline]] inline __attribute__((target("avx2"))) void StepPairsGroup(StepPairsState<K>& s, u32 j)
-{
-    constexpr u32 P = StepPairsState<K>::P;
-#pragma GCC unroll 4
-    for (u32 i = 0; i < P; i++)
-    {
-        _mm_storeu_ps(s.o[2 * i] + j, _mm256_castps256_ps128(s.r[i]));
-        if (2 * i + 1 < K)
-        {
-            _mm_storeu_ps(s.o[2 * i + 1] + j, _mm256_extractf128_ps(s.r[i], 1));
-        }
-        s.r[i] = _mm256_add_ps(s.r[i], s.dd[i]);
-        s.r[i] = _mm256_add_ps(s.r[i], s.dd[i]);
-        s.r[i] = _mm256_add_ps(s.r[i], s.dd[i]);
-        s.r[i] = _mm256_add_ps(s.r[i], s.dd[i]);
-    }
-    if constexpr (Z)
-    {
-#pragma GCC unroll 2
-        for (u32 h = 0; h < 4; h += 2)
-        {
-            _mm_storeu_pd(s.zo + j + h, _mm256_castpd256_pd128(s.zr));
-            if (s.wo != nullptr)
-            {
-                _mm_storeu_pd(s.wo + j + h, _mm256_extractf128_pd(s.zr, 1));
-            }
-            s.zr = _mm256_add_pd(s.zr, s.zd);
-            s.zr = _mm256_add_pd(s.zr, s.zd);
-        }
-    }
-}
-
-// The set-up and the whole groups of four pixels; returns the pixels done.
-template <u32 K, bool Z>
-[[gnu::always_inline]] inline __attribute__((target("avx2"))) u32 StepPairsMain(StepPairsState<K>& s, f32* cur,
-                                                                                const f32* d, u32 n, f32* out,
-                                                                                u32 stride, GXLanesDepthStep* zs)
-{
-    StepPairsSetUp<K, Z>(s, cur, d, out, stride, zs);
-    u32 j = 0;
-    for (; j + 4 <= n; j += 4)
-    {
-        StepPairsGroup<K, Z>(s, j);
-    }
-    return j;
-}
-
-// The stepping in AVX2: the last pixels written under masks built in
-// registers, the values n steps on taken out through memory.
-template <u32 K, bool Z>
-__attribute__((target("avx2"))) void StepPairsAvx2(f32* cur, const f32* d, u32 n, f32* out, u32 stride,
-                                                   GXLanesDepthStep* zs)
-{
-    constexpr u32 P = StepPairsState<K>::P;
-    StepPairsState<K> s;
-    u32 j = StepPairsMain<K, Z>(s, cur, d, n, out, stride, zs);
-    // The last pixels, then what the values are n steps on: the lane that
-    // many pixels past the last whole group of four (or two).
-    const u32 rem = n - j;
-    const __m128i m = _mm_cmpgt_epi32(_mm_set1_epi32(s32(rem)), _mm_setr_epi32(0, 1, 2, 3));
-#pragma GCC unroll 4
-    for (u32 i = 0; i < P; i++)
-    {
-        alignas(32) f32 t[8];
-        _mm256_store_ps(t, s.r[i]);
-        if (rem != 0)
-        {
-            _mm_maskstore_ps(s.o[2 * i] + j, m, _mm256_castps256_ps128(s.r[i]));
-            if (2 * i + 1 < K)
-            {
-                _mm_maskstore_ps(s.o[2 * i + 1] + j, m, _mm256_extractf128_ps(s.r[i], 1));
-            }
-        }
-        cur[2 * i] = t[rem];
-        if (2 * i + 1 < K)
-        {
-            cur[2 * i + 1] = t[4 + rem];
-        }
-    }
-    if constexpr (Z)
-    {
-        u32 left = rem;
-        if (left >= 2)
-        {
-            _mm_storeu_pd(s.zo + j, _mm256_castpd256_pd128(s.zr));
-            if (s.wo != nullptr)
-            {
-                _mm_storeu_pd(s.wo + j, _mm256_extractf128_pd(s.zr, 1));
-            }
-            s.zr = _mm256_add_pd(s.zr, s.zd);
-            s.zr = _mm256_add_pd(s.zr, s.zd);
-            j += 2;
-            left -= 2;
-        }
-        alignas(32) f64 t[4];
-        _mm256_store_pd(t, s.zr);
-        if (left != 0)
-        {
-            s.zo[j] = t[0];
-            if (s.wo != nullptr)
-            {
-                s.wo[j] = t[2];
-            }
-        }
-        zs->z = t[left];
-        zs->iw = t[2 + left];
-    }
-}
-
-// The last pixels of a run from j under mask registers, which store as
-// fast as whole vectors, and the values n steps on taken out of the lanes
-// by permutes rather than through memory.
-template <u32 K, bool Z>
-[[gnu::always_inline]] inline __attribute__((target("avx2,avx512f,avx512vl"))) void StepPairsEnd512(
-    StepPairsState<K>& s, f32* cur, u32 j, u32 n, GXLanesDepthStep* zs)
-{
-    constexpr u32 P = StepPairsState<K>::P;
-    const u32 rem = n - j;
-    const __mmask8 m = __mmask8((1u << rem) - 1u);
-    const __m256i at = _mm256_setr_epi32(s32(rem), s32(4 + rem), 0, 0, 0, 0, 0, 0);
-#pragma GCC unroll 4
-    for (u32 i = 0; i < P; i++)
-    {
-        _mm_mask_storeu_ps(s.o[2 * i] + j, m, _mm256_castps256_ps128(s.r[i]));
-        const __m128 ends = _mm256_castps256_ps128(_mm256_permutevar8x32_ps(s.r[i], at));
-        if (2 * i + 1 < K)
-        {
-            _mm_mask_storeu_ps(s.o[2 * i + 1] + j, m, _mm256_extractf128_ps(s.r[i], 1));
-            _mm_storel_pi(reinterpret_cast<__m64*>(cur + 2 * i), ends);
-        }
-        else
-        {
-            _mm_store_ss(cur + 2 * i, ends);
-        }
-    }
-    if constexpr (Z)
-    {
-        // [z j .. j + 3] and [1/w j .. j + 3] from the pairs: the first two
-        // as they are, the next two a pair of steps on; lane rem of each is
-        // the value n steps on.
-        const __m256d next = _mm256_add_pd(_mm256_add_pd(s.zr, s.zd), s.zd);
-        const __m256d z4 = _mm256_permute2f128_pd(s.zr, next, 0x20);
-        const __m256d w4 = _mm256_permute2f128_pd(s.zr, next, 0x31);
-        _mm256_mask_storeu_pd(s.zo + j, m, z4);
-        if (s.wo != nullptr)
-        {
-            _mm256_mask_storeu_pd(s.wo + j, m, w4);
-        }
-        const __m256i k = _mm256_set1_epi64x(s64(rem));
-        zs->z = _mm256_cvtsd_f64(_mm256_permutexvar_pd(k, z4));
-        zs->iw = _mm256_cvtsd_f64(_mm256_permutexvar_pd(k, w4));
-    }
-}
-
-// The stepping with the AVX-512 ends.
-template <u32 K, bool Z>
-__attribute__((target("avx2,avx512f,avx512vl"))) void StepPairsAvx512(f32* cur, const f32* d, u32 n, f32* out,
-                                                                      u32 stride, GXLanesDepthStep* zs)
-{
-    StepPairsState<K> s;
-    const u32 j = StepPairsMain<K, Z>(s, cur, d, n, out, stride, zs);
-    StepPairsEnd512<K, Z>(s, cur, j, n, zs);
-}
-
-// Two runs (two rows of a triangle) stepped side by side: a row's
-// additions are one chain, each waiting for the last, and the other row's
-// chain fills the gaps. Each row's values are what StepPairsAvx512 gives it.
-template <u32 K, bool Z>
-__attribute__((target("avx2,avx512f,avx512vl"))) void StepPairsTwoAvx512(f32* const* cur, const f32* d, const u32* n,
-                                                                         f32* const* out, u32 stride,
-                                                                         GXLanesDepthStep* const* zs)
-{
-    StepPairsState<K> a, b;
-    StepPairsSetUp<K, Z>(a, cur[0], d, out[0], stride, zs[0]);
-    StepPairsSetUp<K, Z>(b, cur[1], d, out[1], stride, zs[1]);
-    const u32 both = n[0] < n[1] ? n[0] : n[1];
-    u32 j = 0;
-    for (; j + 4 <= both; j += 4)
-    {
-        StepPairsGroup<K, Z>(a, j);
-        StepPairsGroup<K, Z>(b, j);
-    }
-    u32 ja = j, jb = j;
-    for (; ja + 4 <= n[0]; ja += 4)
-    {
-        StepPairsGroup<K, Z>(a, ja);
-    }
-    for (; jb + 4 <= n[1]; jb += 4)
-    {
-        StepPairsGroup<K, Z>(b, jb);
-    }
-    StepPairsEnd512<K, Z>(a, cur[0], ja, n[0], zs[0]);
-    StepPairsEnd512<K, Z>(b, cur[1], jb, n[1], zs[1]);
-}
-
-using StepPairsFunc = void (*)(f32*, const f32*, u32, f32*, u32, GXLanesDepthStep*);
-
-template <bool Z>
-constexpr StepPairsFunc kStepPairs[9] = {StepPairsAvx2<0, Z>, StepPairsAvx2<1, Z>, StepPairsAvx2<2, Z>,
-                                         StepPairsAvx2<3, Z>, StepPairsAvx2<4, Z>, StepPairsAvx2<5, Z>,
-                                         StepPairsAvx2<6, Z>, StepPairsAvx2<7, Z>, StepPairsAvx2<8, Z>};
-template <bool Z>
-constexpr StepPairsFunc kStepPairs512[9] = {StepPairsAvx512<0, Z>, StepPairsAvx512<1, Z>, StepPairsAvx512<2, Z>,
-                                            StepPairsAvx512<3, Z>, StepPairsAvx512<4, Z>, StepPairsAvx512<5, Z>,
-                                            StepPairsAvx512<6, Z>, StepPairsAvx512<7, Z>, StepPairsAvx512<8, Z>};
-template <bool Z>
-constexpr StepTwoFunc kStepTwo512[9] = {StepPairsTwoAvx512<0, Z>, StepPairsTwoAvx512<1, Z>, StepPairsTwoAvx512<2, Z>,
-                                        StepPairsTwoAvx512<3, Z>, StepPairsTwoAvx512<4, Z>, StepPairsTwoAvx512<5, Z>,
-                                        StepPairsTwoAvx512<6, Z>, StepPairsTwoAvx512<7, Z>, StepPairsTwoAvx512<8, Z>};
-#endif
-
-// StepRun for count attributes, with depth or without, picked once for the
-// rows of a draw: the lanes' function itself where one steps them all,
-// null for StepRun.
-using StepWithDepthFunc = void (*)(f32*, const f32*, u32, f32*, u32, GXLanesDepthStep*);
-StepWithDepthFunc PickStepWithDepth(u32 count, bool depth);
-// The same for two runs at once (StepPairsTwoAvx512), null where the lanes
-// have no such function.
-StepTwoFunc PickStepTwo(u32 count, bool depth);
-
 // FogAmount for a run of pixels: the linear modes in vector lanes (the same
 // operations in the same order; MAXPD gives its second operand for a NaN as
 // the clamp's select does), the exponential ones pixel by pixel. iws is
@@ -584,110 +294,171 @@ GX_SPAN_LOOP void BlendLevels(GXTexel* t, const GXTexel* next, u32 n, s32 w)
     return cnt[0] != 0 || cnt[1] != 0;
 }
 
-// Rows of a span-kind draw, one after the other, the same bytes and counts
-// as ShadePixel gives pixel by pixel: the attributes step as in the
-// general loop, the texture is sampled a run at a time, and each pixel
-// then goes through the general pixel engine (depth at its location, fog,
-// alpha compare, blend, destination alpha, write mask) with the one
-// stage's combine written out. Sampling before the early depth test
-// changes nothing: a sample has no effect but its value.
-template <u8 Tev, bool Fog, bool Persp>
-GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt* rows, u32 numRows, const f32* adx,
-                          f64 zdx, f64 wdx, f64 iwConst, Counters& k)
+// The stepping picked for a draw's rows: one run at a time, or the runs of
+// two rows side by side (each row's additions one chain, each waiting for
+// the last, and the other row's chain filling the gaps).
+struct RunStepper
 {
-    using gxtev::Div255;
-    const GXTevCompiledStage& st = p.tev.stage[0];
-    const s32 ro = p.fastRas;
-    constexpr u32 kChunk = 64;
-    // The stepped attributes of the runs of a batch, one after the other:
-    // u, v and the colour's four channels.
-    constexpr u32 kCap = 4 * kChunk;
-    f32 stepped[6][kCap];
-    f32* const us = stepped[0];
-    f32* const vs = stepped[1];
-    f32(*const cl)[kCap] = stepped + 2;
-    s32 rc[4][kChunk];
-    f64 zd[kCap];
-    f64 iws[kCap];
-    GXTexel tex[kCap];
-    u32 texWords[kCap]; // the samples packed, for the runs that end in the lanes
-    u32* const color = gGXEfbColor;
-    u32* const depth = gGXEfbDepth;
-    const u32 tu = Tev != 0 ? p.texOffset + st.texCoord * 2u : 0;
-    const f32 du = Tev != 0 ? adx[tu] : 0.0f, dv = Tev != 0 ? adx[tu + 1] : 0.0f;
-    f32 dcol[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    if (ro >= 0)
+    StepWithDepthFunc one;
+    StepTwoFunc two;
+    u32 count; // the attributes stepped
+
+    // The runs of one or two rows, cnt[h] pixels of row h (0: none): the
+    // values at cur[h] stepped into out[h] (stride floats an attribute),
+    // depth and 1/w by zs[h] where it is given.
+    [[gnu::always_inline]] inline void Step(f32* const* cur, const f32* d, const u32* cnt, f32* const* out, u32 stride,
+                                            GXLanesDepthStep* const* zs) const
     {
-        for (u32 c = 0; c < 4; c++)
+        if (two != nullptr && cnt[0] != 0 && cnt[1] != 0)
         {
-            dcol[c] = adx[ro + c];
+            two(cur, d, cnt, out, stride, zs);
+            return;
+        }
+        for (u32 h = 0; h < 2; h++)
+        {
+            if (cnt[h] == 0)
+            {
+                continue;
+            }
+            if (one != nullptr)
+            {
+                one(cur[h], d, cnt[h], out[h], stride, zs[h]);
+            }
+            else
+            {
+                StepRun(cur[h], d, count, cnt[h], out[h], stride, zs[h]);
+            }
         }
     }
-    const bool zEnable = p.zEnable, zEarly = p.zEarly, zUpdate = p.zUpdate;
-    const u8 zFunc = p.zFunc;
-    const u32 mask = p.writeMask;
-    // One colour and one depth over a row, a test every pixel passes, no
-    // blend or alpha compare: a masked fill (the colour full-screen passes,
-    // and the clears drawn as flat quads). In perspective the colour is one
-    // only where 1/w does not change along the row.
-    bool fill = false;
-    if constexpr (Tev == 0 && !Fog)
-    {
-        const bool flat = ro < 0 || ((dcol[0] == 0.0f && dcol[1] == 0.0f && dcol[2] == 0.0f && dcol[3] == 0.0f) &&
-                                     (!Persp || wdx == 0.0));
-        const bool anyDepth = !zEnable || (zFunc >= GX_ALWAYS && (!zUpdate || zdx == 0.0));
-        fill = flat && anyDepth && p.blendType == GX_BM_NONE && !p.alphaTest;
-    }
-    const BlendFunc blend = PickBlend(p);
-    const BlendRunFunc blendRun = PickBlendRun(p);
-    BlendItem pend[kChunk];
+};
+
+// The end of a draw's runs once their combined colours are known, for the
+// span rows and the programme rows alike: in the lanes for the common
+// opaque draws (early depth or none, no alpha compare, blend or constant
+// destination alpha, fogged or not) and the blended ones (factor blending
+// after the early depth test), pixel by pixel through SpanPixelOut for
+// the rest. It keeps the rows' metric counts in scalars, added to the
+// draw's once: a scalar count read back as a vector would wait for its
+// store.
+template <bool Fog>
+struct RunEnd
+{
+    static constexpr u32 kMaxRun = 64; // the pixels of a run at the most
+
+    const Pipe& p;
+    u32* const color;
+    u32* const depth;
+    const bool zEnable, zEarly, zUpdate;
+    const u8 zFunc;
+    const u32 mask;
+    const bool plain, blended;
+    const BlendFunc blend;
+    const BlendRunFunc blendRun;
+    // The lanes' record: every field set one by one (the runs' pointers
+    // again before each use), without zeroing the whole record first.
+    GXLanesShadeRun shade;
+    BlendItem pend[kMaxRun];
     u32 npend = 0;
-    // The metric counts of the rows in four scalars, added to k once: a
-    // scalar count read back as a vector would wait for its store.
     u32 m0 = 0, m1 = 0, m2 = 0, m3 = 0;
     u32 pixels = 0;
-    // The common opaque draws: early depth (or none), no alpha compare,
-    // blend or constant destination alpha, fogged or not.
-    const bool plain = (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_NONE && !p.dstAlphaEnable;
-    // Plain rows of one colour in perspective that every pixel passes: a
-    // fill where RowsColourIsOne finds the colour one.
-    s32 one[4];
-    const bool oneColour = Tev == 0 && !Fog && Persp && ro >= 0 && plain && (!zEnable || zFunc >= GX_ALWAYS) && !fill &&
-                           RowsColourIsOne(rows, numRows, u32(ro), dcol, wdx, one);
-    // And the blended ones: factor blending after the early depth test.
-    const bool blended =
-        (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_BLEND && p.blendSrc < 8 && p.blendDst < 8;
-    u32 zqs[kCap];
-    u32 passes[kCap];
-    // The stepped attributes' steps, in the order of stepped.
-    const f32 adv[6] = {du, dv, dcol[0], dcol[1], dcol[2], dcol[3]};
-    const u32 firstStepped = Tev != 0 ? 0 : 2;
-    const u32 numStepped = (ro >= 0 ? 6 : 2) - firstStepped;
-    // Depth and 1/w are stepped only where something reads them: the depth
-    // test, the fog or the perspective divide.
-    const bool stepZ = zEnable || Fog || Persp;
-    const StepWithDepthFunc step = PickStepWithDepth(numStepped, stepZ);
-    const StepTwoFunc stepTwo = PickStepTwo(numStepped, stepZ);
-    // Every field set one by one (the runs' pointers again before each
-    // use), without zeroing the whole record first.
-    GXLanesShadeRun shade;
-    shade.tex = nullptr;
-    shade.texWords = nullptr;
-    shade.w = nullptr;
-    shade.fog = nullptr;
-    shade.col[0] = shade.col[1] = shade.col[2] = shade.col[3] = nullptr;
-    shade.z = nullptr;
-    shade.zq = shade.pass = nullptr;
-    shade.tev = Tev;
-    shade.fogColor = p.fogColor;
-    shade.func = zFunc > GX_ALWAYS ? u32(GX_ALWAYS) : u32(zFunc);
-    shade.zUpdate = zUpdate;
-    shade.blend = blended;
-    shade.srcFactor = p.blendSrc;
-    shade.dstFactor = p.blendDst;
-    shade.dstAlphaOn = p.dstAlphaEnable;
-    shade.dstAlpha = p.dstAlpha;
-    shade.mask = mask;
+
+    // tev as GXLanesShadeRun's.
+    [[gnu::always_inline]] inline RunEnd(const Pipe& pipe, u32 tev)
+        : p(pipe), color(gGXEfbColor), depth(gGXEfbDepth), zEnable(pipe.zEnable), zEarly(pipe.zEarly),
+          zUpdate(pipe.zUpdate), zFunc(pipe.zFunc), mask(pipe.writeMask),
+          plain((zEarly || !zEnable) && !pipe.alphaTest && pipe.blendType == GX_BM_NONE && !pipe.dstAlphaEnable),
+          blended((zEarly || !zEnable) && !pipe.alphaTest && pipe.blendType == GX_BM_BLEND && pipe.blendSrc < 8 &&
+                  pipe.blendDst < 8),
+          blend(PickBlend(pipe)), blendRun(PickBlendRun(pipe))
+    {
+        shade.tex = nullptr;
+        shade.texWords = nullptr;
+        shade.w = nullptr;
+        shade.fog = nullptr;
+        shade.col[0] = shade.col[1] = shade.col[2] = shade.col[3] = nullptr;
+        shade.z = nullptr;
+        shade.zq = shade.pass = nullptr;
+        shade.tev = tev;
+        shade.fogColor = p.fogColor;
+        shade.func = zFunc > GX_ALWAYS ? u32(GX_ALWAYS) : u32(zFunc);
+        shade.zUpdate = zUpdate;
+        shade.blend = blended;
+        shade.srcFactor = p.blendSrc;
+        shade.dstFactor = p.blendDst;
+        shade.dstAlphaOn = p.dstAlphaEnable;
+        shade.dstAlpha = p.dstAlpha;
+        shade.mask = mask;
+    }
+
+    // Whether the runs end in the lanes.
+    bool Lanes() const { return plain || blended; }
+
+    // A run of cnt pixels from base that ends in the lanes, its pixels from
+    // first on as shade holds them; len of them reach the lanes. Without
+    // depth every pixel passes, counted at the draw's location.
+    [[gnu::always_inline]] inline void LanesRun(u32 base, u32 cnt, u32 first, u32 len, bool packed)
+    {
+        u32* const c = color + base + first;
+        u32* const d = depth + base + first;
+        const u32 passed = packed ? GXLanesShadePacked(shade, len, c, d) : GXLanesShade(shade, len, c, d);
+        (zEarly ? m1 : m2) += cnt;
+        (zEarly ? m0 : m3) += passed;
+        pixels += passed;
+    }
+
+    // One pixel of a run that does not end in the lanes: its early depth
+    // test, then colour() (its combined colour) through SpanPixelOut.
+    template <typename Colour>
+    [[gnu::always_inline]] inline void Pixel(u32 idx, u32 zq, s32 fog, Colour colour)
+    {
+        if (zEarly && !PixelDepthTest(zEnable, zUpdate, zFunc, zq, depth[idx], m1, m0))
+        {
+            return;
+        }
+        SpanPixelOut<Fog>(p, colour(), fog, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask, blend, color, depth, m2, m3,
+                          pixels, blendRun != nullptr ? pend : nullptr, npend);
+    }
+
+    // The end of such a run: its pixels waiting for the run blend blended.
+    [[gnu::always_inline]] inline void EndRun()
+    {
+        if (npend != 0)
+        {
+            blendRun(p, pend, npend, color);
+            npend = 0;
+        }
+    }
+
+    // total pixels of a row written without a test, every one passing.
+    void Filled(u32 total)
+    {
+        (zEarly ? m1 : m2) += total;
+        (zEarly ? m0 : m3) += total;
+        pixels += total;
+    }
+
+    void AddTo(Counters& k) const
+    {
+        k.metric[0] += m0;
+        k.metric[1] += m1;
+        k.metric[2] += m2;
+        k.metric[3] += m3;
+        k.pixels += pixels;
+    }
+};
+
+// The rows of a span-kind draw (see SpanRow): the draw's set-up, then its
+// steps, each of a row or of a batch of runs.
+template <u8 Tev, bool Fog, bool Persp>
+struct SpanRows
+{
+    static constexpr u32 kChunk = 64;
+    // The stepped attributes of the runs of a batch, one after the other:
+    // u, v and the colour's four channels, with their depths, 1/w, samples
+    // and the rest.
+    static constexpr u32 kCap = 4 * kChunk;
+    static constexpr u32 kMaxRuns = 16;
+
     // The runs of the batch stepped so far (a row's pixels, kChunk at most
     // a run): where each is in the frame buffer and in the stepped arrays,
     // its length, and the pixels from the first that passes the early
@@ -698,33 +469,103 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
     {
         u32 base, at, cnt, first, end;
     };
-    constexpr u32 kMaxRuns = 16;
-    Run runs[kMaxRuns];
-    u32 numRuns = 0, used = 0;
+
+    const Pipe& p;
+    const TriSamplers& ts;
+    const GXTevCompiledStage& st;
+    const s32 ro;
+    const f64 zdx, wdx, iwConst;
+    RunEnd<Fog> end;
+    alignas(64) f32 stepped[6][kCap];
+    s32 rc[4][kChunk];
+    f64 zd[kCap];
+    f64 iws[kCap];
+    GXTexel tex[kCap];
+    u32 texWords[kCap]; // the samples packed, for the runs that end in the lanes
+    u32 zqs[kCap];
+    u32 passes[kCap];
     f32 wws[kCap];
     f64 invs[kCap]; // 1 / iws, for the attributes and perspective fog
     s32 fogs[kCap];
+    u32 tu;
+    f32 dcol[4];
+    // The stepped attributes' steps, in the order of stepped.
+    f32 adv[6];
+    u32 firstStepped, numStepped;
+    // Depth and 1/w are stepped only where something reads them: the depth
+    // test, the fog or the perspective divide.
+    bool stepZ;
+    RunStepper stepper;
+    // One colour and one depth over a row, a test every pixel passes, no
+    // blend or alpha compare: a masked fill (the colour full-screen passes,
+    // and the clears drawn as flat quads). In perspective the colour is one
+    // only where 1/w does not change along the row.
+    bool fill;
+    // Plain rows of one colour in perspective that every pixel passes: a
+    // fill of one where RowsColourIsOne finds the colour one.
+    bool oneColour;
+    s32 one[4];
     // Under the early depth test a pixel that fails it is neither sampled
     // nor written: the run of a textured draw is cut to the pixels from the
     // first that passes to the last, and a run where none passes ends there.
-    const bool tested = Tev != 0 && (plain || blended) && zEnable && zEarly;
+    bool tested;
     // The linear fog of the eye's distance takes the quotients as the
     // divide works them out.
-    const bool fogWithDivide = Persp && Fog && p.fogMode == 1 && !p.fogOrtho;
+    bool fogWithDivide;
+    Run runs[kMaxRuns];
+    u32 numRuns = 0, used = 0;
+
+    [[gnu::always_inline]] inline SpanRows(const Pipe& pipe, const TriSamplers& samplers, const SpanRowAt* rows,
+                                           u32 numRows, const f32* adx, f64 zStep, f64 wStep, f64 iwOne)
+        : p(pipe), ts(samplers), st(pipe.tev.stage[0]), ro(pipe.fastRas), zdx(zStep), wdx(wStep), iwConst(iwOne),
+          end(pipe, Tev)
+    {
+        tu = Tev != 0 ? p.texOffset + st.texCoord * 2u : 0;
+        const f32 du = Tev != 0 ? adx[tu] : 0.0f, dv = Tev != 0 ? adx[tu + 1] : 0.0f;
+        for (u32 c = 0; c < 4; c++)
+        {
+            dcol[c] = ro >= 0 ? adx[ro + c] : 0.0f;
+        }
+        fill = false;
+        if constexpr (Tev == 0 && !Fog)
+        {
+            const bool flat = ro < 0 || ((dcol[0] == 0.0f && dcol[1] == 0.0f && dcol[2] == 0.0f && dcol[3] == 0.0f) &&
+                                         (!Persp || wdx == 0.0));
+            const bool anyDepth = !end.zEnable || (end.zFunc >= GX_ALWAYS && (!end.zUpdate || zdx == 0.0));
+            fill = flat && anyDepth && p.blendType == GX_BM_NONE && !p.alphaTest;
+        }
+        oneColour = Tev == 0 && !Fog && Persp && ro >= 0 && end.plain && (!end.zEnable || end.zFunc >= GX_ALWAYS) &&
+                    !fill && RowsColourIsOne(rows, numRows, u32(ro), dcol, wdx, one);
+        adv[0] = du;
+        adv[1] = dv;
+        for (u32 c = 0; c < 4; c++)
+        {
+            adv[2 + c] = dcol[c];
+        }
+        firstStepped = Tev != 0 ? 0 : 2;
+        numStepped = (ro >= 0 ? 6 : 2) - firstStepped;
+        stepZ = end.zEnable || Fog || Persp;
+        stepper = RunStepper{PickStepWithDepth(numStepped, stepZ), PickStepTwo(numStepped, stepZ), numStepped};
+        tested = Tev != 0 && end.Lanes() && end.zEnable && end.zEarly;
+        fogWithDivide = Persp && Fog && p.fogMode == 1 && !p.fogOrtho;
+    }
+
     // The pixels at .. at + len of the stepped arrays taken to the texels,
     // the fog and the scaled attributes.
-    auto pixelsOf = [&](u32 at, u32 len) {
+    [[gnu::always_inline]] inline void Sample(u32 at, u32 len)
+    {
         bool fogged = false;
         if constexpr (Persp)
         {
             // 1/w of 0 is taken as 0 (the quotient, infinite, unused; the
             // fog takes such a pixel as infinitely far whatever invs holds).
             // u and v are the first two rows of stepped.
-            fogged = fogWithDivide && GXLanesReciprocalScaleFog(iws + at, len, wws + at, us + at, Tev != 0 ? 2 : 0,
-                                                                kCap, p.fogStart, p.fogScale, fogs + at);
+            fogged =
+                fogWithDivide && GXLanesReciprocalScaleFog(iws + at, len, wws + at, stepped[0] + at, Tev != 0 ? 2 : 0,
+                                                           kCap, p.fogStart, p.fogScale, fogs + at);
             if (!fogged)
             {
-                GXLanesReciprocalScale(iws + at, len, invs + at, wws + at, us + at, Tev != 0 ? 2 : 0, kCap);
+                GXLanesReciprocalScale(iws + at, len, invs + at, wws + at, stepped[0] + at, Tev != 0 ? 2 : 0, kCap);
             }
         }
         if constexpr (Fog)
@@ -736,15 +577,15 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
         }
         if constexpr (Tev != 0)
         {
-            if (plain || blended)
+            if (end.Lanes())
             {
                 // The samples packed, as the lanes pack the colours: the
                 // same steps on words.
-                ts.packed[st.sampler](*ts.lv[st.sampler], us + at, vs + at, len, texWords + at);
+                ts.packed[st.sampler](*ts.lv[st.sampler], stepped[0] + at, stepped[1] + at, len, texWords + at);
                 if (ts.lv2[st.sampler] != nullptr)
                 {
                     u32 next[kCap];
-                    ts.packed[st.sampler](*ts.lv2[st.sampler], us + at, vs + at, len, next + at);
+                    ts.packed[st.sampler](*ts.lv2[st.sampler], stepped[0] + at, stepped[1] + at, len, next + at);
                     GXTexelsBlendLevels(texWords + at, next + at, len, ts.mip[st.sampler]);
                 }
                 if (Tev == 1 && p.replaceAlpha >= 0)
@@ -757,13 +598,13 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
                 }
                 return;
             }
-            ts.span[st.sampler](*ts.lv[st.sampler], us + at, vs + at, len, tex + at);
+            ts.span[st.sampler](*ts.lv[st.sampler], stepped[0] + at, stepped[1] + at, len, tex + at);
             if (ts.lv2[st.sampler] != nullptr)
             {
                 // Between two levels: the next one's samples, and each
                 // texel that far towards them.
                 GXTexel next[kCap];
-                ts.span[st.sampler](*ts.lv2[st.sampler], us + at, vs + at, len, next + at);
+                ts.span[st.sampler](*ts.lv2[st.sampler], stepped[0] + at, stepped[1] + at, len, next + at);
                 BlendLevels(tex + at, next + at, len, ts.mip[st.sampler]);
             }
             if (Tev == 1 && p.replaceAlpha >= 0)
@@ -775,31 +616,30 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
                 }
             }
         }
-    };
+    }
+
     // A run's pixels written, its texels and fog worked out.
-    auto writeRun = [&](const Run& q) {
+    [[gnu::always_inline]] inline void WriteRun(const Run& q)
+    {
         const u32 base = q.base, cnt = q.cnt;
-        if (plain || blended)
+        if (end.Lanes())
         {
             // The combine, fog, early depth and the masked write (or the
             // blend) of the run in one loop without a branch, a failing
             // pixel writing back what was there.
             const u32 from = q.at + q.first, len = q.end - q.first;
+            GXLanesShadeRun& shade = end.shade;
             shade.texWords = texWords + from;
             for (u32 c = 0; c < 4; c++)
             {
-                shade.col[c] = ro >= 0 ? cl[c] + from : nullptr;
+                shade.col[c] = ro >= 0 ? stepped[2 + c] + from : nullptr;
             }
             shade.w = Persp ? wws + from : nullptr;
             shade.fog = Fog ? fogs + from : nullptr;
-            shade.z = zEnable ? zd + from : nullptr;
+            shade.z = end.zEnable ? zd + from : nullptr;
             shade.zq = tested ? zqs + from : nullptr;
             shade.pass = tested ? passes + from : nullptr;
-            const u32 passed = GXLanesShadePacked(shade, len, color + base + q.first, depth + base + q.first);
-            // Without depth every pixel passes, counted at the draw's location.
-            (zEarly ? m1 : m2) += cnt;
-            (zEarly ? m0 : m3) += passed;
-            pixels += passed;
+            end.LanesRun(base, cnt, q.first, len, true);
             return;
         }
         const u32 at = q.at;
@@ -807,7 +647,7 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
         {
             if (ro >= 0)
             {
-                GXLanesChannel(cl[c] + at, Persp ? wws + at : nullptr, cnt, rc[c]);
+                GXLanesChannel(stepped[2 + c] + at, Persp ? wws + at : nullptr, cnt, rc[c]);
             }
             else
             {
@@ -817,58 +657,52 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
                 }
             }
         }
-        if (zEnable)
+        if (end.zEnable)
         {
             GXLanesDepth(zd + at, cnt, zqs + at);
         }
         for (u32 j = 0; j < cnt; j++)
         {
-            const u32 idx = base + j;
-            const u32 zq = zEnable ? zqs[at + j] : 0;
-            if (zEarly && !PixelDepthTest(zEnable, zUpdate, zFunc, zq, depth[idx], m1, m0))
-            {
-                continue;
-            }
-            GXTexel out;
-            if constexpr (Tev == 0)
-            {
-                out = GXTexel{rc[0][j], rc[1][j], rc[2][j], rc[3][j]};
-            }
-            else if constexpr (Tev == 1)
-            {
-                out = tex[at + j];
-            }
-            else
-            {
-                const GXTexel& t = tex[at + j];
-                out.r = Div255(t.r * rc[0][j]);
-                out.g = Div255(t.g * rc[1][j]);
-                out.b = Div255(t.b * rc[2][j]);
-                out.a = Div255(t.a * rc[3][j]);
-            }
-            SpanPixelOut<Fog>(p, out, Fog ? fogs[at + j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask, blend,
-                              color, depth, m2, m3, pixels, blendRun != nullptr ? pend : nullptr, npend);
+            end.Pixel(base + j, end.zEnable ? zqs[at + j] : 0, Fog ? fogs[at + j] : 0, [&]() {
+                using gxtev::Div255;
+                if constexpr (Tev == 0)
+                {
+                    return GXTexel{rc[0][j], rc[1][j], rc[2][j], rc[3][j]};
+                }
+                else if constexpr (Tev == 1)
+                {
+                    return tex[at + j];
+                }
+                else
+                {
+                    const GXTexel& t = tex[at + j];
+                    GXTexel out;
+                    out.r = Div255(t.r * rc[0][j]);
+                    out.g = Div255(t.g * rc[1][j]);
+                    out.b = Div255(t.b * rc[2][j]);
+                    out.a = Div255(t.a * rc[3][j]);
+                    return out;
+                }
+            });
         }
-        if (npend != 0)
-        {
-            blendRun(p, pend, npend, color);
-            npend = 0;
-        }
-    };
+        end.EndRun();
+    }
+
     // The runs stepped so far drawn: their early depth tests, the pixels
     // that reach the texture together (the live runs' pixels from the
     // first to the last, gaps of up to 16 pixels worked out and unused),
     // then each run written.
-    auto drawRuns = [&]() {
+    [[gnu::always_inline]] inline void DrawRuns()
+    {
         for (u32 i = 0; i < numRuns; i++)
         {
             Run& q = runs[i];
             q.first = 0;
             q.end = q.cnt;
-            if (tested && GXLanesDepthSpan(zd + q.at, depth + q.base, q.cnt, shade.func, q.first, q.end, zqs + q.at,
-                                           passes + q.at) == 0)
+            if (tested && GXLanesDepthSpan(zd + q.at, end.depth + q.base, q.cnt, end.shade.func, q.first, q.end,
+                                           zqs + q.at, passes + q.at) == 0)
             {
-                m1 += q.cnt;
+                end.m1 += q.cnt;
                 q.first = q.end = 0;
             }
         }
@@ -894,108 +728,94 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
                 }
                 to = runs[j].at + runs[j].end;
             }
-            pixelsOf(from, to - from);
+            Sample(from, to - from);
             i = j;
         }
         for (u32 i = 0; i < numRuns; i++)
         {
             if (runs[i].first != runs[i].end)
             {
-                writeRun(runs[i]);
+                WriteRun(runs[i]);
             }
         }
         numRuns = 0;
         used = 0;
-    };
-    for (u32 r = 0; r < numRows; r++)
+    }
+
+    // A row of a fill.
+    [[gnu::always_inline]] inline void FillRow(const SpanRowAt& ra)
     {
-        const u32 row = rows[r].row;
-        const s64 lo = rows[r].lo, hi = rows[r].hi;
-        const f32* const cur = rows[r].cur;
-        const f64 z = rows[r].z, iw = rows[r].iw;
-        f32 col[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        u32 c = 0;
         if (ro >= 0)
         {
-            for (u32 c = 0; c < 4; c++)
+            // The reciprocal and the products as the lanes take them.
+            const f32 w = Persp ? f32(ra.iw == 0.0 ? 0.0 : 1.0 / ra.iw) : 1.0f;
+            s32 ch[4];
+            for (u32 i = 0; i < 4; i++)
             {
-                col[c] = cur[ro + c];
+                const f32 col = ra.cur[ro + i];
+                ch[i] = ColorComp(Persp ? col * w : col);
             }
+            c = (u32(ch[3]) << 24) | (u32(ch[0]) << 16) | (u32(ch[1]) << 8) | u32(ch[2]);
         }
-        if (fill)
+        if (p.dstAlphaEnable)
         {
-            u32 c = 0;
-            if (ro >= 0)
-            {
-                // The reciprocal and the products as the lanes take them.
-                const f32 w = Persp ? f32(iw == 0.0 ? 0.0 : 1.0 / iw) : 1.0f;
-                s32 ch[4];
-                for (u32 i = 0; i < 4; i++)
-                {
-                    ch[i] = ColorComp(Persp ? col[i] * w : col[i]);
-                }
-                c = (u32(ch[3]) << 24) | (u32(ch[0]) << 16) | (u32(ch[1]) << 8) | u32(ch[2]);
-            }
-            if (p.dstAlphaEnable)
-            {
-                c = (c & 0x00FFFFFFu) | (p.dstAlpha << 24);
-            }
-            const u32 total = u32(hi - lo + 1);
-            FillMasked(color + row + u32(lo), total, c, mask);
-            if (zEnable && zUpdate)
-            {
-                std::fill_n(depth + row + u32(lo), total, DepthToZ(z));
-            }
-            k.metric[zEarly ? 1 : 2] += total;
-            k.metric[zEarly ? 0 : 3] += total;
-            k.pixels += total;
-            continue;
+            c = (c & 0x00FFFFFFu) | (p.dstAlpha << 24);
         }
-        if (oneColour)
+        const u32 at = ra.row + u32(ra.lo), total = u32(ra.hi - ra.lo + 1);
+        FillMasked(end.color + at, total, c, end.mask);
+        if (end.zEnable && end.zUpdate)
         {
-            const u32 c = (u32(one[3]) << 24) | (u32(one[0]) << 16) | (u32(one[1]) << 8) | u32(one[2]);
-            const u32 total = u32(hi - lo + 1);
-            FillMasked(color + row + u32(lo), total, c, mask);
-            if (zEnable && zUpdate && !GXLanesDepthStepped(z, zdx, total, depth + row + u32(lo)))
-            {
-                // The depths as the plain rows step and round them.
-                f32 none[1] = {0.0f};
-                GXLanesDepthStep zw{z, zdx, iw, wdx, zd, nullptr};
-                for (s64 x0 = lo; x0 <= hi; x0 += kChunk)
-                {
-                    const u32 cnt = u32(hi - x0 + 1 < s64(kChunk) ? hi - x0 + 1 : s64(kChunk));
-                    StepRun(none, none, 0, cnt, stepped[0], kCap, &zw);
-                    GXLanesDepth(zd, cnt, depth + row + u32(x0));
-                }
-            }
-            k.metric[zEarly ? 1 : 2] += total;
-            k.metric[zEarly ? 0 : 3] += total;
-            k.pixels += total;
-            continue;
+            std::fill_n(end.depth + at, total, DepthToZ(ra.z));
         }
-        // The rows two at a time where there are two: the additions that
-        // step a row's attributes, depth and 1/w are one chain, each waiting
-        // for the last, and the two rows' chains step side by side.
-        const u32 two = r + 1 < numRows ? 2 : 1;
+        end.Filled(total);
+    }
+
+    // A row of one colour, its depths stepped.
+    [[gnu::always_inline]] inline void OneColourRow(const SpanRowAt& ra)
+    {
+        const u32 c = (u32(one[3]) << 24) | (u32(one[0]) << 16) | (u32(one[1]) << 8) | u32(one[2]);
+        const u32 at = ra.row + u32(ra.lo), total = u32(ra.hi - ra.lo + 1);
+        FillMasked(end.color + at, total, c, end.mask);
+        if (end.zEnable && end.zUpdate && !GXLanesDepthStepped(ra.z, zdx, total, end.depth + at))
+        {
+            // The depths as the plain rows step and round them.
+            f32 none[1] = {0.0f};
+            GXLanesDepthStep zw{ra.z, zdx, ra.iw, wdx, zd, nullptr};
+            for (s64 x0 = ra.lo; x0 <= ra.hi; x0 += kChunk)
+            {
+                const u32 cnt = u32(ra.hi - x0 + 1 < s64(kChunk) ? ra.hi - x0 + 1 : s64(kChunk));
+                StepRun(none, none, 0, cnt, stepped[0], kCap, &zw);
+                GXLanesDepth(zd, cnt, end.depth + ra.row + u32(x0));
+            }
+        }
+        end.Filled(total);
+    }
+
+    // One or two rows stepped side by side into the batch, a run of each
+    // at a time, the batch drawn whenever it is full.
+    [[gnu::always_inline]] inline void StepRows(const SpanRowAt* ra, u32 two)
+    {
         f32 val[2][6];
         GXLanesDepthStep zw[2];
         s64 x0[2] = {0, 0}, last[2] = {-1, -1};
         u32 rowOf[2] = {0, 0};
         for (u32 h = 0; h < two; h++)
         {
-            const SpanRowAt& ra = rows[r + h];
             // The stepped attributes' values, in the order of stepped.
-            val[h][0] = Tev != 0 ? ra.cur[tu] : 0.0f;
-            val[h][1] = Tev != 0 ? ra.cur[tu + 1] : 0.0f;
+            val[h][0] = Tev != 0 ? ra[h].cur[tu] : 0.0f;
+            val[h][1] = Tev != 0 ? ra[h].cur[tu + 1] : 0.0f;
             for (u32 c = 0; c < 4; c++)
             {
-                val[h][2 + c] = ro >= 0 ? ra.cur[ro + c] : 0.0f;
+                val[h][2 + c] = ro >= 0 ? ra[h].cur[ro + c] : 0.0f;
             }
-            zw[h] = GXLanesDepthStep{ra.z, zdx, ra.iw, wdx, nullptr, nullptr};
-            x0[h] = ra.lo;
-            last[h] = ra.hi;
-            rowOf[h] = ra.row;
+            zw[h] = GXLanesDepthStep{ra[h].z, zdx, ra[h].iw, wdx, nullptr, nullptr};
+            x0[h] = ra[h].lo;
+            last[h] = ra[h].hi;
+            rowOf[h] = ra[h].row;
         }
-        r += two - 1;
+        f32* const curs[2] = {val[0] + firstStepped, val[1] + firstStepped};
+        GXLanesDepthStep* const zs[2] = {stepZ ? &zw[0] : nullptr, stepZ ? &zw[1] : nullptr};
         for (;;)
         {
             u32 cnt[2];
@@ -1005,10 +825,10 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
             }
             if (used + cnt[0] + cnt[1] > kCap || numRuns + 2 > kMaxRuns)
             {
-                drawRuns();
+                DrawRuns();
             }
             // Each row's run at the end of the stepped arrays.
-            u32 at[2] = {used, used + cnt[0]};
+            const u32 at[2] = {used, used + cnt[0]};
             for (u32 h = 0; h < two; h++)
             {
                 zw[h].zOut = zd + at[h];
@@ -1018,33 +838,8 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
             // pixel as the general loop does, all in one loop so that their
             // chains of additions overlap; then the divisions, products and
             // conversions of the runs in loops without a carried value.
-            if (stepTwo != nullptr && cnt[0] != 0 && cnt[1] != 0)
-            {
-                f32* const curs[2] = {val[0] + firstStepped, val[1] + firstStepped};
-                f32* const outs[2] = {stepped[firstStepped] + at[0], stepped[firstStepped] + at[1]};
-                GXLanesDepthStep* const zs[2] = {stepZ ? &zw[0] : nullptr, stepZ ? &zw[1] : nullptr};
-                stepTwo(curs, adv + firstStepped, cnt, outs, kCap, zs);
-            }
-            else
-            {
-                for (u32 h = 0; h < two; h++)
-                {
-                    if (cnt[h] == 0)
-                    {
-                        continue;
-                    }
-                    if (step != nullptr)
-                    {
-                        step(val[h] + firstStepped, adv + firstStepped, cnt[h], stepped[firstStepped] + at[h], kCap,
-                             stepZ ? &zw[h] : nullptr);
-                    }
-                    else
-                    {
-                        StepRun(val[h] + firstStepped, adv + firstStepped, numStepped, cnt[h],
-                                stepped[firstStepped] + at[h], kCap, stepZ ? &zw[h] : nullptr);
-                    }
-                }
-            }
+            f32* const outs[2] = {stepped[firstStepped] + at[0], stepped[firstStepped] + at[1]};
+            stepper.Step(curs, adv + firstStepped, cnt, outs, kCap, zs);
             for (u32 h = 0; h < two; h++)
             {
                 if (cnt[h] != 0)
@@ -1056,67 +851,69 @@ GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt*
             }
         }
     }
-    drawRuns();
-    k.metric[0] += m0;
-    k.metric[1] += m1;
-    k.metric[2] += m2;
-    k.metric[3] += m3;
-    k.pixels += pixels;
-}
+};
 
-#if GX_STEP_AVX2
-// The AVX-512 stepping of 9 to 16 attributes in one call: every pair's
-// chain of additions runs beside the others, where two calls (eight and
-// the rest) would wait for one chain after the other.
-template <bool Z>
-constexpr StepPairsFunc kStepWide512[8] = {StepPairsAvx512<9, Z>,  StepPairsAvx512<10, Z>, StepPairsAvx512<11, Z>,
-                                           StepPairsAvx512<12, Z>, StepPairsAvx512<13, Z>, StepPairsAvx512<14, Z>,
-                                           StepPairsAvx512<15, Z>, StepPairsAvx512<16, Z>};
-template <bool Z>
-constexpr StepTwoFunc kStepTwoWide512[8] = {
-    StepPairsTwoAvx512<9, Z>,  StepPairsTwoAvx512<10, Z>, StepPairsTwoAvx512<11, Z>, StepPairsTwoAvx512<12, Z>,
-    StepPairsTwoAvx512<13, Z>, StepPairsTwoAvx512<14, Z>, StepPairsTwoAvx512<15, Z>, StepPairsTwoAvx512<16, Z>};
-#endif
-
-// StepRun's function for a draw's count attributes in one call, null for
-// StepRun itself.
-StepWithDepthFunc PickProgramStep(u32 count, bool depth)
+// Rows of a span-kind draw, one after the other, the same bytes and counts
+// as ShadePixel gives pixel by pixel: the attributes step as in the
+// general loop, the texture is sampled a run at a time, and each pixel
+// then goes through the general pixel engine (depth at its location, fog,
+// alpha compare, blend, destination alpha, write mask) with the one
+// stage's combine written out. Sampling before the early depth test
+// changes nothing: a sample has no effect but its value.
+template <u8 Tev, bool Fog, bool Persp>
+GX_SPAN_LOOP void SpanRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt* rows, u32 numRows, const f32* adx,
+                          f64 zdx, f64 wdx, f64 iwConst, Counters& k)
 {
-#if GX_STEP_AVX2
-    if (gGXLanesLevel == 2 && count > 8 && count <= 16)
+    SpanRows<Tev, Fog, Persp> s(p, ts, rows, numRows, adx, zdx, wdx, iwConst);
+    if (s.fill || s.oneColour)
     {
-        return depth ? kStepWide512<true>[count - 9] : kStepWide512<false>[count - 9];
+        for (u32 r = 0; r < numRows; r++)
+        {
+            if (s.fill)
+            {
+                s.FillRow(rows[r]);
+            }
+            else
+            {
+                s.OneColourRow(rows[r]);
+            }
+        }
     }
-#endif
-    return PickStepWithDepth(count, depth);
+    else
+    {
+        // The rows two at a time where there are two: the additions that
+        // step a row's attributes, depth and 1/w are one chain, each
+        // waiting for the last, and the two rows' chains step side by side.
+        for (u32 r = 0; r < numRows; r += 2)
+        {
+            s.StepRows(rows + r, r + 1 < numRows ? 2 : 1);
+        }
+        s.DrawRuns();
+    }
+    s.end.AddTo(k);
 }
 
-// The same for two runs at once, null where the lanes have no such
-// function.
-StepTwoFunc PickProgramStepTwo(u32 count, bool depth)
-{
-#if GX_STEP_AVX2
-    if (gGXLanesLevel == 2 && count > 8 && count <= 16)
-    {
-        return depth ? kStepTwoWide512<true>[count - 9] : kStepTwoWide512<false>[count - 9];
-    }
-#endif
-    return PickStepTwo(count, depth);
-}
-
-// Rows of a draw with any texture stages and combine, no indirect
-// stages and no level blending: the general path's bytes and counts with
-// the attributes stepped and the textures sampled a run at a time, every
-// pixel through the TEV interpreter and the general pixel engine.
+// The rows of a draw with any texture stages and combine (see
+// ProgramRow): the draw's set-up, then its steps, each of a run or of the
+// runs of two rows.
 template <bool Fog, bool Persp>
-GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt* rows, u32 numRows, const f32* adx,
-                             f64 zdx, f64 wdx, f64 iwConst, Counters& k)
+struct ProgramRows
 {
-    constexpr u32 kChunk = GX_TEV_SPAN;
-    static thread_local GXTexel texS[GX_MAX_TEVSTAGE][kChunk];
-    static const f32 zero[kChunk] = {};
-    const u32 n = p.numAttr;
-    const u32 stages = p.tev.numStages;
+    static constexpr u32 kChunk = GX_TEV_SPAN;
+    using Samples = GXTexel[GX_MAX_TEVSTAGE][kChunk];
+    // A run's samples in the combiner's own form and the 32 it reads from
+    // its first, at most twice kChunk.
+    using QuadSamples = s16[GX_MAX_TEVSTAGE][2 * kChunk * 4];
+
+    const Pipe& p;
+    const TriSamplers& ts;
+    const f32* const adx;
+    const f64 zdx, wdx, iwConst;
+    const u32 n;
+    const u32 stages;
+    RunEnd<Fog> end;
+    Samples& texS;
+    QuadSamples& texQ;
     GXTexel rasS[2][kChunk];
     GXTexel outS[kChunk];
     u32 zqs[kChunk];
@@ -1124,90 +921,45 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, const SpanRow
     const GXTexel* texOf[GX_MAX_TEVSTAGE];
     const GXTexel* rasOf[2] = {nullptr, nullptr};
     // Where every stage's sampler has a function that hands its texels over
-    // in the combiner's own form, the run takes those (a run's samples and
-    // the 32 the combiner reads from its first, at most twice kChunk).
-    alignas(64) static thread_local s16 texQ[GX_MAX_TEVSTAGE][2 * kChunk * 4];
+    // in the combiner's own form, the run takes those.
     GXSampleQuadFunc quadOf[GX_MAX_TEVSTAGE];
     const s16* texQOf[GX_MAX_TEVSTAGE];
     bool quad = true;
-    for (u32 i = 0; i < stages; i++)
-    {
-        texOf[i] = texS[i];
-        texQOf[i] = texQ[i];
-        const s8 si = p.tev.stage[i].sampler;
-        quadOf[i] = si >= 0 ? GXTextureQuadSampler(*ts.lv[si], ts.span[si]) : nullptr;
-        quad = quad && (si < 0 || quadOf[i] != nullptr);
-    }
-    for (u32 c = 0; c < p.numColors && c < 2; c++)
-    {
-        rasOf[c] = p.tev.usesRas[c] ? rasS[c] : nullptr;
-    }
-    // Two rows' runs are stepped side by side (each row's additions one
-    // chain, each waiting for the last), then drawn one after the other.
+    // Two rows' runs are stepped side by side, then drawn one after the
+    // other.
     f32 attrOf[2][kMaxAttr][kChunk];
     f32 curOf[2][kMaxAttr];
     f64 zdOf[2][kChunk];
     f64 iwsOf[2][kChunk];
-    u32* const color = gGXEfbColor;
-    u32* const depth = gGXEfbDepth;
-    const bool zEnable = p.zEnable, zEarly = p.zEarly, zUpdate = p.zUpdate;
-    const u8 zFunc = p.zFunc;
-    const u32 mask = p.writeMask;
-    const bool stepZ = zEnable || Fog || Persp;
-    const StepWithDepthFunc step = PickProgramStep(n, stepZ);
-    const StepTwoFunc stepTwo = PickProgramStepTwo(n, stepZ);
-    const BlendFunc blend = PickBlend(p);
-    const BlendRunFunc blendRun = PickBlendRun(p);
-    BlendItem pend[kChunk];
-    u32 npend = 0;
-    // The metric counts in four scalars, added to k once (see SpanRow).
-    u32 m0 = 0, m1 = 0, m2 = 0, m3 = 0;
-    u32 pixels = 0;
-    // The common opaque and blended draws end in the lanes as the span
-    // rows' do (see SpanRow), the combined colour taking the texel's place.
-    const bool plain = (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_NONE && !p.dstAlphaEnable;
-    const bool blended =
-        (zEarly || !zEnable) && !p.alphaTest && p.blendType == GX_BM_BLEND && p.blendSrc < 8 && p.blendDst < 8;
-    // As in SpanRow, without zeroing the whole record first.
-    GXLanesShadeRun shade;
-    shade.tex = nullptr;
-    shade.w = nullptr;
-    shade.fog = nullptr;
-    shade.col[0] = shade.col[1] = shade.col[2] = shade.col[3] = nullptr;
-    shade.z = nullptr;
-    shade.zq = shade.pass = nullptr;
-    shade.tev = 1;
-    shade.fogColor = p.fogColor;
-    shade.func = zFunc > GX_ALWAYS ? u32(GX_ALWAYS) : u32(zFunc);
-    shade.zUpdate = zUpdate;
-    shade.blend = blended;
-    shade.srcFactor = p.blendSrc;
-    shade.dstFactor = p.blendDst;
-    shade.dstAlphaOn = p.dstAlphaEnable;
-    shade.dstAlpha = p.dstAlpha;
-    shade.mask = mask;
-    // One run of a row, stepped already: its attributes, depth and 1/w in
-    // attr, zd and iws.
-    auto drawRun = [&](u32 base, u32 cnt, f32(*attr)[kChunk], const f64* zd, const f64* iws) {
-        // A pixel that fails the early depth test is neither sampled nor
-        // combined: the run is cut to the pixels from the first that
-        // passes to the last.
-        u32 first = 0, end = cnt;
-        if (zEnable && zEarly)
+    RunStepper stepper;
+    bool stepZ;
+
+    [[gnu::always_inline]] inline ProgramRows(const Pipe& pipe, const TriSamplers& samplers, const f32* steps,
+                                              f64 zStep, f64 wStep, f64 iwOne, Samples& texels, QuadSamples& quads)
+        : p(pipe), ts(samplers), adx(steps), zdx(zStep), wdx(wStep), iwConst(iwOne), n(pipe.numAttr),
+          stages(pipe.tev.numStages), end(pipe, 1), texS(texels), texQ(quads)
+    {
+        for (u32 i = 0; i < stages; i++)
         {
-            if (GXLanesDepthSpan(zd, depth + base, cnt, shade.func, first, end, zqs, passes) == 0)
-            {
-                m1 += cnt;
-                return;
-            }
+            texOf[i] = texS[i];
+            texQOf[i] = texQ[i];
+            const s8 si = p.tev.stage[i].sampler;
+            quadOf[i] = si >= 0 ? GXTextureQuadSampler(*ts.lv[si], ts.span[si]) : nullptr;
+            quad = quad && (si < 0 || quadOf[i] != nullptr);
         }
-        const u32 len = end - first;
-        f64 invs[kChunk];
-        if constexpr (Persp)
+        for (u32 c = 0; c < p.numColors && c < 2; c++)
         {
-            f32 wws[kChunk];
-            GXLanesReciprocalScale(iws + first, len, invs + first, wws + first, attr[0] + first, n, kChunk);
+            rasOf[c] = p.tev.usesRas[c] ? rasS[c] : nullptr;
         }
+        stepZ = end.zEnable || Fog || Persp;
+        stepper = RunStepper{PickProgramStep(n, stepZ), PickProgramStepTwo(n, stepZ), n};
+    }
+
+    // The samples of every stage for the pixels first .. first + len of a
+    // run whose attributes are attr.
+    [[gnu::always_inline]] inline void Sample(u32 first, u32 len, f32 (*attr)[kChunk])
+    {
+        static const f32 zero[kChunk] = {};
         for (u32 i = 0; i < stages; i++)
         {
             const GXTevCompiledStage& st = p.tev.stage[i];
@@ -1234,12 +986,18 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, const SpanRow
                 ts.span[si](*ts.lv[si], us, vs, len, texS[i] + first);
             }
         }
+    }
+
+    // The combined colours of the pixels first .. end, the rasterised
+    // colours the programme reads worked out first.
+    [[gnu::always_inline]] inline void Combine(u32 first, u32 last, f32 (*attr)[kChunk])
+    {
         const GXTexel* rasAt[2] = {nullptr, nullptr};
         for (u32 c = 0; c < 2; c++)
         {
             if (rasOf[c] != nullptr)
             {
-                for (u32 j = first; j < end; j++)
+                for (u32 j = first; j < last; j++)
                 {
                     rasS[c][j] = GXTexel{ColorComp(attr[c * 4 + 0][j]), ColorComp(attr[c * 4 + 1][j]),
                                          ColorComp(attr[c * 4 + 2][j]), ColorComp(attr[c * 4 + 3][j])};
@@ -1247,180 +1005,120 @@ GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, const SpanRow
                 rasAt[c] = rasS[c] + first;
             }
         }
-        // The combine of the pixels that reach it.
         if (quad)
         {
-            GXTevRunSpanQuad(p.tev, len, texQOf, rasAt, outS + first);
+            GXTevRunSpanQuad(p.tev, last - first, texQOf, rasAt, outS + first);
         }
         else
         {
-            GXTevRunSpan(p.tev, len, texOf, rasAt, outS + first);
+            GXTevRunSpan(p.tev, last - first, texOf, rasAt, outS + first);
         }
+    }
+
+    // One run of a row from base, stepped already: its attributes, depth
+    // and 1/w in attr, zd and iws.
+    [[gnu::always_inline]] inline void DrawRun(u32 base, u32 cnt, f32 (*attr)[kChunk], const f64* zd, const f64* iws)
+    {
+        // A pixel that fails the early depth test is neither sampled nor
+        // combined: the run is cut to the pixels from the first that
+        // passes to the last.
+        u32 first = 0, last = cnt;
+        const bool tested = end.zEnable && end.zEarly;
+        if (tested && GXLanesDepthSpan(zd, end.depth + base, cnt, end.shade.func, first, last, zqs, passes) == 0)
+        {
+            end.m1 += cnt;
+            return;
+        }
+        const u32 len = last - first;
+        f64 invs[kChunk];
+        if constexpr (Persp)
+        {
+            f32 wws[kChunk];
+            GXLanesReciprocalScale(iws + first, len, invs + first, wws + first, attr[0] + first, n, kChunk);
+        }
+        Sample(first, len, attr);
+        Combine(first, last, attr);
         s32 fogs[kChunk];
         if constexpr (Fog)
         {
             FogRun(p, zd + first, Persp ? iws + first : nullptr, Persp ? invs + first : nullptr, iwConst, len,
                    fogs + first);
         }
-        if (plain || blended)
+        if (end.Lanes())
         {
+            GXLanesShadeRun& shade = end.shade;
             shade.tex = outS + first;
             shade.fog = Fog ? fogs + first : nullptr;
-            shade.z = zEnable ? zd + first : nullptr;
-            shade.zq = zEnable && zEarly ? zqs + first : nullptr;
-            shade.pass = zEnable && zEarly ? passes + first : nullptr;
-            const u32 passed = GXLanesShade(shade, len, color + base + first, depth + base + first);
-            // Without depth every pixel passes, counted at the draw's location.
-            (zEarly ? m1 : m2) += cnt;
-            (zEarly ? m0 : m3) += passed;
-            pixels += passed;
+            shade.z = end.zEnable ? zd + first : nullptr;
+            shade.zq = tested ? zqs + first : nullptr;
+            shade.pass = tested ? passes + first : nullptr;
+            end.LanesRun(base, cnt, first, len, false);
             return;
         }
-        m1 += cnt - len;
-        for (u32 j = first; j < end; j++)
+        end.m1 += cnt - len;
+        for (u32 j = first; j < last; j++)
         {
-            const u32 idx = base + j;
-            const u32 zq = zEnable ? DepthToZ(zd[j]) : 0;
-            if (zEarly && !PixelDepthTest(zEnable, zUpdate, zFunc, zq, depth[idx], m1, m0))
-            {
-                continue;
-            }
-            SpanPixelOut<Fog>(p, outS[j], Fog ? fogs[j] : 0, idx, zq, zEnable, zEarly, zUpdate, zFunc, mask, blend,
-                              color, depth, m2, m3, pixels, blendRun != nullptr ? pend : nullptr, npend);
+            end.Pixel(base + j, end.zEnable ? DepthToZ(zd[j]) : 0, Fog ? fogs[j] : 0, [&]() { return outS[j]; });
         }
-        if (npend != 0)
-        {
-            blendRun(p, pend, npend, color);
-            npend = 0;
-        }
-    };
-    for (u32 r = 0; r < numRows; r += 2)
+        end.EndRun();
+    }
+
+    // One or two rows, their runs stepped side by side and drawn.
+    [[gnu::always_inline]] inline void StepRows(const SpanRowAt* ra, u32 two)
     {
-        const u32 two = numRows - r >= 2 ? 2 : 1;
         GXLanesDepthStep zw[2];
-        s64 x0[2] = {0, 0}, hiOf[2] = {-1, -1};
+        s64 x0[2] = {0, 0}, last[2] = {-1, -1};
         for (u32 h = 0; h < two; h++)
         {
-            const SpanRowAt& at = rows[r + h];
             for (u32 a = 0; a < n; a++)
             {
-                curOf[h][a] = at.cur[a];
+                curOf[h][a] = ra[h].cur[a];
             }
-            zw[h] = GXLanesDepthStep{at.z, zdx, at.iw, wdx, zdOf[h], Persp ? iwsOf[h] : nullptr};
-            x0[h] = at.lo;
-            hiOf[h] = at.hi;
+            zw[h] = GXLanesDepthStep{ra[h].z, zdx, ra[h].iw, wdx, zdOf[h], Persp ? iwsOf[h] : nullptr};
+            x0[h] = ra[h].lo;
+            last[h] = ra[h].hi;
         }
         f32* const curs[2] = {curOf[0], curOf[1]};
         f32* const outs[2] = {attrOf[0][0], attrOf[1][0]};
-        GXLanesDepthStep* const zws[2] = {stepZ ? &zw[0] : nullptr, stepZ ? &zw[1] : nullptr};
+        GXLanesDepthStep* const zs[2] = {stepZ ? &zw[0] : nullptr, stepZ ? &zw[1] : nullptr};
         for (;;)
         {
             u32 cnt[2];
-            if (!NextRuns(x0, hiOf, two, kChunk, cnt))
+            if (!NextRuns(x0, last, two, kChunk, cnt))
             {
                 break;
             }
-            if (cnt[0] != 0 && cnt[1] != 0 && stepTwo != nullptr)
-            {
-                stepTwo(curs, adx, cnt, outs, kChunk, zws);
-            }
-            else
-            {
-                for (u32 h = 0; h < 2; h++)
-                {
-                    if (cnt[h] == 0)
-                    {
-                        continue;
-                    }
-                    if (step != nullptr)
-                    {
-                        step(curs[h], adx, cnt[h], outs[h], kChunk, zws[h]);
-                    }
-                    else
-                    {
-                        StepRun(curs[h], adx, n, cnt[h], outs[h], kChunk, zws[h]);
-                    }
-                }
-            }
+            stepper.Step(curs, adx, cnt, outs, kChunk, zs);
             for (u32 h = 0; h < 2; h++)
             {
                 if (cnt[h] != 0)
                 {
-                    drawRun(rows[r + h].row + u32(x0[h]), cnt[h], attrOf[h], zdOf[h], iwsOf[h]);
+                    DrawRun(ra[h].row + u32(x0[h]), cnt[h], attrOf[h], zdOf[h], iwsOf[h]);
                     x0[h] += s64(kChunk);
                 }
             }
         }
     }
-    k.metric[0] += m0;
-    k.metric[1] += m1;
-    k.metric[2] += m2;
-    k.metric[3] += m3;
-    k.pixels += pixels;
+};
+
+// Rows of a draw with any texture stages and combine, no indirect
+// stages and no level blending: the general path's bytes and counts with
+// the attributes stepped and the textures sampled a run at a time, every
+// pixel through the TEV interpreter and the general pixel engine.
+template <bool Fog, bool Persp>
+GX_SPAN_LOOP void ProgramRow(const Pipe& p, const TriSamplers& ts, const SpanRowAt* rows, u32 numRows, const f32* adx,
+                             f64 zdx, f64 wdx, f64 iwConst, Counters& k)
+{
+    static thread_local typename ProgramRows<Fog, Persp>::Samples texS;
+    alignas(64) static thread_local typename ProgramRows<Fog, Persp>::QuadSamples texQ;
+    ProgramRows<Fog, Persp> s(p, ts, adx, zdx, wdx, iwConst, texS, texQ);
+    for (u32 r = 0; r < numRows; r += 2)
+    {
+        s.StepRows(rows + r, numRows - r >= 2 ? 2 : 1);
+    }
+    s.end.AddTo(k);
 }
 } // namespace
-
-namespace
-{
-// The lanes StepRun takes (gGXLanesLevel): 0 the portable loop, 1 AVX2, 2
-// AVX2 with the AVX-512 tails.
-StepWithDepthFunc PickStepWithDepth(u32 count, bool depth)
-{
-#if GX_STEP_AVX2
-    const u32 level = gGXLanesLevel;
-    if (level != 0 && count <= 8)
-    {
-        if (depth)
-        {
-            return level == 2 ? kStepPairs512<true>[count] : kStepPairs<true>[count];
-        }
-        return level == 2 ? kStepPairs512<false>[count] : kStepPairs<false>[count];
-    }
-#endif
-    (void)count;
-    (void)depth;
-    return nullptr;
-}
-
-StepTwoFunc PickStepTwo(u32 count, bool depth)
-{
-#if GX_STEP_AVX2
-    if (gGXLanesLevel == 2 && count <= 8)
-    {
-        return depth ? kStepTwo512<true>[count] : kStepTwo512<false>[count];
-    }
-#endif
-    (void)count;
-    (void)depth;
-    return nullptr;
-}
-} // namespace
-
-void StepRun(f32* cur, const f32* d, u32 count, u32 n, f32* out, u32 stride, GXLanesDepthStep* zs)
-{
-#if GX_STEP_AVX2
-    const u32 level = gGXLanesLevel;
-    if (level != 0)
-    {
-        const StepPairsFunc* const withZ = level == 2 ? kStepPairs512<true> : kStepPairs<true>;
-        const StepPairsFunc* const without = level == 2 ? kStepPairs512<false> : kStepPairs<false>;
-        u32 a = 0;
-        if (zs != nullptr)
-        {
-            const u32 k = count < 8 ? count : 8;
-            withZ[k](cur, d, n, out, stride, zs);
-            a = k;
-        }
-        for (; a < count; a += 8)
-        {
-            const u32 k = count - a < 8 ? count - a : 8;
-            without[k](cur + a, d + a, n, out + size_t(a) * stride, stride, nullptr);
-        }
-        return;
-    }
-#endif
-    GXLanesStep(cur, d, count, n, out, stride, zs);
-}
 
 template <bool Persp>
 SpanRowFunc PickSpanRow(u8 kind)
