@@ -33,9 +33,10 @@
 namespace
 {
 bool s_started = false;
-std::string s_settingsFile;   // the platform.ini read; empty when none was found
-std::string s_settingsLooked; // where it was looked for
-bool s_scriptRefused = false; // input.script names a file that cannot be played
+std::string s_settingsFile;     // the platform.ini read; empty when none was found
+std::string s_settingsLooked;   // where it was looked for
+bool s_settingsRefused = false; // a settings file was there but could not be read
+bool s_scriptRefused = false;   // input.script names a file that cannot be played
 bool s_quitRequested = false;
 u32 s_frameLimit = 0;
 u32 s_assertions = 0;
@@ -139,14 +140,25 @@ void HostEnsureStarted()
         {
             s_settingsFile = env;
         }
+        else
+        {
+            s_settingsRefused = access(env, F_OK) == 0;
+        }
     }
     else
     {
         std::string beside = ExecutableDir() + "/platform.ini";
         s_settingsLooked = beside + " (beside the program; PLATFORM_INI is not set)";
-        if (access(beside.c_str(), F_OK) == 0 && HostLoadSettingsFile(beside.c_str(), &settings))
+        if (access(beside.c_str(), F_OK) == 0)
         {
-            s_settingsFile = beside;
+            if (HostLoadSettingsFile(beside.c_str(), &settings))
+            {
+                s_settingsFile = beside;
+            }
+            else
+            {
+                s_settingsRefused = true;
+            }
         }
     }
     ApplyCommandLine(&settings);
@@ -194,7 +206,8 @@ int HostCheckProgramStart(const char* discFile)
 {
     HostEnsureStarted();
     const HostSettings& settings = HostGetSettings();
-    if (s_settingsFile.empty())
+    // A file that was there but refused has said so as it was read.
+    if (s_settingsFile.empty() && !s_settingsRefused)
     {
         OSReportError("platform: no platform.ini found: looked at %s; the defaults are used\n",
                       s_settingsLooked.c_str());

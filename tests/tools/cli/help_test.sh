@@ -156,6 +156,7 @@ for name in fifo random; do
   [ $rc -eq 5 ] || fail "PLATFORM_INI=$name: status $rc, not 5: $(tail -n 5 <<<"$out")"
   grep -q "settings file \"$work/$name\" is a .*, not a file; defaults are used" <<<"$out" ||
     fail "PLATFORM_INI=$name: not refused: $out"
+  ! grep -q "no platform.ini found" <<<"$out" || fail "PLATFORM_INI=$name: refused, yet said not found: $out"
   printf 'disc.root=disc\nhost.root=.\nrun.frames=600\ninput.script=%s\n' "$work/$name" >"$work/p.ini"
   (cd / && PLATFORM_INI="$work/p.ini" timeout 30 "$bin/$program") >"$work/out" 2>&1; rc=$?
   out=$(tail -n 20 "$work/out")
