@@ -81,6 +81,10 @@ struct Walk
 const Walk kWalks[] = {
     // DE01's start, each stick direction in turn, as the arrow keys hold it.
     {"de01left", "MIBS.INI", "15 pad0 stick=-100,0\n", 15, 110, kCheckFollows},
+    // CK01's pour: the stick pulled back pours and leaves the figure at the
+    // stove; once the cooking game is over, it walks again.
+    {"ck01pour", "CK01.INI", "20 pad0 stick=0,-100\n", 20, 110, kCheckStays},
+    {"ck01after", "CK01.INI", "1160 pad0 stick=0,100\n", 1160, 1220, kCheckWalks, 1.0},
 };
 
 const Walk* FindWalk(const std::string& mode)
