@@ -85,6 +85,15 @@ const Walk kWalks[] = {
     // stove; once the cooking game is over, it walks again.
     {"ck01pour", "CK01.INI", "20 pad0 stick=0,-100\n", 20, 110, kCheckStays},
     {"ck01after", "CK01.INI", "1160 pad0 stick=0,100\n", 1160, 1220, kCheckWalks, 1.0},
+    // SW01 plays from its camera overhead.
+    {"sw01",
+     "SW01.INI",
+     "30 pad0 stick=0,100\n",
+     90,
+     150,
+     kCheckWalks | kCheckOnScreen | kCheckAtCamera,
+     2.0,
+     {0, 34, 0}},
 };
 
 const Walk* FindWalk(const std::string& mode)
