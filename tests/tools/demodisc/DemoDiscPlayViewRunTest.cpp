@@ -94,6 +94,8 @@ const Walk kWalks[] = {
      kCheckWalks | kCheckOnScreen | kCheckAtCamera,
      2.0,
      {0, 34, 0}},
+    // FI01 starts facing the fire door, and forward walks toward it.
+    {"fi01", "FI01.INI", "15 pad0 stick=0,100\n", 15, 60, kCheckFollows | kCheckFacing, 2.0, {}, {0, -1}},
 };
 
 const Walk* FindWalk(const std::string& mode)
