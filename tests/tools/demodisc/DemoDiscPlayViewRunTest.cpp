@@ -94,6 +94,10 @@ const Walk kWalks[] = {
      kCheckWalks | kCheckOnScreen | kCheckAtCamera,
      2.0,
      {0, 34, 0}},
+    // The demo's run (data/demo.input, as the determinism check plays it):
+    // whatever camera shows the level, the follow camera or the debug
+    // camera the script flies, it never goes into the figure.
+    {"tour", "MIBS.INI", "demo.input", 1, 4000, kCheckClear},
     // FI01 starts facing the fire door, and forward walks toward it.
     {"fi01", "FI01.INI", "15 pad0 stick=0,100\n", 15, 60, kCheckFollows | kCheckFacing, 2.0, {}, {0, -1}},
 };
@@ -280,7 +284,8 @@ TEST(DemoDiscPlayViewChild, Run)
                   fs::copy_options::overwrite_existing, ec);
     std::string error;
     ASSERT_TRUE(demodisc::WriteDemoDisc(folder, error)) << error;
-    RunProgramIn(folder, unsigned(sWalk->watchTo + 200), StepHook,
+    // The script ends the run itself.
+    RunProgramIn(folder, unsigned(sWalk->watchTo + 400), StepHook,
                  (fs::path(demodisc::DataFolder()) / sWalk->script).string());
 }
 
