@@ -2,15 +2,16 @@
 // stick held as a keyboard holds it, at 0 or full deflection), the figure
 // does what the stick asks and the view shows it: no cut to a place the
 // figure is not, no view from high above, no wall the player cannot see,
-// a camera that never goes into the figure, and the camera a scene is
-// described as seen from.
+// a camera that never goes into the figure, the camera a scene is
+// described as seen from, and a door the figure walks at taken.
 //
-// Each row boots its scene from its configuration file and hands the pad
-// over as the title's start press does, then plays its pad lines (or plays
-// an input script of the data folder from the program's start, as the demo
-// run does); the child's step hook prints the figure's place, the camera's
-// and where the figure shows on the screen at every update it watches, and
-// the parent checks them against the row's checks.
+// Each row boots its scene from its configuration file (or another scene
+// in its place) and hands the pad over as the title's start press does,
+// then plays its pad lines (or plays an input script of the data folder
+// from the program's start, as the demo run does); the child's step hook
+// prints the figure's place, the camera's and where the figure shows on
+// the screen at every update it watches, and the scene a door leads to,
+// and the parent checks them against the row's checks.
 //
 // DEMODISC_PLAYVIEW_TRACE=1 (in the parent's environment) prints each row's
 // whole trace.
@@ -34,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,6 +59,7 @@ enum Check : unsigned
     kCheckFacing = 128,  // at the first watched update the camera looks along the row's `facing`, and
                          // the figure's walk goes that way
     kCheckClear = 256,   // the camera never comes within 1 of the figure's body (its axis, feet to head)
+    kCheckEnters = 512,  // the figure goes through a door into the scene `enters`
 };
 constexpr unsigned kCheckFollows = kCheckWalks | kCheckSmooth | kCheckNotAbove | kCheckNear | kCheckOnScreen;
 
@@ -76,11 +79,30 @@ struct Walk
     double walked = 2.0;
     double camera[3] = {};
     double facing[2] = {};
+    // The scene the run boots in place of the configuration file's.
+    const char* boot = nullptr;
+    const char* enters = nullptr;
 };
 
 const Walk kWalks[] = {
     // DE01's start, each stick direction in turn, as the arrow keys hold it.
     {"de01left", "MIBS.INI", "15 pad0 stick=-100,0\n", 15, 110, kCheckFollows},
+    // The hall of doors, booted on its own, by keys: forward from the start
+    // walks the length of the hall into the far wall's door in front (MG62),
+    // and forward, a turn screen-right and forward again takes the figure to
+    // the -x wall and along it into the door in its far corner (LZ01).
+    {"hallup", "MIBS.INI", "15 pad0 stick=0,100\n", 15, 400, kCheckEnters, 2.0, {}, {}, "DE05", "MG62"},
+    {"hallleft",
+     "MIBS.INI",
+     "15 pad0 stick=0,100\n140 pad0 stick=100,0\n158 pad0 stick=0,100\n",
+     15,
+     400,
+     kCheckEnters,
+     2.0,
+     {},
+     {},
+     "DE05",
+     "LZ01"},
     // CK01's pour: the stick pulled back pours and leaves the figure at the
     // stove; once the cooking game is over, it walks again.
     {"ck01pour", "CK01.INI", "20 pad0 stick=0,-100\n", 20, 110, kCheckStays},
@@ -139,6 +161,14 @@ void StepHook(const char* step)
     }
     else if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
     {
+        // A door taken: the scene it led to, once.
+        static bool entered = false;
+        if (!entered && sSceneInits > 1 && std::strcmp(step, "zSceneUpdate") == 0 && globals.sceneCur != nullptr)
+        {
+            entered = true;
+            std::printf("entered %s\n", DemoSceneText(globals.sceneCur->sceneID).c_str());
+            std::fflush(stdout);
+        }
         return;
     }
     zPlayer* player = DemoPlayer();
@@ -272,7 +302,28 @@ TEST(DemoDiscPlayViewChild, Run)
     ASSERT_NE(sWalk, nullptr) << name;
     if (!FromFile(*sWalk))
     {
-        ProgramDiscPlayIni(folder, sWalk->ini, unsigned(sWalk->watchTo + 400), StepHook);
+        if (sWalk->boot == nullptr)
+        {
+            ProgramDiscPlayIni(folder, sWalk->ini, unsigned(sWalk->watchTo + 400), StepHook);
+            return;
+        }
+        // The configuration file as it stands, booting the row's scene.
+        ASSERT_TRUE(ProgramDiscWriteIni(folder, sWalk->ini));
+        const fs::path ini = fs::path(folder) / sWalk->ini;
+        std::stringstream text;
+        text << std::ifstream(ini).rdbuf();
+        std::string body = text.str();
+        const size_t at = body.find("BOOT=");
+        ASSERT_NE(at, std::string::npos) << ini;
+        body.replace(at, 9, std::string("BOOT=") + sWalk->boot);
+        std::ofstream(ini) << body;
+        HostSettings s;
+        s.discRoot = folder;
+        s.hostRoot = folder;
+        s.arenaMB = 48;
+        s.runFrames = unsigned(sWalk->watchTo + 400);
+        StartProgramHost(s);
+        ProgramDiscRunIni(sWalk->ini, StepHook);
         return;
     }
     // The disc as the demo run lays it out: its configuration files, the
@@ -310,7 +361,14 @@ TEST_P(DemoDiscPlayView, TheFigureDoesWhatTheStickAsksAndTheViewShowsIt)
     }
     const std::string tail = out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
     ASSERT_GT(views.size(), size_t(10)) << tail;
-    if (!FromFile(w))
+    if (w.checks & kCheckEnters)
+    {
+        const size_t at = out.find("entered ");
+        const std::string entered = at == std::string::npos ? "" : out.substr(at + 8, 4);
+        EXPECT_EQ(entered, w.enters) << "the figure did not go through the door to " << w.enters << "\n"
+                                     << trace.substr(trace.size() > 3000 ? trace.size() - 3000 : 0);
+    }
+    else if (!FromFile(w))
     {
         ASSERT_EQ(views.size(), size_t(w.watchTo - w.watchFrom + 1)) << "the run left the scene\n" << tail;
     }
