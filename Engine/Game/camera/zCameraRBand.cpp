@@ -82,7 +82,7 @@ s32 zCameraRBandAsset_EventCB(xBase*, xBase* to, u32 event, const f32*, xBase*, 
         rbCam->target = m;
         rbCam->setCurrTgtPos(m->pos, m->up);
         rbCam->setPrevTgtPos(m->pos, m->up);
-        rbCam->cam_pos = rbCam->curr_tgt_pos;
+        // The camera's start places it (zSlideCam::start).
         zCamAdd(*rbCam, false);
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "xDebugTweak.h"
 #include "xQuat.h"
+#include "zCamera.h"
 
 #include <cstdio>
 
@@ -28,7 +29,11 @@ void zSlideCam::start()
     // Until the target point moves away the camera keeps the view's facing.
     xQuatFromMat(&quat(spatial), &mat);
     prev_tgt_pos = curr_tgt_pos;
-    cam_pos = curr_tgt_pos;
+    // The camera starts where the view is and the spring draws it to its
+    // length from there; started on the target point, it would stand inside
+    // the figure it follows until the spring has pushed it out.
+    const xMat4x3* view = zCamGetMatrix();
+    cam_pos = view != nullptr && view->pos.Distance(curr_tgt_pos) > k_MIN_SPRING_DIST ? view->pos : curr_tgt_pos;
 }
 
 void zSlideCam::setCurrTgtPos(const xVec3& pos, const xVec3& up)

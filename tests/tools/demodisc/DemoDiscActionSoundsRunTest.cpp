@@ -1,8 +1,8 @@
 // The player's actions are heard in every player scene of the demo disc:
 // each configuration file that boots a scene played by the main character
 // runs in a child process with its mix written to a WAV and the music off,
-// and an input script jumps (A) seven seconds into the scene and, later,
-// punches (B). The scene's ambience sounds before, quieter than the
+// and an input script jumps (A) seven seconds into the scene (later where
+// the scene holds the figure at first) and, later, punches (B). The scene's ambience sounds before, quieter than the
 // actions; the loudest
 // 100 ms window of the half second after each press stands well above
 // the ambience (the median window before the jump), and nothing in the
@@ -30,15 +30,22 @@ namespace
 namespace fs = std::filesystem;
 const char* const kChildEnv = "DEMODISC_ACTION_SOUNDS_CHILD";
 
-// Scene updates (a retrace each) of the run's first scene.
+// Scene updates (a retrace each) of the run's first scene: the jump, the
+// punch 100 later and the end 50 after that.
 constexpr int kPadAt = 20;
 constexpr int kJumpAt = 420;
-constexpr int kPunchAt = 520;
-constexpr int kQuitAt = 570;
 constexpr size_t kWin = 3200; // 100 ms at 32 kHz
+
+// CK01's cooking game holds the figure at the stove for its first 19
+// seconds; the presses come once the figure is the player's again.
+int JumpAt(const std::string& ini)
+{
+    return ini == "CK01.INI" ? 1200 : kJumpAt;
+}
 
 int sUpdates = 0;
 int sSceneInits = 0;
+int sJumpAt = kJumpAt;
 
 void StepHook(const char* step)
 {
@@ -51,20 +58,20 @@ void StepHook(const char* step)
     {
         DemoMarkMix("scene");
         DemoInputScript s;
-        s.At(kJumpAt, "pad0 btn=A").At(kJumpAt, "pad0 btn=", 4);
-        s.At(kPunchAt, "pad0 btn=B").At(kPunchAt, "pad0 btn=", 2);
-        s.At(kQuitAt, "quit");
+        s.At(sJumpAt, "pad0 btn=A").At(sJumpAt, "pad0 btn=", 4);
+        s.At(sJumpAt + 100, "pad0 btn=B").At(sJumpAt + 100, "pad0 btn=", 2);
+        s.At(sJumpAt + 150, "quit");
         s.Set("action sounds");
     }
     if (sUpdates == kPadAt)
     {
         DemoGivePlayerItsPad(DemoPlayer());
     }
-    if (sUpdates == kJumpAt)
+    if (sUpdates == sJumpAt)
     {
         DemoMarkMix("jump");
     }
-    if (sUpdates == kPunchAt)
+    if (sUpdates == sJumpAt + 100)
     {
         DemoMarkMix("punch");
     }
@@ -75,6 +82,7 @@ void StepHook(const char* step)
 TEST(DemoDiscActionSoundsChild, Run)
 {
     DEMO_SOUND_CHILD_CASE(c, kChildEnv);
+    sJumpAt = JumpAt(c.name);
     // The music would cover what the run listens for.
     ProgramDiscPlayIni(c.folder, c.name.c_str(), 3000, StepHook, nullptr, "game.wav", "NoMusic=1\n");
     FAIL() << "the outer loop returned";

@@ -1,8 +1,9 @@
 // The whole program plays DE01's fly-through and its rubber-band camera: a
 // headless run on the demo disc (in a child process) with the level's
 // script kept off. A timer started at scene start runs the fly-through: its
-// camera sweeps a quarter circle round the level with the player's control
-// off, then gives the view back to the follow camera
+// camera sweeps a quarter circle round the figure at the start with the
+// player's control off, ending where the follow camera stands behind it,
+// then gives the view back to the follow camera
 // and fires the widget's stop link (a counter). Captures during the flight
 // differ from the follow view after it, where the figure stands in the
 // central third again. The figure is then put on the slope, whose trigger
@@ -207,9 +208,10 @@ TEST(DemoDiscFly, TheFlightLeavesTheFollowViewAndGivesItBackThenTheSlopeStartsTh
         if (std::sscanf(out.c_str() + at, "fly shot %d at %d time %lf camera %lf %lf %lf", &n, &u, &t, &x, &y, &z) == 6)
         {
             xs.push_back(x);
-            // On the keys' circle: radius 4 round (0, 0, 1), 2 above it.
-            EXPECT_NEAR(std::sqrt(x * x + (z - 1.0) * (z - 1.0)), 4.0, 0.05) << where;
-            EXPECT_NEAR(y, 2.0, 0.01) << where;
+            // On the keys' circle round the start: radius 4.35 round
+            // (0, 0, -2.5), 3.37 above it.
+            EXPECT_NEAR(std::sqrt(x * x + (z + 2.5) * (z + 2.5)), 4.35, 0.05) << where;
+            EXPECT_NEAR(y, 3.37, 0.01) << where;
             EXPECT_LE(t, 0.5 + 1e-3) << where;
         }
     }

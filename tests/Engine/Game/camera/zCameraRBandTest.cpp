@@ -86,10 +86,13 @@ protected:
 };
 } // namespace
 
-TEST_F(RBandTest, TheCameraStartsOnTheTargetPointAndStaysWhileThePlayerStands)
+TEST_F(RBandTest, TheCameraStartsWhereTheViewIsAndStaysWhileThePlayerStands)
 {
     ASSERT_NE(rbCam, nullptr);
     EXPECT_EQ(rbCam->cfg.spring_len, 2.5f);
+    // The view stands at the origin, 3 from the target point (1, 2, 2): the
+    // camera takes over there rather than inside the figure.
+    ASSERT_FLOAT_EQ(zCamGetMatrix()->pos.Distance({1, 2, 2}), 3.0f);
     zEntEvent(&widget, eEventRBandCameraStart);
     EXPECT_TRUE(zRBAND_CAMERA_ACTIVE);
     EXPECT_EQ(zCamGetPrimary(), rbCam);
@@ -98,9 +101,9 @@ TEST_F(RBandTest, TheCameraStartsOnTheTargetPointAndStaysWhileThePlayerStands)
         zCamUpdate(kDt);
         const xVec3& p = zCamGetMatrix()->pos;
         ASSERT_TRUE(Finite(p)) << i;
-        EXPECT_FLOAT_EQ(p.x, 1.0f);
-        EXPECT_FLOAT_EQ(p.y, 2.0f);
-        EXPECT_FLOAT_EQ(p.z, 2.0f);
+        EXPECT_FLOAT_EQ(p.x, 0.0f);
+        EXPECT_FLOAT_EQ(p.y, 0.0f);
+        EXPECT_FLOAT_EQ(p.z, 0.0f);
     }
     // A second start is ignored; the end event takes the camera out.
     zEntEvent(&widget, eEventRBandCameraStart);
@@ -119,7 +122,6 @@ TEST_F(RBandTest, TheTargetPointRisesAlongThePlayersUpAxis)
     EXPECT_FLOAT_EQ(rbCam->curr_tgt_pos.x, 3.0f);
     EXPECT_FLOAT_EQ(rbCam->curr_tgt_pos.y, 0.0f);
     EXPECT_FLOAT_EQ(rbCam->curr_tgt_pos.z, 2.0f);
-    EXPECT_FLOAT_EQ(rbCam->cam_pos.x, 3.0f);
 }
 
 TEST_F(RBandTest, TheCameraTrailsAMovingPlayerOnItsSpring)
