@@ -152,6 +152,14 @@ inline void ProgramDiscPlayIni(const std::string& disc, const char* ini, unsigne
     ProgramDiscRunIni(ini, hook);
 }
 
+// Updates a player scene's start holds its figure for before the pad moves
+// it: CK01's cooking game keeps the figure at the stove for its first 19
+// seconds, then gives it back to the player.
+inline int ProgramDiscFigureHeldFor(const std::string& ini)
+{
+    return ini == "CK01.INI" ? 1140 : 0;
+}
+
 // The configuration files of the data folder's disc whose BOOT scene the
 // main character plays, in name order. Those that show the front-end menu
 // first boot no player scene; RM01 is the motion-remote scene of the

@@ -36,11 +36,10 @@ constexpr int kPadAt = 20;
 constexpr int kJumpAt = 420;
 constexpr size_t kWin = 3200; // 100 ms at 32 kHz
 
-// CK01's cooking game holds the figure at the stove for its first 19
-// seconds; the presses come once the figure is the player's again.
+// The jump, later where the scene holds the figure at first.
 int JumpAt(const std::string& ini)
 {
-    return ini == "CK01.INI" ? 1200 : kJumpAt;
+    return kJumpAt + ProgramDiscFigureHeldFor(ini);
 }
 
 int sUpdates = 0;

@@ -30,7 +30,8 @@ namespace
 {
 const char* const kChildEnv = "DEMODISC_FOOTSTEPS_CHILD";
 
-// Scene updates (a retrace each) of the run's first scene.
+// Scene updates (a retrace each) of the run's first scene, but for the pad
+// counted from when the scene gives the figure to the player (sHeld).
 constexpr int kPadAt = 20;
 constexpr int kStandAt = 60;
 constexpr int kWalkAt = 240;
@@ -42,7 +43,13 @@ constexpr size_t kHop = 400;
 
 int sUpdates = 0;
 int sSceneInits = 0;
+int sHeld = 0;
 xVec3 sFeet[2]{};
+
+int At(int update)
+{
+    return update + sHeld;
+}
 
 void StepHook(const char* step)
 {
@@ -54,9 +61,9 @@ void StepHook(const char* step)
     if (sUpdates == 1)
     {
         DemoInputScript s;
-        s.At(kWalkAt, "pad0 stick=rot:90,3").At(kStopAt, "pad0 stick=0,0");
-        s.At(kJumpAt, "pad0 btn=A").At(kJumpAt, "pad0 btn=", 4);
-        s.At(kJumpAt + 60, "quit");
+        s.At(At(kWalkAt), "pad0 stick=rot:90,3").At(At(kStopAt), "pad0 stick=0,0");
+        s.At(At(kJumpAt), "pad0 btn=A").At(At(kJumpAt), "pad0 btn=", 4);
+        s.At(At(kJumpAt + 60), "quit");
         s.Set("footsteps");
     }
     if (sUpdates == kPadAt)
@@ -71,7 +78,7 @@ void StepHook(const char* step)
             const xVec3 at = player->stepfx.footsteps[foot].last_emit_position;
             const bool moved = at.x != sFeet[foot].x || at.y != sFeet[foot].y || at.z != sFeet[foot].z;
             sFeet[foot] = at;
-            if (moved && sUpdates > kWalkAt && sUpdates <= kStopAt + 30 &&
+            if (moved && sUpdates > At(kWalkAt) && sUpdates <= At(kStopAt + 30) &&
                 const_cast<zCommonPlayer*>(player)->IsFloorColliding())
             {
                 DemoMarkMix("step");
@@ -82,7 +89,7 @@ void StepHook(const char* step)
         {kStandAt, "stand"}, {kWalkAt, "walk"}, {kStopAt, "stop"}, {kEndAt, "end"}, {kJumpAt, "jump"}};
     for (const auto& [at, what] : marks)
     {
-        if (sUpdates == at)
+        if (sUpdates == At(at))
         {
             DemoMarkMix(what);
         }
@@ -105,6 +112,7 @@ std::vector<double> Windows(const std::vector<s16>& s, size_t from, size_t to)
 TEST(DemoDiscFootstepsChild, Run)
 {
     DEMO_SOUND_CHILD_CASE(c, kChildEnv);
+    sHeld = ProgramDiscFigureHeldFor(c.name);
     ProgramDiscPlayIni(c.folder, c.name.c_str(), 3000, StepHook, nullptr, "game.wav", "NoMusic=1\n");
     FAIL() << "the outer loop returned";
 }

@@ -98,7 +98,7 @@ void Arrive(u32 scene)
     {
         // To SV01's door on the hall's +x wall.
         s.At(60, "pad0 stick=-100,0");
-        s.At(83, "pad0 stick=0,100");
+        s.At(82, "pad0 stick=0,100");
         s.At(240, "pad0 stick=0,0");
     }
     else if (scene == kSV01 && std::strcmp(Road(), "save") == 0)
