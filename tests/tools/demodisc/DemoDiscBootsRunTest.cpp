@@ -40,8 +40,6 @@ const std::map<std::string, std::string> kNotHere = {
 // mends, and which.
 const std::map<std::string, std::string> kWalkNotYet = {
     {"MG61.INI", "its mini-game's line is mended with the mini-game scenes"},
-    {"ANIMVIEW.INI", "walking into DE01's debris reports DE01 DEBRIS MODEL as breaking the alpha bucket list (no "
-                     "pipe layer); DE01's layout is being changed with its cameras"},
     {"CV01.INI", "its conversation CV01 TALK reports a third speaker its play event does not name (sound data)"},
 };
 
