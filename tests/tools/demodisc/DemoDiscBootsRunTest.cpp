@@ -40,7 +40,6 @@ const std::map<std::string, std::string> kNotHere = {
 // mends, and which.
 const std::map<std::string, std::string> kWalkNotYet = {
     {"MG61.INI", "its mini-game's line is mended with the mini-game scenes"},
-    {"CV01.INI", "its conversation CV01 TALK reports a third speaker its play event does not name (sound data)"},
 };
 
 const char* const kWalkChildEnv = "DEMODISC_WALKS_CHILD";
