@@ -75,11 +75,6 @@ void PopDamageInfo()
     xASSERT(damage_info_stack_count > 0);
     damage_info_stack_count--;
 }
-
-bool IsNPCKind(const xBase* b)
-{
-    return b != nullptr && (b->baseType == eBaseTypeNPC || b->baseType == eBaseTypeNPCEntity);
-}
 } // namespace
 
 u32 zCombatButtonPressMask(zHitSource source)
@@ -96,8 +91,9 @@ void zCombatDamage(xEnt* target, const zCombatDamageInfo& info)
     }
     PushDamageInfo(&info);
 
-    // The attacking NPC's logic hears of it first.
-    if (IsNPCKind(info.from))
+    // The attacking component NPC's logic hears of it first. A behaviour
+    // NPC (a chef whose grub splats) has no such logic and is not told.
+    if (info.from != nullptr && info.from->baseType == eBaseTypeNPCEntity)
     {
         zINPC::NPCGivesDamage(static_cast<xEnt*>(info.from), target, info);
     }

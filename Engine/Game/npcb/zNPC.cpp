@@ -23,6 +23,7 @@
 #include "zNPCInstance.h"
 #include "zNPCMgr.h"
 #include "zNPCNavigate.h"
+#include "zNPCProjectileGrub.h"
 #include "zCommonPlayer.h"
 #include "zEnt.h"
 #include "zPlayer.h"
@@ -864,6 +865,15 @@ s32 zNPCCommon::systemEvent(xBase* from, xBase* to, u32 event, const f32* params
             xModelSetLightKit(model, reinterpret_cast<xLightKit*>(widget), 0.0f);
         }
         break;
+    case eEventLaunchGrub:
+        // Parameter 0: the grub's speed (0: its own).
+        zNPCProjectileFireGrubAtPlayer(this, params ? params[0] : 0.0f);
+        return 1;
+    case eEventLaunchTGrub:
+        // Parameter 0: how the tracking grub picks its player (0: the main
+        // character).
+        zNPCProjectileFireTrackingGrubAtPlayer(this, params ? s32(params[0]) : 0);
+        return 1;
     case eEventNPCStartCustomAV:
     case eEventNPCPlayTaunt:
     case eEventNPCOneLiner:

@@ -805,23 +805,24 @@ xEnt* FirstPlayer()
     return xglobals != nullptr && xglobals->players.size() > 0 ? xglobals->players[0] : nullptr;
 }
 
-// From the chef's chest towards the first player's chest.
-bool AimFromChef(xEnt*& chef, xVec3& from, xVec3& dir)
+// From the launcher's chest towards the first player's chest.
+bool AimAtPlayer(xEnt* launcher, xVec3& from, xVec3& dir)
 {
-    chef = FirstChef();
     xEnt* player = FirstPlayer();
-    if (chef == nullptr || player == nullptr)
+    const xVec3* at = launcher != nullptr ? xEntGetPos(launcher) : nullptr;
+    const xVec3* target = player != nullptr ? xEntGetPos(player) : nullptr;
+    if (at == nullptr || target == nullptr)
     {
         return false;
     }
-    from = *xEntGetPos(chef);
+    from = *at;
     from.y += 1.2f;
-    const xMat4x3* f = xEntGetFrame(chef);
+    const xMat4x3* f = xEntGetFrame(launcher);
     if (f != nullptr)
     {
         from = Add(from, Mul(f->at, 0.6f));
     }
-    xVec3 to = *xEntGetPos(player);
+    xVec3 to = *target;
     to.y += 1.0f;
     dir = Unit(Sub(to, from));
     return true;
@@ -863,34 +864,42 @@ const tweak_callback sFireTrackingGrub = tweak_callback::create(nullptr, FireTra
 #endif
 } // namespace
 
-bool zNPCProjectileDebugFireGrub()
+bool zNPCProjectileFireGrubAtPlayer(xEnt* launcher, f32 speed)
 {
-    xEnt* chef = nullptr;
     GrubConfig cfg{};
-    if (!AimFromChef(chef, cfg.startPos, cfg.dir))
+    if (!AimAtPlayer(launcher, cfg.startPos, cfg.dir))
     {
         return false;
     }
-    cfg.owner = chef;
+    cfg.owner = launcher;
     cfg.damage = 20;
-    cfg.speed = 0.0f;
+    cfg.speed = speed;
     auto* sys = zNPCProjectileGrub::GetSystem();
     return sys != nullptr && sys->Spawn(&cfg) != nullptr;
 }
 
-bool zNPCProjectileDebugFireTrackingGrub()
+bool zNPCProjectileFireTrackingGrubAtPlayer(xEnt* launcher, s32 mode)
 {
-    xEnt* chef = nullptr;
     TGrubConfig cfg{};
-    if (!AimFromChef(chef, cfg.startPos, cfg.startDir))
+    if (!AimAtPlayer(launcher, cfg.startPos, cfg.startDir))
     {
         return false;
     }
-    cfg.owner = chef;
+    cfg.owner = launcher;
     cfg.damage = 10;
-    cfg.target = zNPCProjectileTrackingGrub::ChooseTarget(cfg.startPos, 0);
+    cfg.target = zNPCProjectileTrackingGrub::ChooseTarget(cfg.startPos, mode);
     auto* sys = zNPCProjectileTrackingGrub::GetSystem();
     return sys != nullptr && sys->Spawn(&cfg) != nullptr;
+}
+
+bool zNPCProjectileDebugFireGrub()
+{
+    return zNPCProjectileFireGrubAtPlayer(FirstChef(), 0.0f);
+}
+
+bool zNPCProjectileDebugFireTrackingGrub()
+{
+    return zNPCProjectileFireTrackingGrubAtPlayer(FirstChef(), 0);
 }
 
 s32 zNPCProjectileDebugFreezeGrubs()

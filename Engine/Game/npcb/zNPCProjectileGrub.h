@@ -150,6 +150,14 @@ void* Find(u32 id, u32 type);
 u32 SplatDecals();
 } // namespace zNPCProjectileInternal
 
+// A launcher (a behaviour NPC sent eEventLaunchGrub or eEventLaunchTGrub,
+// or the development buttons' chef) fires from its chest at the first
+// player: a grub at `speed` (0 or less: GRUB_SPEED), a tracking grub
+// homing on the player that target `mode` picks. False when there is no
+// launcher or player, or the pool is full.
+bool zNPCProjectileFireGrubAtPlayer(xEnt* launcher, f32 speed);
+bool zNPCProjectileFireTrackingGrubAtPlayer(xEnt* launcher, s32 mode);
+
 // Development buttons under "NPC OLD|debug|": fire a grub and a tracking
 // grub from the scene's first chef at the first player, and freeze the
 // live grubs.

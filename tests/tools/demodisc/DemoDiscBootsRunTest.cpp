@@ -5,9 +5,11 @@
 //
 // A second table plays each of them for 900 retraces as a player walking
 // about does: the stick pushed ahead, right, back and left in turn, with a
-// punch between the legs. Every frame is drawn (what a scene prints while
-// it draws counts too), and the run prints no INVALID or WARNING line nor
-// a full development entity list, and leaves no row in Assert.log.
+// punch between the legs (and, in a scene that starts the figure at
+// something to press, that press first). Every frame is drawn (what a
+// scene prints while it draws counts too), and the run prints no INVALID
+// or WARNING line nor a full development entity list, and leaves no row
+// in Assert.log.
 
 #include "ChildRun.h"
 #include "DemoDisc.h"
@@ -24,6 +26,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -36,23 +39,31 @@ const std::map<std::string, std::string> kNotHere = {
                  "brain only there; the branch build's tests boot it"},
 };
 
-// Configuration files whose walk still prints a line another change
-// mends, and which.
-const std::map<std::string, std::string> kWalkNotYet = {
-    {"ANIMVIEW.INI", "walking into DE01's debris reports DE01 DEBRIS MODEL as breaking the alpha bucket list (no "
-                     "pipe layer); DE01's layout is being changed with its cameras"},
-    {"CV01.INI", "its conversation CV01 TALK reports a third speaker its play event does not name (sound data)"},
+// What a player presses in a scene while it settles, before walking,
+// where the scene starts the figure at something to press: in HE01 the
+// figure takes the lookout it starts in (X, the context button) and leaves
+// it again (X), fading out and back in.
+const std::map<std::string, std::vector<std::pair<int, std::string>>> kWalkPresses = {
+    {"HE01.INI", {{40, "btn=X"}, {44, "btn="}, {100, "btn=X"}, {104, "btn="}}},
 };
 
 const char* const kWalkChildEnv = "DEMODISC_WALKS_CHILD";
 constexpr unsigned kWalkRetraces = 900;
 
 // The walk, in retraces from the start: the figure at rest while the
-// scene settles, then each way in turn with a punch after each leg. The
-// pad is in from the first retrace, as a player's is.
-std::string WalkScript()
+// scene settles (pressing what the scene's row above gives), then each way
+// in turn with a punch after each leg. The pad is in from the first
+// retrace, as a player's is.
+std::string WalkScript(const std::string& ini)
 {
     std::string text = "0 pad0 err=0 btn= stick=0,0 sub=0,0 trig=0,0 ab=0,0\n";
+    if (const auto presses = kWalkPresses.find(ini); presses != kWalkPresses.end())
+    {
+        for (const auto& [at, pad] : presses->second)
+        {
+            text += std::to_string(at) + " pad0 " + pad + "\n";
+        }
+    }
     const char* const legs[] = {"stick=0,100", "stick=100,0", "stick=0,-100", "stick=-100,0"};
     int at = 120;
     for (int round = 0; round < 2; round++)
@@ -148,7 +159,7 @@ TEST(DemoDiscWalksChild, Run)
     const std::string ini = v.substr(0, space);
     const std::string folder = v.substr(space + 1);
     ASSERT_TRUE(ProgramDiscWriteIni(folder, ini.c_str()));
-    std::ofstream(std::filesystem::path(folder) / "input.txt") << WalkScript();
+    std::ofstream(std::filesystem::path(folder) / "input.txt") << WalkScript(ini);
     HostSettings s;
     s.discRoot = folder;
     s.hostRoot = folder;
@@ -167,12 +178,9 @@ class DemoDiscWalks : public ::testing::TestWithParam<std::string>
 TEST_P(DemoDiscWalks, PrintsNoInvalidOrWarningLineIn900Retraces)
 {
     SKIP_UNLESS_PARENT_RUN(kWalkChildEnv);
-    for (const auto* skips : {&kNotHere, &kWalkNotYet})
+    if (const auto skip = kNotHere.find(GetParam()); skip != kNotHere.end())
     {
-        if (const auto skip = skips->find(GetParam()); skip != skips->end())
-        {
-            GTEST_SKIP() << skip->second;
-        }
+        GTEST_SKIP() << skip->second;
     }
     const std::filesystem::path disc = FreshRunFolder("demodiscwalks");
     ASSERT_FALSE(disc.empty());

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace
 {
@@ -30,7 +31,12 @@ void ReportPipes(const char* step)
     {
         return;
     }
-    OSReport("pipe tables: %d entries %d\n", xModelPipeNumTables, xModelPipeNumTables > 0 ? xModelPipeCount[0] : 0);
+    std::string counts;
+    for (s32 i = 0; i < xModelPipeNumTables; i++)
+    {
+        counts += " " + std::to_string(xModelPipeCount[i]);
+    }
+    OSReport("pipe tables: %d entries%s\n", xModelPipeNumTables, counts.c_str());
     for (const char* name : {"DE01 BOX MODEL", "DE01 MODL SKINBAR", "DE01 LAMP MODEL", "DE01 GLOW MODEL"})
     {
         u32 size = 0;
@@ -56,9 +62,10 @@ TEST(DemoDiscPipes, TheSceneBucketsItsModelsByTheirPipes)
 {
     SKIP_UNLESS_PARENT_RUN(kChildEnv);
     const std::string out = RunDemoDiscParent(kChildEnv, "DemoDiscPipesChild.*");
-    // Five, the level-of-detail models' (their fading needs a layer), then
-    // the glowing model's.
-    EXPECT_NE(out.find("pipe tables: 1 entries 8"), std::string::npos) << out;
+    // The player package's table (its figure fades at a lookout), then
+    // DE01's: five, the level-of-detail models' (their fading needs a
+    // layer), then the glowing model's; and its debris' own.
+    EXPECT_NE(out.find("pipe tables: 3 entries 1 8 1"), std::string::npos) << out;
     EXPECT_NE(out.find("bucket DE01 BOX MODEL: yes flags 0x0 layer 0"), std::string::npos) << out;
     EXPECT_NE(out.find("bucket DE01 MODL SKINBAR: yes flags 0x6500 layer 21"), std::string::npos) << out;
     EXPECT_NE(out.find("bucket DE01 LAMP MODEL: yes flags 0x40 layer 0"), std::string::npos) << out;

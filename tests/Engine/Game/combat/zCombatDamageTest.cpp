@@ -130,8 +130,9 @@ TEST_F(CombatDamageTest, APlayerTakesTheHitAndTheAttackerHearsOfIt)
 }
 
 // The bridges into an NPC's logic take component NPC entities only: a
-// behaviour NPC hit by the player, or hitting something, is reported and
-// its logic is not looked for.
+// behaviour NPC hit by the player is reported and its logic is not looked
+// for; a behaviour NPC hitting something (its grub's splat) is not taken
+// to the bridge at all.
 TEST_F(CombatDamageTest, BehaviourNPCsInTheBridgesAreReported)
 {
 #ifndef X_DEBUG
@@ -145,8 +146,8 @@ TEST_F(CombatDamageTest, BehaviourNPCsInTheBridgesAreReported)
 
     xEnt* box = Ent(eBaseTypeDestructObj, {3, 0, 0}, 1.0f);
     printed = Printed([&] { zCombatDamage(box, Hit(npc, zHS_MELEE_NPC)); });
-    EXPECT_NE(printed.find("This function accepts a NPCEntity"), std::string::npos);
-    // The delivery goes on after the report.
+    EXPECT_EQ(printed.find("This function accepts a NPCEntity"), std::string::npos);
+    // The hit is delivered.
     ASSERT_EQ(EventsTo(box).size(), 1u);
     EXPECT_EQ(EventsTo(box)[0].event, eEventHit);
 }

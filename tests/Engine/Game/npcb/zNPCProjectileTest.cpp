@@ -456,6 +456,42 @@ TEST_F(GrubTest, TheTrackingGrubsTargetChoice)
     EXPECT_EQ(zNPCProjectileTrackingGrub::ChooseTarget(from, 1), nearer) << "all defeated: the first";
 }
 
+// A launcher (a behaviour NPC sent eEventLaunchGrub or eEventLaunchTGrub)
+// fires from its chest, 0.6 ahead of it, at the first player's chest; the
+// grub flies at its own speed for speed 0 and splats on the player with
+// its damage; the tracking grub homes on the player. No launcher, no shot.
+TEST_F(GrubTest, ALauncherFiresFromItsChestAtTheFirstPlayer)
+{
+    HitPlayer* p = Placed({0.0f, 0.0f, 6.0f});
+    p->spheres = {{{0.0f, 1.0f, 6.0f}, 0.5f}};
+    xEnt* chef = Ent(eBaseTypeNPC, {0, 0, 0}, 0.5f, &npcs_grid);
+    ASSERT_TRUE(zNPCProjectileFireGrubAtPlayer(chef, 0.0f));
+    const zNPCProjectileGrub& g = zNPCProjectileGrub::GetSystem()->At(0);
+    EXPECT_TRUE(g.IsActive());
+    EXPECT_EQ(g.owner, chef);
+    EXPECT_NEAR(g.position.y, 1.2f, 1e-5f);
+    EXPECT_NEAR(g.position.z, 0.6f, 1e-5f);
+    EXPECT_NEAR(g.dir.z, 5.4f / std::sqrt(5.4f * 5.4f + 0.04f), 1e-5f);
+    EXPECT_LT(g.dir.y, 0.0f);
+    EXPECT_EQ(g.speed, GRUB_SPEED);
+    for (int i = 0; i < 40 && g.IsActive(); i++)
+    {
+        zNPCProjectileGrub::GetSystem()->Update(1.0f / 30.0f);
+    }
+    EXPECT_FALSE(g.IsActive());
+    ASSERT_EQ(p->hits.size(), 1u);
+    EXPECT_EQ(p->hits[0].damage, 20);
+
+    ASSERT_TRUE(zNPCProjectileFireTrackingGrubAtPlayer(chef, 0));
+    const zNPCProjectileTrackingGrub& t = zNPCProjectileTrackingGrub::GetSystem()->At(0);
+    EXPECT_TRUE(t.IsActive());
+    EXPECT_EQ(t.target, p);
+    EXPECT_EQ(t.owner, chef);
+
+    EXPECT_FALSE(zNPCProjectileFireGrubAtPlayer(nullptr, 0.0f));
+    EXPECT_FALSE(zNPCProjectileFireTrackingGrubAtPlayer(nullptr, 0));
+}
+
 // A sheet held by its owner follows the owner's model at its offset; once
 // thrown it passes defeated players, shatters on a standing one without
 // damage, and a flight that meets nothing ends after 15 s.
