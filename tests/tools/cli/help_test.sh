@@ -90,7 +90,7 @@ while IFS='|' read -r args said; do
   "$bin/$tool" "$@" >/dev/null 2>"$work/err"; rc=$?
   { [ $rc -ge 1 ] && [ $rc -lt 128 ]; } || fail "$args: status $rc, not a plain failure"
   # The release build's package report says only that it has none.
-  [ "$tool" = pkrreport ] && [ "$program" = game-release ] && said="the reports exist in the development build only"
+  [ "$tool" = pkrreport ] && [ "$program" = game-release ] && said="the reports are compiled out of release builds"
   grep -qF -- "$said" "$work/err" || fail "$args: does not say \"$said\": $(cat "$work/err")"
 done <<END
 fuzzseeds $work/seeds $work/nonexistent|the disc folder $work/nonexistent is not there
