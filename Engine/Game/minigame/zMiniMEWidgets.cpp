@@ -419,6 +419,9 @@ s32 zCMGPourWidget::EventCB(xBase* from, u32 event, const f32* params, xBase*, u
             started = 1;
             pouring = 0;
             fill = spill = foam = 0.0f;
+            // Said once as the wait begins: the wait lasts as long as the
+            // player holds off.
+            OSReport("Start pouring!\n");
         }
         flowOutput = Find(asset->flowOutputID);
         fillOutput = Find(asset->fillOutputID);
@@ -458,7 +461,6 @@ void zCMGPourWidget::Update(f32 dt)
     const zCMGPourWidgetAsset& a = *asset;
     if (!pouring)
     {
-        OSReport("Start pouring!\n");
         pouring = fillInput >= a.fillInputMin;
         if (!pouring)
         {
