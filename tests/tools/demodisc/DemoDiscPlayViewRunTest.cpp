@@ -103,6 +103,19 @@ const Walk kWalks[] = {
      {},
      "DE05",
      "LZ01"},
+    // HW01's door back to DE01, by keys: screen-left, up-left and up, into
+    // the wall 0.6 beside the door's middle.
+    {"hw01door",
+     "HW01.INI",
+     "15 pad0 stick=-100,0\n54 pad0 stick=-100,100\n58 pad0 stick=0,100\n",
+     15,
+     400,
+     kCheckEnters,
+     2.0,
+     {},
+     {},
+     nullptr,
+     "DE01"},
     // CK01's pour: the stick pulled back pours and leaves the figure at the
     // stove; once the cooking game is over, it walks again.
     {"ck01pour", "CK01.INI", "20 pad0 stick=0,-100\n", 20, 110, kCheckStays},
