@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -211,6 +212,18 @@ std::vector<std::string> DoorsTo(const Package& pkg, const Package& boot, const 
     return doors;
 }
 
+// How wide a door's trigger is along the wall it stands in (the longer of
+// its two floor sides). A figure steered by keys (the stick at 0 or full)
+// meets the wall where it walks, and a door is taken by walking into the
+// wall a little beside it too: 1.6, as the hall's are, reaches 0.2 past
+// the frame's posts on either side.
+double AlongItsWall(const json& trigger)
+{
+    const json& p0 = trigger["p0"];
+    const json& p1 = trigger["p1"];
+    return std::max(p1[0].get<double>() - p0[0].get<double>(), p1[2].get<double>() - p0[2].get<double>());
+}
+
 // ---- the walk -------------------------------------------------------------------------
 
 int sTraceEvery = 0;
@@ -285,10 +298,20 @@ TEST(DemoDiscHub, EveryBootedSceneHasADoorFromTheHubAndADoorBack)
         SCOPED_TRACE(scene);
         scenes++;
         std::string faults;
-        EXPECT_FALSE(DoorsTo(hall, boot, scene, faults).empty()) << "no door from the hall; " << faults;
+        const std::vector<std::string> in = DoorsTo(hall, boot, scene, faults);
+        EXPECT_FALSE(in.empty()) << "no door from the hall; " << faults;
+        for (const std::string& door : in)
+        {
+            EXPECT_GE(AlongItsWall(hall.byName.at(door)), 1.6 - 0.01) << door << " is narrow: keys miss it";
+        }
         const Package pkg = LoadPackage(scene);
         faults.clear();
-        EXPECT_FALSE(DoorsTo(pkg, boot, "DE01", faults).empty()) << "no door back to DE01; " << faults;
+        const std::vector<std::string> back = DoorsTo(pkg, boot, "DE01", faults);
+        EXPECT_FALSE(back.empty()) << "no door back to DE01; " << faults;
+        for (const std::string& door : back)
+        {
+            EXPECT_GE(AlongItsWall(pkg.byName.at(door)), 1.6 - 0.01) << door << " is narrow: keys miss it";
+        }
         EXPECT_EQ(1u, mapped.count(scene)) << "FRONTEND.INI maps no players to it";
     }
     EXPECT_GE(scenes, 40);

@@ -6,7 +6,8 @@
 // described as seen from, and a door the figure walks at taken.
 //
 // Each row boots its scene from its configuration file (or another scene
-// in its place) and hands the pad over as the title's start press does,
+// in its place) and hands the pad over as the title's start press does
+// (or starts a new game from the title, as a player does),
 // then plays its pad lines (or plays an input script of the data folder
 // from the program's start, as the demo run does); the child's step hook
 // prints the figure's place, the camera's and where the figure shows on
@@ -14,7 +15,8 @@
 // and the parent checks them against the row's checks.
 //
 // DEMODISC_PLAYVIEW_TRACE=1 (in the parent's environment) prints each row's
-// whole trace.
+// whole trace; DEMODISC_PLAYVIEW_SCRIPT (pad lines, as a row's) plays in
+// place of the row's own (a draft of a walk).
 
 #include "ChildRun.h"
 #include "DemoDisc.h"
@@ -82,11 +84,33 @@ struct Walk
     // The scene the run boots in place of the configuration file's.
     const char* boot = nullptr;
     const char* enters = nullptr;
+    // The run starts on the title, as a player does: Start, then A on the
+    // main menu's new game; the row's pad lines are timed in updates of the
+    // scene the new game starts in.
+    bool fromTitle = false;
 };
+
+// The title's presses that start a new game.
+const char* const kNewGame = "0 pad0 err=0 btn= stick=0,0 sub=0,0 trig=0,0 ab=0,0\n"
+                             "300 pad0 btn=START\n302 pad0 btn=\n320 pad0 btn=A\n322 pad0 btn=\n";
 
 const Walk kWalks[] = {
     // DE01's start, each stick direction in turn, as the arrow keys hold it.
     {"de01left", "MIBS.INI", "15 pad0 stick=-100,0\n", 15, 110, kCheckFollows},
+    // The same from the title, by a new game: after the start's fly-by
+    // the figure walks screen-left and the view follows it.
+    {"de01newleft",
+     "FRONTEND.INI",
+     "15 pad0 stick=-100,0\n",
+     15,
+     200,
+     kCheckFollows,
+     2.0,
+     {},
+     {},
+     nullptr,
+     nullptr,
+     true},
     // The hall of doors, booted on its own, by keys: forward from the start
     // walks the length of the hall into the far wall's door in front (MG62),
     // and forward, a turn screen-right and forward again takes the figure to
@@ -103,6 +127,19 @@ const Walk kWalks[] = {
      {},
      "DE05",
      "LZ01"},
+    // HW01's door back to DE01, by keys: screen-left, up-left and up, into
+    // the wall 0.6 beside the door's middle.
+    {"hw01door",
+     "HW01.INI",
+     "15 pad0 stick=-100,0\n54 pad0 stick=-100,100\n58 pad0 stick=0,100\n",
+     15,
+     400,
+     kCheckEnters,
+     2.0,
+     {},
+     {},
+     nullptr,
+     "DE01"},
     // CK01's pour: the stick pulled back pours and leaves the figure at the
     // stove; once the cooking game is over, it walks again.
     {"ck01pour", "CK01.INI", "20 pad0 stick=0,-100\n", 20, 110, kCheckStays},
@@ -148,6 +185,28 @@ const Walk* sWalk = nullptr;
 int sSceneInits = 0;
 int sUpdates = 0;
 
+// The scene set-up whose updates the row counts: the booted scene's, or
+// after the title's menu scene the one a new game starts in.
+int WatchedInit()
+{
+    return sWalk->fromTitle ? 2 : 1;
+}
+
+bool WatchedSceneUpdate(const char* step)
+{
+    if (std::strcmp(step, "zSceneInit") == 0)
+    {
+        sSceneInits++;
+        return false;
+    }
+    if (std::strcmp(step, "zSceneUpdate") != 0 || sSceneInits != WatchedInit())
+    {
+        return false;
+    }
+    ++sUpdates;
+    return true;
+}
+
 void StepHook(const char* step)
 {
     DemoDraw(false);
@@ -159,11 +218,12 @@ void StepHook(const char* step)
         }
         ++sUpdates;
     }
-    else if (!DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    else if (!WatchedSceneUpdate(step))
     {
         // A door taken: the scene it led to, once.
         static bool entered = false;
-        if (!entered && sSceneInits > 1 && std::strcmp(step, "zSceneUpdate") == 0 && globals.sceneCur != nullptr)
+        if (!entered && sSceneInits > WatchedInit() && std::strcmp(step, "zSceneUpdate") == 0 &&
+            globals.sceneCur != nullptr)
         {
             entered = true;
             std::printf("entered %s\n", DemoSceneText(globals.sceneCur->sceneID).c_str());
@@ -177,7 +237,8 @@ void StepHook(const char* step)
         if (sUpdates == 1)
         {
             DemoInputScript script("pad0 err=0 btn= stick=0,0 sub=0,0 trig=0,0 ab=0,0");
-            std::istringstream rows(sWalk->script);
+            const char* draft = std::getenv("DEMODISC_PLAYVIEW_SCRIPT");
+            std::istringstream rows(draft != nullptr ? draft : sWalk->script);
             int at = 0;
             std::string line;
             while (rows >> at && std::getline(rows, line))
@@ -300,6 +361,20 @@ TEST(DemoDiscPlayViewChild, Run)
     sWalk =
         FindWalk(dash != std::string::npos && dot != std::string::npos ? name.substr(dash + 1, dot - dash - 1) : "");
     ASSERT_NE(sWalk, nullptr) << name;
+    if (sWalk->fromTitle)
+    {
+        ASSERT_TRUE(ProgramDiscWriteIni(folder, sWalk->ini));
+        std::ofstream(fs::path(folder) / "input.txt") << kNewGame;
+        HostSettings s;
+        s.discRoot = folder;
+        s.hostRoot = folder;
+        s.arenaMB = 48;
+        s.runFrames = unsigned(sWalk->watchTo + 800);
+        s.inputScript = (fs::path(folder) / "input.txt").string();
+        StartProgramHost(s);
+        ProgramDiscRunIni(sWalk->ini, StepHook);
+        return;
+    }
     if (!FromFile(*sWalk))
     {
         if (sWalk->boot == nullptr)
