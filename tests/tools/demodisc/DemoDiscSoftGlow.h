@@ -26,31 +26,39 @@ inline int Luma(unsigned p)
 
 // The longest straight run, along a row or a column, of a hard bright
 // edge: a step of more than 120 in brightness over 4 pixels across the
-// run, its bright side above 200. A square sprite leaves long ones; soft
-// sprites and small points none.
+// run, its bright side above 200 and as bright 4 pixels further in (so a
+// thin bright line, an explosion's streak, is no edge). A square sprite
+// leaves long ones; soft sprites, lines and small points none.
 inline int LongestHardEdge(const DemoCapture& c)
 {
     constexpr int kAcross = 4;
-    const auto hard = [&](u32 x0, u32 y0, u32 x1, u32 y1) {
-        const int a = Luma(c.Pixel(x0, y0)), b = Luma(c.Pixel(x1, y1));
-        return std::abs(a - b) > 120 && std::max(a, b) > 200;
+    // Along the run at `at`, across it by (dx, dy).
+    const auto hard = [&](int x, int y, int dx, int dy) {
+        const int a = Luma(c.Pixel(u32(x), u32(y))), b = Luma(c.Pixel(u32(x + dx), u32(y + dy)));
+        if (std::abs(a - b) <= 120 || std::max(a, b) <= 200)
+        {
+            return false;
+        }
+        // The pixel beyond the bright side, away from the dark one.
+        const int ix = a > b ? x - dx : x + 2 * dx, iy = a > b ? y - dy : y + 2 * dy;
+        return ix >= 0 && iy >= 0 && ix < int(c.width) && iy < int(c.height) && Luma(c.Pixel(u32(ix), u32(iy))) > 200;
     };
     int longest = 0;
-    for (u32 y = 0; y + kAcross < c.height; y++)
+    for (int y = 0; y + kAcross < int(c.height); y++)
     {
         int run = 0;
-        for (u32 x = 0; x < c.width; x++)
+        for (int x = 0; x < int(c.width); x++)
         {
-            run = hard(x, y, x, y + kAcross) ? run + 1 : 0;
+            run = hard(x, y, 0, kAcross) ? run + 1 : 0;
             longest = std::max(longest, run);
         }
     }
-    for (u32 x = 0; x + kAcross < c.width; x++)
+    for (int x = 0; x + kAcross < int(c.width); x++)
     {
         int run = 0;
-        for (u32 y = 0; y < c.height; y++)
+        for (int y = 0; y < int(c.height); y++)
         {
-            run = hard(x, y, x + kAcross, y) ? run + 1 : 0;
+            run = hard(x, y, kAcross, 0) ? run + 1 : 0;
             longest = std::max(longest, run);
         }
     }
