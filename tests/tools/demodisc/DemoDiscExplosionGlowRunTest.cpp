@@ -3,10 +3,11 @@
 // and fades: once before it, then 4, 12, 24 and 40 updates after its motes
 // appear. Each row is a scene and what sets its explosion off:
 //
-// - FI01, the figure standing at its start, the view held behind it
-//   looking along -z: 5 s in a timer lights the kindling by the plant,
-//   whose flame starts with a spawn blast (the built-in "Default Fire"
-//   type).
+// - FI01, the view held behind the start looking along -z: the figure
+//   walks ahead through the trigger that puts out the burning doorway and
+//   stops short of it; 5 s in a timer lights the kindling by the plant,
+//   whose flame starts with a spawn blast (the type the flames ask for by
+//   id; the built-in "Default Fire" when the disc defines none).
 // - FI01 with its tweak file laid as the host folder's autotweaks.ini (read
 //   as the tweak menu opens for a moment): the development test blast of
 //   the disc's "Demo Fire" type 2 units above the figure, whose damage
@@ -52,12 +53,13 @@ struct Row
     u32 scene;
     const char* tweaks;  // the host folder's autotweaks.ini, from the data folder, or none
     const char* noTimer; // a timer held off, or none
-    bool lookBack;       // the view held behind the start, looking along -z
+    bool walk;           // the view held behind the start looking along -z, the figure walked ahead
+    int before;          // the update of the capture before the explosion
 };
 
 const Row kRows[] = {
-    {"FI01Kindling", "FI01.INI", xFourCC("FI01"), nullptr, nullptr, true},
-    {"FI01TestBlast", "FI01.INI", xFourCC("FI01"), "host/fi01tweaks.ini", "FI01 KINDLING TIMER", false},
+    {"FI01Kindling", "FI01.INI", xFourCC("FI01"), nullptr, nullptr, true, 240},
+    {"FI01TestBlast", "FI01.INI", xFourCC("FI01"), "host/fi01tweaks.ini", "FI01 KINDLING TIMER", false, 60},
 };
 
 void PrintTo(const Row& r, std::ostream* os)
@@ -66,8 +68,10 @@ void PrintTo(const Row& r, std::ostream* os)
 }
 
 constexpr int kMenuOpen = 8;
+constexpr int kPadAt = 20;
+constexpr int kWalkAt = 30;
+constexpr int kWalkFor = 45; // from z 9 through the fire switch (z 4 .. 6), short of the doorway
 constexpr int kMenuClose = 16;
-constexpr int kBeforeAt = 60;
 constexpr int kAfter[] = {4, 12, 24, 40}; // updates after the motes appear
 constexpr int kShots = 1 + int(sizeof(kAfter) / sizeof(kAfter[0]));
 constexpr int kDrawLead = 8;
@@ -108,20 +112,31 @@ void GlowHook(const char* step)
     {
         xDebugModeSet(DM_NONE);
     }
-    if (sRow->lookBack)
+    if (sRow->walk)
     {
         static const xVec3 kFrom{0.0f, 4.0f, 13.0f};
         DemoSceneHoldMarkerView(&kFrom, xPI);
+        if (sUpdates == 1)
+        {
+            // Away from the view (-z) is the stick's up.
+            DemoInputScript s;
+            s.At(kWalkAt, "pad0 stick=0,100").At(kWalkAt + kWalkFor, "pad0 stick=0,0");
+            s.Set("explosion glow walk");
+        }
+        if (sUpdates == kPadAt)
+        {
+            DemoGivePlayerItsPad(DemoPlayer());
+        }
     }
     if (sRow->noTimer != nullptr)
     {
         DemoSceneDisable(sRow->noTimer);
     }
-    if (sUpdates == kBeforeAt)
+    if (sUpdates == sRow->before)
     {
         Capture();
     }
-    if (sBlastAt < 0 && sUpdates > kBeforeAt && zExplosion::motes_used() > 0)
+    if (sBlastAt < 0 && sUpdates > sRow->before && zExplosion::motes_used() > 0)
     {
         sBlastAt = sUpdates;
         std::printf("explosion at update %d\n", sUpdates);
@@ -136,7 +151,7 @@ void GlowHook(const char* step)
         std::fflush(stdout);
         std::_Exit(0);
     }
-    const bool beforeDue = sUpdates >= kBeforeAt - kDrawLead && sUpdates <= kBeforeAt;
+    const bool beforeDue = sUpdates >= sRow->before - kDrawLead && sUpdates <= sRow->before;
     DemoDraw(gScreenDump == XSCREENDUMP_NATIVE || beforeDue || sBlastAt >= 0);
     std::fflush(stdout);
 }
