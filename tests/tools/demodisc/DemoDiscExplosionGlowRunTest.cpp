@@ -10,8 +10,8 @@
 //   id; the built-in "Default Fire" when the disc defines none).
 // - FI01 with its tweak file laid as the host folder's autotweaks.ini (read
 //   as the tweak menu opens for a moment): the development test blast of
-//   the disc's "Demo Fire" type 2 units above the figure, whose damage
-//   volume hurts the figure, so that it gives off its damage smoke.
+//   the disc's "Demo Fire" type 2 units above the figure (the kindling's
+//   timer held off).
 //
 // The explosion brightens the picture, yet glows softly: little of it is
 // near white and no bright edge runs straight for long. Sprites drawn
