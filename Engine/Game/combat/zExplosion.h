@@ -143,7 +143,8 @@ struct runtime_config
     presence_config presence;
     decal_config decal;
     runtime_textures texture;
-    f32 vel_decay_mult; // exp(-vel_decay * dt) of this frame
+    f32 vel_decay_mult;            // exp(-vel_decay * dt) of this frame
+    bool missing_reported = false; // a missing fire or smoke texture said, this scene
 };
 
 struct material_group

@@ -505,12 +505,36 @@ void debug_init()
 }
 } // namespace
 
+// A type whose fire or smoke texture the scene lacks draws those motes as
+// plain squares: said once a type a scene, as it first goes off.
+namespace
+{
+void report_missing_textures(runtime_config& c, u32 type)
+{
+    if (c.missing_reported)
+    {
+        return;
+    }
+    c.missing_reported = true;
+    const ini_config& i = get_ini_config(type);
+    if (c.texture.fire == nullptr)
+    {
+        DBprintf(DBML_VALID, "Explosion type '%s': fire texture 0x%08X not found\n", i.name, i.texture.fire);
+    }
+    if (c.texture.smoke == nullptr)
+    {
+        DBprintf(DBML_VALID, "Explosion type '%s': smoke texture 0x%08X not found\n", i.name, i.texture.smoke);
+    }
+}
+} // namespace
+
 void emit(s32 type, const xVec3& pos)
 {
     if (!valid_type(type) || !motes)
     {
         return;
     }
+    report_missing_textures(*get_runtime_config(u32(type)), u32(type));
     const runtime_config& c = *get_runtime_config(u32(type));
     if (c.motes_min > room())
     {

@@ -30,7 +30,7 @@ void z::smoke_trail::scene_setup()
 {
     xParticleBatchSystem d{};
     d.pool_type = PGT_POS_COLOR_SIZE_ROT;
-    d.rs.texture = zFXKit::TextureByName("rocket_smoke");
+    d.rs.texture = zFXKit::SpriteTextureByName("rocket_smoke", "smoke trail");
     d.rs.src_blend = rwBLENDSRCALPHA;
     d.rs.dst_blend = rwBLENDINVSRCALPHA;
     d.rs.flags = 0;

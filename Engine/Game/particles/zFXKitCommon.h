@@ -51,6 +51,19 @@ inline RwTexture* TextureByName(const char* name)
     return TextureById(xStrHash(name));
 }
 
+// A kit's sprite texture by its asset name, as its system is set up at the
+// first emission in a scene; a missing one is reported, since its sprites
+// then draw untextured, as plain squares.
+inline RwTexture* SpriteTextureByName(const char* name, const char* what)
+{
+    RwTexture* t = TextureByName(name);
+    if (t == nullptr)
+    {
+        DBprintf(DBML_VALID, "Missing %s texture %s\n", what, name);
+    }
+    return t;
+}
+
 inline bool CutsceneRunning()
 {
     return zGlobalsGet().cmgr != nullptr;

@@ -34,7 +34,7 @@ void zFX::light_dust::scene_setup()
 {
     xParticleBatchSystem d{};
     d.pool_type = PGT_POS_COLOR_SIZE_ROT_UV2;
-    d.rs.texture = zFXKit::TextureByName("fx_bot_dust");
+    d.rs.texture = zFXKit::SpriteTextureByName("fx_bot_dust", "light dust");
     d.rs.src_blend = rwBLENDSRCALPHA;
     d.rs.dst_blend = rwBLENDINVSRCALPHA;
     d.rs.flags = 0;

@@ -45,6 +45,13 @@ void Setup(Particle& p, const xVec3& pos, const zParSysSnowsplosionConfig& c, u3
 
 int zParSysSnowsplosion::systemID = -1;
 
+namespace
+{
+// The flake texture was not found as the scene set the system up: said at
+// the scene's first burst, whose flakes then draw as plain squares.
+bool sFlakeMissing = false;
+} // namespace
+
 void zParSysSnowsplosionSceneSetup()
 {
     xParticleBatchSystem d{};
@@ -59,6 +66,7 @@ void zParSysSnowsplosionSceneSetup()
     d.update = ParticleUpdate;
     d.context = nullptr;
     sConfigs.clear();
+    sFlakeMissing = d.rs.texture == nullptr;
     systemID = xParticleBatchAddSystem(d, "zParSysSnowsplosion", 0);
 }
 
@@ -68,6 +76,11 @@ void zParSysSnowsplosionEmit(const xVec3& pos, const zParSysSnowsplosionConfig& 
     if (systemID < 0 || handle == 0)
     {
         return;
+    }
+    if (sFlakeMissing)
+    {
+        sFlakeMissing = false;
+        DBprintf(DBML_VALID, "Missing snow burst texture fx_nuke_uzo_flake\n");
     }
     const s32 lo = config.minParticles;
     const s32 hi = config.maxParticles < config.minParticles ? config.minParticles : config.maxParticles;

@@ -5,7 +5,8 @@
 // frame's drawing the run counts the bright pixels of the region above
 // the figure and the explosion motes alive; within half a second of each
 // blast the region holds many more bright pixels than before, and within
-// 2 s the motes are gone and the region is back to a fraction of that.
+// 2 s the motes are gone and the region's flare above what it held before
+// is back to a fraction of that.
 // (Blasts fired while the picture is black, as the scene starts, are not
 // counted, nor one too late in the run to have faded by its end.)
 
@@ -136,10 +137,13 @@ TEST(DemoDiscExplosion, TestBlastsShowAboveTheFigureAndFade)
             peak = std::max(peak, s[i].bright);
         }
         EXPECT_GT(peak, before + 500) << "blast at update " << s[b].update << "\n" << shown;
+        const unsigned flare = peak > before ? peak - before : 0;
         bool faded = false;
         for (size_t i = b; i < s.size() && s[i].update <= s[b].update + 2 * kPerSecond; i++)
         {
-            faded = faded || (s[i].motes == 0 && s[i].bright < peak / 3);
+            // Back to within a third of the flare above what was there before
+            // (the scene itself holds bright pixels there).
+            faded = faded || (s[i].motes == 0 && s[i].bright < before + flare / 3);
         }
         EXPECT_TRUE(faded) << "blast at update " << s[b].update << "\n" << shown;
     }

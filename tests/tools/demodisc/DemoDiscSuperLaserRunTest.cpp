@@ -17,6 +17,7 @@
 #include "DemoDisc.h"
 #include "DemoDiscCapture.h"
 #include "DemoDiscRun.h"
+#include "DemoDiscSoftGlow.h"
 #include "HostSettings.h"
 #include "ProgramDiscRun.h"
 #include "ProgramRun.h"
@@ -229,62 +230,6 @@ int BeamAlong(const DemoCapture& c, const Line& l, int samples = 40)
     return hit;
 }
 
-// Near white: what an additive glow saturates to.
-bool NearWhite(unsigned p)
-{
-    return int(p >> 16) > 230 && int(p >> 8 & 0xFF) > 230 && int(p & 0xFF) > 230;
-}
-
-int Luma(unsigned p)
-{
-    return (299 * int(p >> 16) + 587 * int(p >> 8 & 0xFF) + 114 * int(p & 0xFF)) / 1000;
-}
-
-// The longest straight run, along a row or a column, of a hard bright
-// edge: a step of more than 120 in brightness over 4 pixels across the
-// run, its bright side above 200. A square sprite leaves long ones; soft
-// sprites and small points none.
-int LongestHardEdge(const DemoCapture& c)
-{
-    constexpr int kAcross = 4;
-    const auto hard = [&](u32 x0, u32 y0, u32 x1, u32 y1) {
-        const int a = Luma(c.Pixel(x0, y0)), b = Luma(c.Pixel(x1, y1));
-        return std::abs(a - b) > 120 && std::max(a, b) > 200;
-    };
-    int longest = 0;
-    for (u32 y = 0; y + kAcross < c.height; y++)
-    {
-        int run = 0;
-        for (u32 x = 0; x < c.width; x++)
-        {
-            run = hard(x, y, x, y + kAcross) ? run + 1 : 0;
-            longest = std::max(longest, run);
-        }
-    }
-    for (u32 x = 0; x + kAcross < c.width; x++)
-    {
-        int run = 0;
-        for (u32 y = 0; y < c.height; y++)
-        {
-            run = hard(x, y, x + kAcross, y) ? run + 1 : 0;
-            longest = std::max(longest, run);
-        }
-    }
-    return longest;
-}
-
-u32 Count(const DemoCapture& c, bool (*is)(unsigned))
-{
-    u32 n = 0;
-    for (u32 y = 0; y < c.height; y++)
-    {
-        for (u32 x = 0; x < c.width; x++)
-        {
-            n += is(c.Pixel(x, y)) ? 1 : 0;
-        }
-    }
-    return n;
-}
 } // namespace
 
 TEST(DemoDiscSuperLaserChild, Run)
@@ -324,7 +269,7 @@ TEST(DemoDiscSuperLaser, TheBeamRunsBetweenTheMarkersAndTheOrbGrowsThenAllFades)
     for (size_t i = 0; i < 4; i++)
     {
         along[i] = BeamAlong(shot[i], line);
-        white[i] = Count(shot[i], White);
+        white[i] = demo_soft_glow::Count(shot[i], White);
     }
     std::printf("beam along the line %d, %d, %d, %d of 40; blue-white %u, %u, %u, %u\n", along[0], along[1], along[2],
                 along[3], white[0], white[1], white[2], white[3]);
@@ -342,11 +287,11 @@ TEST(DemoDiscSuperLaser, TheBeamRunsBetweenTheMarkersAndTheOrbGrowsThenAllFades)
     {
         DemoCapture blast;
         ASSERT_TRUE(blast.Load(disc / DemoDumpName(size_t(kFirstBlast + i)))) << shown;
-        const double share = double(Count(blast, NearWhite)) / double(blast.width * blast.height);
-        const int edge = LongestHardEdge(blast);
+        const double share = demo_soft_glow::NearWhiteShare(blast);
+        const int edge = demo_soft_glow::LongestHardEdge(blast);
         std::printf("explosion capture %d: near white %.3f of the picture, longest hard edge %d\n", i, share, edge);
-        EXPECT_LT(share, 0.04) << "explosion capture " << i;
-        EXPECT_LT(edge, 20) << "explosion capture " << i;
+        EXPECT_LT(share, demo_soft_glow::kMostNearWhite) << "explosion capture " << i;
+        EXPECT_LT(edge, demo_soft_glow::kLongestEdge) << "explosion capture " << i;
     }
     // The timer's On reached the laser.
     EXPECT_NE(out.find("---> SL01 LASER addr"), std::string::npos) << shown;

@@ -133,6 +133,23 @@ TEST_F(ExplosionBlastTest, MoteCountsFollowTheRange)
 #endif
 }
 
+TEST_F(ExplosionBlastTest, ATypeWithoutItsTexturesIsReportedOnceAsItFirstGoesOff)
+{
+    // No scene package holds the test types' textures: their motes would
+    // draw as plain squares.
+    const std::string first = CapturePrinted([] { emit(Type("Big"), xVec3{0, 0, 0}); });
+    const std::string again = CapturePrinted([] { emit(Type("Big"), xVec3{0, 0, 0}); });
+    EXPECT_EQ(motes_used(), 64u); // drawn all the same
+#ifdef X_DEBUG
+    EXPECT_NE(first.find("Explosion type 'Big': fire texture 0x00000000 not found"), std::string::npos) << first;
+    EXPECT_NE(first.find("Explosion type 'Big': smoke texture 0x00000000 not found"), std::string::npos) << first;
+    EXPECT_EQ(again.find("not found"), std::string::npos) << again;
+#else
+    (void)first;
+    (void)again;
+#endif
+}
+
 TEST_F(ExplosionBlastTest, VolumeFollowsItsTimeline)
 {
     emit(Type("Hurt"), xVec3{1, 2, 3});

@@ -4,6 +4,7 @@
 // configuration is gone, and a failed registration that emits nothing.
 
 #include "FxKitFixture.h"
+#include "PrintCapture.h"
 #include "xGlobals.h"
 #include "zFXGlint.h"
 #include "zFXLightDust.h"
@@ -192,4 +193,24 @@ TEST_F(LightDustTest, GlintsAppearWhereEmittedAndOverdueOnesGoUndrawn)
     EXPECT_EQ(Pass(over, c, 0.0f, zFX::glint::update), 0);
     EXPECT_FALSE(c.valid()); // never drawn
     c.flush();
+}
+
+// No scene package holds the dust's texture here: the first emission sets
+// the system up and says so, since the puffs then draw as plain squares.
+TEST_F(LightDustTest, AMissingTextureIsReportedAsTheSystemIsSetUp)
+{
+    f32 carry = 0.0f;
+    cfg.emit_rate = 150.0f;
+    const auto emit = [&] {
+        zFX::light_dust::emit(xVec3{0, 0, 10}, xVec3{0, 1, 0}, carry, xVec3{}, 1.0f / 60.0f, &cfg, 1.0f, 1.0f);
+    };
+    const std::string first = CapturePrinted(emit);
+    const std::string again = CapturePrinted(emit);
+#ifdef X_DEBUG
+    EXPECT_NE(first.find("Missing light dust texture fx_bot_dust"), std::string::npos) << first;
+    EXPECT_EQ(again.find("Missing"), std::string::npos) << again;
+#else
+    (void)first;
+    (void)again;
+#endif
 }

@@ -3,6 +3,7 @@
 // frame at a life of exactly 0.
 
 #include "FxKitFixture.h"
+#include "PrintCapture.h"
 #include "zParSysSnowsplosion.h"
 
 #include <set>
@@ -105,4 +106,21 @@ TEST_F(SnowBurstTest, FlakesStopGoingOutwardsAndKeepSinking)
     EXPECT_FLOAT_EQ(r[0].pos.x, at.x);
     EXPECT_NEAR(r[0].pos.y, at.y - 1.0f, 1e-4);
     cur.flush();
+}
+
+// No scene package holds the flake texture here: the scene's first burst
+// says so, since its flakes then draw as plain squares.
+TEST_F(SnowBurstTest, AMissingTextureIsReportedAtTheFirstBurst)
+{
+    const zParSysSnowsplosionConfig c = Defaults();
+    const std::string first = CapturePrinted([&] { zParSysSnowsplosionEmit(xVec3{0, 0, 10}, c); });
+    const std::string again = CapturePrinted([&] { zParSysSnowsplosionEmit(xVec3{0, 0, 10}, c); });
+    EXPECT_GE(Out(), 80); // drawn all the same
+#ifdef X_DEBUG
+    EXPECT_NE(first.find("Missing snow burst texture fx_nuke_uzo_flake"), std::string::npos) << first;
+    EXPECT_EQ(again.find("Missing"), std::string::npos) << again;
+#else
+    (void)first;
+    (void)again;
+#endif
 }

@@ -2,6 +2,7 @@
 // path, a rate of 0 emitting nothing, the floor, and the puff pass.
 
 #include "FxKitFixture.h"
+#include "PrintCapture.h"
 #include "zSmokeTrail.h"
 
 #include <cmath>
@@ -90,4 +91,20 @@ TEST_F(SmokeTrailTest, PuffsFadeGrowAndStayAboveTheFloor)
     EXPECT_EQ(c.color->a, 191);
     EXPECT_EQ(Pass(v, c, 1.6f, update), 0); // alpha at 0: gone
     c.flush();
+}
+
+// No scene package holds the puffs' texture here: the first emission sets
+// the system up and says so, since the puffs then draw as plain squares.
+TEST_F(SmokeTrailTest, AMissingTextureIsReportedAsTheSystemIsSetUp)
+{
+    f32 carry = 0.0f;
+    const std::string first = CapturePrinted([&] { emit(carry, xVec3{0, 0, 10}, xVec3{}, 1.0f / 60.0f, &cfg); });
+    const std::string again = CapturePrinted([&] { emit(carry, xVec3{0, 0, 10}, xVec3{}, 1.0f / 60.0f, &cfg); });
+#ifdef X_DEBUG
+    EXPECT_NE(first.find("Missing smoke trail texture rocket_smoke"), std::string::npos) << first;
+    EXPECT_EQ(again.find("Missing"), std::string::npos) << again;
+#else
+    (void)first;
+    (void)again;
+#endif
 }
