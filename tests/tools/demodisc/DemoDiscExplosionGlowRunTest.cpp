@@ -208,7 +208,7 @@ TEST_P(DemoDiscExplosionGlow, TheExplosionGlowsSoftlyWithoutHardWhiteSquares)
         DemoCapture blast;
         ASSERT_TRUE(blast.Load(disc / DemoDumpName(size_t(i)))) << shown;
         const double share = demo_soft_glow::NearWhiteShare(blast);
-        const int edge = demo_soft_glow::LongestHardEdge(blast);
+        const int edge = demo_soft_glow::LongestHardEdge(blast, &before);
         const u32 lit = demo_soft_glow::Count(blast, bright);
         brightest = std::max(brightest, lit);
         std::printf("%s capture %d: near white %.3f of the picture, longest hard edge %d, bright %u\n", row.name, i,

@@ -28,14 +28,22 @@ inline int Luma(unsigned p)
 // edge: a step of more than 120 in brightness over 4 pixels across the
 // run, its bright side above 200 and as bright 4 pixels further in (so a
 // thin bright line, an explosion's streak, is no edge). A square sprite
-// leaves long ones; soft sprites, lines and small points none.
-inline int LongestHardEdge(const DemoCapture& c)
+// leaves long ones; soft sprites, lines and small points none. With
+// `before`, a capture of the same view before the glow, an edge the scene
+// already had there (a lit pad's rim, brightened by the glow) is no
+// sprite's and does not count.
+inline int LongestHardEdge(const DemoCapture& c, const DemoCapture* before = nullptr)
 {
     constexpr int kAcross = 4;
     // Along the run at `at`, across it by (dx, dy).
     const auto hard = [&](int x, int y, int dx, int dy) {
         const int a = Luma(c.Pixel(u32(x), u32(y))), b = Luma(c.Pixel(u32(x + dx), u32(y + dy)));
         if (std::abs(a - b) <= 120 || std::max(a, b) <= 200)
+        {
+            return false;
+        }
+        if (before != nullptr && before->width == c.width && before->height == c.height &&
+            std::abs(Luma(before->Pixel(u32(x), u32(y))) - Luma(before->Pixel(u32(x + dx), u32(y + dy)))) > 60)
         {
             return false;
         }
