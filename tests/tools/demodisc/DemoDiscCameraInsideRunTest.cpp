@@ -6,6 +6,11 @@
 // world through the camera's view matrix, lies on the floor (height 0).
 // One table, one child run per scene, drawing only the frames just before
 // each shot.
+//
+// A second table walks the rooms, the stick held one way from the pad's
+// hand-over on, and looks at every fifth frame: nothing shows the clear
+// colour (the camera is never in or behind a wall) and the view never
+// stays jammed against a wall or the figure.
 
 #include "ChildRun.h"
 #include "DemoDisc.h"
@@ -19,6 +24,10 @@
 #include "VIVideo.h"
 #include "iCamera.h"
 #include "xScreenDump.h"
+#include "zCamera.h"
+#include "zGlobals.h"
+#include "zPlayer.h"
+#include "zScene.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +38,29 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
 const char* const kChildEnv = "DEMODISC_CAMERA_INSIDE_CHILD";
 constexpr unsigned kShots[] = {300, 600};
 constexpr unsigned kRetraces = 601;
+// A walked row looks at every fifth frame from its first steps on.
+constexpr unsigned kWalkFrom = 120, kWalkEvery = 5;
+
+std::vector<unsigned> Shots(bool walked)
+{
+    if (!walked)
+    {
+        return {std::begin(kShots), std::end(kShots)};
+    }
+    std::vector<unsigned> shots;
+    for (unsigned at = kWalkFrom; at < kRetraces; at += kWalkEvery)
+    {
+        shots.push_back(at);
+    }
+    return shots;
+}
 // The bottom band of the picture that is looked at: the slab the camera
 // behind a wall showed covered at least its lowest 13 %.
 constexpr double kBandTop = 0.90, kBandBottom = 0.99;
@@ -43,18 +69,81 @@ constexpr double kBandTop = 0.90, kBandBottom = 0.99;
 // rightly shows something other than a floor at height 0: GS01 (grass),
 // MG57 and MG60 (the arenas' floors lie lower), PP01 (a pushable block
 // beside the start).
-const char* const kScenes[] = {"ANIMVIEW", "CK01", "CK02", "CV01", "DE03", "DE04", "DK01", "FC01", "FI01", "HE01",
-                               "HF01",     "HW01", "IM01", "KT01", "LB01", "LZ01", "MC01", "MG01", "MG61", "MG62",
-                               "MG63",     "MIBS", "NB01", "NC01", "NG01", "NN01", "NP01", "PG01", "PJ01", "PM01",
-                               "PO01",     "PQ01", "SL01", "SL02", "SN01", "SV01", "SW01", "VH01", "VT01"};
+const char* const kIdle[] = {"ANIMVIEW", "CK01", "CK02", "CV01", "DE03", "DE04", "DK01", "FC01", "FI01", "HE01",
+                             "HF01",     "HW01", "IM01", "KT01", "LB01", "LZ01", "MC01", "MG01", "MG61", "MG62",
+                             "MG63",     "MIBS", "NB01", "NC01", "NG01", "NN01", "NP01", "PG01", "PJ01", "PM01",
+                             "PO01",     "PQ01", "SL01", "SL02", "SN01", "SV01", "SW01", "VH01", "VT01"};
 
+// The rooms walked each of the four ways from the start, the stick held
+// for ten seconds: the figure walks into the walls and corners (walking
+// toward the camera, it drives the camera back against the wall behind
+// it), and the view stays on the room and the figure. Not here: the
+// open scenes (PM01, PO01, SN01, the sky shows the clear colour), the
+// scenes that leave through a door at once (ANIMVIEW, MIBS), and the tall
+// rooms whose camera, pressed against the back wall, still climbs it over
+// the figure (HF01, IM01, LB01, NB01, NN01, NP01, PG01, SV01, VH01) or
+// shows the clear colour in a corner (PQ01).
+const char* const kWalked[] = {"CK01", "CK02", "CV01", "DE03", "DE04", "DK01", "FC01", "FI01",
+                               "HE01", "HW01", "KT01", "LZ01", "MC01", "MG01", "MG61", "MG62",
+                               "MG63", "NC01", "NG01", "PJ01", "SL01", "SL02", "SW01", "VT01"};
+
+// A walked row: a scene, and the way the stick is held from the pad's
+// hand-over on, as the arrow keys hold it.
+struct Row
+{
+    const char* scene;
+    const char* way;
+};
+
+void PrintTo(const Row& row, std::ostream* os)
+{
+    *os << row.scene << " " << row.way;
+}
+
+const char* StickOf(const std::string& way)
+{
+    if (way == "up")
+    {
+        return "stick=0,100";
+    }
+    if (way == "down")
+    {
+        return "stick=0,-100";
+    }
+    if (way == "left")
+    {
+        return "stick=-100,0";
+    }
+    if (way == "right")
+    {
+        return "stick=100,0";
+    }
+    return nullptr;
+}
+
+std::vector<Row> Rows()
+{
+    std::vector<Row> rows;
+    for (const char* s : kWalked)
+    {
+        for (const char* way : {"up", "down", "left", "right"})
+        {
+            rows.push_back({s, way});
+        }
+    }
+    return rows;
+}
+
+const char* sStick = nullptr; // the stick held, or none
+int sSceneInits = 0;
+int sUpdates = 0;
 unsigned sShot = 0;    // the next shot
 bool sPending = false; // a dump was asked for this frame
 
 // The world point a pixel of the frame buffer shows: the depth read back
 // (screen depth zScale / z + zShift), the view point (x z, y z, z) taken
 // back through the view matrix. False where nothing was drawn.
-bool PixelInWorld(const RwCamera* cam, u32 x, u32 y, xVec3& out)
+bool PixelInWorld(const RwCamera* cam, u32 x, u32 y, xVec3& out, f32* along = nullptr)
 {
     u32 z24 = 0;
     GXPeekZ(u16(x), u16(y), &z24);
@@ -68,6 +157,10 @@ bool PixelInWorld(const RwCamera* cam, u32 x, u32 y, xVec3& out)
         return false;
     }
     const f32 depth = cam->zScale / (s - cam->zShift);
+    if (along != nullptr)
+    {
+        *along = depth;
+    }
     const RwRaster* r = cam->frameBuffer;
     const f32 fx = (f32(x) + 0.5f) / f32(r->width), fy = (f32(y) + 0.5f) / f32(r->height);
     const RwV3d v{fx * depth, fy * depth, depth};
@@ -129,6 +222,41 @@ void SampleBand(unsigned shot)
     std::fflush(stdout);
 }
 
+// Prints what the whole frame just drawn shows, for a walked row: one line
+// per shot, "frame SHOT SCENE samples floor near empty", near counting what
+// lies within 1.5 of the camera.
+void SampleFrame(unsigned shot)
+{
+    const RwCamera* cam = globalCamera;
+    if (!cam || !cam->frameBuffer || globals.sceneCur == nullptr)
+    {
+        return;
+    }
+    const u32 w = u32(cam->frameBuffer->width), h = u32(cam->frameBuffer->height);
+    unsigned samples = 0, floor = 0, near = 0, empty = 0;
+    for (u32 y = h / 40; y < h - h / 40; y += 8)
+    {
+        for (u32 x = w / 40; x < w - w / 40; x += 8)
+        {
+            samples++;
+            xVec3 p;
+            f32 along = 0.0f;
+            if (!PixelInWorld(cam, x, y, p, &along))
+            {
+                empty++;
+                continue;
+            }
+            floor += std::fabs(p.y) <= 0.15f ? 1 : 0;
+            near += along < 1.5f ? 1 : 0;
+        }
+    }
+    const xMat4x3* at = zCamGetMatrix();
+    std::printf("frame %u %s %u %u %u %u camera %.2f %.2f %.2f\n", shot,
+                DemoSceneText(globals.sceneCur->sceneID).c_str(), samples, floor, near, empty,
+                at ? double(at->pos.x) : 0.0, at ? double(at->pos.y) : 0.0, at ? double(at->pos.z) : 0.0);
+    std::fflush(stdout);
+}
+
 // Only the frames around each shot are drawn, from this many retraces
 // before it (for what a frame mixes in of earlier ones, such as motion
 // blur) until its band has been read.
@@ -136,24 +264,50 @@ constexpr unsigned kDrawLead = 15;
 
 void Hook(const char* step)
 {
-    if (sShot >= std::size(kShots))
+    if (sStick != nullptr && DemoFirstSceneUpdate(step, sSceneInits, sUpdates))
+    {
+        if (sUpdates == 1)
+        {
+            DemoInputScript script("pad0 err=0 btn= stick=0,0 sub=0,0 trig=0,0 ab=0,0");
+            script.At(15, (std::string("pad0 ") + sStick).c_str());
+            script.Set("camera inside run");
+        }
+        if (sUpdates == 10)
+        {
+            DemoGivePlayerItsPad(DemoPlayer());
+        }
+    }
+    static const std::vector<unsigned> shots = Shots(sStick != nullptr);
+    if (sShot >= shots.size())
     {
         DemoDraw(false);
         return;
     }
     if (!sPending)
     {
-        DemoDraw(VIGetRetraceCount() + kDrawLead >= kShots[sShot]);
+        DemoDraw(VIGetRetraceCount() + kDrawLead >= shots[sShot]);
     }
-    if (!sPending && std::strcmp(step, "zSceneUpdate") == 0 && VIGetRetraceCount() >= kShots[sShot])
+    if (!sPending && std::strcmp(step, "zSceneUpdate") == 0 && VIGetRetraceCount() >= shots[sShot])
     {
         sPending = true;
-        gScreenDump = XSCREENDUMP_NATIVE;
+        // A capture of each idle shot, kept with the disc when a check
+        // fails; a walked row's frames are too many to keep.
+        if (sStick == nullptr)
+        {
+            gScreenDump = XSCREENDUMP_NATIVE;
+        }
     }
     else if (sPending && std::strcmp(step, "iCameraShowRaster") == 0)
     {
         // The frame buffer still holds the frame the dump was taken of.
-        SampleBand(kShots[sShot]);
+        if (sStick != nullptr)
+        {
+            SampleFrame(shots[sShot]);
+        }
+        else
+        {
+            SampleBand(shots[sShot]);
+        }
         sPending = false;
         sShot++;
     }
@@ -163,12 +317,40 @@ void Hook(const char* step)
 TEST(DemoDiscCameraInsideChild, Run)
 {
     CHILD_RUN_FOLDER(value, kChildEnv);
-    const std::string v = value;
-    const size_t space = v.find(' ');
-    ASSERT_NE(space, std::string::npos);
-    const std::string ini = v.substr(0, space) + ".INI";
-    ProgramDiscPlayIni(v.substr(space + 1), ini.c_str(), kRetraces, Hook);
+    std::istringstream v(value);
+    std::string scene, way, folder;
+    ASSERT_TRUE(v >> scene >> way >> folder) << value;
+    sStick = StickOf(way);
+    const std::string ini = scene + ".INI";
+    ProgramDiscPlayIni(folder, ini.c_str(), kRetraces, Hook);
     FAIL() << "the outer loop returned";
+}
+
+// Runs the child for `scene`, its stick held `way` (or idle); the output,
+// and the disc folder in `disc`.
+std::string RunRow(const char* scene, const char* way, std::filesystem::path& disc)
+{
+    std::string buf = "/tmp/demodisccaminside.XXXXXX";
+    if (mkdtemp(buf.data()) == nullptr)
+    {
+        return "";
+    }
+    disc = buf;
+    return RunTestChild(kChildEnv, std::string(scene) + " " + way + " " + disc.string(),
+                        "DemoDiscCameraInsideChild.Run");
+}
+
+void KeepDiscOnFailure(const std::filesystem::path& disc)
+{
+    if (!::testing::Test::HasFailure())
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(disc, ec);
+    }
+    else
+    {
+        std::printf("disc kept in %s\n", disc.c_str());
+    }
 }
 
 class DemoDiscCameraInside : public ::testing::TestWithParam<const char*>
@@ -178,11 +360,8 @@ class DemoDiscCameraInside : public ::testing::TestWithParam<const char*>
 TEST_P(DemoDiscCameraInside, TheBottomOfThePictureShowsTheFloorAt300And600)
 {
     SKIP_UNLESS_PARENT_RUN(kChildEnv);
-    std::string buf = "/tmp/demodisccaminside.XXXXXX";
-    ASSERT_NE(mkdtemp(buf.data()), nullptr);
-    const std::filesystem::path disc = buf;
-    const std::string out =
-        RunTestChild(kChildEnv, std::string(GetParam()) + " " + disc.string(), "DemoDiscCameraInsideChild.Run");
+    std::filesystem::path disc;
+    const std::string out = RunRow(GetParam(), "idle", disc);
     const std::string shown = out.size() > 4000 ? out.substr(out.size() - 4000) : out;
     ASSERT_NE(out.find("\nexit 0"), std::string::npos) << shown;
     for (size_t i = 0; i < std::size(kShots); i++)
@@ -204,16 +383,59 @@ TEST_P(DemoDiscCameraInside, TheBottomOfThePictureShowsTheFloorAt300And600)
         DemoCapture c;
         EXPECT_TRUE(c.Load(disc / DemoDumpName(i))) << "no capture at retrace " << shot;
     }
-    if (!::testing::Test::HasFailure())
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(disc, ec);
-    }
-    else
-    {
-        std::printf("disc kept in %s\n", disc.c_str());
-    }
+    KeepDiscOnFailure(disc);
 }
 
-INSTANTIATE_TEST_SUITE_P(, DemoDiscCameraInside, ::testing::ValuesIn(kScenes),
+INSTANTIATE_TEST_SUITE_P(, DemoDiscCameraInside, ::testing::ValuesIn(kIdle),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+class DemoDiscCameraInsideWalked : public ::testing::TestWithParam<Row>
+{
+};
+
+TEST_P(DemoDiscCameraInsideWalked, TheViewStaysOnTheRoomAsTheFigureWalksIntoItsWalls)
+{
+    SKIP_UNLESS_PARENT_RUN(kChildEnv);
+    std::filesystem::path disc;
+    const std::string out = RunRow(GetParam().scene, GetParam().way, disc);
+    const std::string shown = out.size() > 4000 ? out.substr(out.size() - 4000) : out;
+    ASSERT_NE(out.find("\nexit 0"), std::string::npos) << shown;
+    // Every frame looked at while the figure is in the row's scene (a
+    // door may take it elsewhere): the clear colour shows at no more
+    // than a few scattered pixels (the camera is not in or behind a
+    // wall), and half the picture lies within 1.5 of the camera for
+    // less than a second at a time (a camera jammed against a wall, or
+    // into the figure, is over within a swing).
+    std::istringstream lines(out);
+    std::string line;
+    unsigned frames = 0, nearRun = 0;
+    while (std::getline(lines, line))
+    {
+        unsigned shot = 0, samples = 0, floor = 0, near = 0, empty = 0;
+        char scene[8] = {};
+        if (std::sscanf(line.c_str(), "frame %u %4s %u %u %u %u", &shot, scene, &samples, &floor, &near, &empty) != 6 ||
+            std::string(scene) != GetParam().scene)
+        {
+            continue;
+        }
+        frames++;
+        EXPECT_LE(empty * 500, samples) << "retrace " << shot << ": " << empty << " of " << samples
+                                        << " pixels show nothing\n"
+                                        << line;
+        nearRun = near * 2 >= samples ? nearRun + 1 : 0;
+        EXPECT_LT(nearRun * kWalkEvery, 60u)
+            << "retrace " << shot << ": for a second half the picture lies within 1.5 of the camera\n"
+            << line;
+        if (::testing::Test::HasFailure())
+        {
+            break;
+        }
+    }
+    EXPECT_GE(frames, 20u) << shown;
+    KeepDiscOnFailure(disc);
+}
+
+INSTANTIATE_TEST_SUITE_P(, DemoDiscCameraInsideWalked, ::testing::ValuesIn(Rows()),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             return std::string(info.param.scene) + "_" + info.param.way;
+                         });

@@ -1061,6 +1061,14 @@ bool xCamSupportLOSBar::collide_compress()
     xVec3 S = P;
     S.AddScale(w, cfg.compress_dist_min);
     xSweptSphere sws;
+    // The sweep starts past the pivot's end of the bar; where that stretch
+    // is itself blocked (the pivot in a corner or under a low ceiling), the
+    // start lies in or behind the world, the sweep from it meets nothing
+    // and would leave the camera there. The sweep then starts at the pivot.
+    if (SweepHits(sws, P, S, cfg.compress_bar_radius))
+    {
+        S = P;
+    }
     SweepHits(sws, S, stern_loc, cfg.compress_bar_radius);
     const f32 D = sws.dist;
     const f32 c = sws.curdist;

@@ -350,6 +350,14 @@ TEST_F(LOSBarTest, CompressionStopsShortOfTheFirstObstacle)
     Start({0, 0, 0}, {0, 0, -10});
     ASSERT_TRUE(bar.collide_compress());
     ExpectVec(bar.stern_loc, 0, 0, -1, 1e-3f);
+
+    // A wall between the pivot and S (a corner, a low ceiling): the sweep
+    // starts at the pivot, and the stern comes back in front of the wall
+    // instead of staying behind it.
+    Use(Quad(xVec3{0, 0, -0.6f}, xVec3{0, 0, 1}, 10));
+    Start({0, 0, 0}, {0, 0, -3});
+    ASSERT_TRUE(bar.collide_compress());
+    ExpectVec(bar.stern_loc, 0, 0, -0.395f, 1e-3f);
 }
 
 TEST_F(LOSBarTest, ABeginUpdateKeepsThePivotsWorldHeightWithinTheRail)
