@@ -78,14 +78,12 @@ const char* const kIdle[] = {"ANIMVIEW", "CK01", "CK02", "CV01", "DE03", "DE04",
 // for ten seconds: the figure walks into the walls and corners (walking
 // toward the camera, it drives the camera back against the wall behind
 // it), and the view stays on the room and the figure. Not here: the
-// open scenes (PM01, PO01, SN01, the sky shows the clear colour), the
-// scenes that leave through a door at once (ANIMVIEW, MIBS), and the tall
-// rooms whose camera, pressed against the back wall, still climbs it over
-// the figure (HF01, IM01, LB01, NB01, NN01, NP01, PG01, SV01, VH01) or
-// shows the clear colour in a corner (PQ01).
-const char* const kWalked[] = {"CK01", "CK02", "CV01", "DE03", "DE04", "DK01", "FC01", "FI01",
-                               "HE01", "HW01", "KT01", "LZ01", "MC01", "MG01", "MG61", "MG62",
-                               "MG63", "NC01", "NG01", "PJ01", "SL01", "SL02", "SW01", "VT01"};
+// open scenes (PM01, PO01, SN01, the sky shows the clear colour) and the
+// scenes that leave through a door at once (ANIMVIEW, MIBS).
+const char* const kWalked[] = {"CK01", "CK02", "CV01", "DE03", "DE04", "DK01", "FC01", "FI01", "HE01",
+                               "HF01", "HW01", "IM01", "KT01", "LB01", "LZ01", "MC01", "MG01", "MG61",
+                               "MG62", "MG63", "NB01", "NC01", "NG01", "NN01", "NP01", "PG01", "PJ01",
+                               "PQ01", "SL01", "SL02", "SV01", "SW01", "VH01", "VT01"};
 
 // A walked row: a scene, and the way the stick is held from the pad's
 // hand-over on, as the arrow keys hold it.

@@ -1,5 +1,7 @@
 #include "xCamSupport.h"
 
+#include "RwCamera.h"
+#include "iCamera.h"
 #include "xBound.h"
 #include "xCollide.h"
 #include "xCollideCapsule.h"
@@ -735,6 +737,41 @@ xVec3 Normalised(const xVec3& v)
     }
     return out;
 }
+
+// How far the corners of the main camera's near plane reach from the
+// camera: the least room the camera needs between itself and a wall so
+// that the near plane does not cut into it. Nothing without a camera.
+f32 NearPlaneReach()
+{
+    const RwCamera* cam = iCameraGetMainGameCamera();
+    if (cam == nullptr)
+    {
+        return 0.0f;
+    }
+    f32 nearClip = 0.0f, farClip = 0.0f;
+    iCameraGetNearFarClip(nearClip, farClip);
+    const RwV2d* vw = RwCameraGetViewWindow(cam);
+    return nearClip * std::sqrt(1.0f + vw->x * vw->x + vw->y * vw->y);
+}
+
+// Pushes a camera point out of the world until a ball of radius r about
+// it is clear (a few rounds, one contact at a time, for corners). True
+// when it moved.
+bool PushClear(xVec3& at, f32 r)
+{
+    bool moved = false;
+    for (s32 round = 0; round < 3 && r > 0.0f; round++)
+    {
+        xCollis rec{};
+        if (!SphereHits(xSphere{at, r}, k_HIT_CALC_DEPEN, rec) || !(rec.dist < r))
+        {
+            break;
+        }
+        at += rec.depen;
+        moved = true;
+    }
+    return moved;
+}
 } // namespace
 
 f32 arc_sphere_to_plane(const xMat4x3& m, f32 R, f32 r, const xVec3& n, f32 d)
@@ -1073,9 +1110,14 @@ bool xCamSupportLOSBar::collide_compress()
     const f32 D = sws.dist;
     const f32 c = sws.curdist;
     const f32 b = touched ? D + w.dot(brec.depen) : 1e38f;
+    // The bar's radius keeps the camera nearer the world than the corners
+    // of the near plane reach, which would then cut into a wall beside
+    // it and show what lies behind: wherever the stern ends, it is also
+    // pushed out to that reach.
+    const f32 reach = NearPlaneReach();
     if (c >= D && b >= D)
     {
-        return false;
+        return PushClear(stern_loc, reach);
     }
     f32 x = std::min(c, b) - (cfg.pivot_bar_radius - cfg.compress_ball_radius);
     if (x < 0.0f)
@@ -1084,6 +1126,7 @@ bool xCamSupportLOSBar::collide_compress()
     }
     stern_loc = S;
     stern_loc.AddScale(sws.dir, x);
+    PushClear(stern_loc, reach);
 #ifdef X_DEBUG
     if (losbar_tweak.render_coll_compress)
     {

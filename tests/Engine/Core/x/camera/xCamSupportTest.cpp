@@ -3,7 +3,9 @@
 
 #include "PlatformTest_mem.h"
 #include "PlatformTest_os.h"
+#include "RwCamera.h"
 #include "WorldCollFixture.h"
+#include "iCamera.h"
 #include "xCamSupport.h"
 #include "xEnt.h"
 #include "xGrid.h"
@@ -358,6 +360,45 @@ TEST_F(LOSBarTest, CompressionStopsShortOfTheFirstObstacle)
     Start({0, 0, 0}, {0, 0, -3});
     ASSERT_TRUE(bar.collide_compress());
     ExpectVec(bar.stern_loc, 0, 0, -0.395f, 1e-3f);
+}
+
+TEST_F(LOSBarTest, TheCompressedCameraKeepsItsNearPlanesReachFromTheWalls)
+{
+    // A main camera with a view 90 degrees wide and 0.75 as high: the near
+    // plane's corners reach 0.2 * sqrt(1 + 1 + 0.5625) = 0.32 from it.
+    RwCamera* cam = iCameraCreate(64, 64, 1);
+    ASSERT_NE(cam, nullptr);
+    const RwV2d window{1.0f, 0.75f};
+    RwCameraSetViewWindow(cam, &window);
+    iCameraSetNearFarClip(0.2f, 400.0f);
+
+    // The wall behind the camera: the sweep stops 0.205 short of it, and
+    // the camera comes on in to 0.32.
+    Use(Quad(xVec3{0, 0, -4.2f}, xVec3{0, 0, 1}, 10));
+    Start({0, 0, 0}, {0, 0, -10});
+    ASSERT_TRUE(bar.collide_compress());
+    ExpectVec(bar.stern_loc, 0, 0, -3.88f, 1e-3f);
+
+    // In a corner, a side wall 0.25 beside the bar as well (the sweep
+    // passes it): pushed off both.
+    std::vector<TreeDesc::Tri> corner = Quad(xVec3{0, 0, -4.2f}, xVec3{0, 0, 1}, 10);
+    const std::vector<TreeDesc::Tri> side = Quad(xVec3{-0.25f, 0, 0}, xVec3{1, 0, 0}, 10);
+    corner.insert(corner.end(), side.begin(), side.end());
+    Use(corner);
+    Start({0, 0, 0}, {0, 0, -10});
+    ASSERT_TRUE(bar.collide_compress());
+    EXPECT_GE(bar.stern_loc.x, -0.25f + 0.32f - 1e-3f);
+    EXPECT_GE(bar.stern_loc.z + 4.2f, 0.32f - 1e-3f);
+    EXPECT_LE(bar.stern_loc.z, -3.0f);
+
+    // Clear of every wall by more than the reach: nothing moves.
+    Use(Quad(xVec3{0, 0, -4.2f}, xVec3{0, 0, 1}, 10));
+    Start({0, 0, 0}, {0, 0, -3});
+    EXPECT_FALSE(bar.collide_compress());
+    ExpectVec(bar.stern_loc, 0, 0, -3);
+
+    iCameraDestroy(cam);
+    iCameraSetNearFarClip(0.0f, 0.0f);
 }
 
 TEST_F(LOSBarTest, ABeginUpdateKeepsThePivotsWorldHeightWithinTheRail)
