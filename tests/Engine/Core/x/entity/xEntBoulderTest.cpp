@@ -1049,6 +1049,9 @@ TEST_F(BoulderSceneTest, DebugPageForgetsItsBoulderWhenTheSceneEnds)
     const std::string text = frame(0);
     EXPECT_EQ(text.find("<"), std::string::npos) << text;
     EXPECT_EQ(shown(), atStart);
+    // The scene gives its things back to the 3-D kit the printer started
+    // before the printer ends it.
+    ExitScene();
     DebugTextShutdown();
 }
 #endif
