@@ -1,8 +1,9 @@
 // The whole program's camera curve on the demo disc: a headless run (in a
 // child process) with DE01 mapped to the player package PLYR and the
 // level's script kept off. The figure walks screen-right into the corridor
-// along the room's left wall; its trigger switches the view to the rail
-// camera of the corridor's camera curve, and the figure walks along the
+// along the room's left wall; its trigger blends the view over to the rail
+// camera of the corridor's camera curve (no cut, and the rail camera starts
+// with the figure inside its bounds), and the figure walks along the
 // corridor. Every capture taken in the corridor shows the figure, seen
 // from the rail on the room side; walking out of the corridor hands the
 // view back to the follow camera.
@@ -35,15 +36,21 @@
 namespace
 {
 const char* const kChildEnv = "DEMODISC_CURVE_CHILD";
-// Updates after the rail camera took the view at which the frame is
-// captured.
+// Updates after the figure entered the corridor (the view starts its blend
+// over to the rail camera) at which the frame is captured.
 const int kShotAfter[] = {40, 100, 180, 240};
 constexpr int kShots = int(sizeof(kShotAfter) / sizeof(kShotAfter[0]));
 
 int sUpdates = 0;
 int sSceneInits = 0;
-int sRailFrom = 0; // the update at which the rail camera took the view
+int sEnterAt = 0;  // the update at which the view left the follow camera
+int sRailFrom = 0; // the update at which the rail camera had the view
 int sBackAt = 0;   // the update at which the follow camera had it again
+// The view's place at the last update and its largest step between two
+// updates while the view goes over to the rail camera.
+xVec3 sLastCam = {};
+bool sHasLastCam = false;
+float sLargestStep = 0.0f;
 
 // Only the captured frames are drawn, each from kDrawLead updates before it
 // (for what the picture takes from the frames before), and no other.
@@ -51,8 +58,8 @@ constexpr int kDrawLead = 4;
 
 bool DrawsShotAt(int update)
 {
-    return sRailFrom != 0 && std::any_of(std::begin(kShotAfter), std::end(kShotAfter), [&](int shot) {
-               return update >= sRailFrom + shot - kDrawLead && update <= sRailFrom + shot;
+    return sEnterAt != 0 && std::any_of(std::begin(kShotAfter), std::end(kShotAfter), [&](int shot) {
+               return update >= sEnterAt + shot - kDrawLead && update <= sEnterAt + shot;
            });
 }
 
@@ -102,6 +109,25 @@ void StepHook(const char* step)
         std::printf("walk %d %.2f %.2f\n", sUpdates, double(player->frame->mat.pos.x),
                     double(player->frame->mat.pos.z));
     }
+    if (sEnterAt == 0 && primary != nullptr && primary != zCamGetDefault() && sUpdates > 40)
+    {
+        sEnterAt = sUpdates;
+    }
+    if (const xMat4x3* m = zCamGetMatrix();
+        m != nullptr && sUpdates > 40 && (sRailFrom == 0 || sUpdates <= sRailFrom + 40))
+    {
+        if (sHasLastCam)
+        {
+            const xVec3 d = {m->pos.x - sLastCam.x, m->pos.y - sLastCam.y, m->pos.z - sLastCam.z};
+            sLargestStep = std::max(sLargestStep, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+        }
+        sLastCam = m->pos;
+        sHasLastCam = true;
+        if (sRailFrom != 0 && sUpdates == sRailFrom + 40)
+        {
+            std::printf("largest step %.3f\n", double(sLargestStep));
+        }
+    }
     if (sRailFrom == 0 && primary != nullptr && primary->owner == xStrHash("DE01 CORRIDOR CURVE"))
     {
         sRailFrom = sUpdates;
@@ -117,7 +143,7 @@ void StepHook(const char* step)
     }
     for (int shot : kShotAfter)
     {
-        if (sRailFrom != 0 && sUpdates == sRailFrom + shot)
+        if (sEnterAt != 0 && sUpdates == sEnterAt + shot)
         {
             const xMat4x3* m = zCamGetMatrix();
             if (player != nullptr && player->frame != nullptr && m != nullptr)
@@ -226,6 +252,16 @@ TEST(DemoDiscCurve, InTheCorridorTheRailCameraKeepsTheFigureInViewFromTheRoomSid
     }
     // The figure walked along the corridor and the camera went with it.
     EXPECT_GT(zMax - zMin, 1.0) << where;
+
+    // The view goes over to the rail camera without a cut: the camera moves
+    // at most a walk's pace between two updates, and the rail camera starts
+    // with the figure inside its bounds.
+    double step = 0;
+    const size_t largest = out.find("largest step");
+    ASSERT_NE(largest, std::string::npos) << where;
+    ASSERT_EQ(std::sscanf(out.c_str() + largest, "largest step %lf", &step), 1) << where;
+    EXPECT_LT(step, 0.25) << where;
+    EXPECT_EQ(out.find("DESIGNER WARNING"), std::string::npos) << where;
 
     // Leaving the corridor hands the view back to the follow camera, once
     // the corridor's shots are taken, with the figure out in the room.

@@ -91,7 +91,8 @@ void Arrive(u32 scene)
     if (scene == kDE01 && std::strcmp(Road(), "hall") == 0)
     {
         // Through the main room's door into the hall.
-        s.At(60, "pad0 stick=15,100");
+        s.At(60, "pad0 stick=25,100");
+        s.At(130, "pad0 stick=0,100");
         s.At(152, "pad0 stick=0,0");
     }
     else if (scene == kDE05 && std::strcmp(Road(), "hall") == 0)

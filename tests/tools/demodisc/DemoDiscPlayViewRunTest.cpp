@@ -111,6 +111,9 @@ const Walk kWalks[] = {
      nullptr,
      nullptr,
      true},
+    // Forward from the start of a new game: the figure walks ahead, clear
+    // of the generator, and the view follows it.
+    {"de01newup", "FRONTEND.INI", "15 pad0 stick=0,100\n", 15, 110, kCheckFollows, 2.0, {}, {}, nullptr, nullptr, true},
     // The hall of doors, booted on its own, by keys: forward from the start
     // walks the length of the hall into the far wall's door in front (MG62),
     // and forward, a turn screen-right and forward again takes the figure to

@@ -100,6 +100,14 @@ xCam* xCamGroup::replace_transient(xCam* cam)
         }
         cam->group = nullptr;
         cam = next;
+        // The camera handed the view goes on from where it was, without a
+        // restart, and counts as started from now on: a camera stopped when
+        // the transient one took over would otherwise be started afresh by
+        // the next blend from it, which then begins from its reset place.
+        if (cam != nullptr)
+        {
+            cam->flags |= XCAM_FLAG_STARTED;
+        }
     }
     return cam;
 }

@@ -280,6 +280,30 @@ TEST_F(CamGroupTest, TransientPrimaryHandsOverThroughGetNext)
     EXPECT_EQ(group.primary, nullptr);
 }
 
+TEST_F(CamGroupTest, ACameraHandedBackByATransientOneBlendsOutFromWhereItIsWithoutARestart)
+{
+    // The follow camera has the view; a fly-through takes it (stopping the
+    // follow camera) and hands it back; a blend from the follow camera then
+    // starts from its place, not from a restarted one.
+    TestCam follow(1);
+    Place(follow, 1.0f, 2.0f, 3.0f);
+    group.add(follow, true);
+    HandOverCam fly(2);
+    fly.next = &follow;
+    group.add(fly, true);
+    EXPECT_FALSE(follow.started());
+    Run(2.0f / 60.0f);
+    ASSERT_EQ(group.primary, &follow);
+    EXPECT_TRUE(follow.started());
+
+    TestCam rail(3);
+    Place(rail, 9.0f, 2.0f, 3.0f);
+    Blend(rail);
+    EXPECT_EQ(follow.starts, 1);
+    group.update(scene, 1.0f / 60.0f);
+    EXPECT_NEAR(group.mat.pos.x, 1.0f, 0.05f);
+}
+
 TEST_F(CamGroupTest, WithoutAPrimaryTheGroupKeepsItsState)
 {
     HandOverCam last(1);
