@@ -8,15 +8,28 @@
 
 namespace pkgtool
 {
-std::vector<u8> RoundBlobTexture(const std::string& name, u32 size)
+RwTexDictTexture ClampedSquareTexture(const std::string& name, u32 size)
 {
     RwTexDictTexture t;
     t.name = name;
     t.width = RwUInt16(size);
     t.height = RwUInt16(size);
     t.hasAlpha = true;
-    t.addressU = 3; // clamped: the rim stays clear
+    t.addressU = 3; // clamped: the rim stays as it is drawn
     t.addressV = 3;
+    return t;
+}
+
+std::vector<u8> OneTextureDictionary(const RwTexDictTexture& t)
+{
+    RwTexDictBuilder b;
+    b.Add(t);
+    return b.Build();
+}
+
+std::vector<u8> RoundBlobTexture(const std::string& name, u32 size)
+{
+    RwTexDictTexture t = ClampedSquareTexture(name, size);
     std::vector<RwUInt8> texels(size_t(size) * size * 4);
     const f32 c = 0.5f * f32(size);
     for (u32 y = 0; y < size; y++)
@@ -33,20 +46,12 @@ std::vector<u8> RoundBlobTexture(const std::string& name, u32 size)
         }
     }
     t.levels.push_back(texels);
-    RwTexDictBuilder b;
-    b.Add(t);
-    return b.Build();
+    return OneTextureDictionary(t);
 }
 
 std::vector<u8> RoundBlobSheetTexture(const std::string& name, u32 size)
 {
-    RwTexDictTexture t;
-    t.name = name;
-    t.width = RwUInt16(size);
-    t.height = RwUInt16(size);
-    t.hasAlpha = true;
-    t.addressU = 3;
-    t.addressV = 3;
+    RwTexDictTexture t = ClampedSquareTexture(name, size);
     std::vector<RwUInt8> texels(size_t(size) * size * 4);
     const u32 half = size / 2 != 0 ? size / 2 : 1;
     const f32 c = 0.5f * f32(half);
@@ -69,20 +74,12 @@ std::vector<u8> RoundBlobSheetTexture(const std::string& name, u32 size)
         }
     }
     t.levels.push_back(texels);
-    RwTexDictBuilder b;
-    b.Add(t);
-    return b.Build();
+    return OneTextureDictionary(t);
 }
 
 std::vector<u8> RoundGlowTexture(const std::string& name, u32 size, const u8 rgb[3])
 {
-    RwTexDictTexture t;
-    t.name = name;
-    t.width = RwUInt16(size);
-    t.height = RwUInt16(size);
-    t.hasAlpha = true;
-    t.addressU = 3; // clamped: the rim stays black
-    t.addressV = 3;
+    RwTexDictTexture t = ClampedSquareTexture(name, size);
     std::vector<RwUInt8> texels(size_t(size) * size * 4);
     const f32 c = 0.5f * f32(size);
     for (u32 y = 0; y < size; y++)
@@ -104,9 +101,7 @@ std::vector<u8> RoundGlowTexture(const std::string& name, u32 size, const u8 rgb
         }
     }
     t.levels.push_back(texels);
-    RwTexDictBuilder b;
-    b.Add(t);
-    return b.Build();
+    return OneTextureDictionary(t);
 }
 } // namespace pkgtool
 

@@ -8,6 +8,7 @@
 // whatever its alpha: a disc of `color` whose colour, and alpha with it,
 // falls smoothly to black at the rim, black beyond it.
 
+#include "RwStreamWrite.h"
 #include "xTypes.h"
 
 #include <string>
@@ -15,6 +16,10 @@
 
 namespace pkgtool
 {
+// A square texture of `size` texels a side with alpha, clamped at its
+// edges, its levels still to add; and the dictionary holding just `t`.
+RwTexDictTexture ClampedSquareTexture(const std::string& name, u32 size);
+std::vector<u8> OneTextureDictionary(const RwTexDictTexture& t);
 // A texture dictionary of one `size` x `size` round blob texture.
 std::vector<u8> RoundBlobTexture(const std::string& name, u32 size);
 // "pattern": "round_sheet": a 2 x 2 sheet of four such blobs, one a cell

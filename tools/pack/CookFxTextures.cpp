@@ -1,5 +1,6 @@
 #include "CookFxTextures.h"
 
+#include "CookBlob.h"
 #include "CookRegistry.h"
 #include "RwStreamWrite.h"
 
@@ -8,31 +9,9 @@
 
 namespace pkgtool
 {
-namespace
-{
-RwTexDictTexture Clamped(const std::string& name, u32 size)
-{
-    RwTexDictTexture t;
-    t.name = name;
-    t.width = RwUInt16(size);
-    t.height = RwUInt16(size);
-    t.hasAlpha = true;
-    t.addressU = 3; // clamped: the rim stays clear
-    t.addressV = 3;
-    return t;
-}
-
-std::vector<u8> Build(const RwTexDictTexture& t)
-{
-    RwTexDictBuilder b;
-    b.Add(t);
-    return b.Build();
-}
-} // namespace
-
 std::vector<u8> StarSheetTexture(const std::string& name, u32 size)
 {
-    RwTexDictTexture t = Clamped(name, size);
+    RwTexDictTexture t = ClampedSquareTexture(name, size);
     std::vector<RwUInt8> texels(size_t(size) * size * 4);
     const u32 half = size / 2 != 0 ? size / 2 : 1;
     const f32 c = 0.5f * f32(half);
@@ -60,12 +39,12 @@ std::vector<u8> StarSheetTexture(const std::string& name, u32 size)
         }
     }
     t.levels.push_back(texels);
-    return Build(t);
+    return OneTextureDictionary(t);
 }
 
 std::vector<u8> SmokePuffTexture(const std::string& name, u32 size)
 {
-    RwTexDictTexture t = Clamped(name, size);
+    RwTexDictTexture t = ClampedSquareTexture(name, size);
     std::vector<RwUInt8> texels(size_t(size) * size * 4);
     const f32 c = 0.5f * f32(size);
     for (u32 y = 0; y < size; y++)
@@ -88,7 +67,7 @@ std::vector<u8> SmokePuffTexture(const std::string& name, u32 size)
         }
     }
     t.levels.push_back(texels);
-    return Build(t);
+    return OneTextureDictionary(t);
 }
 } // namespace pkgtool
 
