@@ -22,6 +22,7 @@ inline void DebugTextStartup(en_VERBOSE_MSGLEVEL level = DBML_DBG)
     {
         DebugTextOwnsEngine() = true;
     }
+    (void)level; // the release build's printer takes no level
     DBStartup(level, nullptr, nullptr, nullptr);
 }
 

@@ -99,7 +99,10 @@ std::string Presses(int from, int to, int every)
     std::string lines;
     for (int at = from; at < to; at += every)
     {
-        lines += std::to_string(at) + " pad0 btn=A\n" + std::to_string(at + 2) + " pad0 btn=\n";
+        lines += std::to_string(at);
+        lines += " pad0 btn=A\n";
+        lines += std::to_string(at + 2);
+        lines += " pad0 btn=\n";
     }
     return lines;
 }
