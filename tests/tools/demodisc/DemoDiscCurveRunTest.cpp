@@ -87,8 +87,8 @@ void StepHook(const char* step)
         // is let go sooner, to end inside the corridor's trigger (z above
         // -8) as it did.
         DemoInputScript("pad0 err=0 stick=0,0 sub=0,0")
-            .At(60, "pad0 stick=110,20")
-            .At(150, "pad0 stick=0,0")
+            .At(70, "pad0 stick=110,20")
+            .At(146, "pad0 stick=0,0")
             .At(180, "pad0 stick=-70,0")
             .At(208, "pad0 stick=0,0")
             .At(260, "pad0 stick=70,0")

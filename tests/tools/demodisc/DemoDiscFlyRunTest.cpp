@@ -7,8 +7,9 @@
 // and fires the widget's stop link (a counter). Captures during the flight
 // differ from the follow view after it, where the figure stands in the
 // central third again. The figure is then put on the slope, whose trigger
-// starts the rubber-band camera: the view trails the target point above the
-// sliding figure on its spring, looking towards it.
+// starts the rubber-band camera, and walks off it towards the camera: the
+// view trails the target point above the figure on its spring, looking
+// towards it.
 
 #include "ChildRun.h"
 #include "DemoDiscCapture.h"
@@ -72,6 +73,8 @@ void StepHook(const char* step)
     {
         // The level's script (fade, shake, portal) stays off for this run.
         DemoSceneDisableScript();
+        // A pad in port 0, for the player to take, left alone.
+        DemoInputScript("pad0 err=0 btn= stick=0,0 sub=0,0").Set("fly run");
     }
     DemoSceneHoldLights();
     zPlayer* player = DemoPlayer();
@@ -128,6 +131,9 @@ void StepHook(const char* step)
     if (sSlopeAt > 0 && sRBandAt < 0 && rbCam != nullptr && zCamGetPrimary() == rbCam)
     {
         sRBandAt = sUpdates;
+        // The camera trails a figure that moves: it walks off the slope
+        // towards the camera.
+        DemoInputScript("pad0 err=0 btn= stick=0,0 sub=0,0").At(2, "pad0 stick=0,-100").Set("rubber band walk");
     }
     if (sRBandAt > 0 && (sUpdates == sRBandAt + 20 || sUpdates == sRBandAt + 60) && player != nullptr &&
         player->frame != nullptr)
@@ -243,8 +249,8 @@ TEST(DemoDiscFly, TheFlightLeavesTheFollowViewAndGivesItBackThenTheSlopeStartsTh
     EXPECT_LT(cy, 2.0 * follow.height / 3.0) << where;
 
     // The rubber band: the camera trails the target point 1.5 above the
-    // figure along its up axis (which slides down the slope) at about the
-    // spring's length, looking towards it.
+    // figure along its up axis at about the spring's length, looking
+    // towards it.
     double cam[2][3] = {}, pos[2][3] = {}, up[2][3] = {}, look[2][3] = {};
     int found = 0;
     for (size_t at = out.find("rband at"); at != std::string::npos && found < 2; at = out.find("rband at", at + 1))

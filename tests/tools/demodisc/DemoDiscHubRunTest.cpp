@@ -264,7 +264,7 @@ const char* const kWalk = R"(0    pad0 err=0 btn= stick=0,0 sub=0,0 trig=0,0 ab=
 320  pad0 btn=A
 322  pad0 btn=
 560  pad0 stick=25,100
-630  pad0 stick=0,100
+613  pad0 stick=0,100
 652  pad0 stick=0,0
 800  pad0 stick=100,0
 819  pad0 stick=0,100
@@ -273,7 +273,7 @@ const char* const kWalk = R"(0    pad0 err=0 btn= stick=0,0 sub=0,0 trig=0,0 ab=
 1106 pad0 stick=0,100
 1195 pad0 stick=0,0
 1422 pad0 stick=25,100
-1492 pad0 stick=0,100
+1475 pad0 stick=0,100
 1514 pad0 stick=0,0
 1662 pad0 stick=100,0
 1675 pad0 stick=0,100

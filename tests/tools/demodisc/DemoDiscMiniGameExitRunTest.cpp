@@ -119,7 +119,7 @@ const char* const kToTheHall = R"(0    pad0 err=0 btn= stick=0,0 sub=0,0 trig=0,
 320  pad0 btn=A
 322  pad0 btn=
 560  pad0 stick=25,100
-630  pad0 stick=0,100
+613  pad0 stick=0,100
 652  pad0 stick=0,0
 )";
 

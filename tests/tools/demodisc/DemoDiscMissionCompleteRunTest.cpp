@@ -92,7 +92,7 @@ void Arrive(u32 scene)
     {
         // Through the main room's door into the hall.
         s.At(60, "pad0 stick=25,100");
-        s.At(130, "pad0 stick=0,100");
+        s.At(113, "pad0 stick=0,100");
         s.At(152, "pad0 stick=0,0");
     }
     else if (scene == kDE05 && std::strcmp(Road(), "hall") == 0)

@@ -114,6 +114,37 @@ const Walk kWalks[] = {
     // Forward from the start of a new game: the figure walks ahead, clear
     // of the generator, and the view follows it.
     {"de01newup", "FRONTEND.INI", "15 pad0 stick=0,100\n", 15, 110, kCheckFollows, 2.0, {}, {}, nullptr, nullptr, true},
+    // Screen-right from the start of a new game: the figure walks round the
+    // camera, clear of everything near the start.
+    {"de01newright",
+     "FRONTEND.INI",
+     "15 pad0 stick=100,0\n",
+     15,
+     110,
+     kCheckFollows,
+     2.0,
+     {},
+     {},
+     nullptr,
+     nullptr,
+     true},
+    // Back towards the camera from the start of a new game: the camera backs
+    // off to the room's wall and rises over the figure as it comes closer,
+    // the figure walks through the door there into the launch room, and the
+    // view starts again behind it there: it never cuts to where the figure
+    // is not and never goes into it.
+    {"de01newdown",
+     "FRONTEND.INI",
+     "15 pad0 stick=0,-100\n",
+     15,
+     160,
+     kCheckWalks | kCheckSmooth | kCheckNear | kCheckOnScreen | kCheckClear,
+     5.0,
+     {},
+     {},
+     nullptr,
+     nullptr,
+     true},
     // The hall of doors, booted on its own, by keys: forward from the start
     // walks the length of the hall into the far wall's door in front (MG62),
     // and forward, a turn screen-right and forward again takes the figure to
@@ -319,7 +350,10 @@ std::string Fault(const Walk& w, const std::vector<View>& views, size_t i)
 {
     const View& v = views[i];
     const double side = std::hypot(v.c[0] - v.p[0], v.c[2] - v.p[2]);
-    if ((w.checks & kCheckSmooth) && i > 0 && views[i - 1].scene == v.scene && Distance(v.c, views[i - 1].c) > 0.5)
+    // A cut that goes with the figure (a door that moves it within the
+    // scene) is no fault: the view starts again where the figure is.
+    if ((w.checks & kCheckSmooth) && i > 0 && views[i - 1].scene == v.scene && Distance(v.c, views[i - 1].c) > 0.5 &&
+        Distance(v.p, views[i - 1].p) < 1.0)
     {
         return "the view cuts";
     }
