@@ -29,79 +29,41 @@ std::vector<u8> OneTextureDictionary(const RwTexDictTexture& t)
 
 std::vector<u8> RoundBlobTexture(const std::string& name, u32 size)
 {
-    RwTexDictTexture t = ClampedSquareTexture(name, size);
-    std::vector<RwUInt8> texels(size_t(size) * size * 4);
-    const f32 c = 0.5f * f32(size);
-    for (u32 y = 0; y < size; y++)
-    {
-        for (u32 x = 0; x < size; x++)
-        {
-            const f32 dx = (f32(x) + 0.5f - c) / c;
-            const f32 dy = (f32(y) + 0.5f - c) / c;
-            const f32 r = std::sqrt(dx * dx + dy * dy);
-            const f32 a = std::clamp(1.0f - r, 0.0f, 1.0f);
-            RwUInt8* p = &texels[(size_t(y) * size + x) * 4];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = RwUInt8(std::lround(255.0f * std::min(1.0f, 1.5f * a)));
-        }
-    }
-    t.levels.push_back(texels);
-    return OneTextureDictionary(t);
+    return ShadedSquareTexture(name, size, false, [](f32 dx, f32 dy, u32, RwUInt8* p) {
+        const f32 r = std::sqrt(dx * dx + dy * dy);
+        const f32 a = std::clamp(1.0f - r, 0.0f, 1.0f);
+        p[0] = p[1] = p[2] = 255;
+        p[3] = RwUInt8(std::lround(255.0f * std::min(1.0f, 1.5f * a)));
+    });
 }
 
 std::vector<u8> RoundBlobSheetTexture(const std::string& name, u32 size)
 {
-    RwTexDictTexture t = ClampedSquareTexture(name, size);
-    std::vector<RwUInt8> texels(size_t(size) * size * 4);
-    const u32 half = size / 2 != 0 ? size / 2 : 1;
-    const f32 c = 0.5f * f32(half);
-    for (u32 y = 0; y < size; y++)
-    {
-        for (u32 x = 0; x < size; x++)
-        {
-            // Each cell holds its own blob, a little off centre by cell, so
-            // the four frames differ.
-            const u32 cell = (y / half) * 2 + (x / half);
-            const f32 ox = (cell & 1) != 0 ? 0.1f : -0.1f;
-            const f32 oy = (cell & 2) != 0 ? 0.1f : -0.1f;
-            const f32 dx = (f32(x % half) + 0.5f - c) / c - ox;
-            const f32 dy = (f32(y % half) + 0.5f - c) / c - oy;
-            const f32 r = std::sqrt(dx * dx + dy * dy) / 0.85f;
-            const f32 a = std::clamp(1.0f - r, 0.0f, 1.0f);
-            RwUInt8* p = &texels[(size_t(y) * size + x) * 4];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = RwUInt8(std::lround(255.0f * std::min(1.0f, 1.5f * a)));
-        }
-    }
-    t.levels.push_back(texels);
-    return OneTextureDictionary(t);
+    return ShadedSquareTexture(name, size, true, [](f32 dx, f32 dy, u32 cell, RwUInt8* p) {
+        // Each cell holds its own blob, a little off centre by cell, so the
+        // four frames differ.
+        const f32 ox = (cell & 1) != 0 ? 0.1f : -0.1f;
+        const f32 oy = (cell & 2) != 0 ? 0.1f : -0.1f;
+        const f32 r = std::sqrt((dx - ox) * (dx - ox) + (dy - oy) * (dy - oy)) / 0.85f;
+        const f32 a = std::clamp(1.0f - r, 0.0f, 1.0f);
+        p[0] = p[1] = p[2] = 255;
+        p[3] = RwUInt8(std::lround(255.0f * std::min(1.0f, 1.5f * a)));
+    });
 }
 
 std::vector<u8> RoundGlowTexture(const std::string& name, u32 size, const u8 rgb[3])
 {
-    RwTexDictTexture t = ClampedSquareTexture(name, size);
-    std::vector<RwUInt8> texels(size_t(size) * size * 4);
-    const f32 c = 0.5f * f32(size);
-    for (u32 y = 0; y < size; y++)
-    {
-        for (u32 x = 0; x < size; x++)
-        {
-            const f32 dx = (f32(x) + 0.5f - c) / c;
-            const f32 dy = (f32(y) + 0.5f - c) / c;
-            const f32 r = std::sqrt(dx * dx + dy * dy);
-            // Bright at the middle, soft at the edge: no ring where the
-            // disc ends, as one-one blending shows every step of the colour.
-            const f32 fall = std::clamp(1.0f - r, 0.0f, 1.0f);
-            const f32 i = fall * fall;
-            RwUInt8* p = &texels[(size_t(y) * size + x) * 4];
-            p[0] = RwUInt8(std::lround(f32(rgb[0]) * i));
-            p[1] = RwUInt8(std::lround(f32(rgb[1]) * i));
-            p[2] = RwUInt8(std::lround(f32(rgb[2]) * i));
-            p[3] = RwUInt8(std::lround(255.0f * i));
-        }
-    }
-    t.levels.push_back(texels);
-    return OneTextureDictionary(t);
+    return ShadedSquareTexture(name, size, false, [rgb](f32 dx, f32 dy, u32, RwUInt8* p) {
+        const f32 r = std::sqrt(dx * dx + dy * dy);
+        // Bright at the middle, soft at the edge: no ring where the disc
+        // ends, as one-one blending shows every step of the colour.
+        const f32 fall = std::clamp(1.0f - r, 0.0f, 1.0f);
+        const f32 i = fall * fall;
+        p[0] = RwUInt8(std::lround(f32(rgb[0]) * i));
+        p[1] = RwUInt8(std::lround(f32(rgb[1]) * i));
+        p[2] = RwUInt8(std::lround(f32(rgb[2]) * i));
+        p[3] = RwUInt8(std::lround(255.0f * i));
+    });
 }
 } // namespace pkgtool
 
