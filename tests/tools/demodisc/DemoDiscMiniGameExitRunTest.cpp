@@ -28,6 +28,7 @@
 #include "VIInternal.h"
 #include "xEvent.h"
 #include "xScreenDump.h"
+#include "xTypes.h"
 #include "zGlobals.h"
 #include "zMain.h"
 #include "zPlayer.h"
@@ -244,9 +245,7 @@ TEST(DemoDiscMiniGameExitChild, Run)
     std::istringstream row(ReadFile(fs::path(disc) / "row.txt"));
     std::string scene;
     row >> scene >> sShotAt;
-    sGameScene = scene.size() == 4
-                     ? u32(u8(scene[0])) << 24 | u32(u8(scene[1])) << 16 | u32(u8(scene[2])) << 8 | u8(scene[3])
-                     : 0;
+    sGameScene = scene.size() == 4 ? xFourCC(scene[0], scene[1], scene[2], scene[3]) : 0;
     DemoDraw(false);
     zmain_internal::SetStepHook(StepHook);
     ProgramDiscPlay(disc, 6000, "-ini=FRONTEND.INI");
